@@ -1,0 +1,64 @@
+#include "support/TestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace dvtest {
+
+std::filesystem::path FixturesDir() {
+    if (const char* env = std::getenv("DV_FIXTURES"); env && *env) return env;
+#ifdef DV_TEST_FIXTURES
+    return DV_TEST_FIXTURES;
+#else
+    return std::filesystem::current_path() / "fixtures";
+#endif
+}
+
+std::filesystem::path Fixture(const std::string& name) { return FixturesDir() / name; }
+
+ScratchDir::ScratchDir() {
+    std::string base = (std::filesystem::temp_directory_path() / "dvtest-XXXXXX").string();
+    if (!mkdtemp(base.data())) throw std::runtime_error("mkdtemp failed");
+    m_path = base;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+int RunCommand(const std::string& command, std::string* output) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
+    int status = pclose(pipe);
+    if (output) *output = text;
+    if (status == -1) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+bool HaveProgram(const std::string& name) {
+    return RunCommand("command -v " + name + " >/dev/null 2>&1") == 0;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+}  // namespace dvtest

@@ -1,0 +1,36 @@
+#pragma once
+// Small helpers shared by the unit tests: where the fixtures are, a scratch
+// folder that cleans itself up, and running an external reader.
+#include <filesystem>
+#include <string>
+
+namespace dvtest {
+
+// The committed fixtures folder (tests/fixtures).
+std::filesystem::path FixturesDir();
+std::filesystem::path Fixture(const std::string& name);
+
+// A fresh folder under the system temporary directory, removed on destruction.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+private:
+    std::filesystem::path m_path;
+};
+
+// Runs a shell command, returns its exit status and fills `output` with its
+// standard output (standard error is left alone).
+int RunCommand(const std::string& command, std::string* output = nullptr);
+
+// True when the named program is on PATH.
+bool HaveProgram(const std::string& name);
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace dvtest
