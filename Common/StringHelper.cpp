@@ -1,0 +1,328 @@
+#include "Common/StringHelper.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsScalarValue(unsigned long c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
+
+// Appends the UTF-8 form of one code point; non-scalar values become U+FFFD.
+// Returns false when the value had to be replaced.
+bool AppendUtf8(std::string& out, unsigned long c) {
+    bool ok = IsScalarValue(c);
+    if (!ok) c = kReplacement;
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    return ok;
+}
+
+size_t Utf8Length(unsigned long c) {
+    if (!IsScalarValue(c)) c = kReplacement;
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// Decodes UTF-8 with the "maximal subpart" rule: every ill-formed sequence
+// (stray continuation byte, overlong form, encoded surrogate, value above
+// U+10FFFF, or a sequence cut short) gives one U+FFFD and decoding goes on
+// at the first byte that cannot continue it.
+bool DecodeUtf8(const unsigned char* s, size_t n, std::wstring& out) {
+    bool ok = true;
+    size_t i = 0;
+    while (i < n) {
+        unsigned char b = s[i];
+        if (b < 0x80) {
+            out.push_back(static_cast<wchar_t>(b));
+            ++i;
+            continue;
+        }
+        int need;
+        unsigned long c;
+        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            need = 1; c = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            need = 2; c = b & 0x0F;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            need = 3; c = b & 0x07;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        } else {
+            out.push_back(static_cast<wchar_t>(kReplacement));
+            ok = false;
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        bool good = true;
+        for (int k = 0; k < need; ++k, ++j) {
+            if (j >= n) { good = false; break; }
+            unsigned char t = s[j];
+            unsigned char tlo = (k == 0) ? lo : 0x80, thi = (k == 0) ? hi : 0xBF;
+            if (t < tlo || t > thi) { good = false; break; }
+            c = (c << 6) | (t & 0x3F);
+        }
+        if (good) {
+            out.push_back(static_cast<wchar_t>(c));
+        } else {
+            out.push_back(static_cast<wchar_t>(kReplacement));
+            ok = false;
+        }
+        i = j;
+    }
+    return ok;
+}
+
+bool EncodeUtf8(const wchar_t* s, size_t n, std::string& out) {
+    bool ok = true;
+    out.reserve(out.size() + n);
+    for (size_t i = 0; i < n; ++i) {
+        if (!AppendUtf8(out, static_cast<unsigned long>(static_cast<std::make_unsigned_t<wchar_t>>(s[i]))))
+            ok = false;
+    }
+    return ok;
+}
+
+unsigned long CodeOf(wchar_t c) {
+    return static_cast<unsigned long>(static_cast<std::make_unsigned_t<wchar_t>>(c));
+}
+
+void Escape(const std::wstring& in, std::wstring& out, bool bulletAsMiddleDot) {
+    out.clear();
+    out.reserve(in.size());
+    for (wchar_t wc : in) {
+        unsigned long c = CodeOf(wc);
+        if (c == 0) break;
+        switch (c) {
+        case L'&': out += L"&amp;"; continue;
+        case L'<': out += L"&lt;"; continue;
+        case L'>': out += L"&gt;"; continue;
+        case L'"': out += L"&quot;"; continue;
+        default: break;
+        }
+        if (c == 0x2022 && bulletAsMiddleDot) { out += L"&#183;"; continue; }
+        // Characters XML 1.0 does not allow at all: dropping them keeps the
+        // part readable, an entity for them would still be ill-formed.
+        if ((c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0xFFFE || c == 0xFFFF) continue;
+        if (!IsScalarValue(c)) { out.push_back(static_cast<wchar_t>(kReplacement)); continue; }
+        out.push_back(wc);
+    }
+}
+
+bool ContainsAscii(const std::string& hay, const char* needle) { return hay.find(needle) != std::string::npos; }
+
+std::string UpperAscii(const char* name) {
+    std::string s(name);
+    for (char& ch : s)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return s;
+}
+
+// Truncation toward zero into an int, with NaN as 0 and the range clamped,
+// so that no float-to-int conversion is undefined.
+int TruncToInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+float NudgeAwayFromZero(float x) {
+    if (x < 0) return static_cast<float>(static_cast<double>(x) - 0.0001);
+    if (x > 0) return static_cast<float>(static_cast<double>(x) + 0.0001);
+    return x;
+}
+
+}  // namespace
+
+int POUNDS_TO_T(float points) {
+    float x = NudgeAwayFromZero(points);
+    float t = x * 20.0f;
+    return TruncToInt(t);
+}
+
+std::wstring ConvertLongToWstring(long value, unsigned short base) {
+    unsigned long radix = (base == 16) ? 16 : 10;
+    unsigned long mag = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    wchar_t buf[72];
+    int pos = 72;
+    do {
+        unsigned long d = mag % radix;
+        buf[--pos] = static_cast<wchar_t>(d < 10 ? L'0' + d : L'a' + (d - 10));
+        mag /= radix;
+    } while (mag != 0);
+    if (value < 0) buf[--pos] = L'-';
+    return std::wstring(buf + pos, buf + 72);
+}
+
+std::wstring ConvertIntToWstring(long value, unsigned short base) { return ConvertLongToWstring(value, base); }
+
+std::wstring ConvertFloatToWstring(float value) {
+    if (std::isnan(value)) value = 0.0f;
+    int i = TruncToInt(value);
+    // Both steps in single precision on purpose: 1.05f gives 1.049, as the
+    // documents this system has always written show.
+    float frac = value - static_cast<float>(i);
+    float scaled = frac * 1000.0f;
+    int f = TruncToInt(scaled);
+    if (f < 0) f = -f;
+    if (f > 999) f = 999;
+    std::wstring text;
+    if (value < 0) text.push_back(L'-');
+    long mag = i < 0 ? -static_cast<long>(i) : static_cast<long>(i);
+    text += ConvertLongToWstring(mag, 10);
+    text.push_back(L'.');
+    text.push_back(static_cast<wchar_t>(L'0' + f / 100));
+    text.push_back(static_cast<wchar_t>(L'0' + (f / 10) % 10));
+    text.push_back(static_cast<wchar_t>(L'0' + f % 10));
+    return text;
+}
+
+std::wstring ConvertTipToWstring(float value) {
+    float x = (value >= 0) ? static_cast<float>(static_cast<double>(value) + 0.0001)
+                           : static_cast<float>(static_cast<double>(value) - 0.0001);
+    return ConvertLongToWstring(TruncToInt(x), 10);
+}
+
+std::wstring ConvertColorToWstring(int red, int green, int blue) {
+    std::wstring text;
+    for (int c : {red, green, blue}) {
+        if (c < 0) c = 0;
+        std::wstring part = ConvertLongToWstring(c, 16);
+        if (part.size() == 1) text.push_back(L'0');
+        text += part;
+    }
+    return text;
+}
+
+bool IsFloatEqual(float a, float b) {
+    float d = std::fabs(a - b);
+    return static_cast<double>(d) < 1e-13;
+}
+
+void ConvertSpecialChar(const std::wstring& in, std::wstring& out) {
+    if (&in == &out) {
+        std::wstring copy = in;
+        Escape(copy, out, true);
+        return;
+    }
+    Escape(in, out, true);
+}
+
+void ConvertSpecialCharForWord(const std::wstring& in, std::wstring& out) {
+    if (&in == &out) {
+        std::wstring copy = in;
+        Escape(copy, out, false);
+        return;
+    }
+    Escape(in, out, false);
+}
+
+std::wstring EscapeXml(const std::wstring& in) {
+    std::wstring out;
+    Escape(in, out, true);
+    return out;
+}
+
+std::wstring EscapeXmlForWord(const std::wstring& in) {
+    std::wstring out;
+    Escape(in, out, false);
+    return out;
+}
+
+bool FindBoldString(const char* name) {
+    if (!name) return false;
+    std::string up = UpperAscii(name);
+    if (ContainsAscii(up, "BOLD")) return true;
+    if (up.size() > 6 && up[6] == '+') up.erase(0, 7);
+    return ContainsAscii(up, "BD");
+}
+
+bool FindItalicString(const char* name) {
+    if (!name) return false;
+    std::string up = UpperAscii(name);
+    return ContainsAscii(up, "ITAL") || ContainsAscii(up, "OBLIQU");
+}
+
+bool _strupr(char* text) {
+    if (!text) return false;
+    for (char* p = text; *p; ++p)
+        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+    return false;
+}
+
+bool utf8string_to_wstring(const std::string& in, std::wstring& out) {
+    std::wstring result;
+    bool ok = DecodeUtf8(reinterpret_cast<const unsigned char*>(in.data()), in.size(), result);
+    out.swap(result);
+    return ok;
+}
+
+bool wstring_to_utf8string(std::wstring in, std::string& out) {
+    std::string result;
+    bool ok = EncodeUtf8(in.data(), in.size(), result);
+    out.swap(result);
+    return ok;
+}
+
+bool WCStrToCharStr(const std::wstring& in, std::string& out) {
+    std::string result;
+    bool ok = EncodeUtf8(in.data(), in.size(), result);
+    out.swap(result);
+    return ok;
+}
+
+bool MultiBytesStringToWideString(const std::string& in, std::wstring& out) { return utf8string_to_wstring(in, out); }
+
+bool WideStringToMultiBytesString(const std::wstring& in, std::string& out) { return WCStrToCharStr(in, out); }
+
+void MultiBytesToWideChar(const char* source, std::wstring& out, int /*bound*/) {
+    out.clear();
+    if (!source || !*source) return;
+    DecodeUtf8(reinterpret_cast<const unsigned char*>(source), std::strlen(source), out);
+}
+
+int WideCharToMultiBytes(const wchar_t* source, char* buffer, int bufferLength) {
+    if (!source) return -1;
+    size_t n = 0;
+    for (const wchar_t* p = source; *p; ++p) n += Utf8Length(CodeOf(*p));
+    if (n > static_cast<size_t>(std::numeric_limits<int>::max() - 1)) return std::numeric_limits<int>::max();
+    if (n > 0 && buffer && bufferLength >= 0 && static_cast<size_t>(bufferLength) >= n) {
+        std::string bytes;
+        EncodeUtf8(source, std::wcslen(source), bytes);
+        std::memcpy(buffer, bytes.data(), bytes.size());
+        return 0;
+    }
+    return static_cast<int>(n) + 1;
+}
+
+std::string ToUtf8(const std::wstring& in) {
+    std::string out;
+    EncodeUtf8(in.data(), in.size(), out);
+    return out;
+}
+
+std::wstring FromUtf8(const std::string& in) {
+    std::wstring out;
+    DecodeUtf8(reinterpret_cast<const unsigned char*>(in.data()), in.size(), out);
+    return out;
+}

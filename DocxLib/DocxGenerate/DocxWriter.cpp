@@ -1,0 +1,198 @@
+#include "DocxLib/DocxGenerate/DocxWriter.h"
+
+#include <fstream>
+
+#include "Common/FileHelper.h"
+#include "Common/StringHelper.h"
+#include "DocxLib/DocxGenerate/PageWriter.h"
+
+namespace nsDocxWriter {
+
+bool CDocxWriter::m_bUseLessWhitespace = false;
+bool CDocxWriter::m_bWritePageNumber = false;
+
+namespace {
+
+const int kPagesPerSpill = 50;
+
+const wchar_t* const kTemplateFiles[][2] = {
+    {L"[Content_Types].xml", L"[Content_Types].xml"},
+    {L"_rels/temp.rels", L"_rels/.rels"},
+    {L"docProps/app.xml", L"docProps/app.xml"},
+    {L"docProps/core.xml", L"docProps/core.xml"},
+    {L"docProps/thumbnail.jpeg", L"docProps/thumbnail.jpeg"},
+    {L"word/styles.xml", L"word/styles.xml"},
+    {L"word/settings.xml", L"word/settings.xml"},
+    {L"word/webSettings.xml", L"word/webSettings.xml"},
+    {L"word/fontTable.xml", L"word/fontTable.xml"},
+    {L"word/theme/theme1.xml", L"word/theme/theme1.xml"},
+};
+
+const wchar_t* const kRelBase = L"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+bool WriteUtf8(std::ofstream& out, const std::wstring& text) {
+    const std::string bytes = ToUtf8(text);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+std::wstring CDocxWriter::templateFolder() const {
+    // The templates live in "DocxRes" of the resources folder; a folder laid
+    // out like an application bundle ("Resource/DocxRes") is accepted too.
+    std::wstring bundled = m_strResourceDir + L"/Resource/DocxRes/";
+    if (fileExist(bundled)) return bundled;
+    return m_strResourceDir + L"/DocxRes/";
+}
+
+void CDocxWriter::initConvert(int pageCount, nsPDFData::EFileType type, nsPDFData::EWordOption option,
+                              const std::wstring& outputPath, const std::wstring& resourceFolder,
+                              const std::wstring& tempFolder, bool showPageNumber, GetStringWidthFunc callback) {
+    m_nPageCount = pageCount;
+    m_strPageXml.clear();
+    m_fileType = type;
+    m_wordOption = option;
+    m_bWritePageNumber = showPageNumber;
+    m_vecRelationships.clear();
+    m_nWrittenPages = 0;
+    m_nSpillFiles = 0;
+    m_nPictureCount = 0;
+
+    nsPDFData::ConvertData* data = nsPDFData::ConvertData::GetInstance();
+    data->m_wordOption = option;
+    data->m_pfnGetStringWidth = callback;
+
+    m_strOutputPath = outputPath;
+    m_strResourceDir = resourceFolder;
+
+    m_strPackageDir = tempFolder;
+    if (!m_strPackageDir.empty() && m_strPackageDir.back() != L'/') m_strPackageDir += L'/';
+    m_strPackageDir += L"QuibrixPDFTempDir";
+
+    deletePathDir(m_strPackageDir);
+    CreatePathDir(m_strPackageDir);
+    for (const wchar_t* sub : {L"_rels", L"docProps", L"word", L"word/_rels", L"word/theme", L"word/media",
+                               L"word/media/image"})
+        CreatePathDir(m_strPackageDir + L"/" + sub);
+    const std::wstring templates = templateFolder();
+    for (const auto& file : kTemplateFiles) copyFile(templates + file[0], m_strPackageDir + L"/" + file[1]);
+}
+
+std::wstring CDocxWriter::spillFolder() const { return m_strPackageDir + L"/" + L"PagesFile/"; }
+
+std::wstring CDocxWriter::spillFile(int n) const { return spillFolder() + ConvertIntToWstring(n, 10) + L".tmp"; }
+
+void CDocxWriter::writePage(const nsPDFData::CTextPage& page, int k) {
+    if (m_fileType != nsPDFData::emDocx) return;  // the job runner hands this generation Word jobs only
+    if (k == 1 && !page.m_strImagePath.empty() && fileExist(page.m_strImagePath))
+        copyFile(page.m_strImagePath, m_strPackageDir + L"/docProps/thumbnail.jpeg");
+    m_strPageXml += CPageWriter::getPageString(page, m_vecRelationships, m_strPackageDir, m_nPictureCount, k == 1,
+                                               k == m_nPageCount, k, static_cast<nsPDFData::EWordOption>(m_wordOption));
+    ++m_nWrittenPages;
+    if (m_nWrittenPages % kPagesPerSpill == 0) {
+        if (m_nSpillFiles == 0) CreatePathDir(spillFolder());
+        ++m_nSpillFiles;
+        fileFromString(spillFile(m_nSpillFiles), m_strPageXml);
+        m_strPageXml.clear();
+        m_strPageXml.shrink_to_fit();
+    }
+}
+
+std::wstring CDocxWriter::getDocumentHead() {
+    return L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+           L"<w:document"
+           L" xmlns:ve=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""
+           L" xmlns:o=\"urn:schemas-microsoft-com:office:office\""
+           L" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+           L" xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\""
+           L" xmlns:v=\"urn:schemas-microsoft-com:vml\""
+           L" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+           L" xmlns:w10=\"urn:schemas-microsoft-com:office:word\""
+           L" xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+           L" xmlns:wne=\"http://schemas.microsoft.com/office/word/2006/wordml\""
+           L" xml:space=\"preserve\">\n"
+           L"<w:body>";
+}
+
+std::wstring CDocxWriter::getDocumentTail() { return L"\n</w:body>\n</w:document>"; }
+
+bool CDocxWriter::writeHeader() {
+    std::string path;
+    WideStringToMultiBytesString(m_strPackageDir + L"/word/document.xml", path);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    bool ok = WriteUtf8(out, getDocumentHead());
+    // Spill files are numbered 1 .. m_nSpillFiles without gaps; a missing or
+    // unreadable one is a failure, never a silent loss of pages.
+    for (int n = 1; ok && n <= m_nSpillFiles; ++n) {
+        std::string spill;
+        WideStringToMultiBytesString(spillFile(n), spill);
+        std::ifstream in(spill, std::ios::binary);
+        if (!in) {
+            ok = false;
+            break;
+        }
+        out << in.rdbuf();
+        if (!out) ok = false;
+    }
+    if (!ok) return false;
+    deletePathDir(spillFolder());
+    if (!m_strPageXml.empty()) ok = WriteUtf8(out, m_strPageXml);
+    ok = ok && WriteUtf8(out, getDocumentTail());
+    out.close();
+    return ok && !out.fail();
+}
+
+std::wstring CDocxWriter::getRelationshipsXml(const RelationshipList& rels) {
+    std::wstring entries;
+    for (size_t i = 0; i < rels.size(); ++i) {
+        const std::wstring id = L"rId" + ConvertIntToWstring(static_cast<long>(i) + 7, 10);
+        const unsigned long kind = rels[i].first;
+        if (kind == emRelPicture) {
+            entries += L"\n\t<Relationship Id=\"" + id + L"\" Type=\"" + kRelBase + L"image\" Target=\"media/image/" +
+                       ConvertIntToWstring(static_cast<long>(i) + 7, 10) + L".jpeg\" />";
+        } else if (kind == emRelWebLink || kind == emRelMailLink) {
+            std::wstring target;
+            ConvertSpecialChar(rels[i].second, target);
+            if (kind == emRelMailLink && !(target.size() >= 8 && target.compare(0, 7, L"mailto:") == 0))
+                target = L"mailto:" + target;
+            entries += L"\n\t<Relationship Id=\"" + id + L"\" Type=\"" + kRelBase + L"hyperlink\" Target=\"" + target +
+                       L"\" TargetMode=\"External\" />";
+        }
+    }
+    // The footnotes and endnotes parts are never written, so the package
+    // relates to neither of them (rId4 and rId5 stay unused).
+    std::wstring xml = L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?> ";
+    xml += L"\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    xml += L"\n\t<Relationship Id=\"rId1\" Type=\"" + std::wstring(kRelBase) + L"styles\" Target=\"styles.xml\"/> ";
+    xml += L"\n\t<Relationship Id=\"rId2\" Type=\"" + std::wstring(kRelBase) + L"settings\" Target=\"settings.xml\"/>";
+    xml += L"\n\t<Relationship Id=\"rId3\" Type=\"" + std::wstring(kRelBase) +
+           L"webSettings\" Target=\"webSettings.xml\"/>";
+    xml += L"\n\t<Relationship Id=\"rId6\" Type=\"" + std::wstring(kRelBase) + L"theme\" Target=\"theme/theme1.xml\"/> ";
+    xml += entries;
+    xml += L"\n</Relationships>";
+    return xml;
+}
+
+int CDocxWriter::writeDocxFile(const std::wstring& ignored) {
+    if (m_fileType != nsPDFData::emDocx) {
+        if (m_fileType != nsPDFData::emImage) deletePathDir(m_strPackageDir);
+        return 1;
+    }
+    const bool documentOk = writeHeader();
+    const bool relsOk =
+        fileFromString(m_strPackageDir + L"/word/_rels/document.xml.rels", getRelationshipsXml(m_vecRelationships));
+    deleteDS_StoreFiles(m_strPackageDir);
+    // A package without its document or relationships is not handed out.
+    const bool zipOk = documentOk && relsOk && writeZipFile(m_strPackageDir, m_strOutputPath, m_strOutputPath);
+    deletePathDir(m_strPackageDir);
+    return (documentOk && relsOk && zipOk) ? 1 : 0;
+}
+
+bool CDocxWriter::writeTxtFile(const std::wstring& ignored) {
+    if (m_strPageXml.empty()) return false;
+    return textfileFromString(m_strOutputPath, m_strPageXml);
+}
+
+}  // namespace nsDocxWriter

@@ -1,0 +1,98 @@
+#include "DocxLib/DocxGenerate/GraphWriter.h"
+
+#include <cmath>
+
+#include "Common/StringHelper.h"
+
+namespace nsDocxWriter {
+
+namespace {
+
+std::wstring F(float v) { return ConvertFloatToWstring(v); }
+std::wstring T(float v) { return ConvertIntToWstring(POUNDS_TO_T(v), 10); }
+
+int TruncToInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+std::wstring Hex(const nsPDFData::CColor& c) {
+    return ConvertColorToWstring(TruncToInt(c.r), TruncToInt(c.g), TruncToInt(c.b));
+}
+
+}  // namespace
+
+std::wstring CGraphWriter::writeLine(const nsPDFData::CLineObject& segment, const std::pair<float, float>& origin,
+                                     bool first) {
+    std::wstring path;
+    if (first) path = L" path=\"m" + T(segment.m_ptStart.x) + L"," + T(segment.m_ptStart.y) + L"l";
+    const double x0 = segment.m_ptStart.x, y0 = segment.m_ptStart.y;
+    const double x1 = segment.m_ptControl1.x, y1 = segment.m_ptControl1.y;
+    const double x2 = segment.m_ptControl2.x, y2 = segment.m_ptControl2.y;
+    const double x3 = segment.m_ptEnd.x, y3 = segment.m_ptEnd.y;
+    for (int i = 0; i < 120; ++i) {
+        const float tf = static_cast<float>(i) / 119.0f;
+        const double t = tf, u = 1.0 - t;
+        const double bx = u * u * u * x0 + 3.0 * t * u * u * x1 + 3.0 * t * t * u * x2 + t * t * t * x3;
+        const double by = u * u * u * y0 + 3.0 * t * u * u * y1 + 3.0 * t * t * u * y2 + t * t * t * y3;
+        if (!(first && i == 0)) path += L",";
+        path += T(static_cast<float>(bx)) + L"," + T(static_cast<float>(by));
+    }
+    return path;
+}
+
+std::wstring CGraphWriter::writeGraph(const nsPDFData::CGraphicsLine& graphic, RelationshipList& rels, bool behind) {
+    const auto& segs = graphic.m_vecLineObjects;
+    if (segs.empty() || !segs.front()) return std::wstring();
+    const nsPDFData::CLineObject& firstSeg = *segs.front();
+    const nsPDFData::CLineObject* lastSeg = segs.back();
+    const bool closed = segs.size() >= 3 && lastSeg && IsFloatEqual(firstSeg.m_ptStart.x, lastSeg->m_ptEnd.x) &&
+                        IsFloatEqual(firstSeg.m_ptStart.y, lastSeg->m_ptEnd.y);
+
+    std::wstring path;
+    const std::pair<float, float> origin(graphic.m_layout.pos.x, graphic.m_layout.pos.y);
+    bool first = true;
+    for (const nsPDFData::CLineObject* seg : segs) {
+        if (!seg) continue;
+        path += writeLine(*seg, origin, first);
+        first = false;
+    }
+    path += closed ? L"e x\"" : L"e\"";
+
+    const std::wstring fill =
+        (closed && graphic.m_bFill) ? L" fillcolor=\"#" + Hex(graphic.m_fillColor) + L"\"" : std::wstring(L" filled=\"f\"");
+    const std::wstring stroke = firstSeg.m_bStroke ? L" stroked=\"t\" strokeweight=\"" + F(firstSeg.m_fWidth) +
+                                                         L"pt\" strokecolor=\"#" + Hex(firstSeg.m_strokeColor) + L"\""
+                                                   : std::wstring(L" stroked=\"f\"");
+    std::wstring dash;
+    switch (firstSeg.m_iDashType) {
+        case 1: dash = L"longDash"; break;
+        case 2: dash = L"dash"; break;
+        case 3: dash = L"longDashDot"; break;
+        case 4: dash = L"longDashDotDot"; break;
+        default: break;
+    }
+    const std::wstring dashElement = dash.empty() ? std::wstring() : L"\n\t\t\t\t<v:stroke dashstyle=\"" + dash + L"\" />";
+
+    const nsPDFData::CLayout& b = graphic.m_layout;
+    const std::wstring z = L"-10";
+    const std::wstring coords = L"\" coordorigin=\"" + T(b.pos.x) + L"," + T(b.pos.y) + L"\" coordsize=\"" +
+                                T(b.siz.sx) + L"," + T(b.siz.sy) + L"\"";
+    std::wstring r = L"\n\t<w:pict>";
+    r += L"\n\t\t";
+    r += L"<v:group style=\"position:absolute;margin-left:" + F(b.pos.x) + L"pt;margin-top:" + F(b.pos.y) +
+         L"pt;width:" + F(b.siz.sx) + L"pt;height:" + F(b.siz.sy) +
+         L"pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:" + z + coords + L">";
+    r += L"\n\t\t\t<v:shape style=\"position:absolute;left:" + T(b.pos.x) + L";top:" + T(b.pos.y) + L";width:" +
+         T(b.siz.sx) + L";height:" + T(b.siz.sy) + coords + path + fill + stroke + L">";
+    r += L"\n\t\t\t\t<v:path arrowok=\"t\" />";
+    r += dashElement;
+    r += L"\n\t\t\t</v:shape>";
+    r += L"\n\t\t</v:group>";
+    r += L"\n\t</w:pict>";
+    return r;
+}
+
+}  // namespace nsDocxWriter

@@ -1,0 +1,153 @@
+#include "DocxLib/DocxGenerate/PageWriter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Common/StringHelper.h"
+#include "DocxLib/DocxGenerate/BlockWriter.h"
+#include "DocxLib/DocxGenerate/DocxWriter.h"
+#include "DocxLib/DocxGenerate/GraphWriter.h"
+#include "DocxLib/DocxGenerate/ImageWriter.h"
+#include "DocxLib/DocxGenerate/SectionWriter.h"
+#include "DocxLib/DocxGenerate/TextboxWriter.h"
+
+namespace nsDocxWriter {
+
+bool CPageWriter::isCross(const nsPDFData::CLayout& a, const nsPDFData::CLayout& b) {
+    const float w = std::min(a.pos.x + a.siz.sx, b.pos.x + b.siz.sx) - std::max(a.pos.x, b.pos.x);
+    const float h = std::min(a.pos.y + a.siz.sy, b.pos.y + b.siz.sy) - std::max(a.pos.y, b.pos.y);
+    return w > 0.0f && h > 0.0f;
+}
+
+std::wstring CPageWriter::getPageString(const nsPDFData::CTextPage& page, RelationshipList& rels,
+                                        const std::wstring& packageFolder, int& pictureCount, bool firstPage,
+                                        bool lastPage, int k, nsPDFData::EWordOption option) {
+    // Every layout option gets the flowing body: the blank layout differs
+    // only in its text colour, which the run writer applies.
+    std::wstring result;
+    const nsPDFData::CLayout& tl = page.m_textLayout;
+    const nsPDFData::CSize pageSize = page.m_layout.siz;
+    CSectionWriter::setPageTextMargin(tl.pos.x, tl.pos.y, pageSize.sx - (tl.pos.x + tl.siz.sx),
+                                      pageSize.sy - (tl.pos.y + tl.siz.sy));
+
+    std::vector<nsPDFData::CLayout> textBoxes;
+    for (const nsPDFData::CTextBase* flow : page.m_lstTextFlows) {
+        const nsPDFData::CTextLine* f = dynamic_cast<const nsPDFData::CTextLine*>(flow);
+        if (!f) continue;
+        for (const nsPDFData::CTextBase* block : f->m_lstTextLines) {
+            const nsPDFData::CTextLine* b = dynamic_cast<const nsPDFData::CTextLine*>(block);
+            if (!b) continue;
+            for (const nsPDFData::CTextBase* child : b->m_lstTextLines)
+                if (child) textBoxes.push_back(child->m_layout);
+        }
+    }
+    auto behindText = [&textBoxes](const nsPDFData::CLayout& box) {
+        for (const nsPDFData::CLayout& t : textBoxes)
+            if (isCross(box, t)) return true;
+        return false;
+    };
+
+    if (!page.m_vecGraphicsLines.empty() || !page.m_lstImages.empty()) {
+        std::vector<GraphicsImageObject> order;
+        for (const nsPDFData::CGraphicsLine* g : page.m_vecGraphicsLines) {
+            if (!g) continue;
+            GraphicsImageObject o;
+            o.m_iSeqNum = g->m_iSeqNum;
+            o.m_bGraphic = true;
+            o.m_pGraphic = g;
+            order.push_back(o);
+        }
+        for (const nsPDFData::CImage* img : page.m_lstImages) {
+            if (!img) continue;
+            GraphicsImageObject o;
+            o.m_iSeqNum = img->m_iSeqNum;
+            o.m_pImage = img;
+            order.push_back(o);
+        }
+        std::sort(order.begin(), order.end(),
+                  [](const GraphicsImageObject& a, const GraphicsImageObject& b) { return a.m_iSeqNum < b.m_iSeqNum; });
+        for (const GraphicsImageObject& o : order) {
+            if (o.m_bGraphic) {
+                result += CGraphWriter::writeGraph(*o.m_pGraphic, rels, behindText(o.m_pGraphic->m_layout));
+            } else {
+                const bool behind = behindText(o.m_pImage->m_layout);
+                const int index = pictureCount++;
+                result += CImageWriter::writeImage(*o.m_pImage, index, rels, packageFolder, false, behind);
+            }
+        }
+    }
+
+    for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes)
+        if (box) result += CTextboxWriter::writeRotatedTextbox(rels, *box, k);
+
+    size_t i = 0;
+    const size_t flowCount = page.m_lstTextFlows.size();
+    for (const nsPDFData::CTextBase* node : page.m_lstTextFlows) {
+        const nsPDFData::CTextLine* flow = dynamic_cast<const nsPDFData::CTextLine*>(node);
+        const bool continuous = i > 0;
+        const bool bookmark = !continuous;
+        const bool wrap = !(lastPage && i + 1 == flowCount);
+        ++i;
+        if (!flow) continue;
+        if (flow->m_bEmptyLine)
+            result += CSectionWriter::writeWhiteParagraph(flow->m_fLineSpace, flow->m_fLeftIndent, continuous, bookmark,
+                                                          pageSize, k);
+        else
+            result += CFlowWriter::writeFlow(*flow, continuous, wrap, bookmark, k, pageSize, rels);
+    }
+    if (page.m_lstTextFlows.empty()) result += CSectionWriter::writeGraphSect(pageSize, !lastPage, k);
+    return result;
+}
+
+std::wstring CPageWriter::getPageTextString(const nsPDFData::CTextPage& page, int k) {
+    return getPageTextString(page, k, CDocxWriter::writePageNumber());
+}
+
+std::wstring CPageWriter::getPageTextString(const nsPDFData::CTextPage& page, int k, bool writePageNumber) {
+    std::wstring text;
+    if (writePageNumber)
+        text += L"**************************** Page " + ConvertIntToWstring(k, 10) +
+                L"****************************\r\n";
+    for (const nsPDFData::CTextBase* node : page.m_lstTextFlows) {
+        const nsPDFData::CTextLine* flow = dynamic_cast<const nsPDFData::CTextLine*>(node);
+        if (!flow) continue;
+        for (const nsPDFData::CTextBase* bnode : flow->m_lstTextLines) {
+            const nsPDFData::CTextLine* block = dynamic_cast<const nsPDFData::CTextLine*>(bnode);
+            if (!block) continue;
+            bool firstChild = true;
+            for (const nsPDFData::CTextBase* cnode : block->m_lstTextLines) {
+                if (!firstChild) text += L" ";
+                firstChild = false;
+                const nsPDFData::CTextLine* child = dynamic_cast<const nsPDFData::CTextLine*>(cnode);
+                if (!child) continue;
+                bool firstWord = true;
+                for (const nsPDFData::CTextBase* w : child->m_lstTextWords) {
+                    const nsPDFData::CTextWord* word = dynamic_cast<const nsPDFData::CTextWord*>(w);
+                    if (!word) continue;
+                    if (!firstWord) text += L" ";
+                    firstWord = false;
+                    text += word->m_strText;
+                }
+            }
+            text += L"\r\n";
+        }
+        text += L"\r\n";
+    }
+    for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {
+        const nsPDFData::CTextLine* content = box ? dynamic_cast<const nsPDFData::CTextLine*>(box->m_pText) : nullptr;
+        if (content) {
+            bool firstWord = true;
+            for (const nsPDFData::CTextBase* w : content->m_lstTextWords) {
+                const nsPDFData::CTextWord* word = dynamic_cast<const nsPDFData::CTextWord*>(w);
+                if (!word) continue;
+                if (!firstWord) text += L" ";
+                firstWord = false;
+                text += word->m_strText;
+            }
+        }
+        text += L"\r\n";
+    }
+    return text;
+}
+
+}  // namespace nsDocxWriter

@@ -1,0 +1,36 @@
+#pragma once
+// What one page contributes to a Word document: its body XML (graphics and
+// pictures in drawing order, rotated text boxes, then its flows as
+// sections), and its plain text.
+#include <string>
+
+#include "Common/BaseData/PDFData.h"
+#include "DocxLib/DocxGenerate/DocxDefines.h"
+
+namespace nsDocxWriter {
+
+// One entry of the page's merged drawing order.
+struct GraphicsImageObject {
+    nsPDFData::SeqNum m_iSeqNum = 0;
+    bool m_bGraphic = false;
+    const nsPDFData::CImage* m_pImage = nullptr;
+    const nsPDFData::CGraphicsLine* m_pGraphic = nullptr;
+};
+
+class CPageWriter {
+public:
+    // The page's body XML. pictureCount is raised once per picture.
+    static std::wstring getPageString(const nsPDFData::CTextPage& page, RelationshipList& rels,
+                                      const std::wstring& packageFolder, int& pictureCount, bool firstPage,
+                                      bool lastPage, int k, nsPDFData::EWordOption option);
+    // The page's plain text (an optional banner line, one line per block,
+    // an empty line after each flow, then the text boxes), CR LF line ends.
+    static std::wstring getPageTextString(const nsPDFData::CTextPage& page, int k, bool writePageNumber);
+    // The same with the banner switch of the current writer generation.
+    static std::wstring getPageTextString(const nsPDFData::CTextPage& page, int k);
+
+    // Strict overlap of two rectangles (touching edges do not overlap).
+    static bool isCross(const nsPDFData::CLayout& a, const nsPDFData::CLayout& b);
+};
+
+}  // namespace nsDocxWriter

@@ -1,0 +1,67 @@
+#include "MuInterface/FontMatcherCall.h"
+
+// The font matcher is built in extraction/FontMatcher. Until its header is
+// there, words keep the PDF font name (subset prefix removed) as every name,
+// which the writers accept; once it is there, every call below goes to it.
+#if __has_include("FontMatcher/XPDFFont.h")
+#include "FontMatcher/XPDFFont.h"
+#define DV_HAVE_FONT_MATCHER 1
+#elif __has_include("FontMatcher/FontMatcher.h")
+#include "FontMatcher/FontMatcher.h"
+#define DV_HAVE_FONT_MATCHER 1
+#else
+#define DV_HAVE_FONT_MATCHER 0
+#endif
+
+namespace {
+std::wstring withoutSubsetPrefix(const std::wstring& name) {
+    if (name.size() > 7 && name[6] == L'+') {
+        bool prefix = true;
+        for (int i = 0; i < 6; ++i)
+            if (name[i] < L'A' || name[i] > L'Z') prefix = false;
+        if (prefix) return name.substr(7);
+    }
+    return name;
+}
+}  // namespace
+
+#if DV_HAVE_FONT_MATCHER && defined(DV_FONT_MATCHER_READY)
+
+CFontMatcher* NewFontMatcher() { return new CFontMatcher(); }
+void DeleteFontMatcher(CFontMatcher* matcher) { delete matcher; }
+void FontMatcherSetCoverage(CFontMatcher* matcher, GetFontCanTakeStringFunc func) {
+    if (matcher) matcher->SetGetFontCanTakeString(func);
+}
+void FontMatcherResetStatus(CFontMatcher* matcher) {
+    if (matcher) matcher->ResetFontStatus();
+}
+void FontMatcherMatchWord(CFontMatcher* matcher, nsPDFData::CTextWord* word, bool collectCJK) {
+    nsPDFData::CFont& f = word->m_font;
+    if (!matcher) {
+        f.m_strPostScriptName = withoutSubsetPrefix(f.m_strName);
+        f.m_strFullName = f.m_strFamilyName = f.m_strName = f.m_strPostScriptName;
+        return;
+    }
+    bool cjk = false;
+    std::wstring pdfName = f.m_strName;
+    matcher->GetMatchedFont(word, pdfName, f.m_strName, f.m_strFullName, f.m_strFamilyName, f.m_strPostScriptName,
+                            f.m_bBold, f.m_bItalic, cjk, word->m_strText, collectCJK);
+}
+void FontMatcherSetCJKFonts(CFontMatcher*, nsPDFData::CTextPage*) {}
+void FontMatcherResetWordsFont(CFontMatcher*, nsPDFData::CTextPage*) {}
+
+#else
+
+CFontMatcher* NewFontMatcher() { return nullptr; }
+void DeleteFontMatcher(CFontMatcher*) {}
+void FontMatcherSetCoverage(CFontMatcher*, GetFontCanTakeStringFunc) {}
+void FontMatcherResetStatus(CFontMatcher*) {}
+void FontMatcherMatchWord(CFontMatcher*, nsPDFData::CTextWord* word, bool) {
+    nsPDFData::CFont& f = word->m_font;
+    f.m_strPostScriptName = withoutSubsetPrefix(f.m_strName);
+    f.m_strFullName = f.m_strFamilyName = f.m_strName = f.m_strPostScriptName;
+}
+void FontMatcherSetCJKFonts(CFontMatcher*, nsPDFData::CTextPage*) {}
+void FontMatcherResetWordsFont(CFontMatcher*, nsPDFData::CTextPage*) {}
+
+#endif

@@ -1,0 +1,109 @@
+#include "engine/EngineDoc.h"
+
+#include <mupdf/pdf.h>
+
+#include <cmath>
+
+namespace nsDvEngine {
+
+fz_context* NewContext() {
+    fz_context* ctx = fz_new_context(nullptr, nullptr, kStoreLimit);
+    if (!ctx) return nullptr;
+    // Engine warnings about damaged files are not our messages to print.
+    fz_set_warning_callback(ctx, [](void*, const char*) {}, nullptr);
+    fz_set_error_callback(ctx, [](void*, const char*) {}, nullptr);
+    fz_try(ctx) fz_register_document_handlers(ctx);
+    fz_catch(ctx) {
+        fz_drop_context(ctx);
+        return nullptr;
+    }
+    return ctx;
+}
+
+int OpenPdf(fz_context* ctx, const std::string& path, const std::string& password, fz_document** out) {
+    *out = nullptr;
+    if (!ctx) return -1;
+    const char* cpath = path.c_str();
+    const char* cpw = password.c_str();
+    pdf_document* volatile pdoc = nullptr;
+    volatile int result = -5;
+    fz_try(ctx) {
+        pdoc = pdf_open_document(ctx, cpath);
+        fz_document* doc = (fz_document*)pdoc;
+        if (fz_needs_password(ctx, doc)) {
+            if (!fz_authenticate_password(ctx, doc, cpw))
+                result = -4;
+            else
+                result = fz_count_pages(ctx, doc);
+        } else {
+            result = fz_count_pages(ctx, doc);
+        }
+    }
+    fz_catch(ctx) { result = -5; }
+    if (result < 0) {
+        if (pdoc) {
+            fz_try(ctx) fz_drop_document(ctx, (fz_document*)pdoc);
+            fz_catch(ctx) {}
+        }
+        return result;
+    }
+    *out = (fz_document*)pdoc;
+    return result;
+}
+
+bool PageBounds(fz_context* ctx, fz_document* doc, int pageIndex, fz_rect* bounds) {
+    if (!ctx || !doc) return false;
+    fz_page* volatile page = nullptr;
+    volatile bool ok = false;
+    fz_try(ctx) {
+        page = fz_load_page(ctx, doc, pageIndex);
+        *bounds = fz_bound_page(ctx, page);
+        ok = true;
+    }
+    fz_always(ctx) fz_drop_page(ctx, page);
+    fz_catch(ctx) ok = false;
+    return ok;
+}
+
+fz_pixmap* RenderPage(fz_context* ctx, fz_document* doc, int pageIndex, float scale, int rotate, int alpha,
+                      int exactSize) {
+    if (!ctx || !doc || !(scale > 0) || !std::isfinite(scale)) return nullptr;
+    fz_page* volatile page = nullptr;
+    fz_pixmap* volatile pix = nullptr;
+    fz_device* volatile dev = nullptr;
+    fz_try(ctx) {
+        page = fz_load_page(ctx, doc, pageIndex);
+        fz_rect bounds = fz_bound_page(ctx, page);
+        fz_matrix ctm = fz_pre_rotate(fz_scale(scale, scale), (float)rotate);
+        fz_rect tb = fz_transform_rect(bounds, ctm);
+        fz_irect box;
+        if (exactSize) {
+            box.x0 = (int)std::floor(tb.x0);
+            box.y0 = (int)std::floor(tb.y0);
+            box.x1 = box.x0 + (int)((tb.x1 - tb.x0) + 0.5f);
+            box.y1 = box.y0 + (int)((tb.y1 - tb.y0) + 0.5f);
+        } else {
+            box = fz_round_rect(tb);
+        }
+        const long long w = (long long)box.x1 - box.x0, h = (long long)box.y1 - box.y0;
+        // A page of more than 400 million pixels is refused rather than
+        // allocated: no real page needs it and the byte counts would overflow.
+        if (w <= 0 || h <= 0 || w * h > 400LL * 1000 * 1000) fz_throw(ctx, FZ_ERROR_GENERIC, "page raster too large");
+        pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, alpha);
+        fz_clear_pixmap_with_value(ctx, pix, 255);
+        dev = fz_new_draw_device(ctx, fz_identity, pix);
+        fz_run_page(ctx, page, dev, ctm, nullptr);
+        fz_close_device(ctx, dev);
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, dev);
+        fz_drop_page(ctx, page);
+    }
+    fz_catch(ctx) {
+        fz_drop_pixmap(ctx, pix);
+        return nullptr;
+    }
+    return pix;
+}
+
+}  // namespace nsDvEngine

@@ -1,0 +1,36 @@
+// Opening documents and rendering pages through the engine. Every function
+// keeps the engine's error scope inside itself and reports through its
+// result, so callers never see an engine error unwind through C++ frames.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include <mupdf/fitz.h>
+
+namespace nsDvEngine {
+
+// Resource store limit of every context we make.
+constexpr size_t kStoreLimit = 256u << 20;
+
+// A new context, or null.
+fz_context* NewContext();
+
+// Opens path as a PDF (never sniffed as another format). Returns the page
+// count, -4 when a password is needed and `password` is refused (an empty
+// password included) or -5 on any engine error. On success *doc holds the
+// document; on failure it is null and nothing is left open.
+int OpenPdf(fz_context* ctx, const std::string& path, const std::string& password, fz_document** doc);
+
+// Page bounds in points (rotation applied); false when the page cannot be loaded.
+bool PageBounds(fz_context* ctx, fz_document* doc, int pageIndex, fz_rect* bounds);
+
+// Renders the page (contents, annotations, text) at scale `scale` pixels per
+// point and extra rotation `rotate` degrees into a new pixmap cleared to
+// white: RGB, with an alpha byte when alpha is set. The pixel box is the
+// transformed page bound rounded outwards, unless exactSize is set, in which
+// case width and height are the extent + 0.5 truncated. Null on failure.
+fz_pixmap* RenderPage(fz_context* ctx, fz_document* doc, int pageIndex, float scale, int rotate, int alpha,
+                      int exactSize);
+
+}  // namespace nsDvEngine

@@ -1,0 +1,418 @@
+#include "extraction/ocr/OcrPass.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <leptonica/allheaders.h>
+#include <tesseract/ocrclass.h>
+#include <tesseract/resultiterator.h>
+
+#include "Common/StringHelper.h"
+
+using namespace nsPDFData;
+
+namespace nsDvOcr {
+
+namespace {
+
+// Raster pixels to page points: the raster is 288 dpi, the page 72.
+constexpr float kPixelToPoint = 0.25f;
+
+CLayout PixelBox(const sOcrWord& w) {
+    return CLayout(w.left * kPixelToPoint, w.top * kPixelToPoint, (w.right - w.left) * kPixelToPoint,
+                   (w.bottom - w.top) * kPixelToPoint);
+}
+
+bool IsBlank(const std::string& text) {
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return false;
+    return true;
+}
+
+bool IsFlowFontType(EFileType type) {
+    return type == emDocx || type == emPptx || type == emEpub || type == emRtf || type == emDoc;
+}
+
+// Deletes every node of a list through the virtual destructor.
+void DeleteAll(std::list<CTextBase*>& nodes) {
+    for (CTextBase* n : nodes) delete n;
+    nodes.clear();
+}
+
+}  // namespace
+
+int OcrWordSize(int enginePointSize) { return enginePointSize < 20 ? 5 : enginePointSize / 4; }
+
+CLayout MergeWRect(const CTextLine* line) {
+    CLayout box;
+    bool first = true;
+    float right = 0.0f;
+    for (const CTextBase* node : line->m_lstTextWords) {
+        const CLayout& l = node->m_layout;
+        if (first) {
+            box = l;
+            right = l.pos.x + l.siz.sx;
+            first = false;
+            continue;
+        }
+        if (l.pos.x < box.pos.x) box.pos.x = l.pos.x;
+        if (l.pos.y < box.pos.y) box.pos.y = l.pos.y;
+        if (l.pos.x + l.siz.sx > right) right = l.pos.x + l.siz.sx;
+        if (l.siz.sy > box.siz.sy) box.siz.sy = l.siz.sy;
+    }
+    box.siz.sx = right - box.pos.x;
+    return box;
+}
+
+float OcrFitFontSize(const CTextWord* word, GetStringWidthFunc width) {
+    if (!width) return -1.0f;
+    const CFont& f = word->m_font;
+    const float s0 = f.m_fSize;
+    float w = 0.0f, h = 0.0f;
+    if (!width(word->m_strText, f.m_strName, s0, f.m_bBold, f.m_bItalic, w, h)) return -1.0f;
+    // Both sides at four times their value: the raster's own scale.
+    const float box = word->m_layout.siz.sx * 4.0f;
+    if (w * 4.0f > box) {
+        for (float s = s0 - 1.0f;; s -= 1.0f) {
+            if (!width(word->m_strText, f.m_strName, s, f.m_bBold, f.m_bItalic, w, h)) return s + 1.0f;
+            if (w * 4.0f <= box) return s;
+            if (s < 6.0f) return s0;  // the first size below 6 was the last one tried
+        }
+    }
+    for (float s = s0 + 1.0f;; s += 1.0f) {
+        if (s > 72.0f) return s0;
+        if (!width(word->m_strText, f.m_strName, s, f.m_bBold, f.m_bItalic, w, h)) return s - 1.0f;
+        if (w * 4.0f > box) return s - 1.0f;
+        if (w * 4.0f == box) return s;
+    }
+}
+
+void EmptyPage(CTextPage* page) {
+    DeleteAll(page->m_lstTextFlows);
+    for (CTextBox* b : page->m_vecTextBoxes) delete b;
+    page->m_vecTextBoxes.clear();
+    for (CImage* i : page->m_lstImages) delete i;
+    page->m_lstImages.clear();
+    page->m_lstHoriLines.clear();
+    page->m_lstVertLines.clear();
+    for (CGraphicsLine* g : page->m_vecGraphicsLines) delete g;
+    page->m_vecGraphicsLines.clear();
+    page->m_bLinesReady = false;
+    page->m_lstLinks.clear();
+    page->m_vecFontInfos.clear();
+}
+
+// ---- the grouping of recognised words -------------------------------------
+
+COcrPageBuilder::~COcrPageBuilder() { delete m_line; }
+
+void COcrPageBuilder::addWord(const sOcrWord& in) {
+    if (in.startsLine) {
+        closeLine();
+        m_line = new CTextLine(CTextBase::emLine);
+        m_line->m_iSeqNum = -1;
+        m_dropCapPending = true;
+    }
+    if (!m_line) {  // a result that does not start with a line start
+        m_line = new CTextLine(CTextBase::emLine);
+        m_line->m_iSeqNum = -1;
+        m_dropCapPending = true;
+    }
+    if (!IsBlank(in.text)) {
+        auto* word = new CTextWord();
+        word->m_layout = PixelBox(in);
+        word->m_strText = FromUtf8(in.text);
+        word->m_font.m_strName = FromUtf8(in.fontName);
+        word->m_font.m_fSize = static_cast<float>(OcrWordSize(in.pointSize));
+        word->m_font.m_bItalic = in.italic || (!in.fontName.empty() && FindItalicString(in.fontName.c_str()));
+        word->m_color = CColor(0.0, 0.0, 0.0, 255.0);
+        word->m_iSeqNum = m_wordNum++;
+        if (m_line->m_iSeqNum == -1) m_line->m_iSeqNum = word->m_iSeqNum;
+
+        if (m_dropCapPending && m_line->m_lstTextWords.size() == 1) {
+            m_dropCapPending = false;
+            CTextBase* first = m_line->m_lstTextWords.front();
+            if (first->m_layout.siz.sy > 4.0f * word->m_layout.siz.sy) {
+                m_line->m_lstTextWords.pop_front();
+                auto* capLine = new CTextLine(CTextBase::emLine);
+                capLine->m_iSeqNum = static_cast<CTextWord*>(first)->m_iSeqNum;
+                capLine->m_layout = first->m_layout;
+                capLine->m_lstTextWords.push_back(first);
+                auto* box = new CTextBox();
+                box->m_pText = capLine;
+                box->m_layout = first->m_layout;
+                m_page->m_vecTextBoxes.push_back(box);
+            }
+        }
+        m_line->m_lstTextWords.push_back(word);
+    }
+    if (in.endsLine) closeLine();
+}
+
+void COcrPageBuilder::finish() { closeLine(); }
+
+void COcrPageBuilder::closeLine() {
+    if (!m_line) return;
+    CTextLine* line = m_line;
+    m_line = nullptr;
+    if (line->m_lstTextWords.empty()) {
+        delete line;
+        return;
+    }
+    const CLayout box = MergeWRect(line);
+    line->m_layout = box;
+    auto* block = new CTextLine(CTextBase::emBlock);
+    block->m_layout = box;
+    block->m_lstTextLines.push_back(line);
+    auto* flow = new CTextLine(CTextBase::emFlow);
+    flow->m_layout = box;
+    flow->m_lstTextLines.push_back(block);
+    m_page->m_lstTextFlows.push_back(flow);
+}
+
+// ---- the engine object ------------------------------------------------------
+
+CTessBaseAPI* CTessBaseAPI::m_pTessBaseAPI = nullptr;
+
+CTessBaseAPI* CTessBaseAPI::getInstance() {
+    if (!m_pTessBaseAPI) m_pTessBaseAPI = new CTessBaseAPI();
+    return m_pTessBaseAPI;
+}
+
+void CTessBaseAPI::EndInstance() {
+    if (m_pTessBaseAPI) {
+        m_pTessBaseAPI->End();
+        m_pTessBaseAPI->m_bInitialised = false;
+    }
+}
+
+void CTessBaseAPI::ReleaseInstance() {
+    delete m_pTessBaseAPI;
+    m_pTessBaseAPI = nullptr;
+}
+
+bool CTessBaseAPI::ProcessPagesToTextPage(const char* path, const char* retryConfig, int timeLimitMs,
+                                          CTextPage* page) {
+    return processPages(path, retryConfig, timeLimitMs, page, false);
+}
+
+bool CTessBaseAPI::ProcessPagesToTextPageFormatted(const char* path, const char* retryConfig, int timeLimitMs,
+                                                   CTextPage* page) {
+    return processPages(path, retryConfig, timeLimitMs, page, true);
+}
+
+bool CTessBaseAPI::processPages(const char* path, const char* retryConfig, int timeLimitMs, CTextPage* page,
+                                bool formatted) {
+    m_iWordNum = 0;
+    FILE* probe = path ? std::fopen(path, "rb") : nullptr;
+    if (!probe) {
+        std::fprintf(stderr, "Image file %s cannot be opened!\n", path ? path : "");
+        return false;
+    }
+    std::fclose(probe);
+    Pix* image = pixRead(path);
+    if (!image) return true;  // undecodable raster: no text, no failure
+    const bool ok = formatted ? ProcessPageToTextPageFormatted(image, 0, path, retryConfig, timeLimitMs, page)
+                              : ProcessPageToTextPage(image, 0, path, retryConfig, timeLimitMs, page);
+    pixDestroy(&image);
+    return ok;
+}
+
+bool CTessBaseAPI::ProcessPageToTextPage(Pix* image, int, const char* path, const char*, int timeLimitMs,
+                                         CTextPage* page) {
+    return processPage(image, path, timeLimitMs, page, false);
+}
+
+bool CTessBaseAPI::ProcessPageToTextPageFormatted(Pix* image, int, const char* path, const char*, int timeLimitMs,
+                                                  CTextPage* page) {
+    return processPage(image, path, timeLimitMs, page, true);
+}
+
+// The retry configuration and the engine's input-image dump are left out on
+// purpose: both read or write fixed file names in the working directory.
+bool CTessBaseAPI::processPage(Pix* image, const char* path, int timeLimitMs, CTextPage* page, bool formatted) {
+    if (!m_bInitialised) return false;
+    SetInputName(path);
+    SetImage(image);
+    const tesseract::PageSegMode mode = GetPageSegMode();
+    if (timeLimitMs <= 0 && (mode == tesseract::PSM_OSD_ONLY || mode == tesseract::PSM_AUTO_ONLY)) {
+        delete AnalyseLayout();
+        return true;
+    }
+    int failed;
+    if (timeLimitMs > 0) {
+        tesseract::ETEXT_DESC monitor;
+        monitor.set_deadline_msecs(timeLimitMs);
+        failed = Recognize(&monitor);
+    } else {
+        failed = Recognize(nullptr);
+    }
+    if (failed) return false;
+    if (formatted)
+        GetHOCRTextToTextPageFormatted(0, page);
+    else
+        GetHOCRTextToTextPage(0, page);
+    return true;
+}
+
+void CTessBaseAPI::GetHOCRTextToTextPage(int, CTextPage* page) {
+    std::unique_ptr<tesseract::ResultIterator> it(GetIterator());
+    if (!it) return;
+    COcrPageBuilder builder(page, m_iWordNum);
+    using tesseract::RIL_TEXTLINE;
+    using tesseract::RIL_WORD;
+    do {
+        if (it->Empty(tesseract::RIL_BLOCK)) break;
+        if (it->Empty(RIL_WORD)) continue;
+        sOcrWord w;
+        w.startsLine = it->IsAtBeginningOf(RIL_TEXTLINE);
+        w.endsLine = it->IsAtFinalElement(RIL_TEXTLINE, RIL_WORD);
+        it->BoundingBox(RIL_WORD, &w.left, &w.top, &w.right, &w.bottom);
+        bool bold = false, italic = false, underlined = false, mono = false, serif = false, smallcaps = false;
+        int pointSize = 0, fontId = 0;
+        const char* font =
+            it->WordFontAttributes(&bold, &italic, &underlined, &mono, &serif, &smallcaps, &pointSize, &fontId);
+        if (font) w.fontName = font;
+        w.italic = italic;
+        if (pointSize <= 0) {
+            // The neural engine reports no size. The older engine gave the
+            // row height in points of the raster's 72-dpi header, which is
+            // the row height in pixels; derive the same from the row.
+            float rowHeight = 0.0f, descenders = 0.0f, ascenders = 0.0f;
+            it->RowAttributes(&rowHeight, &descenders, &ascenders);
+            pointSize = rowHeight > 0.0f ? static_cast<int>(rowHeight + 0.5f) : (w.bottom - w.top);
+        }
+        w.pointSize = pointSize;
+        std::unique_ptr<char[]> text(it->GetUTF8Text(RIL_WORD));
+        if (text) w.text = text.get();
+        builder.addWord(w);
+    } while (it->Next(RIL_WORD));
+    builder.finish();
+}
+
+void CTessBaseAPI::GetHOCRTextToTextPageFormatted(int, CTextPage* page) {
+    std::unique_ptr<tesseract::ResultIterator> it(GetIterator());
+    if (!it) return;
+    using tesseract::RIL_BLOCK;
+    using tesseract::RIL_PARA;
+    using tesseract::RIL_TEXTLINE;
+    using tesseract::RIL_WORD;
+    CTextLine* flow = nullptr;
+    CTextLine* block = nullptr;
+    CTextLine* line = nullptr;
+    auto close = [](CTextLine*& node, std::list<CTextBase*>& parent) {
+        if (!node) return;
+        if (node->m_lstTextWords.empty() && node->m_lstTextLines.empty())
+            delete node;
+        else
+            parent.push_back(node);
+        node = nullptr;
+    };
+    std::list<CTextBase*> orphans;  // children closed without a parent: never happens with a sane iterator
+    do {
+        if (it->Empty(RIL_BLOCK)) break;
+        if (it->Empty(RIL_WORD)) continue;
+        if (it->IsAtBeginningOf(RIL_BLOCK) || !flow) {
+            close(line, block ? block->m_lstTextLines : orphans);
+            close(block, flow ? flow->m_lstTextLines : orphans);
+            close(flow, page->m_lstTextFlows);
+            flow = new CTextLine(CTextBase::emFlow);
+        }
+        if (it->IsAtBeginningOf(RIL_PARA) || !block) {
+            close(line, block ? block->m_lstTextLines : orphans);
+            close(block, flow->m_lstTextLines);
+            block = new CTextLine(CTextBase::emBlock);
+        }
+        if (it->IsAtBeginningOf(RIL_TEXTLINE) || !line) {
+            close(line, block->m_lstTextLines);
+            line = new CTextLine(CTextBase::emLine);
+        }
+        std::unique_ptr<char[]> text(it->GetUTF8Text(RIL_WORD));
+        if (text && !IsBlank(text.get())) {
+            auto* word = new CTextWord();
+            word->m_strText = FromUtf8(text.get());
+            line->m_lstTextWords.push_back(word);
+        }
+        if (it->IsAtFinalElement(RIL_TEXTLINE, RIL_WORD)) close(line, block->m_lstTextLines);
+        if (it->IsAtFinalElement(RIL_PARA, RIL_WORD)) {
+            close(line, block->m_lstTextLines);
+            close(block, flow->m_lstTextLines);
+        }
+        if (it->IsAtFinalElement(RIL_BLOCK, RIL_WORD)) {
+            close(line, block ? block->m_lstTextLines : orphans);
+            close(block, flow->m_lstTextLines);
+            close(flow, page->m_lstTextFlows);
+        }
+    } while (it->Next(RIL_WORD));
+    close(line, block ? block->m_lstTextLines : orphans);
+    close(block, flow ? flow->m_lstTextLines : orphans);
+    close(flow, page->m_lstTextFlows);
+    DeleteAll(orphans);
+}
+
+// ---- the pass -----------------------------------------------------------------
+
+bool IsValidLanguageCode(const std::string& code) {
+    if (code.empty()) return false;
+    for (char c : code) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '+';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool ProcessOCRImage(CTextPage* page, const sOcrRequest& request) {
+    const std::string path = ToUtf8(page->m_strImagePath);
+    CTessBaseAPI* api = CTessBaseAPI::getInstance();
+    CTessBaseAPI::EndInstance();
+    std::string tessdata = request.dataPath;
+    if (!tessdata.empty() && tessdata.back() != '/') tessdata += '/';
+    tessdata += "tessdata/";
+    const std::string language = request.language.empty() ? std::string("eng") : request.language;
+    bool ok = false;
+    if (IsValidLanguageCode(language)) {
+        ok = api->Init(tessdata.c_str(), language.c_str(), tesseract::OEM_DEFAULT, nullptr, 0, nullptr, nullptr,
+                       false) == 0;
+    }
+    api->setInitialised(ok);
+    if (ok && api->GetPageSegMode() == tesseract::PSM_SINGLE_BLOCK) api->SetPageSegMode(tesseract::PSM_AUTO);
+
+    bool recognised = true;
+    switch (request.fileType) {
+        case emDocx:
+        case emPptx:
+        case emXlsx:
+        case emCsv:
+        case emEpub:
+        case emRtf:
+        case emDoc:
+            recognised = api->ProcessPagesToTextPage(path.c_str(), nullptr, 0, page);
+            break;
+        case emTxt:
+            recognised = api->ProcessPagesToTextPageFormatted(path.c_str(), nullptr, 0, page);
+            break;
+        default:
+            return true;
+    }
+    if (!recognised) {
+        std::fputs("Error during processing.\n", stdout);
+        std::fflush(stdout);
+        EmptyPage(page);
+        return false;
+    }
+    if (!page->m_lstTextFlows.empty() && IsFlowFontType(request.fileType)) {
+        for (CTextBase* f : page->m_lstTextFlows)
+            for (CTextBase* b : static_cast<CTextLine*>(f)->m_lstTextLines)
+                for (CTextBase* l : static_cast<CTextLine*>(b)->m_lstTextLines)
+                    for (CTextBase* n : static_cast<CTextLine*>(l)->m_lstTextWords) {
+                        auto* word = static_cast<CTextWord*>(n);
+                        word->m_font.m_strName = L"Times New Roman";
+                        const float size = OcrFitFontSize(word, request.widthFunc);
+                        if (size > 0.0f) word->m_font.m_fSize = size;
+                    }
+    }
+    return true;
+}
+
+}  // namespace nsDvOcr

@@ -1,0 +1,119 @@
+// The OCR pass: recognises a page raster with Tesseract and writes the words
+// straight into the page model. OCR pages are laid out in points of the
+// 288-dpi raster divided by 4.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <tesseract/baseapi.h>
+
+#include "Common/BaseData/PDFData.h"
+
+struct Pix;
+
+namespace nsDvOcr {
+
+// One recognised word as the result iterator reports it, before it becomes a
+// CTextWord. Boxes are in raster pixels. The builder below turns a sequence of
+// these into lines, flows and drop-capital boxes; keeping it apart from the
+// iterator lets the grouping rules be tested without running the engine.
+struct sOcrWord {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    std::string text;          // UTF-8
+    std::string fontName;      // empty when the engine names none
+    bool italic = false;
+    int pointSize = 0;         // as the engine reports it (four times too large)
+    bool startsLine = false;   // first word of a text line
+    bool endsLine = false;     // last word of a text line
+};
+
+// Builds flows in the engine's reading order: every recognised line is a flow
+// of its own, and a line's first word more than four times as tall as the
+// second becomes a drop-capital text box. `wordNum` is the page's running word
+// number and is advanced for every word made.
+class COcrPageBuilder {
+public:
+    COcrPageBuilder(nsPDFData::CTextPage* page, int& wordNum) : m_page(page), m_wordNum(wordNum) {}
+    ~COcrPageBuilder();
+    void addWord(const sOcrWord& word);
+    // Closes a line still open (a result that ended without a line end).
+    void finish();
+
+private:
+    void closeLine();
+
+    nsPDFData::CTextPage* m_page;
+    int& m_wordNum;
+    nsPDFData::CTextLine* m_line = nullptr;
+    bool m_dropCapPending = false;
+};
+
+// The word size rule: 5 below a reported size of 20, else the size / 4.
+int OcrWordSize(int enginePointSize);
+
+// The line box from its words: the union's left, top and right edge, but the
+// height of the tallest word measured from the highest top.
+nsPDFData::CLayout MergeWRect(const nsPDFData::CTextLine* line);
+
+// Fits a word's size to its box through the width callback (see the .cpp);
+// -1 when the callback cannot measure the word at its own size.
+float OcrFitFontSize(const nsPDFData::CTextWord* word, GetStringWidthFunc width);
+
+// Removes a page's content in place and keeps its box, callback and areas:
+// what a failed recognition leaves, so that nobody holds a deleted page.
+void EmptyPage(nsPDFData::CTextPage* page);
+
+// The engine object of the process, with the page builders on top of the
+// engine's public interface. Used by one conversion at a time (engine passes
+// are serialised by the extractor's process-wide lock).
+class CTessBaseAPI : public tesseract::TessBaseAPI {
+public:
+    static CTessBaseAPI* getInstance();
+    static void EndInstance();
+    static void ReleaseInstance();
+
+    bool ProcessPagesToTextPage(const char* path, const char* retryConfig, int timeLimitMs,
+                                nsPDFData::CTextPage* page);
+    bool ProcessPagesToTextPageFormatted(const char* path, const char* retryConfig, int timeLimitMs,
+                                         nsPDFData::CTextPage* page);
+    bool ProcessPageToTextPage(Pix* image, int index, const char* path, const char* retryConfig,
+                               int timeLimitMs, nsPDFData::CTextPage* page);
+    bool ProcessPageToTextPageFormatted(Pix* image, int index, const char* path, const char* retryConfig,
+                                        int timeLimitMs, nsPDFData::CTextPage* page);
+    void GetHOCRTextToTextPage(int pageNumber, nsPDFData::CTextPage* page);
+    void GetHOCRTextToTextPageFormatted(int pageNumber, nsPDFData::CTextPage* page);
+
+    // Whether the last Init succeeded; a failed one makes recognition fail.
+    bool initialised() const { return m_bInitialised; }
+    void setInitialised(bool ok) { m_bInitialised = ok; }
+
+private:
+    bool processPages(const char* path, const char* retryConfig, int timeLimitMs, nsPDFData::CTextPage* page,
+                      bool formatted);
+    bool processPage(Pix* image, const char* path, int timeLimitMs, nsPDFData::CTextPage* page, bool formatted);
+
+    static CTessBaseAPI* m_pTessBaseAPI;
+    int m_iWordNum = 0;
+    bool m_bInitialised = false;
+};
+
+// Everything the extractor hands the pass for one page.
+struct sOcrRequest {
+    nsPDFData::EFileType fileType = nsPDFData::emDocx;
+    std::string dataPath;   // the resource folder, UTF-8; the languages are in its "tessdata/"
+    std::string language = "eng";
+    GetStringWidthFunc widthFunc = nullptr;
+};
+
+// Recognises the raster named by the page's m_strImagePath into the page.
+// False when the raster cannot be opened or recognition fails (missing
+// language data included): the line "Error during processing." has then been
+// written to the standard output and the page emptied in place.
+bool ProcessOCRImage(nsPDFData::CTextPage* page, const sOcrRequest& request);
+
+// A language code is passed to the engine as part of a file name; only codes
+// made of letters, digits, '_' and '+' (several languages) reach it.
+bool IsValidLanguageCode(const std::string& code);
+
+}  // namespace nsDvOcr

@@ -1,0 +1,358 @@
+#include "jobs/ConvertModule.h"
+
+#include <filesystem>
+#include <set>
+#include <utility>
+
+#include "Common/StringHelper.h"
+#include "jobs/JobPlatform.h"
+#include "jobs/NoTextTest.h"
+#include "jobs/OutputNaming.h"
+#include "jobs/OutputGuard.h"
+
+using namespace dvjobs;
+
+namespace {
+
+// Why Open refused the file, for the result line.
+std::string OpenFailureReason(long code, const ConvertTargetObj& job) {
+    switch (code) {
+    case -4:
+        if (job.m_userPassword.empty() && job.m_ownerPassword.empty())
+            return "the file is protected by a password; give it with --password or --owner-password";
+        return "the password is wrong";
+    case -1:
+        return "the PDF engine could not start";
+    default:
+        return "the file could not be opened as a PDF (damaged, or not a PDF)";
+    }
+}
+
+// Table detection flag handed to every page read.
+bool DetectTablesFlag(const ConvertTargetObj& job) {
+    if (job.m_destType == kTypeXlsx || job.m_destType == kTypeCsv)
+        return job.m_excelOption.m_detectMethod == 1;
+    if (job.m_destType == kTypeEpub) return job.m_epubOption.m_bTableToImage;
+    return true;
+}
+
+// The types for which a file whose pages show no text is listed as scanned.
+bool IsNoTextType(int type) {
+    switch (type) {
+    case kTypeDocx: case kTypePptx: case kTypeXlsx: case kTypeCsv: case kTypeTxt:
+    case kTypeHtml: case kTypeRtf: case kTypeDoc:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+ConvertModule::ConvertModule() : ConvertModule(nullptr, nullptr, nullptr) {}
+
+ConvertModule::ConvertModule(std::unique_ptr<IPageExtractor> extractor, std::unique_ptr<IWriterTable> writers,
+                             std::unique_ptr<IPageImageSaver> imageSaver)
+    : m_muInterface(extractor ? std::move(extractor) : MakeMuExtractor()),
+      m_writers(writers ? std::move(writers) : MakeWriterTable()),
+      m_imageSaver(imageSaver ? std::move(imageSaver) : MakePageImageSaver()) {}
+
+ConvertModule::~ConvertModule() { shutdown(); }
+
+void ConvertModule::initModule(const std::wstring& resourcePath, IConvertDelegate* delegate,
+                               IConvertListener* listener) {
+    m_pDelegate = delegate ? delegate : &m_nullDelegate;
+    m_pListener = listener;
+    m_strResourcePath = resourcePath;
+    if (!m_strResourcePath.empty() && m_strResourcePath.back() != L'/') m_strResourcePath += L'/';
+    m_muInterface->SetDataPath(m_strResourcePath);
+    m_muInterface->SetGetStringWidthFunc(JobWidthCallback());
+    m_muInterface->SetGetFontCanTakeString(JobCoverageCallback());
+    if (!m_worker.joinable()) m_worker = std::thread([this] { ConvertFunction(); });
+}
+
+void ConvertModule::pushTargets(const std::vector<TargetObj>& targets) {
+    if (targets.empty()) return;
+    {
+        std::lock_guard<std::mutex> cancel(m_cancelMutex);
+        m_bCancelConvert = false;
+    }
+    std::lock_guard<std::mutex> wake(m_wakeMutex);
+    {
+        std::lock_guard<std::mutex> queue(m_queueMutex);
+        m_vecTargets = targets;
+    }
+    m_wakeCond.notify_one();
+}
+
+void ConvertModule::cancelConvert() {
+    bool idle;
+    {
+        std::lock_guard<std::mutex> cancel(m_cancelMutex);
+        m_bCancelConvert = true;
+        std::lock_guard<std::mutex> queue(m_queueMutex);
+        idle = !m_bBusy && m_vecTargets.empty();
+    }
+    // Nothing will see the request: acknowledge it here, so that whoever
+    // waits for the cancelled notice is never left waiting.
+    if (idle) fileConvertedInfo(L"", emConvertCanceled, 0.0f, 0);
+}
+
+bool ConvertModule::isBusy() {
+    std::lock_guard<std::mutex> queue(m_queueMutex);
+    return m_bBusy || !m_vecTargets.empty();
+}
+
+std::vector<std::wstring> ConvertModule::noTextFiles() {
+    std::lock_guard<std::mutex> lock(m_noTextMutex);
+    return m_vecNoTextFiles;
+}
+
+void ConvertModule::clearNoTextFiles() {
+    std::lock_guard<std::mutex> lock(m_noTextMutex);
+    m_vecNoTextFiles.clear();
+}
+
+void ConvertModule::shutdown() {
+    if (!m_worker.joinable()) return;
+    {
+        std::lock_guard<std::mutex> cancel(m_cancelMutex);
+        m_bCancelConvert = true;
+    }
+    {
+        std::lock_guard<std::mutex> wake(m_wakeMutex);
+        std::lock_guard<std::mutex> queue(m_queueMutex);
+        m_bStop = true;
+        m_vecTargets.clear();
+    }
+    m_wakeCond.notify_one();
+    m_worker.join();
+}
+
+bool ConvertModule::cancelRequested() {
+    std::lock_guard<std::mutex> cancel(m_cancelMutex);
+    return m_bCancelConvert;
+}
+
+void ConvertModule::emptyQueue() {
+    std::lock_guard<std::mutex> queue(m_queueMutex);
+    m_vecTargets.clear();
+}
+
+void ConvertModule::fileConvertedInfo(const std::wstring& fileName, EConvertRetType type, float value,
+                                      unsigned int index, const std::string& reason) {
+    if (!m_pListener) return;
+    ConvertState state;
+    state.fileName = fileName;
+    state.type = type;
+    state.index = index;
+    state.value = value;
+    state.reason = reason;
+    m_pListener->notifyConvertState(state);
+}
+
+void ConvertModule::ConvertFunction() {
+    while (true) {
+        TargetObj job;
+        {
+            std::unique_lock<std::mutex> wake(m_wakeMutex);
+            m_wakeCond.wait(wake, [this] {
+                std::lock_guard<std::mutex> queue(m_queueMutex);
+                return m_bStop || !m_vecTargets.empty();
+            });
+            std::lock_guard<std::mutex> queue(m_queueMutex);
+            if (m_bStop) return;
+            job = m_vecTargets.front();
+            m_vecTargets.erase(m_vecTargets.begin());
+            m_bBusy = true;
+        }
+
+        JobOutcome outcome;
+        if (cancelRequested()) {
+            // Cancelled before it began: nothing is opened or written.
+            emptyQueue();
+            outcome.result = emConvertCanceled;
+        } else {
+            outcome = Convert(job);
+        }
+
+        // The last look at the cancel flag and the end of "busy" happen
+        // together, so a request either reaches this job or finds the runner
+        // idle and is acknowledged by cancelConvert itself.
+        {
+            std::lock_guard<std::mutex> cancel(m_cancelMutex);
+            std::lock_guard<std::mutex> queue(m_queueMutex);
+            if (m_bCancelConvert && outcome.result != emConvertCanceled) {
+                if (outcome.result == emConvertSucceed) outcome.output.RemoveNew();
+                outcome.result = emConvertCanceled;
+                outcome.reason.clear();
+                m_vecTargets.clear();
+            }
+            m_bBusy = false;
+        }
+        fileConvertedInfo(job.m_srcFile, EConvertRetType(outcome.result), 0.0f, job.m_fileIndex, outcome.reason);
+    }
+}
+
+ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
+    JobOutcome out;
+    const int n = int(job.m_vecPages.size());
+    const int type = job.m_destType;
+    const std::string destFile = ToUtf8(job.m_destFile);
+
+    auto fail = [&](std::string reason) {
+        out.result = emConvertFailed;
+        out.reason = std::move(reason);
+        return out;
+    };
+
+    if (type < kTypeDocx || type > kTypeKeynote) return fail("unknown output type " + std::to_string(type));
+    if (n == 0) return fail("no pages are selected");
+    if (job.m_destFile.empty()) return fail("no output path");
+
+    // 1. The extractor's settings, then open the PDF.
+    IPageExtractor& mu = *m_muInterface;
+    mu.setType(type, job.m_wordOption);
+    mu.setUseOCR(job.m_bUseOCR);
+    if (job.m_bUseOCR) mu.setOCRLanguage(job.m_ocrLanguage);
+    if (job.m_imageOption.m_dpi > 0) mu.setImageDPI(job.m_imageOption.m_dpi);
+    long pageCount = mu.Open(job.m_srcFile, job.m_userPassword, job.m_ownerPassword);
+    if (pageCount < 0) {
+        mu.Close();
+        return fail(OpenFailureReason(pageCount, job));
+    }
+    for (int p : job.m_vecPages) {
+        if (p < 1 || p > pageCount) {
+            mu.Close();
+            return fail("page " + std::to_string(p) + " does not exist (the file has " +
+                        std::to_string(pageCount) + (pageCount == 1 ? " page)" : " pages)"));
+        }
+    }
+    if (type == kTypeEpub) mu.setNeedImage(job.m_epubOption.m_bNeedImage);
+    mu.setTableToImage(type == kTypeEpub ? job.m_epubOption.m_bTableToImage : false);
+    const std::wstring temp = JobTempFolder();
+
+    // 2. The writer of the job. Image output needs none: the pages' rasters
+    // are the output.
+    IJobWriter* writer = nullptr;
+    if (type != kTypeImage) {
+        std::string why;
+        writer = m_writers->writerFor(job, why);
+        if (!writer) {
+            mu.Close();
+            return fail(why.empty() ? "no writer for " + getOutputFormat(type) + " output" : why);
+        }
+    } else if (PageImageName(job.m_imageOption.m_imageFormat, 1).empty()) {
+        mu.Close();
+        return fail("unknown image format " + std::to_string(job.m_imageOption.m_imageFormat));
+    }
+
+    // Whatever this job adds at the destination is removed again when it does
+    // not finish.
+    OutputGuard guard(destFile);
+    std::vector<std::unique_ptr<nsPDFData::CGrid>> areas;  // the job's own copies
+    auto abandon = [&](bool cancelled, std::string reason) {
+        if (writer) writer->abandon();
+        mu.Close();
+        areas.clear();
+        guard.RemoveNew();
+        if (cancelled) {
+            emptyQueue();
+            out.result = emConvertCanceled;
+            out.reason.clear();
+        } else {
+            out.result = emConvertFailed;
+            out.reason = std::move(reason);
+        }
+        return out;
+    };
+
+    WriterSetup setup;
+    setup.pageCount = n;
+    setup.resourcePath = m_strResourcePath;
+    setup.tempPath = temp;
+    setup.widthFunc = JobWidthCallback();
+    setup.extractor = &mu;
+    if (writer && !writer->init(job, setup)) {
+        std::string why = writer->error();
+        return abandon(false, why.empty() ? "the " + getOutputFormat(type) + " writer could not start" : why);
+    }
+
+    bool noTextCandidate = !job.m_bUseOCR && IsNoTextType(type);
+    const bool detect = DetectTablesFlag(job);
+    const int fileArg = int(job.m_fileIndex) - 1;
+
+    // 3. The pages, in the order given.
+    for (int k = 1; k <= n; ++k) {
+        const int p = job.m_vecPages[size_t(k - 1)];
+        mu.ClearGrids();
+        nsPDFData::CTextPage* page = nullptr;
+        if (job.m_bUseOCR) {
+            mu.setCanReleasePage(!(type == kTypeXlsx || type == kTypeCsv || type == kTypeNumbers));
+            for (auto& grid : m_pDelegate->getGrids(fileArg, p)) {
+                if (!grid) continue;
+                mu.AddGrid(grid.get());
+                areas.push_back(std::move(grid));
+            }
+            mu.SetTempFilePath(temp);
+            mu.setPageImageRotation(m_pDelegate->getPageImageRotation(p, fileArg));
+            page = mu.Read(p, detect, job.m_bTableBaseOnData, job.m_bTableMinimunDivide);
+        } else {
+            mu.setCanReleasePage(!(type == kTypeXlsx || type == kTypeCsv));
+            if (type == kTypeImage || type == kTypePages || type == kTypeNumbers || type == kTypeKeynote)
+                mu.SetTempFilePath(temp);
+            bool autoDetect = job.m_bAutoDetectTable && m_pDelegate->autoDetectTable(fileArg, p);
+            mu.setCustomizedTable(!autoDetect);
+            for (auto& grid : m_pDelegate->getGrids(fileArg, p)) {
+                if (!grid || grid->m_pageNum != p) continue;
+                if (grid->m_gridType == 2 || (grid->m_gridType == 1 && !autoDetect)) {
+                    mu.AddGrid(grid.get());
+                    areas.push_back(std::move(grid));
+                }
+            }
+            page = mu.Read(p, detect, job.m_bTableBaseOnData, job.m_bTableMinimunDivide);
+            if (page && noTextCandidate && PageShowsText(*page)) noTextCandidate = false;
+        }
+        if (!page) return abandon(false, "page " + std::to_string(p) + " could not be read");
+
+        fileConvertedInfo(job.m_srcFile, emConvertProgress, float(2 * k - 1) / float(2 * n), job.m_fileIndex);
+        if (cancelRequested()) return abandon(true, {});
+
+        if (type == kTypeImage) {
+            std::string outPath = destFile + PageImageName(job.m_imageOption.m_imageFormat, k);
+            std::string why;
+            if (page->m_strImagePath.empty())
+                return abandon(false, "page " + std::to_string(p) + " could not be rendered");
+            bool saved = m_imageSaver->save(page->m_strImagePath, outPath, job.m_imageOption.m_imageFormat,
+                                            job.m_imageOption.m_imageQuality, why);
+            // The raster is spent once it has been encoded (the page would
+            // remove it too; removing it now keeps one raster on disk at most).
+            std::error_code ec;
+            std::filesystem::remove(std::filesystem::path(ToUtf8(page->m_strImagePath)), ec);
+            if (!saved) return abandon(false, "cannot write " + outPath + (why.empty() ? "" : ": " + why));
+        } else if (writer && !writer->writePage(*page, k)) {
+            std::string why = writer->error();
+            return abandon(false, why.empty() ? "page " + std::to_string(p) + " could not be written" : why);
+        }
+
+        fileConvertedInfo(job.m_srcFile, emConvertProgress, float(2 * k) / float(2 * n), job.m_fileIndex);
+        if (cancelRequested()) return abandon(true, {});
+    }
+
+    // 4. The final write.
+    if (writer && !writer->finish(job)) {
+        std::string why = writer->error();
+        return abandon(false, why.empty() ? "cannot write " + destFile : why);
+    }
+    if (!guard.Present(job.m_destType == kTypeImage || job.m_destType == kTypeCsv)) return abandon(false, "cannot write " + destFile);
+    if (cancelRequested()) return abandon(true, {});
+
+    if (noTextCandidate) {
+        std::lock_guard<std::mutex> lock(m_noTextMutex);
+        m_vecNoTextFiles.push_back(job.m_srcFile);
+    }
+    mu.Close();
+    areas.clear();
+    out.output = std::move(guard);  // a cancel that comes after all still removes it
+    return out;
+}

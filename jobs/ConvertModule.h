@@ -1,0 +1,97 @@
+#pragma once
+// The conversion job runner: a queue of jobs and one worker thread that
+// converts them one after another, page by page, posting progress and one
+// result per job to its listener.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "jobs/ConvertSeams.h"
+#include "jobs/ConvertTypes.h"
+#include "jobs/OutputGuard.h"
+
+class ConvertModule {
+public:
+    using TargetObj = ConvertTargetObj;
+
+    enum EConvertRetType {
+        emConvertSucceed = 0,
+        emConvertFailed = 1,
+        emConvertCanceled = 2,
+        emConvertProgress = 3,
+    };
+
+    // The real extractor, writers and page-image encoder.
+    ConvertModule();
+    // Given parts (tests); a null part is replaced by the real one.
+    ConvertModule(std::unique_ptr<dvjobs::IPageExtractor> extractor,
+                  std::unique_ptr<dvjobs::IWriterTable> writers,
+                  std::unique_ptr<dvjobs::IPageImageSaver> imageSaver);
+    // Stops the worker after the job it runs (cancelling it) and joins it.
+    ~ConvertModule();
+
+    ConvertModule(const ConvertModule&) = delete;
+    ConvertModule& operator=(const ConvertModule&) = delete;
+
+    // Keeps the resource folder (a trailing "/" is added when missing), the
+    // delegate and the listener, sets up the extractor and starts the worker.
+    // Call once. A null delegate answers as CNullConvertDelegate.
+    void initModule(const std::wstring& resourcePath, dvjobs::IConvertDelegate* delegate,
+                    dvjobs::IConvertListener* listener);
+
+    // Replaces the queue with copies of the jobs and wakes the worker; clears
+    // an earlier cancel request. An empty vector does nothing at all.
+    void pushTargets(const std::vector<TargetObj>& targets);
+
+    // Asks the running job to stop at its next cancel test. Every request
+    // ends in one cancelled notice: from the job it reached, or at once (on
+    // this thread) when the runner has nothing to cancel.
+    void cancelConvert();
+
+    // True while a job is queued or being converted.
+    bool isBusy();
+
+    // Source paths of the files in which no text was found. Empty the list
+    // before a run and read it after its last result.
+    std::vector<std::wstring> noTextFiles();
+    void clearNoTextFiles();
+
+    // Stops and joins the worker (also done by the destructor).
+    void shutdown();
+
+private:
+    struct JobOutcome {
+        int result = emConvertSucceed;
+        std::string reason;
+        dvjobs::OutputGuard output;  // what a successful job wrote
+    };
+
+    void ConvertFunction();
+    JobOutcome Convert(const TargetObj& job);
+    void fileConvertedInfo(const std::wstring& fileName, EConvertRetType type, float value,
+                           unsigned int index, const std::string& reason = {});
+    bool cancelRequested();
+    void emptyQueue();
+
+    std::vector<std::wstring> m_vecNoTextFiles;
+    std::mutex m_noTextMutex;
+    std::mutex m_queueMutex;      // guards m_vecTargets, m_bBusy, m_bStop
+    std::mutex m_cancelMutex;     // guards m_bCancelConvert; taken before m_queueMutex
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wakeCond;
+    std::vector<TargetObj> m_vecTargets;
+    std::wstring m_strResourcePath;
+    bool m_bCancelConvert = false;
+    bool m_bBusy = false;
+    bool m_bStop = false;
+    std::unique_ptr<dvjobs::IPageExtractor> m_muInterface;
+    std::unique_ptr<dvjobs::IWriterTable> m_writers;
+    std::unique_ptr<dvjobs::IPageImageSaver> m_imageSaver;
+    dvjobs::IConvertDelegate* m_pDelegate = nullptr;
+    dvjobs::IConvertListener* m_pListener = nullptr;
+    dvjobs::CNullConvertDelegate m_nullDelegate;
+    std::thread m_worker;
+};

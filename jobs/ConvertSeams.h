@@ -1,0 +1,129 @@
+#pragma once
+// The narrow interfaces through which the job runner reaches the page
+// extractor, the writers, the page-image encoder, the window that answers
+// per-page questions and whoever follows progress. The real adapters live
+// beside the runner; unit tests put fakes in their place.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/BaseData/PDFData.h"
+#include "jobs/ConvertTypes.h"
+
+namespace dvjobs {
+
+// One "notifyConvertState" notice. type: 0 done, 1 failed, 2 cancelled,
+// 3 progress; value: the progress fraction for 3, 0 for a result. `reason`
+// says why a job failed (empty otherwise); it never holds a password.
+struct ConvertState {
+    std::wstring fileName;
+    int type = 0;
+    unsigned int index = 0;
+    float value = 0.0f;
+    std::string reason;
+};
+
+// Observer of the notices. Called synchronously on the worker thread (and,
+// for the cancelled notice of a cancel made while the runner is idle, on the
+// thread that cancelled); it must hand the update to its own thread itself.
+class IConvertListener {
+public:
+    virtual ~IConvertListener() = default;
+    virtual void notifyConvertState(const ConvertState& state) = 0;
+};
+
+// The three questions the runner asks per page, on the worker thread.
+// fileIndex is the job's m_fileIndex - 1; page is the PDF page number.
+class IConvertDelegate {
+public:
+    virtual ~IConvertDelegate() = default;
+    // Copies of the marked areas of that page, owned by the caller from then
+    // on, so the window may go on editing its own while the job runs.
+    virtual std::vector<std::unique_ptr<nsPDFData::CGrid>> getGrids(int fileIndex, int page) = 0;
+    virtual int getPageImageRotation(int page, int fileIndex) = 0;
+    virtual bool autoDetectTable(int fileIndex, int page) = 0;
+};
+
+// A delegate for headless runs: no areas, no extra rotation, detection on.
+class CNullConvertDelegate : public IConvertDelegate {
+public:
+    std::vector<std::unique_ptr<nsPDFData::CGrid>> getGrids(int, int) override { return {}; }
+    int getPageImageRotation(int, int) override { return 0; }
+    bool autoDetectTable(int, int) override { return true; }
+};
+
+// What the runner uses of the page extractor.
+class IPageExtractor {
+public:
+    virtual ~IPageExtractor() = default;
+    virtual void SetDataPath(const std::wstring& folder) = 0;
+    virtual void SetGetStringWidthFunc(GetStringWidthFunc func) = 0;
+    virtual void SetGetFontCanTakeString(GetFontCanTakeStringFunc func) = 0;
+    virtual void setType(int fileType, int wordOption) = 0;
+    virtual void setUseOCR(bool use) = 0;
+    virtual void setOCRLanguage(const std::string& language) = 0;
+    virtual void setImageDPI(int dpi) = 0;
+    virtual void setNeedImage(bool need) = 0;
+    virtual void setTableToImage(bool toImage) = 0;
+    virtual void setCanReleasePage(bool release) = 0;
+    virtual void setCustomizedTable(bool customized) = 0;
+    virtual void setPageImageRotation(int degrees) = 0;
+    virtual void SetTempFilePath(const std::wstring& folder) = 0;
+    virtual void setEpubImageDir(const std::string& folder) = 0;
+    // Page count (>= 0), or -1 engine cannot start, -4 password refused,
+    // -5 the file cannot be opened.
+    virtual long Open(const std::wstring& path, const std::string& userPassword,
+                      const std::string& ownerPassword) = 0;
+    virtual void ClearGrids() = 0;
+    virtual void AddGrid(nsPDFData::CGrid* grid) = 0;
+    // The page stays owned by the extractor; null when the page cannot be read.
+    virtual nsPDFData::CTextPage* Read(int page, bool detectTables, bool tableByData,
+                                       bool tableMinimumDivide) = 0;
+    virtual void Close() = 0;
+};
+
+// What a writer gets at init besides the job.
+struct WriterSetup {
+    int pageCount = 0;
+    std::wstring resourcePath;   // ends in "/"
+    std::wstring tempPath;       // ends in "/"
+    GetStringWidthFunc widthFunc = nullptr;
+    IPageExtractor* extractor = nullptr;
+};
+
+// One writer as the runner drives it: init, one call per page, then the
+// final write with the writer's closing calls. A false result fails the job;
+// error() then says why.
+class IJobWriter {
+public:
+    virtual ~IJobWriter() = default;
+    virtual bool init(const ConvertTargetObj& job, const WriterSetup& setup) = 0;
+    virtual bool writePage(const nsPDFData::CTextPage& page, int k) = 0;
+    virtual bool finish(const ConvertTargetObj& job) = 0;
+    // The job ends without a final write (cancel or failure).
+    virtual void abandon() {}
+    virtual std::string error() const { return {}; }
+};
+
+// Chooses the writer of a job by type, OCR switch and spreadsheet mode.
+class IWriterTable {
+public:
+    virtual ~IWriterTable() = default;
+    // The job's writer, or null when its type has none (reason says which).
+    virtual IJobWriter* writerFor(const ConvertTargetObj& job, std::string& reason) = 0;
+};
+
+// Encodes the page raster of image output into the output file.
+class IPageImageSaver {
+public:
+    virtual ~IPageImageSaver() = default;
+    virtual bool save(const std::wstring& rasterPath, const std::string& outputPath, int imageFormat,
+                      int quality, std::string& error) = 0;
+};
+
+// The real parts, built from whatever this build holds.
+std::unique_ptr<IPageExtractor> MakeMuExtractor();
+std::unique_ptr<IWriterTable> MakeWriterTable();
+std::unique_ptr<IPageImageSaver> MakePageImageSaver();
+
+}  // namespace dvjobs

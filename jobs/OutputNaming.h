@@ -1,0 +1,53 @@
+#pragma once
+// Output types, their names and extensions, OCR language codes and the
+// output naming rule ("name.ext", then "name(1).ext", "name(2).ext", ...),
+// shared by the command line and the main window. Plain C++, UTF-8 paths.
+#include <functional>
+#include <string>
+
+namespace dvjobs {
+
+// Output type numbers (the shared file-type values).
+enum EOutputType {
+    kTypeDocx = 1, kTypePptx = 2, kTypeXlsx = 3, kTypeCsv = 4, kTypeTxt = 5,
+    kTypeEpub = 6, kTypeHtml = 7, kTypeImage = 8, kTypeRtf = 9, kTypeDoc = 10,
+    kTypePages = 11, kTypeNumbers = 12, kTypeKeynote = 13
+};
+
+// Image formats of image output.
+enum EImageFormat { kImagePng = 1, kImageJpeg = 2, kImageGif = 3, kImageBmp = 4, kImageTiff = 5 };
+
+// "docx", "pptx", "xlsx", "csv", "txt", "epub", "html", "image", "rtf", "doc",
+// "pages", "numbers", "keynote"; empty for any other value.
+std::string getOutputFormat(int type);
+
+// The extension of the output file (".docx", ..., ".key"); empty for CSV and
+// image output, whose destination is a folder, and for unknown types.
+std::string OutputExtension(int type);
+
+// True for the types whose destination is a folder (CSV, images).
+bool OutputIsFolder(int type);
+
+// The page-image file name for running number k: "/1.png", "/2.jpg", ...;
+// empty for an unknown format.
+std::string PageImageName(int imageFormat, int k);
+
+// The ten OCR language codes in the order of the OCR sheet ("nld", "eng", ...).
+extern const char* const OCR_LANGUAGE[10];
+bool IsOcrLanguage(const std::string& code);
+
+// The destination base: "<folder>/<source name without extension>" when an
+// output folder is given, else the source path without its extension.
+std::string DestinationBase(const std::string& sourcePath, const std::string& outputFolder);
+
+// The first free destination: base + ext, then base + "(1)" + ext, ... as
+// judged by `taken` (by default: something exists at that path).
+std::string UniqueDestination(const std::string& base, const std::string& ext,
+                              const std::function<bool(const std::string&)>& taken = {});
+
+// Creates a fresh folder for image output: the first of base, base(1), ...
+// that mkdir creates anew (never an existing one). Empty on failure, with
+// `error` set.
+std::string CreateUniqueFolder(const std::string& base, std::string* error = nullptr);
+
+}  // namespace dvjobs

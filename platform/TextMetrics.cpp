@@ -1,0 +1,490 @@
+#include "platform/TextMetrics.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/FontAlias.h"
+
+std::atomic<bool> g_bConvertPpt{false};
+
+namespace {
+
+using nsPlatform::CFontAlias;
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsScalarValue(char32_t c) { return c < 0xD800 || (c > 0xDFFF && c <= 0x10FFFF); }
+
+// UTF-32 to UTF-8; a value that is not a Unicode scalar value becomes U+FFFD
+// so that one bad character cannot make a whole text unmeasurable.
+std::string WideToUtf8(const std::wstring& w) {
+    std::string out;
+    out.reserve(w.size());
+    for (wchar_t wc : w) {
+        char32_t c = static_cast<char32_t>(wc);
+        if (!IsScalarValue(c)) c = kReplacement;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// UTF-8 to code points; every malformed or overlong sequence, surrogate or
+// value above U+10FFFF becomes one U+FFFD.
+std::u32string Utf8ToCodePoints(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    const size_t n = s.size();
+    while (i < n) {
+        const unsigned char b0 = static_cast<unsigned char>(s[i]);
+        if (b0 < 0x80) {
+            out += static_cast<char32_t>(b0);
+            ++i;
+            continue;
+        }
+        int len = 0;
+        char32_t c = 0;
+        char32_t min = 0;
+        if ((b0 & 0xE0) == 0xC0) {
+            len = 2; c = b0 & 0x1F; min = 0x80;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            len = 3; c = b0 & 0x0F; min = 0x800;
+        } else if ((b0 & 0xF8) == 0xF0) {
+            len = 4; c = b0 & 0x07; min = 0x10000;
+        } else {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        int k = 1;
+        for (; k < len && i + k < n; ++k) {
+            const unsigned char b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80) break;
+            c = (c << 6) | (b & 0x3F);
+        }
+        if (k < len) {
+            out += kReplacement;
+            i += k;
+            continue;
+        }
+        out += (c < min || !IsScalarValue(c)) ? kReplacement : c;
+        i += len;
+    }
+    return out;
+}
+
+// One installed face as fontconfig lists it.
+struct CFaceRecord {
+    std::string file;
+    int index = 0;
+    std::vector<std::string> families;
+    std::vector<std::string> fullNames;
+    std::string postScriptName;
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+    int width = FC_WIDTH_NORMAL;
+};
+
+bool IsBoldFace(const CFaceRecord& f) { return f.weight >= FC_WEIGHT_DEMIBOLD; }
+bool IsItalicFace(const CFaceRecord& f) { return f.slant != FC_SLANT_ROMAN; }
+
+// What one name at one style resolves to: the faces searched in order for
+// each character (the first is the font proper) and the alias it came from.
+struct CResolvedFont {
+    std::vector<FT_Face> faces;
+    const CFontAlias* alias = nullptr;
+    std::string file;  // of the first face
+    int faceIndex = 0;
+};
+
+struct CGlyph {
+    FT_Face face;
+    FT_UInt gid;
+};
+
+// The process's font engine: fontconfig's list of installed faces, the
+// FreeType library, the opened faces and a cache of resolved names. An
+// FT_Library and its faces are not thread-safe, so every use goes through
+// m_mutex.
+class CFontEngine {
+public:
+    static CFontEngine& Instance() {
+        // Never destroyed: measuring may still happen while the process exits.
+        static CFontEngine* engine = new CFontEngine();
+        return *engine;
+    }
+
+    std::mutex m_mutex;
+
+    // Resolves a name at a style; null when it cannot be made. Hold m_mutex.
+    const CResolvedFont* Resolve(const std::string& name, bool bold, bool italic) {
+        if (!m_ready) return nullptr;
+        std::string key = name;
+        key += '\0';
+        key += bold ? 'b' : '-';
+        key += italic ? 'i' : '-';
+        auto it = m_cache.find(key);
+        if (it != m_cache.end()) return it->second.get();
+        // Names come from documents; keep the cache bounded. Resolved fonts
+        // only point at opened faces, which stay open.
+        if (m_cache.size() >= kMaxCachedNames) m_cache.clear();
+        std::unique_ptr<CResolvedFont> resolved = DoResolve(name, bold, italic);
+        const CResolvedFont* result = resolved.get();
+        m_cache.emplace(std::move(key), std::move(resolved));
+        return result;
+    }
+
+    // The face and glyph that show c. Hold m_mutex.
+    static CGlyph Lookup(const CResolvedFont& font, char32_t c) {
+        if (!font.alias || !nsPlatform::AliasLacksChar(*font.alias, c)) {
+            for (FT_Face face : font.faces) {
+                FT_UInt gid = FT_Get_Char_Index(face, c);
+                if (gid != 0) return {face, gid};
+            }
+        }
+        return {font.faces.front(), 0};
+    }
+
+private:
+    static constexpr size_t kMaxCachedNames = 4096;
+
+    CFontEngine() {
+        if (FT_Init_FreeType(&m_library) != 0) {
+            m_library = nullptr;
+            return;
+        }
+        BuildIndex();
+        m_ready = true;
+    }
+
+    static std::vector<std::string> Strings(FcPattern* p, const char* object) {
+        std::vector<std::string> v;
+        FcChar8* s = nullptr;
+        for (int i = 0; FcPatternGetString(p, object, i, &s) == FcResultMatch; ++i) {
+            v.emplace_back(reinterpret_cast<const char*>(s));
+        }
+        return v;
+    }
+
+    void BuildIndex() {
+        FcConfig* config = FcInitLoadConfigAndFonts();
+        if (!config) return;
+        FcPattern* pattern = FcPatternCreate();
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FULLNAME, FC_POSTSCRIPT_NAME, FC_FILE, FC_INDEX,
+                                                FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_OUTLINE, nullptr);
+        FcFontSet* set = FcFontList(config, pattern, objects);
+        if (set) {
+            for (int i = 0; i < set->nfont; ++i) {
+                FcPattern* p = set->fonts[i];
+                FcBool outline = FcTrue;
+                if (FcPatternGetBool(p, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline) continue;
+                FcChar8* file = nullptr;
+                if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) continue;
+                CFaceRecord r;
+                r.file = reinterpret_cast<const char*>(file);
+                FcPatternGetInteger(p, FC_INDEX, 0, &r.index);
+                r.families = Strings(p, FC_FAMILY);
+                r.fullNames = Strings(p, FC_FULLNAME);
+                std::vector<std::string> ps = Strings(p, FC_POSTSCRIPT_NAME);
+                if (!ps.empty()) r.postScriptName = ps.front();
+                double d = 0;
+                if (FcPatternGetInteger(p, FC_WEIGHT, 0, &r.weight) != FcResultMatch &&
+                    FcPatternGetDouble(p, FC_WEIGHT, 0, &d) == FcResultMatch) {
+                    r.weight = static_cast<int>(d);
+                }
+                FcPatternGetInteger(p, FC_SLANT, 0, &r.slant);
+                if (FcPatternGetInteger(p, FC_WIDTH, 0, &r.width) != FcResultMatch &&
+                    FcPatternGetDouble(p, FC_WIDTH, 0, &d) == FcResultMatch) {
+                    r.width = static_cast<int>(d);
+                }
+                m_faces.push_back(std::move(r));
+            }
+            FcFontSetDestroy(set);
+        }
+        FcObjectSetDestroy(objects);
+        FcPatternDestroy(pattern);
+        FcConfigDestroy(config);
+
+        // A stable order, so that equal candidates always resolve alike.
+        std::sort(m_faces.begin(), m_faces.end(), [](const CFaceRecord& a, const CFaceRecord& b) {
+            return a.file != b.file ? a.file < b.file : a.index < b.index;
+        });
+        for (size_t i = 0; i < m_faces.size(); ++i) {
+            const CFaceRecord& r = m_faces[i];
+            if (!r.postScriptName.empty()) m_byPostScript[r.postScriptName].push_back(i);
+            for (const std::string& n : r.fullNames) m_byFullName[n].push_back(i);
+            for (const std::string& n : r.families) m_byFamily[n].push_back(i);
+        }
+    }
+
+    static int RegularScore(const CFaceRecord& f) {
+        return (IsItalicFace(f) ? 10000 : 0) + std::abs(f.width - FC_WIDTH_NORMAL) * 10 +
+               std::abs(f.weight - FC_WEIGHT_REGULAR);
+    }
+
+    // The face that really carries the name: PostScript name, then full
+    // name, then family (its most regular face). `family` receives the
+    // family the styled faces are looked up in.
+    const CFaceRecord* FindBase(const std::string& name, std::string& family) const {
+        auto pick = [&](const std::vector<size_t>& ids) -> const CFaceRecord* {
+            const CFaceRecord* best = nullptr;
+            for (size_t id : ids) {
+                const CFaceRecord& f = m_faces[id];
+                if (!best || RegularScore(f) < RegularScore(*best)) best = &f;
+            }
+            return best;
+        };
+        const std::vector<size_t>* ids = nullptr;
+        auto ps = m_byPostScript.find(name);
+        if (ps != m_byPostScript.end()) {
+            ids = &ps->second;
+        } else {
+            auto full = m_byFullName.find(name);
+            if (full != m_byFullName.end()) ids = &full->second;
+        }
+        if (ids) {
+            const CFaceRecord* f = pick(*ids);
+            family = f->families.empty() ? std::string() : f->families.front();
+            return f;
+        }
+        auto fam = m_byFamily.find(name);
+        if (fam != m_byFamily.end()) {
+            family = name;
+            return pick(fam->second);
+        }
+        return nullptr;
+    }
+
+    // The face of `family` with the base face's width and the asked bold and
+    // italic; null when the family has no such face.
+    const CFaceRecord* StyledFace(const CFaceRecord& base, const std::string& family, bool wantBold,
+                                  bool wantItalic) const {
+        if (IsBoldFace(base) == wantBold && IsItalicFace(base) == wantItalic) return &base;
+        auto fam = m_byFamily.find(family);
+        if (fam == m_byFamily.end()) return nullptr;
+        const int targetWeight = wantBold ? (IsBoldFace(base) ? base.weight : FC_WEIGHT_BOLD)
+                                          : (IsBoldFace(base) ? FC_WEIGHT_REGULAR : base.weight);
+        const CFaceRecord* best = nullptr;
+        int bestScore = 0;
+        for (size_t id : fam->second) {
+            const CFaceRecord& f = m_faces[id];
+            if (f.width != base.width || IsBoldFace(f) != wantBold || IsItalicFace(f) != wantItalic) continue;
+            int score = std::abs(f.weight - targetWeight);
+            if (!best || score < bestScore) {
+                best = &f;
+                bestScore = score;
+            }
+        }
+        return best;
+    }
+
+    FT_Face Open(const CFaceRecord& r) {
+        auto key = std::make_pair(r.file, r.index);
+        auto it = m_opened.find(key);
+        if (it != m_opened.end()) return it->second;
+        FT_Face face = nullptr;
+        if (FT_New_Face(m_library, r.file.c_str(), r.index, &face) != 0) face = nullptr;
+        if (face && (face->units_per_EM == 0 || !FT_IS_SCALABLE(face))) {
+            FT_Done_Face(face);
+            face = nullptr;
+        }
+        m_opened.emplace(key, face);  // a face that failed stays failed
+        return face;
+    }
+
+    // Resolves one installed family or face name at a style.
+    const CFaceRecord* ResolveInstalled(const std::string& name, bool bold, bool italic) const {
+        std::string family;
+        const CFaceRecord* base = FindBase(name, family);
+        if (!base) return nullptr;
+        return StyledFace(*base, family, IsBoldFace(*base) || bold, IsItalicFace(*base) || italic);
+    }
+
+    std::unique_ptr<CResolvedFont> DoResolve(const std::string& name, bool bold, bool italic) {
+        if (name.empty()) return nullptr;
+        auto font = std::make_unique<CResolvedFont>();
+        std::string family;
+        if (FindBase(name, family)) {
+            // An installed font carries the name: it alone decides.
+            const CFaceRecord* r = ResolveInstalled(name, bold, italic);
+            FT_Face face = r ? Open(*r) : nullptr;
+            if (!face) return nullptr;
+            font->faces.push_back(face);
+            font->file = r->file;
+            font->faceIndex = r->index;
+            return font;
+        }
+        const CFontAlias* alias = nsPlatform::FindFontAlias(name);
+        if (!alias) return nullptr;
+        const unsigned want = alias->face | (bold ? nsPlatform::emStyleBold : 0u) |
+                              (italic ? nsPlatform::emStyleItalic : 0u);
+        if (want != alias->face) {
+            unsigned needed = want == (nsPlatform::emStyleBold | nsPlatform::emStyleItalic)
+                                  ? static_cast<unsigned>(nsPlatform::emStyleBoldItalic)
+                                  : want;
+            if ((alias->styles & needed) == 0) return nullptr;
+        }
+        const bool wantBold = (want & nsPlatform::emStyleBold) != 0;
+        const bool wantItalic = (want & nsPlatform::emStyleItalic) != 0;
+        for (const char* const* fam = alias->families; *fam; ++fam) {
+            const bool primary = fam == alias->families;
+            const CFaceRecord* r = ResolveInstalled(*fam, wantBold, wantItalic);
+            if (!r && !primary) r = ResolveInstalled(*fam, false, false);
+            FT_Face face = r ? Open(*r) : nullptr;
+            if (!face) {
+                if (primary) return nullptr;
+                continue;
+            }
+            if (primary) {
+                font->file = r->file;
+                font->faceIndex = r->index;
+            }
+            font->faces.push_back(face);
+        }
+        font->alias = alias;
+        return font;
+    }
+
+    bool m_ready = false;
+    FT_Library m_library = nullptr;
+    std::vector<CFaceRecord> m_faces;
+    std::unordered_map<std::string, std::vector<size_t>> m_byPostScript;
+    std::unordered_map<std::string, std::vector<size_t>> m_byFullName;
+    std::unordered_map<std::string, std::vector<size_t>> m_byFamily;
+    std::map<std::pair<std::string, int>, FT_Face> m_opened;
+    std::unordered_map<std::string, std::unique_ptr<CResolvedFont>> m_cache;
+};
+
+// Advance of a glyph in points at `size`.
+double AdvancePoints(FT_Face face, FT_UInt gid, double size) {
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(face, gid, FT_LOAD_NO_SCALE, &advance) != 0) return 0.0;
+    return static_cast<double>(advance) * size / face->units_per_EM;
+}
+
+}  // namespace
+
+PDFCreator* PDFCreator::getInstance() {
+    static PDFCreator* instance = new PDFCreator();
+    return instance;
+}
+
+PDFCreator::CTextSize PDFCreator::getTextSize(const std::string& fontName, double size, bool bold, bool italic,
+                                              const std::string& text) {
+    CTextSize result;
+    const std::u32string chars = Utf8ToCodePoints(text);
+    CFontEngine& engine = CFontEngine::Instance();
+    std::lock_guard<std::mutex> lock(engine.m_mutex);
+    const CResolvedFont* font = engine.Resolve(fontName, bold, italic);
+    if (!font) return result;
+    // One advance per character: the second UTF-16 unit of a character
+    // above U+FFFF adds nothing, the pair is one glyph.
+    double width = 0.0;
+    for (char32_t c : chars) {
+        CGlyph g = CFontEngine::Lookup(*font, c);
+        width += AdvancePoints(g.face, g.gid, size);
+    }
+    FT_Face primary = font->faces.front();
+    result.width = width;
+    result.height = static_cast<double>(primary->height) * size / primary->units_per_EM;
+    return result;
+}
+
+int PDFCreator::GetFontTakeString(const std::string& fontName, const std::string& text) {
+    const std::u32string chars = Utf8ToCodePoints(text);
+    CFontEngine& engine = CFontEngine::Instance();
+    std::lock_guard<std::mutex> lock(engine.m_mutex);
+    const CResolvedFont* font = engine.Resolve(fontName, false, false);
+    if (!font) return 0;
+    int count = 0;
+    for (char32_t c : chars) {
+        if (CFontEngine::Lookup(*font, c).gid != 0) count += c > 0xFFFF ? 2 : 1;
+    }
+    return count;
+}
+
+bool PDFCreator::canMakeFont(const std::string& fontName, bool bold, bool italic) {
+    CFontEngine& engine = CFontEngine::Instance();
+    std::lock_guard<std::mutex> lock(engine.m_mutex);
+    return engine.Resolve(fontName, bold, italic) != nullptr;
+}
+
+bool PDFCreator::resolvedFontFile(const std::string& fontName, bool bold, bool italic, std::string& file,
+                                  int& faceIndex) {
+    CFontEngine& engine = CFontEngine::Instance();
+    std::lock_guard<std::mutex> lock(engine.m_mutex);
+    const CResolvedFont* font = engine.Resolve(fontName, bold, italic);
+    if (!font) return false;
+    file = font->file;
+    faceIndex = font->faceIndex;
+    return true;
+}
+
+bool GetWidthOfString(const std::wstring& text, const std::wstring& fontName, float size, bool bold,
+                      bool italic, float& width, float& height) {
+    width = 0.0f;
+    height = 0.0f;
+
+    // Fonts whose own line metrics the documents must not use, compared
+    // whole and exactly; all of them are measured in their regular face.
+    bool fixedHeight = false;
+    float heightFactor = 0.0f;
+    if (fontName == L"Arial Unicode MS") {
+        bold = italic = false;
+    } else if (fontName == L"STSong" || fontName == L"Heiti TC Medium" ||
+               fontName == L"Hiragino Maru Gothic ProN W4") {
+        bold = italic = false;
+        fixedHeight = true;
+        heightFactor = 1.3f;
+    } else if (fontName == L"Apple SD Gothic Neo") {
+        bold = italic = false;
+        fixedHeight = true;
+        heightFactor = 1.56f;
+    }
+
+    PDFCreator::CTextSize measured =
+        PDFCreator::getInstance()->getTextSize(WideToUtf8(fontName), size, bold, italic, WideToUtf8(text));
+    double w = measured.width;
+    double h = fixedHeight ? static_cast<double>(heightFactor * size) : measured.height;
+    // Written this way round so that a NaN size fails too; an infinite
+    // measure is no measure either.
+    if (!(w >= 0.1) || !(h >= 0.1) || !std::isfinite(w) || !std::isfinite(h)) return false;
+
+    width = static_cast<float>(w);
+    height = g_bConvertPpt.load() ? 1.2f * size : static_cast<float>(h);
+    if (!std::isfinite(width) || !std::isfinite(height)) {
+        width = height = 0.0f;
+        return false;
+    }
+    return true;
+}
+
+int GetFontCanTakeString(const std::wstring& text, const std::wstring& fontName) {
+    return PDFCreator::getInstance()->GetFontTakeString(WideToUtf8(fontName), WideToUtf8(text));
+}

@@ -1,0 +1,388 @@
+// The runner over fakes: the order of calls, progress values, results,
+// cancellation and what reaches the extractor of a page's marked areas.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "JobFakes.h"
+#include "support/TestSupport.h"
+
+using namespace jobtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> WriterCalls(CallLog& log) {
+    std::vector<std::string> out;
+    for (auto& c : log.calls())
+        if (c.rfind("init", 0) == 0 || c.rfind("writePage", 0) == 0 || c == "finish" || c == "abandon")
+            out.push_back(c);
+    return out;
+}
+
+}  // namespace
+
+TEST(ConvertModule, ThreePageJobPostsProgressInSixthsThenSuccess) {
+    Rig rig;
+    rig.start();
+    rig.module->pushTargets({rig.job(1, {1, 2, 3})});
+    ASSERT_TRUE(rig.listener.waitForResults(1));
+    std::vector<float> expected = {1.0f / 6, 2.0f / 6, 3.0f / 6, 4.0f / 6, 5.0f / 6, 1.0f};
+    auto progress = rig.listener.progress();
+    ASSERT_EQ(progress.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(progress[i], expected[i]) << i;
+    EXPECT_EQ(progress.back(), 1.0f);  // exactly 1
+    auto results = rig.listener.results();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].type, 0);
+    EXPECT_EQ(results[0].value, 0.0f);
+    EXPECT_EQ(results[0].index, 1u);
+    EXPECT_EQ(results[0].fileName, L"/in/sample.pdf");
+    // The last notice is the result.
+    EXPECT_NE(rig.listener.states().back().type, 3);
+    EXPECT_EQ(WriterCalls(*rig.log),
+              (std::vector<std::string>{"init 3", "writePage 1", "writePage 2", "writePage 3", "finish"}));
+    EXPECT_TRUE(rig.log->has("Close"));
+    EXPECT_TRUE(fs::exists(rig.dir / "out.docx"));
+}
+
+TEST(ConvertModule, PagesAreReadInTheGivenOrderAndWrittenWithRunningNumbers) {
+    Rig rig;
+    rig.start();
+    rig.module->pushTargets({rig.job(1, {5, 2, 4})});
+    ASSERT_TRUE(rig.listener.waitForResults(1));
+    std::vector<std::string> reads;
+    for (auto& c : rig.log->calls())
+        if (c.rfind("Read ", 0) == 0 || c.rfind("writePage", 0) == 0) reads.push_back(c);
+    EXPECT_EQ(reads, (std::vector<std::string>{"Read 5", "writePage 1", "Read 2", "writePage 2", "Read 4",
+                                               "writePage 3"}));
+}
+
+TEST(ConvertModule, PushWhileAJobRunsReplacesTheQueue) {
+    Rig rig;
+    std::mutex gateMutex;
+    std::condition_variable gateCond;
+    bool entered = false, released = false;
+    rig.extractor->onRead = [&](int) {
+        std::unique_lock<std::mutex> lock(gateMutex);
+        if (entered) return;
+        entered = true;
+        gateCond.notify_all();
+        gateCond.wait(lock, [&] { return released; });
+    };
+    rig.start();
+    auto a = rig.job(1, {1}, "a.docx");
+    a.m_srcFile = L"a.pdf";
+    auto b = rig.job(1, {1}, "b.docx");
+    b.m_srcFile = L"b.pdf";
+    auto c = rig.job(1, {1}, "c.docx");
+    c.m_srcFile = L"c.pdf";
+    rig.module->pushTargets({a});
+    {
+        std::unique_lock<std::mutex> lock(gateMutex);
+        gateCond.wait(lock, [&] { return entered; });
+    }
+    rig.module->pushTargets({b});
+    rig.module->pushTargets({c});
+    {
+        std::lock_guard<std::mutex> lock(gateMutex);
+        released = true;
+    }
+    gateCond.notify_all();
+    ASSERT_TRUE(rig.listener.waitForResults(2));
+    auto results = rig.listener.results();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].fileName, L"a.pdf");
+    EXPECT_EQ(results[0].type, 0);
+    EXPECT_EQ(results[1].fileName, L"c.pdf");
+    EXPECT_EQ(results[1].type, 0);
+    EXPECT_FALSE(rig.module->isBusy());
+}
+
+TEST(ConvertModule, EmptyPushDoesNothing) {
+    Rig rig;
+    rig.start();
+    rig.module->pushTargets({});
+    EXPECT_FALSE(rig.module->isBusy());
+    EXPECT_TRUE(rig.listener.states().empty());
+}
+
+TEST(ConvertModule, CancelSeenAfterThirdPageReadStopsBeforeWritingIt) {
+    Rig rig;
+    rig.listener.onNotice = [&](const dvjobs::ConvertState& s) {
+        if (s.type == 3 && s.value == 5.0f / 10.0f) rig.module->cancelConvert();
+    };
+    rig.start();
+    rig.module->pushTargets({rig.job(1, {1, 2, 3, 4, 5})});
+    ASSERT_TRUE(rig.listener.waitForResults(1));
+    auto progress = rig.listener.progress();
+    ASSERT_FALSE(progress.empty());
+    EXPECT_FLOAT_EQ(progress.back(), 0.5f);
+    EXPECT_EQ(WriterCalls(*rig.log),
+              (std::vector<std::string>{"init 5", "writePage 1", "writePage 2", "abandon"}));
+    auto results = rig.listener.results();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].type, 2);
+    EXPECT_TRUE(rig.log->has("Close"));
+    EXPECT_FALSE(fs::exists(rig.dir / "out.docx"));
+}
+
+TEST(ConvertModule, CancelAfterTheFinalWriteRemovesOnlyThisJobsOutput) {
+    Rig rig;
+    fs::create_directories(rig.dir / "keep");
+    std::ofstream(rig.dir / "other.docx") << "someone else's";
+    rig.writer.onFinish = [&] { rig.module->cancelConvert(); };
+    rig.start();
+    rig.module->pushTargets({rig.job(1, {1, 2})});
+    ASSERT_TRUE(rig.listener.waitForResults(1));
+    auto results = rig.listener.results();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].type, 2);
+    EXPECT_FALSE(fs::exists(rig.dir / "out.docx"));
+    EXPECT_TRUE(fs::exists(rig.dir / "other.docx"));
+    EXPECT_TRUE(fs::exists(rig.dir / "keep"));
+}
+
+TEST(ConvertModule, CancelWhileIdleIsAcknowledgedOnceAtOnce) {
+    Rig rig;
+    rig.start();
+    rig.module->cancelConvert();
+    auto states = rig.listener.states();
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0].type, 2);
+    // The request does not reach the next job: a push clears it.
+    rig.module->pushTargets({rig.job(1, {1})});
+    ASSERT_TRUE(rig.listener.waitForResults(2));
+    EXPECT_EQ(rig.listener.results()[1].type, 0);
+}
+
+TEST(ConvertModule, CancelBetweenJobsEndsTheQueuedJobWithoutOutput) {
+    Rig rig;
+    rig.listener.onNotice = [&](const dvjobs::ConvertState& s) {
+        // Right after job a's result, before the next push is handled.
+        if (s.type == 0 && s.fileName == L"a.pdf") rig.module->cancelConvert();
+    };
+    rig.start();
+    auto a = rig.job(1, {1}, "a.docx");
+    a.m_srcFile = L"a.pdf";
+    rig.module->pushTargets({a});
+    ASSERT_TRUE(rig.listener.waitForResults(2));
+    auto results = rig.listener.results();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].type, 0);
+    EXPECT_EQ(results[1].type, 2);
+    EXPECT_TRUE(fs::exists(rig.dir / "a.docx"));
+}
+
+// Failures: result 1 with a reason, never 0, and nothing left behind.
+struct FailureCase {
+    const char* name;
+    std::function<void(Rig&, ConvertTargetObj&)> setup;
+    const char* reasonPart;
+    bool writerStarted;
+};
+
+class ConvertModuleFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ConvertModuleFailure, EndsWithResultOneAndAReason) {
+    Rig rig;
+    auto job = rig.job(1, {1, 2});
+    GetParam().setup(rig, job);
+    rig.start();
+    rig.module->pushTargets({job});
+    ASSERT_TRUE(rig.listener.waitForResults(1));
+    auto results = rig.listener.results();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].type, 1);
+    EXPECT_NE(results[0].reason.find(GetParam().reasonPart), std::string::npos) << results[0].reason;
+    EXPECT_EQ(rig.log->count("init"), GetParam().writerStarted ? 1 : 0);
+    EXPECT_FALSE(fs::exists(rig.dir / "out.docx"));
+    EXPECT_TRUE(rig.module->noTextFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertModuleFailure,
+    ::testing::Values(
+        FailureCase{"MissingPassword", [](Rig& r, ConvertTargetObj&) { r.extractor->openResult = -4; },
+                    "password", false},
+        FailureCase{"WrongPassword",
+                    [](Rig& r, ConvertTargetObj& j) {
+                        r.extractor->openResult = -4;
+                        j.m_userPassword = "nope";
+                    },
+                    "password is wrong", false},
+        FailureCase{"NotAPdf", [](Rig& r, ConvertTargetObj&) { r.extractor->openResult = -5; },
+                    "could not be opened", false},
+        FailureCase{"NoPages", [](Rig&, ConvertTargetObj& j) { j.m_vecPages.clear(); }, "no pages", false},
+        FailureCase{"PageBeyondCount", [](Rig& r, ConvertTargetObj& j) { j.m_vecPages = {1, 9}; },
+                    "page 9 does not exist", false},
+        FailureCase{"UnreadablePage", [](Rig& r, ConvertTargetObj&) { r.extractor->unreadablePages = {2}; },
+                    "page 2 could not be read", true},
+        FailureCase{"WriterInitFails", [](Rig& r, ConvertTargetObj&) { r.writer.initResult = false; },
+                    "could not start", true},
+        FailureCase{"FinalWriteFails", [](Rig& r, ConvertTargetObj&) { r.writer.finishResult = false; },
+                    "disk full", true},
+        FailureCase{"FinalWriteLeavesNothing", [](Rig& r, ConvertTargetObj&) { r.writer.writeOutput = false; },
+                    "cannot write", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConvertModule, TypeWithoutWriterFailsNamingTheType) {
+    auto log = std::make_shared<CallLog>();
+    auto ex = std::make_unique<FakeExtractor>(log);
+    ConvertModule module(std::move(ex), std::make_unique<FakeWriterTable>(nullptr),
+                         std::make_unique<FakeImageSaver>(log));
+    RecordingListener listener;
+    module.initModule(L"/res", nullptr, &listener);
+    ConvertTargetObj job;
+    job.m_srcFile = L"x.pdf";
+    job.m_destFile = L"/nonexistent-dir/x.pptx";
+    job.m_vecPages = {1};
+    job.m_destType = 2;
+    module.pushTargets({job});
+    ASSERT_TRUE(listener.waitForResults(1));
+    EXPECT_EQ(listener.results()[0].type, 1);
+    EXPECT_NE(listener.results()[0].reason.find("no writer"), std::string::npos);
+    module.shutdown();
+}
+
+TEST(ConvertModule, ImageOutputNamesFilesByRunningNumberAndUsesNoWriter) {
+    Rig rig;
+    rig.extractor->rasterFolder = rig.dir.string();
+    rig.start();
+    fs::create_directories(rig.dir / "pics");
+    auto job = rig.job(8, {5, 2, 9}, "pics");
+    rig.extractor->openResult = 9;
+    job.m_imageOption = {144, 1, 80};
+    rig.module->pushTargets({job});
+    ASSERT_TRUE(rig.listener.waitForResults(1));
+    ASSERT_EQ(rig.listener.results()[0].type, 0) << rig.listener.results()[0].reason;
+    EXPECT_EQ(rig.log->count("save"), 3);
+    EXPECT_TRUE(rig.log->has("save 1.png q80"));
+    EXPECT_TRUE(rig.log->has("setImageDPI 144"));
+    EXPECT_EQ(rig.log->count("init"), 0);
+    // Number 1 is PDF page 5, number 3 is page 9.
+    EXPECT_EQ(dvtest::ReadFile(rig.dir / "pics" / "1.png"), "raster of page 5");
+    EXPECT_EQ(dvtest::ReadFile(rig.dir / "pics" / "3.png"), "raster of page 9");
+    // The spent rasters are gone.
+    for (auto& e : fs::directory_iterator(rig.dir)) EXPECT_EQ(e.path().extension(), "") << e.path();
+}
+
+TEST(ConvertModule, ImageOutputFailureOrCancelLeavesTheFolderEmpty) {
+    for (bool cancel : {false, true}) {
+        Rig rig;
+        rig.extractor->rasterFolder = rig.dir.string();
+        if (cancel) {
+            rig.listener.onNotice = [&](const dvjobs::ConvertState& s) {
+                if (s.type == 3 && s.value == 4.0f / 6.0f) rig.module->cancelConvert();
+            };
+        } else {
+            rig.extractor->unreadablePages = {3};
+        }
+        rig.start();
+        fs::create_directories(rig.dir / "pics");
+        std::ofstream(rig.dir / "pics" / "mine.txt") << "was here before";
+        auto job = rig.job(8, {1, 2, 3}, "pics");
+        job.m_imageOption = {96, 2, 100};
+        rig.module->pushTargets({job});
+        ASSERT_TRUE(rig.listener.waitForResults(1));
+        EXPECT_EQ(rig.listener.results()[0].type, cancel ? 2 : 1);
+        std::vector<std::string> left;
+        for (auto& e : fs::directory_iterator(rig.dir / "pics")) left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"mine.txt"});
+    }
+}
+
+TEST(ConvertModule, ImageEncoderFailureIsAFailure) {
+    Rig rig;
+    rig.extractor->rasterFolder = rig.dir.string();
+    rig.saver->failAll = true;
+    rig.start();
+    fs::create_directories(rig.dir / "pics");
+    auto job = rig.job(8, {1}, "pics");
+    job.m_imageOption = {96, 3, 100};
+    rig.module->pushTargets({job});
+    ASSERT_TRUE(rig.listener.waitForResults(1));
+    EXPECT_EQ(rig.listener.results()[0].type, 1);
+    EXPECT_NE(rig.listener.results()[0].reason.find("1.gif"), std::string::npos);
+}
+
+// Marked areas: copies reach the extractor, table areas only when detection
+// is off for the page, and only those of the page read.
+TEST(ConvertModule, AreasReachTheExtractorOnlyAsTheRulesSay) {
+    struct Case {
+        bool fileAuto, pageAuto, ocr;
+        std::vector<std::string> expected;
+    };
+    std::vector<Case> cases = {
+        {true, true, false, {"AddGrid type 2 page 2"}},
+        {true, false, false, {"AddGrid type 1 page 2", "AddGrid type 2 page 2"}},
+        {false, true, false, {"AddGrid type 1 page 2", "AddGrid type 2 page 2"}},
+        {true, true, true, {"AddGrid type 1 page 2", "AddGrid type 2 page 2", "AddGrid type 1 page 7"}},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        rig.delegate.autoDetect = c.pageAuto;
+        auto* table = new nsPDFData::CGrid();
+        table->m_gridType = 1;
+        table->m_pageNum = 2;
+        auto* image = new nsPDFData::CGrid();
+        image->m_gridType = 2;
+        image->m_pageNum = 2;
+        auto* elsewhere = new nsPDFData::CGrid();
+        elsewhere->m_gridType = 1;
+        elsewhere->m_pageNum = 7;
+        rig.delegate.areas[2] = {table, image, elsewhere};
+        rig.start();
+        auto job = rig.job(1, {1, 2});
+        job.m_bAutoDetectTable = c.fileAuto;
+        job.m_bUseOCR = c.ocr;
+        job.m_ocrLanguage = "eng";
+        job.m_fileIndex = 4;
+        rig.module->pushTargets({job});
+        ASSERT_TRUE(rig.listener.waitForResults(1));
+        EXPECT_EQ(rig.listener.results()[0].type, 0);
+        std::vector<std::string> added;
+        for (auto& call : rig.log->calls())
+            if (call.rfind("AddGrid", 0) == 0) added.push_back(call);
+        EXPECT_EQ(added, c.expected) << c.fileAuto << c.pageAuto << c.ocr;
+        // The delegate is asked with the 0-based file index; the per-page
+        // detection switch only when the file allows detection, never with OCR.
+        EXPECT_TRUE(rig.log->has("getGrids 3 2"));
+        EXPECT_EQ(rig.log->has("autoDetectTable 3 2"), c.fileAuto && !c.ocr);
+        EXPECT_EQ(rig.log->has("getPageImageRotation 2 3"), c.ocr);
+        // The delegate's own areas are untouched.
+        EXPECT_EQ(table->m_pageNum, 2);
+    }
+}
+
+TEST(ConvertModule, NoTextListHoldsOnlyTextlessFilesOfTheTextTypes) {
+    struct Case {
+        int type;
+        bool ocr, textPages;
+        bool listed;
+    };
+    std::vector<Case> cases = {
+        {1, false, false, true}, {1, false, true, false}, {1, true, false, false},
+        {6, false, false, false}, {3, false, false, true}, {13, false, false, false},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        rig.extractor->textPages = c.textPages;
+        rig.start();
+        auto job = rig.job(c.type, {1, 2}, "out" + std::to_string(c.type));
+        job.m_bUseOCR = c.ocr;
+        rig.module->pushTargets({job});
+        ASSERT_TRUE(rig.listener.waitForResults(1));
+        ASSERT_EQ(rig.listener.results()[0].type, 0) << rig.listener.results()[0].reason;
+        EXPECT_EQ(rig.module->noTextFiles().size(), c.listed ? 1u : 0u) << c.type << c.ocr << c.textPages;
+    }
+}
+
+TEST(ConvertModule, SpreadsheetJobsKeepTheirPages) {
+    Rig rig;
+    rig.start();
+    rig.module->pushTargets({rig.job(3, {1}, "out.xlsx")});
+    ASSERT_TRUE(rig.listener.waitForResults(1));
+    EXPECT_TRUE(rig.log->has("setCanReleasePage 0"));
+    EXPECT_FALSE(rig.log->has("setCanReleasePage 1"));
+}
