@@ -30,6 +30,15 @@ bool IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A regular file whose header Leptonica recognises. Checked before reading
+// so that a wrong file fails quietly instead of through the library's
+// error messages on standard error.
+bool IsImageFile(const std::string& path) {
+    if (!IsRegularFile(path)) return false;
+    l_int32 format = IFF_UNKNOWN;
+    return findFileFormat(path.c_str(), &format) == 0 && format != IFF_UNKNOWN;
+}
+
 struct CPixDeleter {
     void operator()(PIX* p) const {
         if (p) pixDestroy(&p);
@@ -238,8 +247,8 @@ bool ConvertImageFile(const std::string& sourcePath, const std::string& path, in
         SetError(error, "unknown image format");
         return false;
     }
-    if (!IsRegularFile(sourcePath)) {
-        SetError(error, "cannot read " + sourcePath);
+    if (!IsImageFile(sourcePath)) {
+        SetError(error, "not a readable image: " + sourcePath);
         return false;
     }
     PixPtr pix(pixRead(sourcePath.c_str()));
@@ -263,7 +272,7 @@ bool ConvertImageFile(const std::string& sourcePath, const std::string& path, in
 
 bool ReadImageInfo(const std::string& path, CImageInfo& info) {
     info = CImageInfo();
-    if (!IsRegularFile(path)) return false;
+    if (!IsImageFile(path)) return false;
     l_int32 iff = IFF_UNKNOWN, w = 0, h = 0, bps = 0, spp = 0, cmap = 0;
     if (pixReadHeader(path.c_str(), &iff, &w, &h, &bps, &spp, &cmap) != 0) return false;
     PixPtr pix(pixRead(path.c_str()));
@@ -282,7 +291,7 @@ bool ReadImageInfo(const std::string& path, CImageInfo& info) {
 bool ReadImageRgb(const std::string& path, int& width, int& height, std::vector<unsigned char>& rgb) {
     width = height = 0;
     rgb.clear();
-    if (!IsRegularFile(path)) return false;
+    if (!IsImageFile(path)) return false;
     PixPtr pix(pixRead(path.c_str()));
     if (!pix) return false;
     PixPtr full(pixConvertTo32(pix.get()));

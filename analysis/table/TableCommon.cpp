@@ -1,48 +1,14 @@
 #include "analysis/table/TableCommon.h"
 
+#include "analysis/layout/WordFilter.h"
+
 namespace nsTableDetail {
 
-void LineSeqRange(CTextBase* node, int& mn, int& mx)
-{
-    mn = 0xffff;
-    mx = -1;
-    CTextLine* line = AsLine(node);
-    if (!line) return;
-    for (CTextBase* b : line->m_lstTextWords) {
-        CTextWord* w = AsWord(b);
-        if (!w) continue;
-        mn = std::min(mn, w->m_iSeqNum);
-        mx = std::max(mx, w->m_iSeqNum);
-    }
-}
+void LineSeqRange(CTextBase* node, int& mn, int& mx) { GetLineMinMaxSeq(AsLine(node), mn, mx); }
 
-void BlockSeqRange(CTextBase* node, int& mn, int& mx)
-{
-    mn = 0xffff;
-    mx = -1;
-    CTextLine* block = AsLine(node);
-    if (!block) return;
-    for (CTextBase* l : block->m_lstTextLines) {
-        int a, b;
-        LineSeqRange(l, a, b);
-        mn = std::min(mn, a);
-        mx = std::max(mx, b);
-    }
-}
+void BlockSeqRange(CTextBase* node, int& mn, int& mx) { GetBlockMinMaxSeqNum(AsLine(node), mx, mn); }
 
-void FlowSeqRange(CTextBase* node, int& mn, int& mx)
-{
-    mn = 0xffff;
-    mx = -1;
-    CTextLine* flow = AsLine(node);
-    if (!flow) return;
-    for (CTextBase* b : flow->m_lstTextLines) {
-        int a, c;
-        BlockSeqRange(b, a, c);
-        mn = std::min(mn, a);
-        mx = std::max(mx, c);
-    }
-}
+void FlowSeqRange(CTextBase* node, int& mn, int& mx) { GetMinMaxSeq(AsLine(node), mn, mx); }
 
 CTextLineCopy* NewCopyNode(int type, int seq, const CLayout& box)
 {

@@ -3,6 +3,7 @@
 // stages use.
 #include <cmath>
 
+#include "analysis/graphics/TextAttrGraphics.h"
 #include "analysis/table/TableCommon.h"
 #include "analysis/table/TableRecognizer.h"
 
@@ -22,29 +23,6 @@ bool SortVertical(const CLineObject* a, const CLineObject* b) { return RuleByX(a
 bool SortGraphHorilize(const CGraphicsLine* a, const CGraphicsLine* b) { return a->m_layout.pos.y < b->m_layout.pos.y; }
 
 namespace {
-
-// A path drawn as the four sides of an axis-aligned rectangle (small boxes
-// of this kind are frames or check boxes, not table rules).
-bool IsRectangleShape(const CGraphicsLine* g)
-{
-    const auto& s = g->m_vecLineObjects;
-    if (s.size() != 4 && s.size() != 5) return false;
-    if (g->m_layout.siz.sx < 6 && g->m_layout.siz.sy < 6) return false;
-    for (int i = 0; i < 4; ++i)
-        if (s[i]->m_bCurve) return false;
-    const CLayout& a = s[0]->m_layout;
-    const CLayout& b = s[1]->m_layout;
-    const CLayout& c = s[2]->m_layout;
-    const CLayout& d = s[3]->m_layout;
-    if (a.siz.sx > a.siz.sy) {
-        return std::fabs(a.siz.sx - c.siz.sx) <= 3 && a.siz.sy <= 3 && c.siz.sy <= 3 &&
-               std::fabs(b.siz.sy - d.siz.sy) <= 3 && b.siz.sx <= 3 && d.siz.sx <= 3 &&
-               std::fabs(std::fabs(a.pos.y - c.pos.y) - b.siz.sy) <= 3;
-    }
-    return std::fabs(a.siz.sy - c.siz.sy) <= 3 && a.siz.sx <= 3 && c.siz.sx <= 3 &&
-           std::fabs(b.siz.sx - d.siz.sx) <= 3 && b.siz.sy <= 3 && d.siz.sy <= 3 &&
-           std::fabs(std::fabs(a.pos.x - c.pos.x) - b.siz.sx) <= 3;
-}
 
 // The slope test of a candidate rule: the angle in whole degrees (truncated)
 // must not exceed 5.
@@ -69,7 +47,7 @@ bool PreProcessLines(std::vector<CGraphicsLine*>& graphics, std::list<CLineObjec
     if (graphics.empty()) return false;
     for (CGraphicsLine* g : graphics) {
         if (g->m_bFill || g->m_bTableLine) continue;
-        if (IsRectangleShape(g) && g->m_layout.siz.sx < 20 && g->m_layout.siz.sy < 20) continue;
+        if (IsRectangle(g) && g->m_layout.siz.sx < 20 && g->m_layout.siz.sy < 20) continue;
         for (CLineObject* s : g->m_vecLineObjects) {
             if (s->m_bCurve) continue;
             if (s->m_strokeColor.r > 250 && s->m_strokeColor.g > 250 && s->m_strokeColor.b > 250) continue;

@@ -187,6 +187,7 @@ bool CJPEGFilter::subImage(const nsPDFData::CImage* raster, nsPDFData::CImage* p
     const nsPDFData::CLayout& b = picture->m_layout;
     if (!std::isfinite(b.pos.x) || !std::isfinite(b.pos.y) || !std::isfinite(b.siz.sx) || !std::isfinite(b.siz.sy))
         return false;
+    if (!(b.siz.sx > 0) || !(b.siz.sy > 0)) return false;
     double l = std::trunc((double)(b.pos.x * s)), t = std::trunc((double)(b.pos.y * s));
     double r = std::ceil((double)((b.pos.x + b.siz.sx) * s)), bo = std::ceil((double)((b.pos.y + b.siz.sy) * s));
     if (r > rw) r = rw;

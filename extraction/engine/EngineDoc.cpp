@@ -30,13 +30,13 @@ int OpenPdf(fz_context* ctx, const std::string& path, const std::string& passwor
     fz_try(ctx) {
         pdoc = pdf_open_document(ctx, cpath);
         fz_document* doc = (fz_document*)pdoc;
-        if (fz_needs_password(ctx, doc)) {
-            if (!fz_authenticate_password(ctx, doc, cpw))
-                result = -4;
-            else
-                result = fz_count_pages(ctx, doc);
+        if (fz_needs_password(ctx, doc) && !fz_authenticate_password(ctx, doc, cpw)) {
+            result = -4;
         } else {
             result = fz_count_pages(ctx, doc);
+            // A file the engine had to rebuild and still found no page in is
+            // not a PDF we can read (a cut-off download, a renamed file).
+            if (result == 0 && pdf_was_repaired(ctx, pdoc)) result = -5;
         }
     }
     fz_catch(ctx) { result = -5; }

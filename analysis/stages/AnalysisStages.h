@@ -1,0 +1,73 @@
+// The analysis and layout stages that the page read runs after the content
+// builders: text attributes and tables, graphics, links, and the layout
+// filter of the output type, in that order.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "Common/BaseData/PDFData.h"
+#include "analysis/table/TableRecognizer.h"
+
+namespace nsAnalysisStages {
+
+// One step of the stage sequence, in the order it runs.
+enum EStage {
+    emStageTextLineFilter,          // underline, strike-through, highlight
+    emStageTableFilter,             // automatic table detection
+    emStageTableFilterCustomized,   // tables in the user's table areas
+    emStageClearTableGraphics,      // consumed rules and fills leave the page
+    emStageGraphicsFilter,          // dense graphics become pictures
+    emStageImageWordFilter,         // EPUB pictures merged ...
+    emStageSortImageByYPos,         // ... and ordered top to bottom
+    emStageLinks,                   // link annotations attached
+    emStageWordFilter,
+    emStageParagraphFilterWord,     // flags (false, true, false, false)
+    emStagePptFilterBoxes,          // tables into text boxes
+    emStageParagraphFilterPpt,      // flags (false, false, true, false)
+    emStagePptFilterFlows,          // tables into the flows
+    emStageEPubTextFilter,
+    emStageLinesToSectionForEPub,
+    emStageParagraphFilterPages,    // flags (false, false, false, true)
+};
+
+// What the extractor knows about the job and the page.
+struct SAnalysisSettings {
+    int fileType = nsPDFData::emDocx;   // an nsPDFData::EFileType
+    int wordOption = nsPDFData::emFlowLayout;
+    int pageNumber = 1;                 // 1-based
+    bool detectTables = true;
+    bool tableByDataStruct = false;
+    bool tableMinimumDivide = false;
+    bool customizedTable = false;       // tables only in the user's areas
+    bool tableToImage = false;          // EPUB: tables cut as pictures
+    bool needImage = true;              // EPUB: pictures wanted
+    // The user's table areas of this page (copied, never changed).
+    std::vector<nsPDFData::CGrid*>* userTableGrids = nullptr;
+    // Candidates collected right after the content was built: single-segment
+    // lines and filled rectangles of the page graphics (not owned).
+    std::vector<nsPDFData::CGraphicsLine*>* attrLines = nullptr;
+    std::vector<nsPDFData::CGraphicsLine*>* attrRectangles = nullptr;
+    // Receives every graphic removed or shortened as a table rule.
+    TableLineSink tableLineSink;
+    // Attaches the document's links to the page and lists the page links
+    // that point to it (the extractor keeps the links of the whole document).
+    std::function<void(nsPDFData::CTextPage*)> setLinks;
+};
+
+// The stages that run for these settings, in order. Table steps appear only
+// when detectTables is set (the customized variant when customizedTable is).
+std::vector<EStage> PlanAnalysisStages(const SAnalysisSettings& settings);
+
+// True for the types that get text attributes and tables.
+bool TypeGetsTablesAndAttributes(int fileType, bool tableToImage);
+
+// Runs the planned stages on the page. Areas the recognizer makes belong to
+// the page (m_vecOwnedGrids); a table that a layout filter moved into the
+// flows or a text box is no longer reachable from its area.
+void RunAnalysisStages(nsPDFData::CTextPage* page, const SAnalysisSettings& settings);
+
+// Runs one stage (used by RunAnalysisStages; exposed for the tests).
+void RunStage(nsPDFData::CTextPage* page, EStage stage, const SAnalysisSettings& settings);
+
+}  // namespace nsAnalysisStages

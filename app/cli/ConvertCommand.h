@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/cli/CliOptions.h"
+
+namespace dvcli {
+
+// `docuvane convert`: converts each file in turn through the job runner and
+// prints one result line per file. 0 when every file succeeded, 1 when any
+// failed, 2 for a usage error, 130 when interrupted.
+int RunConvert(const std::vector<std::string>& args);
+
+// Why the input cannot be converted before it is even opened (missing,
+// a folder, unreadable); empty when it can be tried.
+std::string CheckInputFile(const std::string& path);
+
+// The first free output path for the source in the folder, by the output
+// naming rule; for page images the folder is created (never an existing
+// one). Empty with `error` set when it cannot be made.
+std::string PrepareDestination(const std::string& source, const std::string& outDir, int type,
+                               std::string& error);
+
+}  // namespace dvcli

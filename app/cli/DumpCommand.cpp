@@ -1,0 +1,72 @@
+#include "app/cli/DumpCommand.h"
+
+#include <iostream>
+
+#include "Common/StringHelper.h"
+#include "app/cli/CliOptions.h"
+#include "app/cli/ConvertCommand.h"
+#include "app/cli/PageJson.h"
+#include "extraction/MuInterface/MuInterface.h"
+#include "jobs/JobPlatform.h"
+#include "jobs/OutputNaming.h"
+
+namespace dvcli {
+
+int RunDump(const std::vector<std::string>& args) {
+    DumpOptions o;
+    std::string error;
+    bool help = false;
+    if (!ParseDumpArgs(args, o, error, help)) {
+        std::cerr << "docuvane dump: " << error << "\n";
+        return 2;
+    }
+    if (help) {
+        std::cout << kDumpUsage;
+        return 0;
+    }
+    if (std::string why = CheckInputFile(o.file); !why.empty()) {
+        std::cerr << "docuvane: " << o.file << ": " << why << "\n";
+        return 1;
+    }
+    bool ocr = !o.ocrLanguage.empty() && o.type != dvjobs::kTypeImage && o.type != dvjobs::kTypePages &&
+               o.type != dvjobs::kTypeNumbers && o.type != dvjobs::kTypeKeynote;
+    CMuInterface mu;
+    mu.SetDataPath(dvjobs::JobResourceFolder());
+    mu.SetGetStringWidthFunc(dvjobs::JobWidthCallback());
+    mu.SetGetFontCanTakeString(dvjobs::JobCoverageCallback());
+    mu.setType(nsPDFData::EFileType(o.type), nsPDFData::emFlowLayout);
+    mu.setUseOCR(ocr);
+    if (ocr) mu.setOCRLanguage(o.ocrLanguage);
+    mu.SetTempFilePath(dvjobs::JobTempFolder());
+    long count = mu.Open(FromUtf8(o.file), o.password, o.ownerPassword);
+    if (count < 0) {
+        std::cerr << "docuvane: " << o.file << ": "
+                  << (count == -4 ? (o.password.empty() && o.ownerPassword.empty()
+                                         ? "the file is protected by a password; give it with --password"
+                                         : "the password is wrong")
+                                  : "not a PDF file, or damaged beyond repair")
+                  << "\n";
+        return 1;
+    }
+    if (o.page > count) {
+        std::cerr << "docuvane: " << o.file << ": page " << o.page << " does not exist (the file has " << count
+                  << (count == 1 ? " page)" : " pages)") << "\n";
+        mu.Close();
+        return 1;
+    }
+    // Spreadsheet output reads tables from the data by default; every other
+    // type looks for ruled tables.
+    bool detect = !(o.type == dvjobs::kTypeXlsx || o.type == dvjobs::kTypeCsv);
+    mu.setCustomizedTable(false);
+    nsPDFData::CTextPage* page = mu.Read(o.page, detect, false, false);
+    if (!page) {
+        std::cerr << "docuvane: " << o.file << ": page " << o.page << " could not be read\n";
+        mu.Close();
+        return 1;
+    }
+    std::cout << PageToJson(*page) << "\n";
+    mu.Close();
+    return 0;
+}
+
+}  // namespace dvcli

@@ -1,0 +1,162 @@
+#include "extraction/FontMatcher/XPDFFont.h"
+
+#include <algorithm>
+
+#include "extraction/FontMatcher/FontTable.h"
+
+const std::wstring g_fontArialUnicode = L"Arial Unicode MS";
+const std::wstring g_fontSimsun = L"STSong";
+const std::wstring g_fontJHenghei = L"Heiti TC Medium";
+const std::wstring g_fontGothic = L"Hiragino Maru Gothic ProN W4";
+const std::wstring g_fontBatang = L"Apple SD Gothic Neo";
+
+namespace {
+
+// Chinese, Japanese and Korean scripts, and everything else above them,
+// start at the CJK radicals.
+constexpr wchar_t kFirstCJK = 0x2E80;
+
+bool HasCJK(const std::wstring& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](wchar_t c) { return static_cast<unsigned long>(c) >= static_cast<unsigned long>(kFirstCJK); });
+}
+
+// The coverage callback counts UTF-16 code units, so the text's length is
+// counted the same way: a character above U+FFFF is two.
+int Utf16Length(const std::wstring& text) {
+    int n = 0;
+    for (wchar_t c : text) n += static_cast<unsigned long>(c) > 0xFFFF ? 2 : 1;
+    return n;
+}
+
+}  // namespace
+
+CFontMatcher::CFontMatcher() {
+    for (int i = 0; i < FontTableSize; ++i) {
+        const CFontTableRow& r = FontTable[i];
+        CFontTableItem item;
+        item.m_strKey1 = r.key1;
+        item.m_strKey2 = r.key2;
+        item.m_strPostScript = r.postScript;
+        item.m_strFamily = r.family;
+        item.m_strFace = r.face;
+        item.m_strBoldFace = r.boldFace;
+        item.m_strItalicFace = r.italicFace;
+        item.m_strBoldItalicFace = r.boldItalicFace;
+        m_lstFontTable.push_back(std::move(item));
+    }
+}
+
+CFontMatcher::~CFontMatcher() { ResetFontStatus(); }
+
+std::wstring CFontMatcher::GetRealFontName(const std::wstring& name) {
+    if (name.size() > 7 && name[6] == L'+') return name.substr(7);
+    return name;
+}
+
+std::wstring& CFontMatcher::GetMatchedFont(nsPDFData::CTextWord* word, const std::wstring& pdfName,
+                                           std::wstring& name, std::wstring& fullName, std::wstring& familyName,
+                                           std::wstring& postScriptName, bool& bold, bool& italic, bool& cjk,
+                                           const std::wstring& text, bool collectCJK) {
+    // A copy: pdfName is usually the very string that `name` will receive.
+    const std::wstring real = GetRealFontName(pdfName);
+    postScriptName = real;
+    cjk = false;
+
+    for (const CFontTableItem& row : m_lstFontTable) {
+        if (real.find(row.m_strKey1) == std::wstring::npos && real.find(row.m_strKey2) == std::wstring::npos)
+            continue;
+        name = row.m_strFace;
+        fullName = row.m_strFamily;
+        familyName = row.m_strPostScript;
+        if (bold && italic) {
+            if (row.m_strBoldItalicFace.empty()) bold = italic = false;
+        } else if (bold) {
+            if (row.m_strBoldFace.empty()) bold = false;
+        } else if (italic) {
+            if (row.m_strItalicFace.empty()) italic = false;
+        }
+        return name;
+    }
+
+    if (HasCJK(text)) {
+        cjk = true;
+        if (collectCJK) AddCJKFonts(word, text);
+        return name;
+    }
+
+    name = L"Times New Roman";
+    fullName = L"Times New Roman";
+    familyName = L"TimesNewRomanPSMT";
+    return name;
+}
+
+void CFontMatcher::AddCJKFonts(nsPDFData::CTextWord* word, const std::wstring& text) {
+    auto* record = new CTextCanTakeFonts();
+    record->m_pTextWord = word;
+    const std::wstring& measured = word ? word->m_strText : text;
+    const int needed = Utf16Length(text);
+
+    struct {
+        const std::wstring& font;
+        bool& wordFlag;
+        bool& allFlag;
+        int& total;
+    } fonts[] = {
+        {g_fontArialUnicode, record->m_bArialUnicode, m_bAllArialUnicode, m_nArialUnicodeChars},
+        {g_fontSimsun, record->m_bSimsun, m_bAllSimsun, m_nSimsunChars},
+        {g_fontJHenghei, record->m_bJHenghei, m_bAllJHenghei, m_nJHengheiChars},
+        {g_fontGothic, record->m_bGothic, m_bAllGothic, m_nGothicChars},
+        {g_fontBatang, record->m_bBatang, m_bAllBatang, m_nBatangChars},
+    };
+    for (auto& f : fonts) {
+        // Without a coverage callback nothing can be shown to be covered.
+        const int covered = m_pfnGetFontCanTakeString ? m_pfnGetFontCanTakeString(measured, f.font) : 0;
+        if (covered < needed) {
+            f.wordFlag = false;
+            f.allFlag = false;
+        }
+        f.total += covered;
+    }
+    m_vecTextCanTakeFonts.push_back(record);
+}
+
+void CFontMatcher::RemoveTextWord(nsPDFData::CTextWord* word) {
+    auto it = std::find_if(m_vecTextCanTakeFonts.begin(), m_vecTextCanTakeFonts.end(),
+                           [word](const CTextCanTakeFonts* r) { return r->m_pTextWord == word; });
+    if (it == m_vecTextCanTakeFonts.end()) return;
+    delete *it;
+    m_vecTextCanTakeFonts.erase(it);
+}
+
+void CFontMatcher::ResetFontStatus() {
+    m_bAllArialUnicode = m_bAllSimsun = m_bAllGothic = m_bAllJHenghei = m_bAllBatang = true;
+    m_nArialUnicodeChars = m_nSimsunChars = m_nGothicChars = m_nJHengheiChars = m_nBatangChars = 0;
+    for (CTextCanTakeFonts* r : m_vecTextCanTakeFonts) delete r;
+    m_vecTextCanTakeFonts.clear();
+}
+
+std::vector<CFontMatcher::CTextCanTakeFonts*>& CFontMatcher::getTextFontMap(bool& arialUnicode, bool& simsun,
+                                                                              bool& gothic, bool& jhenghei,
+                                                                              bool& batang) {
+    arialUnicode = m_bAllArialUnicode;
+    simsun = m_bAllSimsun;
+    gothic = m_bAllGothic;
+    jhenghei = m_bAllJHenghei;
+    batang = m_bAllBatang;
+    return m_vecTextCanTakeFonts;
+}
+
+std::wstring CFontMatcher::getMoreFontName() {
+    const unsigned a = static_cast<unsigned>(m_nArialUnicodeChars);
+    const unsigned s = static_cast<unsigned>(m_nSimsunChars);
+    const unsigned h = static_cast<unsigned>(m_nJHengheiChars);
+    const unsigned g = static_cast<unsigned>(m_nGothicChars);
+    const unsigned b = static_cast<unsigned>(m_nBatangChars);
+    const unsigned most = std::max({a, s, h, g, b});
+    if (s == most) return g_fontSimsun;
+    if (h == most) return g_fontJHenghei;
+    if (g == most) return g_fontGothic;
+    if (b >= std::max({a, s, h, g})) return g_fontBatang;
+    return g_fontArialUnicode;
+}

@@ -1,0 +1,245 @@
+// Text boxes, VML graphics, pictures and the page body.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "DocxLib/DocxGenerate/GraphWriter.h"
+#include "DocxLib/DocxGenerate/ImageWriter.h"
+#include "DocxLib/DocxGenerate/PageWriter.h"
+#include "DocxLib/DocxGenerate/SectionWriter.h"
+#include "DocxLib/DocxGenerate/TextboxWriter.h"
+#include "DocxTestPages.h"
+#include "support/TestSupport.h"
+
+using namespace docxtest;
+using nsDocxWriter::CGraphWriter;
+using nsDocxWriter::CImageWriter;
+using nsDocxWriter::CPageWriter;
+using nsDocxWriter::CTextboxWriter;
+using nsDocxWriter::RelationshipList;
+
+namespace {
+
+class Shapes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nsDocxWriter::CSectionWriter::setPageTextMargin(0, 0, 0, 0);
+        ConvertData::GetInstance()->m_wordOption = emFlowLayout;
+    }
+    RelationshipList rels;
+};
+
+std::wstring StyleOf(const std::wstring& xml, const std::wstring& element) {
+    size_t p = xml.find(L"<" + element + L" style=\"");
+    if (p == std::wstring::npos) return L"";
+    p = xml.find(L'"', p) + 1;
+    return xml.substr(p, xml.find(L'"', p) - p);
+}
+
+}  // namespace
+
+TEST_F(Shapes, TextBoxBytes) {
+    std::unique_ptr<CTextLine> content(Block({Section({Line({Word(L"x")})})}, CLayout(100, 200, 50, 20)));
+    const std::wstring xml = CTextboxWriter::writeTextbox(rels, CLayout(100, 200, 50, 20), 1, *content);
+    const std::wstring head =
+        L"\n\t<w:pict>\n\t\t<w10:wrap type=\"none\"/>\n\t\t<v:shapetype id=\"_x0000_t202\" o:spt=\"202\" "
+        L"coordsize=\"21600,21600\" path=\"m,l,21600r21600,l21600,xe\">\n\t\t\t<v:stroke "
+        L"joinstyle=\"miter\"/>\n\t\t\t<v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/>\n\t\t</v:shapetype>\n\t\t"
+        L"<v:shape style=\"position:absolute;margin-left:100.000pt;margin-top:200.000pt;width:55.000pt;height:22.000pt;"
+        L"mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:0\" type=\"#_x0000_t202\" "
+        L"filled=\"f\" stroked=\"f\">\n\t\t\t<v:textbox inset=\"0,0,0,0\">\n\t\t\t\t<w:txbxContent>\n\t<w:p>";
+    EXPECT_EQ(xml.substr(0, head.size()), head);
+    EXPECT_EQ(xml.substr(xml.size() - 70),
+              L"\n\t</w:p>\n\t\t\t\t</w:txbxContent>\n\t\t\t</v:textbox>\n\t\t</v:shape>\n\t</w:pict>");
+    // A box holding a table keeps its width and gets 1 % more height.
+    std::unique_ptr<CTextLine> tableBox(
+        Block({Section({Table({200, 220}, {100, 150}, {Cell(1, 1, 1, 1, CellText(L"t"))})})}, CLayout(100, 200, 50, 20)));
+    const std::wstring t = CTextboxWriter::writeTextbox(rels, CLayout(100, 200, 50, 20), 1, *tableBox);
+    EXPECT_NE(StyleOf(t, L"v:shape").find(L"width:50.000pt;height:20.200pt;"), std::wstring::npos);
+    EXPECT_EQ(t.find(L"w:tblInd"), std::wstring::npos);
+}
+
+TEST_F(Shapes, PageTextBoxesByAngle) {
+    struct { int angle; const wchar_t* geometry; const wchar_t* flow; } cases[] = {
+        {90, L"margin-left:300.000pt;margin-top:98.000pt;width:14.000pt;height:122.000pt;",
+         L"style=\"layout-flow:vertical;mso-layout-flow-alt:bottom-to-top\">"},
+        {91, L"margin-top:98.000pt;", L"bottom-to-top"},
+        {270, L"margin-left:300.000pt;margin-top:100.000pt;width:14.000pt;height:122.000pt;",
+         L"<v:textbox inset=\"0,0,0,0\" style=\"layout-flow:vertical\">"},
+        {269, L"margin-top:100.000pt;", L"style=\"layout-flow:vertical\">"},
+        // Any other angle: the content's own box, enlarged as a plain box.
+        {0, L"margin-left:10.000pt;margin-top:20.000pt;width:33.000pt;height:44.000pt;", L"<v:textbox inset=\"0,0,0,0\">"},
+        {88, L"margin-left:10.000pt;", L"<v:textbox inset=\"0,0,0,0\">"},
+        {180, L"margin-left:10.000pt;", L"<v:textbox inset=\"0,0,0,0\">"},
+    };
+    for (const auto& c : cases) {
+        CTextBox box;
+        box.m_layout = CLayout(300, 100, 14, 120);
+        box.m_iAngle = c.angle;
+        box.m_pText = Block({Section({Line({Word(L"v")})})}, CLayout(10, 20, 30, 40));
+        const std::wstring xml = CTextboxWriter::writeRotatedTextbox(rels, box, 1);
+        EXPECT_NE(xml.find(c.geometry), std::wstring::npos) << c.angle;
+        EXPECT_NE(xml.find(c.flow), std::wstring::npos) << c.angle;
+        EXPECT_NE(xml.find(L"<w:t>v</w:t>"), std::wstring::npos) << c.angle;
+    }
+}
+
+TEST_F(Shapes, StraightSegmentPath) {
+    std::unique_ptr<CGraphicsLine> g(Graphic({Straight(100, 200, 150, 200)}, CLayout(100, 199.5f, 50, 1)));
+    const std::wstring xml = CGraphWriter::writeGraph(*g, rels, true);
+    const std::wstring head =
+        L"\n\t<w:pict>\n\t\t<v:group style=\"position:absolute;margin-left:100.000pt;margin-top:199.500pt;width:50.000pt;"
+        L"height:1.000pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:-10\" "
+        L"coordorigin=\"2000,3990\" coordsize=\"1000,20\">\n\t\t\t<v:shape style=\"position:absolute;left:2000;top:3990;"
+        L"width:1000;height:20\" coordorigin=\"2000,3990\" coordsize=\"1000,20\" path=\"m2000,4000l2000,4000,";
+    EXPECT_EQ(xml.substr(0, head.size()), head);
+    const std::wstring tail =
+        L",3000,4000e\" filled=\"f\" stroked=\"t\" strokeweight=\"1.000pt\" strokecolor=\"#000000\">\n\t\t\t\t<v:path "
+        L"arrowok=\"t\" />\n\t\t\t</v:shape>\n\t\t</v:group>\n\t</w:pict>";
+    EXPECT_EQ(xml.substr(xml.size() - tail.size()), tail);
+    // 120 points: one move, then 120 x,y pairs.
+    const std::wstring path = xml.substr(xml.find(L"path=\"m") + 7, xml.find(L"e\"") - xml.find(L"path=\"m") - 7);
+    EXPECT_EQ(Count(path, L","), 1u + 120u * 2u - 1u);
+    // Behind or not, the current generation puts graphics at z-index -10.
+    EXPECT_NE(CGraphWriter::writeGraph(*g, rels, false).find(L"z-index:-10\""), std::wstring::npos);
+    EXPECT_TRUE(rels.empty());
+}
+
+TEST_F(Shapes, ClosedFilledStrokedDashed) {
+    std::unique_ptr<CGraphicsLine> none(Graphic({}, CLayout()));
+    EXPECT_EQ(CGraphWriter::writeGraph(*none, rels, false), L"");
+
+    std::unique_ptr<CGraphicsLine> two(Graphic({Straight(0, 0, 10, 0), Straight(10, 0, 0, 0)}, CLayout(0, 0, 10, 1)));
+    two->m_bFill = true;
+    std::wstring xml = CGraphWriter::writeGraph(*two, rels, false);
+    EXPECT_NE(xml.find(L"e\" filled=\"f\""), std::wstring::npos);
+
+    auto square = [](float closeX) {
+        return std::unique_ptr<CGraphicsLine>(Graphic({Straight(0, 0, 10, 0), Straight(10, 0, 10, 10),
+                                                       Straight(10, 10, closeX, 10), Straight(closeX, 10, 0 + 0.0f, 0)},
+                                                      CLayout(0, 0, 10, 10)));
+    };
+    auto sq = square(0);
+    EXPECT_NE(CGraphWriter::writeGraph(*sq, rels, false).find(L"e x\" filled=\"f\""), std::wstring::npos);
+    sq->m_bFill = true;
+    sq->m_fillColor = CColor(255, 128.9, 0, 255);
+    EXPECT_NE(CGraphWriter::writeGraph(*sq, rels, false).find(L"e x\" fillcolor=\"#ff8000\" stroked=\"t\""),
+              std::wstring::npos);
+    // A closing point 0.001 pt away from the start leaves the path open.
+    auto near = square(0);
+    near->m_vecLineObjects.back()->m_ptEnd.x = 0.001f;
+    near->m_bFill = true;
+    EXPECT_NE(CGraphWriter::writeGraph(*near, rels, false).find(L"e\" filled=\"f\""), std::wstring::npos);
+
+    struct { int dash; const wchar_t* name; } dashes[] = {
+        {0, nullptr}, {1, L"longDash"}, {2, L"dash"}, {3, L"longDashDot"}, {4, L"longDashDotDot"}, {5, nullptr}};
+    for (const auto& d : dashes) {
+        sq->m_vecLineObjects.front()->m_iDashType = d.dash;
+        xml = CGraphWriter::writeGraph(*sq, rels, false);
+        if (d.name)
+            EXPECT_NE(xml.find(L"<v:path arrowok=\"t\" />\n\t\t\t\t<v:stroke dashstyle=\"" + std::wstring(d.name) + L"\" />"),
+                      std::wstring::npos);
+        else
+            EXPECT_EQ(xml.find(L"<v:stroke"), std::wstring::npos);
+    }
+    // Only the first segment's stroke counts; a hairline stays 0.
+    sq->m_vecLineObjects.front()->m_bStroke = false;
+    EXPECT_NE(CGraphWriter::writeGraph(*sq, rels, false).find(L"\" stroked=\"f\">"), std::wstring::npos);
+    sq->m_vecLineObjects.front()->m_bStroke = true;
+    sq->m_vecLineObjects.front()->m_fWidth = 0;
+    EXPECT_NE(CGraphWriter::writeGraph(*sq, rels, false).find(L"strokeweight=\"0.000pt\""), std::wstring::npos);
+    // Curves are sampled too: only m, l, e and x appear as commands.
+    CLineObject* curve = new CLineObject(CPoint(0, 0), CPoint(0, 50), CPoint(50, 50), CPoint(50, 0), true);
+    std::unique_ptr<CGraphicsLine> c(Graphic({curve}, CLayout(0, 0, 50, 40)));
+    xml = CGraphWriter::writeGraph(*c, rels, false);
+    const std::wstring path = xml.substr(xml.find(L"path=\"m") + 6, xml.find(L"\" filled") - xml.find(L"path=\"m") - 6);
+    EXPECT_EQ(path.find_first_not_of(L"0123456789,-mle"), std::wstring::npos) << std::string(path.begin(), path.end());
+}
+
+TEST_F(Shapes, PicturesNumberAndStore) {
+    dvtest::ScratchDir dir;
+    std::filesystem::create_directories(dir.path() / "word/media/image");
+    const std::wstring pkg = dir.path().wstring();
+    const std::string bytes("\xFF\xD8\xFF\xE0\0\x10JFIF\0tail\xFF\xD9", 16);
+    std::unique_ptr<CImage> img(Picture(CLayout(10, 20.5f, 30, 40), bytes));
+    const std::wstring first = CImageWriter::writeImage(*img, 0, rels, pkg, false, true);
+    EXPECT_EQ(first,
+              L"\n\t<w:pict>\n\t\t<v:shape style=\"position:absolute;margin-left:10.000pt;margin-top:20.500pt;"
+              L"width:30.000pt;height:40.000pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;"
+              L"z-index:-10\" type=\"#_x0000_t75\">\n\t\t\t<v:imagedata r:id=\"rId7\" o:title=\"\"/>\n\t\t</v:shape>\n\t</w:pict>");
+    EXPECT_EQ(dvtest::ReadFile(dir.path() / "word/media/image/7.jpeg"), bytes);
+    rels.emplace_back(1, L"http://x/");
+    const std::wstring third = CImageWriter::writeImage(*img, 1, rels, pkg, false, false);
+    EXPECT_NE(third.find(L"z-index:0\""), std::wstring::npos);
+    EXPECT_NE(third.find(L"r:id=\"rId9\""), std::wstring::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "word/media/image/9.jpeg"));
+    ASSERT_EQ(rels.size(), 3u);
+    EXPECT_EQ(rels[0], std::make_pair(0ul, std::wstring(L"image")));
+    EXPECT_EQ(rels[2].first, 0ul);
+}
+
+TEST_F(Shapes, PageOrderAndOverlap) {
+    dvtest::ScratchDir dir;
+    std::filesystem::create_directories(dir.path() / "word/media/image");
+    auto page = Page();
+    // A text line at (72, 72, 200, 14).
+    page->m_lstTextFlows.push_back(Flow({Block({Section({Line({Word(L"text")}, CLayout(72, 72, 200, 14))})},
+                                               CLayout(72, 72, 200, 14))}));
+    page->m_lstTextFlows.back()->m_layout = CLayout(72, 72, 200, 14);
+    static_cast<CTextLine*>(static_cast<CTextLine*>(page->m_lstTextFlows.back())->m_lstTextLines.front())
+        ->m_lstTextLines.front()
+        ->m_layout = CLayout(72, 72, 200, 14);
+    page->m_lstImages.push_back(Picture(CLayout(272, 86, 20, 20), "x", 3));     // touches the corner: not behind
+    page->m_lstImages.push_back(Picture(CLayout(271.9f, 85.9f, 20, 20), "y", 5));  // overlaps: behind
+    page->m_vecGraphicsLines.push_back(Graphic({Straight(0, 0, 10, 0)}, CLayout(0, 0, 10, 1), 2));
+    CTextBox* box = new CTextBox();
+    box->m_iAngle = 90;
+    box->m_layout = CLayout(500, 100, 14, 100);
+    box->m_pText = Block({Section({Line({Word(L"rot")})})}, box->m_layout);
+    page->m_vecTextBoxes.push_back(box);
+    int pictures = 0;
+    const std::wstring xml =
+        CPageWriter::getPageString(*page, rels, dir.path().wstring(), pictures, true, false, 1, emFlowLayout);
+    EXPECT_EQ(pictures, 2);
+    const size_t g = xml.find(L"<v:group"), p1 = xml.find(L"rId7"), p2 = xml.find(L"rId8"), tb = xml.find(L"<w:t>rot</w:t>"),
+                 text = xml.find(L"<w:t>text</w:t>");
+    EXPECT_LT(g, p1);
+    EXPECT_LT(p1, p2);
+    EXPECT_LT(p2, tb);
+    EXPECT_LT(tb, text);
+    EXPECT_NE(xml.substr(0, p1).rfind(L"z-index:0\""), std::wstring::npos);
+    EXPECT_NE(xml.substr(p1, p2 - p1).find(L"z-index:-10\""), std::wstring::npos);
+    // The page's only flow: bookmark in its first paragraph, wrapped section.
+    EXPECT_LT(xml.find(L"PageMark1"), text);
+    EXPECT_EQ(xml.substr(xml.size() - 13), L"</w:pPr>\n\t</w:p>");
+}
+
+TEST_F(Shapes, FlowsOfTheLastPageAndPagesWithoutText) {
+    auto page = Page();
+    for (const wchar_t* t : {L"one", L"two", L"three"})
+        page->m_lstTextFlows.push_back(Flow({Block({Section({Line({Word(t)})})}, CLayout(72, 72, 200, 14))}));
+    int pictures = 0;
+    const std::wstring last = CPageWriter::getPageString(*page, rels, L"/nonexistent", pictures, false, true, 3, emFlowLayout);
+    EXPECT_EQ(Count(last, L"<w:sectPr>"), 3u);
+    EXPECT_EQ(Count(last, L"<w:type w:val=\"continuous\"/>"), 2u);
+    EXPECT_EQ(Count(last, L"PageMark3"), 1u);
+    EXPECT_EQ(last.substr(last.size() - 14), L"\n\t\t\t</w:sectPr>");  // the body's final section is bare
+    EXPECT_LT(last.find(L"PageMark3"), last.find(L"<w:t>one</w:t>"));
+
+    auto blank = Page(300, 400);
+    const std::wstring graph = CPageWriter::getPageString(*blank, rels, L"/nonexistent", pictures, false, false, 2, emFlowLayout);
+    EXPECT_EQ(graph, nsDocxWriter::CSectionWriter::writeGraphSect(CSize(300, 400), true, 2));
+}
+
+TEST(PlainText, BlocksFlowsBannerAndTextBoxes) {
+    auto page = Page();
+    page->m_lstTextFlows.push_back(
+        Flow({Block({Line({Word(L"a"), Word(L"b")}), Line({Word(L"c")})}, CLayout(72, 72, 200, 40))}));
+    EXPECT_EQ(CPageWriter::getPageTextString(*page, 2, false), L"a b c\r\n\r\n");
+    EXPECT_EQ(CPageWriter::getPageTextString(*page, 2, true),
+              L"**************************** Page 2****************************\r\na b c\r\n\r\n");
+    CTextBox* box = new CTextBox();
+    box->m_pText = Line({Word(L"x<"), Word(L"y")});
+    page->m_vecTextBoxes.push_back(box);
+    EXPECT_EQ(CPageWriter::getPageTextString(*page, 1, false), L"a b c\r\n\r\nx< y\r\n");
+}
