@@ -902,3 +902,41 @@ TEST(PageLifecycle, OwnedAreaWhoseTableMovedIsNotFreedTwice)
     delete page;  // the sanitizer build fails here on a double free
     SUCCEED();
 }
+
+TEST(PageLifecycle, CopiesOfAPopulatedPageOutliveIt)
+{
+    External ext;
+    auto* page = new CTextPage();
+    Populate(*page, ext);
+
+    // Line-tree copies share the words: they go before the page does.
+    std::vector<CTextLineCopy*> flowCopies;
+    for (CTextBase* flow : page->m_lstTextFlows)
+        flowCopies.push_back(new CTextLineCopy(static_cast<CTextLine*>(flow)));
+    for (CTextLineCopy* c : flowCopies)
+        delete c;
+    for (CTextBase* w : ext.words)
+        EXPECT_TRUE(TrackedWord::IsAlive(w));
+
+    // Area and table copies own everything they hold and outlive the page.
+    std::vector<CGrid*> areaCopies;
+    for (CGrid* area : page->m_vecTableGrids)
+        areaCopies.push_back(new CGrid(area, 5));
+    std::vector<CLogicTable*> tableCopies;
+    for (CTextBox* box : page->m_vecTextBoxes)
+        if (box->m_pText && box->m_pText->m_type == CTextBase::emTable)
+            tableCopies.push_back(new CLogicTable(static_cast<CLogicTable*>(box->m_pText)));
+    delete page;
+
+    ASSERT_EQ(areaCopies.size(), 2u);
+    for (CGrid* copy : areaCopies) {
+        EXPECT_EQ(copy->m_pageNum, 5);
+        EXPECT_EQ(copy->m_pTopLine->m_ptStart, CPoint(10, 20));
+        ASSERT_NE(copy->m_pLogicTable, nullptr);
+        EXPECT_EQ(copy->m_pLogicTable->m_vecLogicCells.size(), 4u);
+        delete copy;
+    }
+    ASSERT_EQ(tableCopies.size(), 1u);
+    EXPECT_EQ(tableCopies[0]->m_vecColPos.size(), 3u);
+    delete tableCopies[0];
+}

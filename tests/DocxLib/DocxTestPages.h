@@ -124,6 +124,10 @@ inline std::unique_ptr<CTextPage> Page(float w = 612, float h = 792) {
     return p;
 }
 
+inline bool EndsWith(const std::wstring& s, const std::wstring& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 // Number of non-overlapping occurrences of needle in hay.
 inline size_t Count(const std::wstring& hay, const std::wstring& needle) {
     size_t n = 0;

@@ -60,7 +60,7 @@ TEST_F(Sections, GraphSectionAndBookmarks) {
                   kSect + L"\n\t\t\t</w:sectPr>\n\t\t</w:pPr>\n\t</w:p>");
     const std::wstring p12 = CSectionWriter::writeGraphSect(kLetter, false, 12);
     EXPECT_NE(p12.find(L"<w:bookmarkStart w:id=\"11\" w:name=\"PageMark12\"/>"), std::wstring::npos);
-    EXPECT_EQ(p12.substr(p12.size() - 14), L"\n\t\t\t</w:sectPr>");
+    EXPECT_TRUE(EndsWith(p12, L"\n\t\t\t</w:sectPr>"));
 }
 
 TEST_F(Sections, BlankFlowAndBlankSection) {

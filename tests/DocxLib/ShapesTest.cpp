@@ -49,8 +49,7 @@ TEST_F(Shapes, TextBoxBytes) {
         L"mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:0\" type=\"#_x0000_t202\" "
         L"filled=\"f\" stroked=\"f\">\n\t\t\t<v:textbox inset=\"0,0,0,0\">\n\t\t\t\t<w:txbxContent>\n\t<w:p>";
     EXPECT_EQ(xml.substr(0, head.size()), head);
-    EXPECT_EQ(xml.substr(xml.size() - 70),
-              L"\n\t</w:p>\n\t\t\t\t</w:txbxContent>\n\t\t\t</v:textbox>\n\t\t</v:shape>\n\t</w:pict>");
+    EXPECT_TRUE(EndsWith(xml, L"\n\t</w:p>\n\t\t\t\t</w:txbxContent>\n\t\t\t</v:textbox>\n\t\t</v:shape>\n\t</w:pict>"));
     // A box holding a table keeps its width and gets 1 % more height.
     std::unique_ptr<CTextLine> tableBox(
         Block({Section({Table({200, 220}, {100, 150}, {Cell(1, 1, 1, 1, CellText(L"t"))})})}, CLayout(100, 200, 50, 20)));
@@ -211,7 +210,7 @@ TEST_F(Shapes, PageOrderAndOverlap) {
     EXPECT_NE(xml.substr(p1, p2 - p1).find(L"z-index:-10\""), std::wstring::npos);
     // The page's only flow: bookmark in its first paragraph, wrapped section.
     EXPECT_LT(xml.find(L"PageMark1"), text);
-    EXPECT_EQ(xml.substr(xml.size() - 13), L"</w:pPr>\n\t</w:p>");
+    EXPECT_TRUE(EndsWith(xml, L"</w:pPr>\n\t</w:p>"));
 }
 
 TEST_F(Shapes, FlowsOfTheLastPageAndPagesWithoutText) {
@@ -223,7 +222,7 @@ TEST_F(Shapes, FlowsOfTheLastPageAndPagesWithoutText) {
     EXPECT_EQ(Count(last, L"<w:sectPr>"), 3u);
     EXPECT_EQ(Count(last, L"<w:type w:val=\"continuous\"/>"), 2u);
     EXPECT_EQ(Count(last, L"PageMark3"), 1u);
-    EXPECT_EQ(last.substr(last.size() - 14), L"\n\t\t\t</w:sectPr>");  // the body's final section is bare
+    EXPECT_TRUE(EndsWith(last, L"\n\t\t\t</w:sectPr>"));  // the body's final section is bare
     EXPECT_LT(last.find(L"PageMark3"), last.find(L"<w:t>one</w:t>"));
 
     auto blank = Page(300, 400);

@@ -2,6 +2,8 @@
 // rectangles and single-line text flows, as the content builder leaves them.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,10 @@ inline void CollectText(const CTextBase* node, std::wstring& out)
     if (node->m_type == CTextBase::emWord) {
         if (!out.empty()) out += L' ';
         out += static_cast<const CTextWord*>(node)->m_strText;
+        return;
+    }
+    if (node->m_type == CTextBase::emTable) {
+        for (const CLogicUnitCell* c : static_cast<const CLogicTable*>(node)->m_vecLogicCells) CollectText(c->m_pText, out);
         return;
     }
     const CTextLine* l = dynamic_cast<const CTextLine*>(node);

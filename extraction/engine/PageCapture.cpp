@@ -1,0 +1,113 @@
+#include "engine/PageCapture.h"
+
+namespace nsDvEngine {
+
+sPageCapture::~sPageCapture() {
+    fz_free_graphic_chain(graphics);
+    cd_free_image_chain(images);
+    delete text;
+    delete list;
+    if (ctx) {
+        fz_drop_pixmap(ctx, raster);
+        fz_drop_page(ctx, page);
+    }
+}
+
+namespace {
+
+fz_pixmap* newWhiteRaster(fz_context* ctx, fz_rect bounds) {
+    const float s = g_render_dpi / 72.0f;
+    fz_irect box = fz_round_rect(fz_transform_rect(bounds, fz_scale(s, s)));
+    const long long w = (long long)box.x1 - box.x0, h = (long long)box.y1 - box.y0;
+    if (w <= 0 || h <= 0 || w * h > 200LL * 1000 * 1000) fz_throw(ctx, FZ_ERROR_GENERIC, "page raster too large");
+    fz_pixmap* pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, 0);
+    fz_clear_pixmap_with_value(ctx, pix, 255);
+    return pix;
+}
+
+}  // namespace
+
+int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, bool extractText, sDocFontState* fonts,
+                sPageCapture* out) {
+    out->ctx = ctx;
+    fz_try(ctx) out->page = fz_load_page(ctx, doc, pageIndex);
+    fz_catch(ctx) return emCaptureCannotLoad;
+
+    PrepareDocumentFonts(ctx, doc, out->page, *fonts);
+
+    out->list = new CDisplayList(ctx);
+    fz_device* volatile dev = nullptr;
+    volatile int failed = 0;
+    fz_try(ctx) {
+        out->bounds = fz_bound_page(ctx, out->page);
+        // Record with the page moved to the origin, so that points run from
+        // (0, 0) whatever the page's media box.
+        dev = NewRecordDevice(ctx, out->list);
+        fz_run_page(ctx, out->page, dev, fz_translate(-out->bounds.x0, -out->bounds.y0), nullptr);
+        fz_close_device(ctx, dev);
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, dev);
+        dev = nullptr;
+    }
+    fz_catch(ctx) failed = 1;
+    if (failed) return emCaptureCannotInterpret;
+    out->bounds = fz_make_rect(0, 0, out->bounds.x1 - out->bounds.x0, out->bounds.y1 - out->bounds.y0);
+
+    out->text = new CTextCapturePage(ctx);
+    out->text->mediabox = out->bounds;
+    fz_try(ctx) {
+        dev = NewTextCaptureDevice(ctx, out->text, fonts);
+        g_extractText = extractText ? 1 : 0;
+        RunDisplayList(ctx, out->list, dev, fz_identity);
+        g_extractText = 0;
+        fz_close_device(ctx, dev);
+    }
+    fz_always(ctx) {
+        g_extractText = 0;
+        fz_drop_device(ctx, dev);
+        dev = nullptr;
+    }
+    fz_catch(ctx) failed = 1;
+    if (failed) return emCaptureFailed;
+
+    fz_try(ctx) {
+        out->raster = newWhiteRaster(ctx, out->bounds);
+        g_lstPaintedArea.clear();
+        g_vecClippedText.clear();
+        const float s = g_render_dpi / 72.0f;
+        dev = NewDrawCaptureDevice(ctx, out->raster);
+        RunDisplayList(ctx, out->list, dev, fz_scale(s, s));
+        fz_close_device(ctx, dev);
+        out->graphics = TakeCapturedGraphics(dev);
+        out->images = TakeCapturedImages(dev);
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, dev);
+        dev = nullptr;
+    }
+    fz_catch(ctx) failed = 1;
+    if (failed) return emCaptureFailed;
+    return emCaptureOk;
+}
+
+fz_pixmap* RenderCapturedPage(sPageCapture* cap) {
+    fz_context* ctx = cap->ctx;
+    fz_pixmap* volatile pix = nullptr;
+    fz_device* volatile dev = nullptr;
+    fz_try(ctx) {
+        pix = newWhiteRaster(ctx, cap->bounds);
+        const float s = g_render_dpi / 72.0f;
+        dev = NewDrawCaptureDevice(ctx, pix);
+        RunDisplayList(ctx, cap->list, dev, fz_scale(s, s));
+        fz_close_device(ctx, dev);
+    }
+    fz_always(ctx) fz_drop_device(ctx, dev);
+    fz_catch(ctx) {
+        fz_drop_pixmap(ctx, pix);
+        return nullptr;
+    }
+    return pix;
+}
+
+}  // namespace nsDvEngine

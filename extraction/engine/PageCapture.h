@@ -1,0 +1,44 @@
+// One engine pass over a page: load it, record it into our display list,
+// replay it into the text capture and into the draw capture over a white
+// raster, and hand the results to the content builder. The caller holds
+// EnginePassMutex() and has set the switches (g_render_dpi, g_drawText).
+#pragma once
+
+#include <mupdf/fitz.h>
+
+#include "engine/DisplayRecorder.h"
+#include "engine/DrawCapture.h"
+#include "engine/EngineState.h"
+#include "engine/FontLoading.h"
+#include "engine/TextCapture.h"
+
+namespace nsDvEngine {
+
+struct sPageCapture {
+    fz_context* ctx = nullptr;
+    fz_page* page = nullptr;
+    fz_rect bounds = fz_empty_rect;       // points
+    CDisplayList* list = nullptr;
+    CTextCapturePage* text = nullptr;
+    fz_graphic* graphics = nullptr;       // taken over by the builder
+    cd_image* images = nullptr;           // taken over by the builder
+    fz_pixmap* raster = nullptr;          // RGB, no alpha, white, no text; at g_render_dpi
+
+    sPageCapture() = default;
+    ~sPageCapture();
+    sPageCapture(const sPageCapture&) = delete;
+    sPageCapture& operator=(const sPageCapture&) = delete;
+};
+
+enum { emCaptureOk = 0, emCaptureCannotLoad = -1, emCaptureCannotInterpret = -2, emCaptureFailed = -3 };
+
+// extractText: run the fake-bold test during the text replay.
+int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, bool extractText, sDocFontState* fonts,
+                sPageCapture* out);
+
+// Replays the page's list again into a fresh raster at the current
+// g_render_dpi (the page picture for crops, with g_drawText 1, or the
+// re-render without table rules). Null on failure.
+fz_pixmap* RenderCapturedPage(sPageCapture* cap);
+
+}  // namespace nsDvEngine

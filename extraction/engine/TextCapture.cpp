@@ -1,0 +1,330 @@
+#include "engine/TextCapture.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/EngineUtil.h"
+
+namespace nsDvEngine {
+
+CTextCapturePage::CTextCapturePage(fz_context* c) : ctx(c) {}
+
+CTextCapturePage::~CTextCapturePage() {
+    for (sTextStyle& s : styles) fz_drop_font(ctx, s.font);
+}
+
+namespace {
+
+struct sTextState {
+    CTextCapturePage* page = nullptr;
+    const sDocFontState* fonts = nullptr;
+    sTextSpan span;
+    bool spanOpen = false;
+    sTextLine line;
+    bool havePen = false;
+    fz_point pen = {0, 0};
+    int lastChar = 0;
+};
+
+struct sTextDevice {
+    fz_device super;
+    sTextState* st;
+};
+
+sTextState* T(fz_device* dev) { return ((sTextDevice*)dev)->st; }
+
+fz_rect unionRect(fz_rect a, fz_rect b) {
+    if (fz_is_empty_rect(a)) return b;
+    if (fz_is_empty_rect(b)) return a;
+    return fz_union_rect(a, b);
+}
+
+bool spanHasNonSpace(const sTextSpan& s) {
+    for (const sTextChar& c : s.chars)
+        if (c.c != 32) return true;
+    return false;
+}
+
+void closeSpan(sTextState* st) {
+    if (!st->spanOpen) return;
+    st->spanOpen = false;
+    if (st->span.chars.empty()) return;
+    st->line.bbox = unionRect(st->line.bbox, st->span.bbox);
+    if (spanHasNonSpace(st->span)) {
+        st->span.seq = g_currTextSeqNum++;
+    } else {
+        st->span.seq = -1;
+        st->span.cmd = -1;
+    }
+    st->line.spans.push_back(std::move(st->span));
+    st->span = sTextSpan();
+}
+
+void closeLine(sTextState* st) {
+    closeSpan(st);
+    if (st->line.spans.empty()) return;
+    CTextCapturePage* page = st->page;
+    const sTextLine& ln = st->line;
+    float s = 1.0f;
+    if (!ln.spans.front().chars.empty() && ln.spans.front().style) s = ln.spans.front().style->size;
+    sTextBlock* target = nullptr;
+    for (sTextBlock& b : page->blocks) {
+        float gap = ln.bbox.y0 - b.bbox.y1;
+        if (b.bbox.x1 >= ln.bbox.x0 && ln.bbox.x1 >= b.bbox.x0 && gap > -1.5f * s && gap < 0.5f * s &&
+            std::fabs(ln.bbox.x0 - b.bbox.x0) < (b.bbox.x1 - b.bbox.x0) / 2) {
+            target = &b;
+            break;
+        }
+    }
+    if (!target) {
+        page->blocks.emplace_back();
+        target = &page->blocks.back();
+    }
+    target->bbox = unionRect(target->bbox, ln.bbox);
+    target->lines.push_back(std::move(st->line));
+    st->line = sTextLine();
+}
+
+void addOneChar(sTextState* st, sTextStyle* style, int c, fz_rect box, int index) {
+    if (c < 32 || c == 0xA0 || c == 0x2029 || c == 0x3000) c = 32;
+    if (c == 0x2024) c = 46;
+    c = SanitizeCodePoint(c);
+    const bool single = st->spanOpen && st->span.chars.size() == 1 && st->span.chars[0].c == 32;
+    if (!st->spanOpen || c == 32 || style->first == 1 || single || st->span.style != style) {
+        closeSpan(st);
+        st->span = sTextSpan();
+        st->span.style = style;
+        st->span.matrix = style->matrix;
+        st->spanOpen = true;
+        style->first = 0;
+    }
+    sTextChar ch;
+    ch.bbox = box;
+    ch.c = c;
+    ch.index = index;
+    st->span.chars.push_back(ch);
+    st->span.bbox = unionRect(st->span.bbox, box);
+    st->span.cmd = g_cmdSeqNum;
+    st->span.ignore = g_ignoreText;
+    st->lastChar = c;
+}
+
+// Ligatures are split into their letters, each with an equal share of the box.
+void addChar(sTextState* st, sTextStyle* style, int c, fz_rect box, int index) {
+    if (c == -1) return;
+    const char* parts = nullptr;
+    switch (c) {
+    case 0xFB00: parts = "ff"; break;
+    case 0xFB01: parts = "fi"; break;
+    case 0xFB02: parts = "fl"; break;
+    case 0xFB03: parts = "ffi"; break;
+    case 0xFB04: parts = "ffl"; break;
+    case 0xFB05:
+    case 0xFB06: parts = "st"; break;
+    default: break;
+    }
+    if (!parts) {
+        addOneChar(st, style, c, box, index);
+        return;
+    }
+    const int n = (int)std::strlen(parts);
+    const float w = (box.x1 - box.x0) / n;
+    for (int i = 0; i < n; ++i) {
+        fz_rect b = box;
+        b.x0 = box.x0 + w * i;
+        b.x1 = box.x0 + w * (i + 1);
+        addOneChar(st, style, parts[i], b, index);
+    }
+}
+
+sTextStyle* lookupStyle(sTextState* st, fz_context* ctx, fz_font* font, float size, int wmode, const double* rgb) {
+    for (sTextStyle& s : st->page->styles) {
+        if (s.font != font || s.size != size || s.wmode != wmode || s.script != 0) continue;
+        if (rgb[0] < -1 || (std::fabs(rgb[0] - s.color[0]) < 0.001 && std::fabs(rgb[1] - s.color[1]) < 0.001 &&
+                            std::fabs(rgb[2] - s.color[2]) < 0.001))
+            return &s;
+    }
+    st->page->styles.emplace_front();
+    sTextStyle& s = st->page->styles.front();
+    s.font = fz_keep_font(ctx, font);
+    s.size = size;
+    s.wmode = wmode;
+    s.id = st->page->nextStyleId++;
+    s.color[0] = rgb[0];
+    s.color[1] = rgb[1];
+    s.color[2] = rgb[2];
+    return &s;
+}
+
+void fontMetrics(fz_context* ctx, const sTextState* st, fz_font* font, float* asc, float* desc) {
+    const sFontRecord* rec = st->fonts ? st->fonts->find(font) : nullptr;
+    FT_Face face = (FT_Face)fz_font_ft_face(ctx, font);
+    if (face && rec && rec->guessed) {
+        *asc = face->ascender / 1000.0f;
+        *desc = face->descender / 1000.0f;
+        return;
+    }
+    if (face || fz_font_t3_procs(ctx, font)) {
+        *asc = fz_font_ascender(ctx, font);
+        *desc = fz_font_descender(ctx, font);
+        return;
+    }
+    *asc = 1;
+    *desc = 0;
+}
+
+void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, const double* rgb, bool setMatrix) {
+    sTextState* st = T(dev);
+    g_charSeqNum = 0;
+    int index = 0;
+    for (const fz_text_span* span = text->head; span; span = span->next) {
+        fz_matrix tm0 = span->trm;
+        tm0.e = tm0.f = 0;
+        const fz_matrix sizeM = fz_concat(tm0, ctm);
+        const float size = fz_matrix_expansion(sizeM);
+        sTextStyle* style = lookupStyle(st, ctx, span->font, size, span->wmode, rgb);
+        if (setMatrix) {
+            style->matrix = sizeM;
+            style->hasMatrix = true;
+        }
+        if (index == 0) style->first = 1;
+        float asc, desc;
+        fontMetrics(ctx, st, span->font, &asc, &desc);
+        for (int i = 0; i < span->len;) {
+            const fz_text_item& it = span->items[i];
+            // One glyph may stand for several characters: the items after it
+            // carry no glyph.
+            int group = 1;
+            while (i + group < span->len && span->items[i + group].gid < 0) ++group;
+            if (index == 0) style->first = 1;
+            fz_matrix trm = span->trm;
+            trm.e = it.x;
+            trm.f = it.y;
+            trm = fz_concat(trm, ctm);
+            float adv = 0;
+            if (it.gid >= 0) {
+                fz_try(ctx) adv = fz_advance_glyph(ctx, span->font, it.gid, span->wmode);
+                fz_catch(ctx) adv = 0;
+            }
+            fz_point origin = fz_make_point(trm.e, trm.f);
+            fz_point dir = span->wmode ? fz_make_point(0, -1) : fz_make_point(1, 0);
+            dir = fz_transform_vector(dir, trm);
+            float dl = std::hypot(dir.x, dir.y);
+            if (dl > 0) {
+                dir.x /= dl;
+                dir.y /= dl;
+            }
+            if (st->havePen) {
+                const float dx = origin.x - st->pen.x, dy = origin.y - st->pen.y;
+                const float dist = std::hypot(dx, dy);
+                if (dist > 0.9f * size) {
+                    closeLine(st);
+                    st->lastChar = 32;
+                } else if (dist > 0.2f * size && dist > 0 && std::fabs((dx * dir.x + dy * dir.y) / dist) > 0.95f &&
+                           st->lastChar != 32) {
+                    fz_rect sp = fz_transform_rect(fz_make_rect(-0.2f, 0, 0, 1), trm);
+                    g_charSeqNum = index;
+                    addChar(st, style, 32, sp, index);
+                }
+            }
+            fz_rect box;
+            if (span->wmode)
+                box = fz_transform_rect(fz_make_rect(-0.5f, -adv, 0.5f, 0), trm);
+            else
+                box = fz_transform_rect(fz_make_rect(0, desc, adv, asc), trm);
+            for (int j = 0; j < group; ++j) {
+                const fz_text_item& gi = span->items[i + j];
+                fz_rect part = box;
+                if (group > 1) {
+                    const float w = (box.x1 - box.x0) / group;
+                    part.x0 = box.x0 + w * j;
+                    part.x1 = part.x0 + w;
+                }
+                g_charSeqNum = index + j;
+                addChar(st, style, gi.ucs, part, index + j);
+            }
+            fz_point advv = span->wmode ? fz_make_point(0, -adv) : fz_make_point(adv, 0);
+            advv = fz_transform_vector(advv, trm);
+            st->pen = fz_make_point(origin.x + advv.x, origin.y + advv.y);
+            st->havePen = true;
+            i += group;
+            index += group;
+        }
+    }
+}
+
+void fillColor(fz_context* ctx, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp, double out[3]) {
+    float rgb[3] = {0, 0, 0};
+    if (cs && color) {
+        fz_try(ctx) fz_convert_color(ctx, cs, color, fz_device_rgb(ctx), rgb, nullptr, cp);
+        fz_catch(ctx) rgb[0] = rgb[1] = rgb[2] = 0;
+    }
+    for (int i = 0; i < 3; ++i) {
+        int c = (int)(rgb[i] * 255.0f), a = (int)(alpha * 255.0f);
+        c = c < 0 ? 0 : c > 255 ? 255 : c;
+        a = a < 0 ? 0 : a > 255 ? 255 : a;
+        out[i] = (double)((((c * 255) >> 8) * a + (255 - a) * 255) / 255) / 255.0;
+    }
+}
+
+const double kNoColor[3] = {-2, 0, 0};
+
+void txt_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
+                   const float* color, float alpha, fz_color_params cp) {
+    double rgb[3];
+    fillColor(ctx, cs, color, alpha, cp, rgb);
+    extract(ctx, dev, text, ctm, rgb, true);
+}
+
+void txt_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state*, fz_matrix ctm,
+                     fz_colorspace*, const float*, float, fz_color_params) {
+    extract(ctx, dev, text, ctm, kNoColor, false);
+}
+
+void txt_clip_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect) {
+    extract(ctx, dev, text, ctm, kNoColor, false);
+}
+
+void txt_clip_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state*,
+                          fz_matrix ctm, fz_rect) {
+    extract(ctx, dev, text, ctm, kNoColor, false);
+}
+
+void txt_ignore_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm) {
+    extract(ctx, dev, text, ctm, kNoColor, false);
+}
+
+void txt_close(fz_context*, fz_device* dev) {
+    if (T(dev)) closeLine(T(dev));
+}
+
+void txt_drop(fz_context*, fz_device* dev) {
+    sTextState* st = T(dev);
+    if (!st) return;
+    closeLine(st);
+    delete st;
+    ((sTextDevice*)dev)->st = nullptr;
+}
+
+}  // namespace
+
+fz_device* NewTextCaptureDevice(fz_context* ctx, CTextCapturePage* page, const sDocFontState* fonts) {
+    sTextDevice* d = fz_new_derived_device(ctx, sTextDevice);
+    d->st = new sTextState();
+    d->st->page = page;
+    d->st->fonts = fonts;
+    g_currTextSeqNum = 0;
+    d->super.close_device = txt_close;
+    d->super.drop_device = txt_drop;
+    d->super.fill_text = txt_fill_text;
+    d->super.stroke_text = txt_stroke_text;
+    d->super.clip_text = txt_clip_text;
+    d->super.clip_stroke_text = txt_clip_stroke_text;
+    d->super.ignore_text = txt_ignore_text;
+    return &d->super;
+}
+
+}  // namespace nsDvEngine

@@ -1,0 +1,388 @@
+// The package writer: parts, relationships, spill files, and real readers
+// (unzip, xmllint, python-docx, LibreOffice) opening what it writes.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <locale>
+#include <memory>
+
+#include "Common/StringHelper.h"
+#include "DocxLib/DocxGenerate/DocxWriter.h"
+#include "DocxTestPages.h"
+#include "platform/Resources.h"
+#include "support/TestSupport.h"
+
+using namespace docxtest;
+using nsDocxWriter::CDocxWriter;
+using nsDocxWriter::RelationshipList;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
+
+std::string Unzip(const fs::path& zip, const std::string& part) {
+    std::string out;
+    dvtest::RunCommand("unzip -p " + Q(zip) + " '" + part + "' 2>/dev/null", &out);
+    return out;
+}
+
+std::string Utf8(const std::wstring& w) { return ToUtf8(w); }
+
+CTextWord* Linked(const std::wstring& text, int kind, const std::wstring& target) {
+    CTextWord* w = Word(text);
+    w->m_link.m_iLinkType = kind;
+    w->m_link.m_strLinkTarget = target;
+    return w;
+}
+
+std::string TemplateJpeg() { return dvtest::ReadFile(fs::path(dv::ResourcePath("DocxRes")) / "docProps/thumbnail.jpeg"); }
+
+// One page with what the writer can put on a page: styled runs, a web and
+// a mail link, a picture, a line and a rectangle, a two-column flow, a
+// ruled 3 x 4 table with a merged cell, and a text box.
+std::unique_ptr<CTextPage> RichPage() {
+    auto page = Page();
+    CTextWord* hello = Word(L"Hello", 14, L"Times New Roman");
+    hello->m_font.m_bBold = true;
+    CTextWord* world = Word(L"world & \"friends\"", 14, L"Times New Roman");
+    world->m_font.m_bItalic = true;
+    world->m_color = CColor(0, 0, 1);
+    world->m_iSpaceCount = 0;
+    CTextWord* site = Linked(L"site", 1, L"http://example.org/a?b=1&c=2");
+    CTextWord* mail = Linked(L"mail", 2, L"info@example.org");
+    mail->m_font.m_bUnderline = true;
+    mail->m_font.m_iUnderlineType = 1;
+    mail->m_iSpaceCount = 0;
+    page->m_lstTextFlows.push_back(Flow({Block({Section({Line({hello, world}, CLayout(72, 72, 300, 16))}),
+                                                Section({Line({site, mail}, CLayout(72, 100, 300, 16))}, emLineExact,
+                                                        16, 6)},
+                                               CLayout(72, 72, 300, 44))},
+                                        CLayout(72, 72, 300, 44)));
+    // Two columns.
+    page->m_lstTextFlows.push_back(Flow({Block({Section({Line({Word(L"Left")})})}, CLayout(72, 150, 200, 20)),
+                                         Block({Section({Line({Word(L"Right")})})}, CLayout(320, 150, 200, 20))},
+                                        CLayout(72, 150, 448, 20)));
+    // A ruled 3 x 4 table; the first row's last two cells are merged.
+    std::vector<CLogicUnitCell*> cells;
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 4; ++c) {
+            if (r == 1 && c == 4) continue;
+            const int last = (r == 1 && c == 3) ? 4 : c;
+            CLogicUnitCell* cell =
+                Cell(r, c, r, last, CellText(L"R" + std::to_wstring(r) + L"C" + std::to_wstring(c)));
+            AllBorders(cell, 1.0f);
+            cells.push_back(cell);
+        }
+    cells.front()->m_attributes.m_fillColor = CColor(255, 255, 0, 255);
+    CLogicTable* table = Table({200, 220, 240, 260}, {72, 172, 272, 372, 472}, cells);
+    page->m_lstTextFlows.push_back(Flow({Block({Section({table})}, table->m_layout)}, table->m_layout));
+    page->m_lstTextFlows.push_back(Flow({Block({Section({Line({Word(L"After")})})}, CLayout(72, 300, 200, 20))},
+                                        CLayout(72, 300, 200, 20)));
+    // Graphics and a picture.
+    page->m_vecGraphicsLines.push_back(Graphic({Straight(72, 400, 300, 400)}, CLayout(72, 399.5f, 228, 1), 1));
+    CGraphicsLine* rect = Graphic({Straight(320, 400, 400, 400), Straight(400, 400, 400, 450), Straight(400, 450, 320, 450),
+                                   Straight(320, 450, 320, 400)},
+                                  CLayout(320, 400, 80, 50), 2);
+    rect->m_bFill = true;
+    rect->m_fillColor = CColor(200, 220, 255, 255);
+    page->m_vecGraphicsLines.push_back(rect);
+    page->m_lstImages.push_back(Picture(CLayout(72, 500, 64, 83), TemplateJpeg(), 3));
+    // A text box.
+    CTextBox* box = new CTextBox();
+    box->m_layout = CLayout(420, 500, 100, 20);
+    box->m_pText = Block({Section({Line({Word(L"Boxed")})})}, CLayout(420, 500, 100, 20));
+    page->m_vecTextBoxes.push_back(box);
+    return page;
+}
+
+class Package : public ::testing::Test {
+protected:
+    void SetUp() override {
+        out = dir.path() / "out.docx";
+        temp = dir.path() / "tmp";
+        fs::create_directories(temp);
+    }
+    void Init(CDocxWriter& w, int pages) {
+        w.initConvert(pages, emDocx, emFlowLayout, out.wstring(), dv::ResourcesDirW(), temp.wstring() + L"/", false,
+                      nullptr);
+    }
+    dvtest::ScratchDir dir;
+    fs::path out, temp;
+};
+
+}  // namespace
+
+TEST(Relationships, PartBytesAndLinkRules) {
+    RelationshipList rels{{0, L"image"},
+                          {1, L"http://a.example/?x=1&y=\"2\""},
+                          {2, L"bob@example.org"},
+                          {2, L"mailto:ann@example.org"},
+                          {2, L"mailto:"},
+                          {9, L"ignored"}};
+    const std::wstring xml = CDocxWriter::getRelationshipsXml(rels);
+    const std::wstring base = L"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    EXPECT_EQ(xml,
+              L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?> \n<Relationships "
+              L"xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+              L"\n\t<Relationship Id=\"rId1\" Type=\"" + base + L"styles\" Target=\"styles.xml\"/> "
+              L"\n\t<Relationship Id=\"rId2\" Type=\"" + base + L"settings\" Target=\"settings.xml\"/>"
+              L"\n\t<Relationship Id=\"rId3\" Type=\"" + base + L"webSettings\" Target=\"webSettings.xml\"/>"
+              L"\n\t<Relationship Id=\"rId6\" Type=\"" + base + L"theme\" Target=\"theme/theme1.xml\"/> "
+              L"\n\t<Relationship Id=\"rId7\" Type=\"" + base + L"image\" Target=\"media/image/7.jpeg\" />"
+              L"\n\t<Relationship Id=\"rId8\" Type=\"" + base +
+              L"hyperlink\" Target=\"http://a.example/?x=1&amp;y=&quot;2&quot;\" TargetMode=\"External\" />"
+              L"\n\t<Relationship Id=\"rId9\" Type=\"" + base +
+              L"hyperlink\" Target=\"mailto:bob@example.org\" TargetMode=\"External\" />"
+              L"\n\t<Relationship Id=\"rId10\" Type=\"" + base +
+              L"hyperlink\" Target=\"mailto:ann@example.org\" TargetMode=\"External\" />"
+              L"\n\t<Relationship Id=\"rId11\" Type=\"" + base +
+              L"hyperlink\" Target=\"mailto:mailto:\" TargetMode=\"External\" />"
+              L"\n</Relationships>");
+}
+
+TEST_F(Package, PartsAndRelationshipsInDocumentOrder) {
+    CDocxWriter w;
+    Init(w, 1);
+    auto page = Page();
+    page->m_lstImages.push_back(Picture(CLayout(72, 400, 64, 83), TemplateJpeg(), 1));
+    page->m_lstTextFlows.push_back(
+        Flow({Block({Section({Line({Linked(L"web", 1, L"http://x.example/?a&b"), Linked(L"mail", 2, L"a@b.example")})})},
+                    CLayout(72, 72, 200, 14))}));
+    w.writePage(*page, 1);
+    const fs::path pkg = fs::path(w.packageDir());
+    EXPECT_EQ(pkg, temp / "QuibrixPDFTempDir");
+    EXPECT_TRUE(fs::exists(pkg / "word/media/image/7.jpeg"));
+    EXPECT_EQ(w.writeDocxFile(L"ignored"), 1);
+    EXPECT_FALSE(fs::exists(pkg));
+    ASSERT_TRUE(fs::exists(out));
+
+    std::string listing;
+    ASSERT_EQ(dvtest::RunCommand("unzip -Z1 " + Q(out), &listing), 0);
+    for (const char* part : {"[Content_Types].xml", "_rels/.rels", "docProps/app.xml", "docProps/core.xml",
+                             "docProps/thumbnail.jpeg", "word/document.xml", "word/_rels/document.xml.rels",
+                             "word/styles.xml", "word/settings.xml", "word/webSettings.xml", "word/fontTable.xml",
+                             "word/theme/theme1.xml", "word/media/image/7.jpeg"})
+        EXPECT_NE(listing.find(part), std::string::npos) << part;
+    EXPECT_EQ(listing.find("temp.rels"), std::string::npos);
+    EXPECT_EQ(listing.find("PagesFile"), std::string::npos);
+    const std::string rels = Unzip(out, "word/_rels/document.xml.rels");
+    const size_t img = rels.find("Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" Target=\"media/image/7.jpeg\"");
+    const size_t web = rels.find("Id=\"rId8\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink\" Target=\"http://x.example/?a&amp;b\"");
+    const size_t mail = rels.find("Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink\" Target=\"mailto:a@b.example\"");
+    EXPECT_NE(img, std::string::npos);
+    EXPECT_NE(web, std::string::npos);
+    EXPECT_NE(mail, std::string::npos);
+    EXPECT_EQ(rels.find("footnotes"), std::string::npos);
+    EXPECT_EQ(rels.find("endnotes"), std::string::npos);
+    EXPECT_EQ(Unzip(out, "word/media/image/7.jpeg"), TemplateJpeg());
+    const std::string doc = Unzip(out, "word/document.xml");
+    EXPECT_EQ(doc.substr(0, 56), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+    EXPECT_TRUE(doc.find("<w:body>") < doc.find("r:id=\"rId7\""));
+    EXPECT_TRUE(EndsWith(FromUtf8(doc), L"\n\t\t\t</w:sectPr>\n</w:body>\n</w:document>"));
+}
+
+TEST_F(Package, ThumbnailFromTheFirstPageOnly) {
+    const fs::path cover = dir.path() / "cover.jpg";
+    dvtest::WriteFile(cover, "COVER");
+    for (bool fromPageOne : {true, false}) {
+        CDocxWriter w;
+        Init(w, 2);
+        auto p1 = Page(), p2 = Page();
+        (fromPageOne ? p1 : p2)->m_strImagePath = cover.wstring();
+        w.writePage(*p1, 1);
+        w.writePage(*p2, 2);
+        ASSERT_EQ(w.writeDocxFile(L""), 1);
+        EXPECT_EQ(Unzip(out, "docProps/thumbnail.jpeg") == "COVER", fromPageOne);
+        fs::remove(out);
+    }
+}
+
+TEST_F(Package, SpillFilesEveryFiftyPagesAndStreamedJoin) {
+    for (int total : {120, 100}) {
+        CDocxWriter w;
+        Init(w, total);
+        const fs::path spill = fs::path(w.packageDir()) / "PagesFile";
+        for (int k = 1; k <= total; ++k) {
+            auto page = Page();
+            page->m_lstTextFlows.push_back(Flow({Block({Section({Line({Word(L"P" + std::to_wstring(k) + L"X")})})},
+                                                       CLayout(72, 72, 100, 14))}));
+            w.writePage(*page, k);
+            if (k == 50) {
+                const std::string s1 = dvtest::ReadFile(spill / "1.tmp");
+                EXPECT_NE(s1.find("P1X"), std::string::npos);
+                EXPECT_NE(s1.find("P50X"), std::string::npos);
+                EXPECT_EQ(s1.find("<w:document"), std::string::npos);
+            }
+            if (k == 100) {
+                const std::string s2 = dvtest::ReadFile(spill / "2.tmp");
+                EXPECT_EQ(s2.find("P50X"), std::string::npos);
+                EXPECT_NE(s2.find("P51X"), std::string::npos);
+                EXPECT_NE(s2.find("P100X"), std::string::npos);
+            }
+        }
+        EXPECT_FALSE(fs::exists(spill / "3.tmp"));
+        ASSERT_EQ(w.writeDocxFile(L""), 1);
+        const std::wstring doc = FromUtf8(Unzip(out, "word/document.xml"));
+        EXPECT_EQ(doc.substr(0, CDocxWriter::getDocumentHead().size()), CDocxWriter::getDocumentHead());
+        EXPECT_TRUE(EndsWith(doc, L"\n\t\t\t</w:sectPr>" + CDocxWriter::getDocumentTail()));
+        size_t pos = 0;
+        for (int k = 1; k <= total; ++k) {
+            const size_t at = doc.find(L"<w:t>P" + std::to_wstring(k) + L"X</w:t>");
+            ASSERT_NE(at, std::wstring::npos) << k;
+            EXPECT_GT(at, pos);
+            pos = at;
+        }
+        std::string listing;
+        dvtest::RunCommand("unzip -Z1 " + Q(out), &listing);
+        EXPECT_EQ(listing.find("PagesFile"), std::string::npos);
+        EXPECT_EQ(listing.find(".tmp"), std::string::npos);
+        fs::remove(out);
+    }
+}
+
+TEST_F(Package, SkippedPagesLoseNothing) {
+    // Pages 50 and 77 could not be read: every page that was written still
+    // reaches the document.
+    CDocxWriter w;
+    Init(w, 130);
+    for (int k = 1; k <= 130; ++k) {
+        if (k == 50 || k == 77) continue;
+        auto page = Page();
+        page->m_lstTextFlows.push_back(
+            Flow({Block({Section({Line({Word(L"Q" + std::to_wstring(k) + L"X")})})}, CLayout(72, 72, 100, 14))}));
+        w.writePage(*page, k);
+    }
+    ASSERT_EQ(w.writeDocxFile(L""), 1);
+    const std::string doc = Unzip(out, "word/document.xml");
+    for (int k = 1; k <= 130; ++k)
+        EXPECT_EQ(doc.find("<w:t>Q" + std::to_string(k) + "X</w:t>") != std::string::npos, k != 50 && k != 77) << k;
+}
+
+TEST_F(Package, FailuresAreReported) {
+    CDocxWriter w;
+    Init(w, 1);
+    auto page = Page();
+    w.writePage(*page, 1);
+    // The destination folder does not exist: the zip cannot be written.
+    w.initConvert(1, emDocx, emFlowLayout, (dir.path() / "missing/out.docx").wstring(), dv::ResourcesDirW(),
+                  temp.wstring(), false, nullptr);
+    w.writePage(*page, 1);
+    EXPECT_EQ(w.writeDocxFile(L""), 0);
+    EXPECT_FALSE(fs::exists(dir.path() / "missing"));
+    EXPECT_FALSE(fs::exists(temp / "QuibrixPDFTempDir"));
+}
+
+TEST_F(Package, ReadersOpenTheDocument) {
+    CDocxWriter w;
+    Init(w, 2);
+    auto page = RichPage();
+    w.writePage(*page, 1);
+    auto second = Page(792, 612);  // a landscape page without text
+    second->m_lstImages.push_back(Picture(CLayout(100, 100, 64, 83), TemplateJpeg(), 1));
+    w.writePage(*second, 2);
+    ASSERT_EQ(w.writeDocxFile(L""), 1);
+    // DV_KEEP_DOCX=<path> keeps a copy for looking at by hand.
+    if (const char* keep = std::getenv("DV_KEEP_DOCX"); keep && *keep)
+        fs::copy_file(out, keep, fs::copy_options::overwrite_existing);
+
+    if (dvtest::HaveProgram("unzip")) EXPECT_EQ(dvtest::RunCommand("unzip -tq " + Q(out) + " >/dev/null"), 0);
+    if (dvtest::HaveProgram("xmllint")) {
+        std::string listing;
+        dvtest::RunCommand("unzip -Z1 " + Q(out), &listing);
+        size_t start = 0;
+        int parts = 0;
+        while (start < listing.size()) {
+            size_t end = listing.find('\n', start);
+            std::string name = listing.substr(start, end - start);
+            start = end == std::string::npos ? listing.size() : end + 1;
+            if (name.size() < 4 || (name.substr(name.size() - 4) != ".xml" && name.substr(name.size() - 5) != ".rels"))
+                continue;
+            ++parts;
+            EXPECT_EQ(dvtest::RunCommand("unzip -p " + Q(out) + " '" + name + "' | xmllint --noout - 2>&1"), 0) << name;
+        }
+        EXPECT_EQ(parts, 10);
+    }
+
+    if (fs::exists("/usr/bin/python3") && dvtest::RunCommand("/usr/bin/python3 -c 'import docx' 2>/dev/null") == 0) {
+        const fs::path script = dir.path() / "check.py";
+        dvtest::WriteFile(script, R"PY(
+import sys, docx
+d = docx.Document(sys.argv[1])
+texts = [p.text for p in d.paragraphs if p.text]
+print("PARAS", texts)
+assert texts[0] == 'Hello world & "friends"', texts
+assert texts[1] == 'site mail', texts
+assert 'Left' in texts and 'Right' in texts and 'After' in texts, texts
+runs = [r for r in d.paragraphs[0].runs if r.text]
+assert runs[0].bold and runs[0].text == 'Hello'
+assert runs[-1].italic and runs[-1].font.color.rgb == docx.shared.RGBColor(0, 0, 255)
+assert runs[0].font.name == 'Times New Roman' and runs[0].font.size.pt == 14
+assert len(d.tables) == 1, len(d.tables)
+t = d.tables[0]
+assert len(t.rows) == 3 and len(t.columns) == 4, (len(t.rows), len(t.columns))
+assert t.cell(0, 0).text == 'R1C1' and t.cell(2, 3).text == 'R3C4'
+assert t.cell(0, 2).text == 'R1C3' and t.cell(0, 3).text == 'R1C3'   # merged
+rels = {r.rId: r for r in d.part.rels.values()}
+assert rels['rId8'].target_ref == 'http://example.org/a?b=1&c=2', rels['rId8'].target_ref
+assert rels['rId9'].target_ref == 'mailto:info@example.org'
+assert rels['rId7'].target_ref == 'media/image/7.jpeg'
+s = d.sections
+assert abs(s[0].page_width.pt - 612) < 1 and abs(s[-1].page_width.pt - 792) < 1
+print("OK")
+)PY");
+        std::string output;
+        EXPECT_EQ(dvtest::RunCommand("/usr/bin/python3 " + Q(script) + " " + Q(out) + " 2>&1", &output), 0) << output;
+    }
+
+    if (dvtest::HaveProgram("soffice")) {
+        const fs::path lo = dir.path() / "lo";
+        const std::string env = "HOME=" + (dir.path() / "home").string() + " ";
+        std::string log;
+        dvtest::RunCommand(env + "soffice --headless --convert-to txt:Text --outdir " + Q(lo) + " " + Q(out) + " 2>&1", &log);
+        const std::string text = dvtest::ReadFile(lo / "out.txt");
+        const size_t a = text.find("Hello"), b = text.find("site"), c = text.find("R2C3"), d = text.find("After");
+        EXPECT_NE(a, std::string::npos) << log;
+        EXPECT_LT(a, b);
+        EXPECT_LT(b, c);
+        EXPECT_LT(c, d);
+        EXPECT_NE(text.find("Boxed"), std::string::npos);
+        dvtest::RunCommand(env + "soffice --headless --convert-to pdf --outdir " + Q(lo) + " " + Q(out) + " 2>&1", &log);
+        ASSERT_TRUE(fs::exists(lo / "out.pdf")) << log;
+        if (dvtest::HaveProgram("pdfinfo")) {
+            std::string info;
+            dvtest::RunCommand("pdfinfo -f 1 -l 2 " + Q(lo / "out.pdf"), &info);
+            EXPECT_NE(info.find("Pages:          2"), std::string::npos) << info;
+            EXPECT_NE(info.find("Page    1 size: 612 x 792"), std::string::npos) << info;
+            EXPECT_NE(info.find("Page    2 size: 792 x 612"), std::string::npos) << info;
+        }
+    } else {
+        GTEST_SKIP() << "soffice not installed";
+    }
+}
+
+TEST_F(Package, NumbersIgnoreACommaDecimalLocale) {
+    const char* old = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = old ? old : "C";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 locale not generated";
+    std::locale::global(std::locale("de_DE.UTF-8"));
+    CDocxWriter w;
+    Init(w, 1);
+    auto page = RichPage();
+    page->m_vecTextBoxes.front()->m_layout = CLayout(420.25f, 500.5f, 100, 20);
+    page->m_vecTextBoxes.front()->m_pText->m_layout = CLayout(420.25f, 500.5f, 100, 20);
+    w.writePage(*page, 1);
+    const int result = w.writeDocxFile(L"");
+    std::locale::global(std::locale::classic());
+    std::setlocale(LC_ALL, saved.c_str());
+    ASSERT_EQ(result, 1);
+    const std::string doc = Unzip(out, "word/document.xml");
+    EXPECT_NE(doc.find("margin-left:420.250pt;margin-top:500.500pt;width:110.000pt"), std::string::npos);
+    EXPECT_NE(doc.find("strokeweight=\"1.000pt\""), std::string::npos);
+    EXPECT_EQ(doc.find("420,250"), std::string::npos);
+    EXPECT_NE(doc.find("<w:gridCol w:w=\"2000\"/>"), std::string::npos);
+    if (dvtest::HaveProgram("xmllint"))
+        EXPECT_EQ(dvtest::RunCommand("unzip -p " + Q(out) + " word/document.xml | xmllint --noout - 2>&1"), 0);
+}
