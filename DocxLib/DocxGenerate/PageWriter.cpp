@@ -13,6 +13,38 @@
 
 namespace nsDocxWriter {
 
+namespace {
+
+// Readers take a w:pict only from inside a run, so the page's positioned
+// shapes (graphics, pictures, text boxes), in their order, go into the runs
+// of one paragraph of 1 pt exact height at the start of the page; they are
+// placed relative to the page, so the paragraph only anchors them.
+std::wstring anchorParagraph(const std::vector<std::wstring>& shapes) {
+    std::wstring runs;
+    for (const std::wstring& s : shapes)
+        if (!s.empty()) runs += L"\n\t\t<w:r>" + s + L"\n\t\t</w:r>";
+    if (runs.empty()) return runs;
+    return L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+           L"w:lineRule=\"exact\"/>\n\t\t\t<w:ind w:left=\"0\" w:right=\"0\"/>\n\t\t</w:pPr>" +
+           runs + L"\n\t</w:p>";
+}
+
+// The picture shape type the pictures refer to. Without its definition
+// readers fall back to the plain VML shape, which draws a black outline
+// around every picture.
+const wchar_t* const kPictureShapeType =
+    L"\n\t<w:pict>\n\t\t<v:shapetype id=\"_x0000_t75\" coordsize=\"21600,21600\" o:spt=\"75\" "
+    L"o:preferrelative=\"t\" path=\"m@4@5l@4@11@9@11@9@5xe\" filled=\"f\" stroked=\"f\">"
+    L"\n\t\t\t<v:stroke joinstyle=\"miter\"/>\n\t\t\t<v:formulas>"
+    L"<v:f eqn=\"if lineDrawn pixelLineWidth 0\"/><v:f eqn=\"sum @0 1 0\"/><v:f eqn=\"sum 0 0 @1\"/>"
+    L"<v:f eqn=\"prod @2 1 2\"/><v:f eqn=\"prod @3 21600 pixelWidth\"/><v:f eqn=\"prod @3 21600 pixelHeight\"/>"
+    L"<v:f eqn=\"sum @0 0 1\"/><v:f eqn=\"prod @6 1 2\"/><v:f eqn=\"prod @7 21600 pixelWidth\"/>"
+    L"<v:f eqn=\"sum @8 21600 0\"/><v:f eqn=\"prod @7 21600 pixelHeight\"/><v:f eqn=\"sum @10 21600 0\"/>"
+    L"</v:formulas>\n\t\t\t<v:path o:extrusionok=\"f\" gradientshapeok=\"t\" o:connecttype=\"rect\"/>"
+    L"\n\t\t\t<o:lock v:ext=\"edit\" aspectratio=\"t\"/>\n\t\t</v:shapetype>\n\t</w:pict>";
+
+}  // namespace
+
 bool CPageWriter::isCross(const nsPDFData::CLayout& a, const nsPDFData::CLayout& b) {
     const float w = std::min(a.pos.x + a.siz.sx, b.pos.x + b.siz.sx) - std::max(a.pos.x, b.pos.x);
     const float h = std::min(a.pos.y + a.siz.sy, b.pos.y + b.siz.sy) - std::max(a.pos.y, b.pos.y);
@@ -30,6 +62,7 @@ std::wstring CPageWriter::getPageString(const nsPDFData::CTextPage& page, Relati
     CSectionWriter::setPageTextMargin(tl.pos.x, tl.pos.y, pageSize.sx - (tl.pos.x + tl.siz.sx),
                                       pageSize.sy - (tl.pos.y + tl.siz.sy));
 
+    std::vector<std::wstring> shapes;
     std::vector<nsPDFData::CLayout> textBoxes;
     for (const nsPDFData::CTextBase* flow : page.m_lstTextFlows) {
         const nsPDFData::CTextLine* f = dynamic_cast<const nsPDFData::CTextLine*>(flow);
@@ -64,21 +97,23 @@ std::wstring CPageWriter::getPageString(const nsPDFData::CTextPage& page, Relati
             o.m_pImage = img;
             order.push_back(o);
         }
+        if (!page.m_lstImages.empty()) shapes.push_back(kPictureShapeType);
         std::sort(order.begin(), order.end(),
                   [](const GraphicsImageObject& a, const GraphicsImageObject& b) { return a.m_iSeqNum < b.m_iSeqNum; });
         for (const GraphicsImageObject& o : order) {
             if (o.m_bGraphic) {
-                result += CGraphWriter::writeGraph(*o.m_pGraphic, rels, behindText(o.m_pGraphic->m_layout));
+                shapes.push_back(CGraphWriter::writeGraph(*o.m_pGraphic, rels, behindText(o.m_pGraphic->m_layout)));
             } else {
                 const bool behind = behindText(o.m_pImage->m_layout);
                 const int index = pictureCount++;
-                result += CImageWriter::writeImage(*o.m_pImage, index, rels, packageFolder, false, behind);
+                shapes.push_back(CImageWriter::writeImage(*o.m_pImage, index, rels, packageFolder, false, behind));
             }
         }
     }
 
     for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes)
-        if (box) result += CTextboxWriter::writeRotatedTextbox(rels, *box, k);
+        if (box) shapes.push_back(CTextboxWriter::writeRotatedTextbox(rels, *box, k));
+    result += anchorParagraph(shapes);
 
     size_t i = 0;
     const size_t flowCount = page.m_lstTextFlows.size();

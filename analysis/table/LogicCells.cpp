@@ -161,11 +161,12 @@ void ClearGraphicsLinesForTable(std::vector<CGraphicsLine*>& graphics, const Tab
             } else if (!S->m_lstDeleteRanges.empty()) {
                 report(G->m_iSeqNum, before);
                 changed = true;
-                auto pos = si;
-                auto next = RemoveDeletedLineRange(si, G, made);
-                // The end means "S changed in place": apply its next range.
-                si = next == segs.end() ? pos : next;
-                if (next == segs.end() && (*pos)->m_lstDeleteRanges.empty()) ++si;
+                // The removal either drops S (its successor moves up to its
+                // place) or changes S in place; both continue at the same
+                // position, so S's further ranges are applied in turn.
+                const size_t at = static_cast<size_t>(si - segs.begin());
+                RemoveDeletedLineRange(si, G, made);
+                si = segs.begin() + static_cast<std::ptrdiff_t>(at);
             } else {
                 ++si;
             }

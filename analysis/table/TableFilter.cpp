@@ -142,6 +142,12 @@ void TableFilter(CTextPage* page, std::vector<CGraphicsLine*>& rectangles, bool 
         CLogicTable* t = BuildByMode(area, text, page, byDataStruct, minimumDivide);
         bool keep = t->m_vecColPos.size() >= 3 && t->m_vecRowPos.size() >= 3;
         if (keep) {
+            // The text-based modes regroup the area text into bands; the
+            // text test judges the page's own lines, as in the border mode.
+            if (byDataStruct || minimumDivide) {
+                ClearTexts(text);
+                GetTableAreaText(text, page, area->m_layout);
+            }
             text.sort(ByY);
             keep = PassesTextTest(text, t);
         }

@@ -1,7 +1,217 @@
 #include "engine/FontLoading.h"
 
+#include <mupdf/pdf.h>
+
+#include <cctype>
+#include <cstring>
+#include <set>
+#include <vector>
+
 namespace nsDvEngine {
-int GuessUnicodeFromGlyphName(sDocFontState&, const char*, const char* const*) { return 0; }
-bool FillSimpleFontUnicode(sDocFontState&, const char* const*, int*) { return false; }
-void PrepareDocumentFonts(fz_context*, fz_document*, fz_page*, sDocFontState&) {}
+
+namespace {
+
+bool isHex(char c) { return std::isxdigit((unsigned char)c) != 0; }
+bool isHexLetter(char c) { return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool looksHex(const char* n) {
+    size_t len = std::strlen(n);
+    if (len == 3 && std::isalpha((unsigned char)n[0]) && isHex(n[1]) && isHex(n[2]) &&
+        (isHexLetter(n[1]) || isHexLetter(n[2])))
+        return true;
+    if (len == 2 && isHex(n[0]) && isHex(n[1]) && (isHexLetter(n[0]) || isHexLetter(n[1]))) return true;
+    return false;
+}
+
+long readNumber(const char* s, int base) {
+    long v = 0;
+    bool any = false;
+    for (; *s; ++s) {
+        int d;
+        if (isDigit(*s))
+            d = *s - '0';
+        else if (base == 16 && isHexLetter(*s))
+            d = (std::tolower((unsigned char)*s) - 'a') + 10;
+        else
+            break;
+        any = true;
+        v = v * base + d;
+        if (v > 0x10FFFFL) return -1;
+    }
+    return any ? v : -1;
+}
+
+}  // namespace
+
+int GuessUnicodeFromGlyphName(sDocFontState& state, const char* name, const char* const* names) {
+    if (!name) return 0;
+    if (state.bCheck <= 0) {
+        if (names)
+            for (int i = 0; i < 256; ++i)
+                if (names[i] && looksHex(names[i])) state.hex = 1;
+        state.bCheck = 1;
+    }
+    if (std::strcmp(name, ".notdef") == 0) return 0;
+    const size_t n = std::strlen(name);
+    long v = -1;
+    if (n == 3 && state.hex && std::isalpha((unsigned char)name[0]) && isHex(name[1]) && isHex(name[2])) {
+        v = readNumber(name + 1, 16);
+    } else if (n == 2 && state.hex) {
+        v = (isHex(name[0]) && isHex(name[1])) ? readNumber(name, 16) : -1;
+    } else if (n >= 2 && n <= 4 && !state.hex && isDigit(name[0]) && isDigit(name[1])) {
+        v = readNumber(name, 10);
+    } else if (n >= 3 && n <= 5 && isDigit(name[1]) && isDigit(name[2])) {
+        v = readNumber(name + 1, 10);
+    } else if (n >= 4 && n <= 6) {
+        v = (isDigit(name[2]) && isDigit(name[3])) ? readNumber(name + 2, 10) : -1;
+    } else if (n >= 7 && std::strncmp(name, "uni", 3) == 0 && isHex(name[3]) && isHex(name[4]) && isHex(name[5]) &&
+               isHex(name[6])) {
+        v = readNumber(name + 3, 16);
+    }
+    if (v < 0 || v > 0xFFFF) return 0;
+    return (int)v;
+}
+
+bool FillSimpleFontUnicode(sDocFontState& state, const char* const* names, int* table) {
+    bool guessed = false;
+    for (int code = 0; code < 256; ++code) {
+        const char* name = names[code];
+        if (!name) {
+            table[code] = 0x20;
+            continue;
+        }
+        int u = fz_unicode_from_glyph_name_strict(name);
+        if (u != 0) {
+            table[code] = u;
+            continue;
+        }
+        u = GuessUnicodeFromGlyphName(state, name, names);
+        table[code] = u;
+        if (u != 0) guessed = true;
+    }
+    return guessed;
+}
+
+namespace {
+
+// Glyph names of a simple font's encoding: the base encoding named by the
+// font, then its Differences.
+bool encodingNames(fz_context* ctx, pdf_obj* fontdict, const char** names, bool* fromDifferences) {
+    for (int i = 0; i < 256; ++i) {
+        names[i] = nullptr;
+        fromDifferences[i] = false;
+    }
+    pdf_obj* enc = pdf_dict_get(ctx, fontdict, PDF_NAME(Encoding));
+    if (!enc) return false;
+    if (pdf_is_name(ctx, enc)) {
+        pdf_load_encoding(names, pdf_to_name(ctx, enc));
+        return false;
+    }
+    if (!pdf_is_dict(ctx, enc)) return false;
+    pdf_obj* base = pdf_dict_get(ctx, enc, PDF_NAME(BaseEncoding));
+    if (pdf_is_name(ctx, base)) pdf_load_encoding(names, pdf_to_name(ctx, base));
+    pdf_obj* diff = pdf_dict_get(ctx, enc, PDF_NAME(Differences));
+    if (!pdf_is_array(ctx, diff)) return false;
+    int code = 0;
+    const int n = pdf_array_len(ctx, diff);
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        pdf_obj* item = pdf_array_get(ctx, diff, i);
+        if (pdf_is_int(ctx, item)) {
+            code = pdf_to_int(ctx, item);
+        } else if (pdf_is_name(ctx, item)) {
+            if (code >= 0 && code < 256) {
+                names[code] = pdf_to_name(ctx, item);
+                fromDifferences[code] = true;
+                any = true;
+            }
+            ++code;
+        }
+    }
+    return any;
+}
+
+void recordFont(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* fontdict, sDocFontState& state) {
+    pdf_font_desc* desc = nullptr;
+    fz_try(ctx) desc = pdf_load_font(ctx, doc, rdb, fontdict);
+    fz_catch(ctx) return;
+    if (!desc) return;
+    fz_try(ctx) {
+        if (desc->font && state.fonts.find(desc->font) == state.fonts.end()) {
+            sFontRecord rec;
+            pdf_obj* named = fontdict;
+            pdf_obj* subtype = pdf_dict_get(ctx, fontdict, PDF_NAME(Subtype));
+            if (pdf_name_eq(ctx, subtype, PDF_NAME(Type0))) {
+                pdf_obj* desc0 = pdf_array_get(ctx, pdf_dict_get(ctx, fontdict, PDF_NAME(DescendantFonts)), 0);
+                if (desc0) named = desc0;
+            }
+            const bool type3 = pdf_name_eq(ctx, subtype, PDF_NAME(Type3));
+            if (!type3) {
+                const char* base = pdf_to_name(ctx, pdf_dict_get(ctx, named, PDF_NAME(BaseFont)));
+                std::strncpy(rec.docName, base ? base : "", sizeof(rec.docName) - 1);
+            }
+            const bool simple = !pdf_name_eq(ctx, subtype, PDF_NAME(Type0));
+            if (simple && !pdf_dict_get(ctx, fontdict, PDF_NAME(ToUnicode)) && desc->cid_to_ucs &&
+                desc->cid_to_ucs_len >= 256) {
+                const char* names[256];
+                bool fromDiff[256];
+                if (encodingNames(ctx, fontdict, names, fromDiff)) {
+                    int table[256];
+                    FillSimpleFontUnicode(state, names, table);
+                    // Only names the glyph list does not know are ours to
+                    // decide; everything else stays as the engine mapped it.
+                    for (int code = 0; code < 256; ++code) {
+                        if (!fromDiff[code] || !names[code]) continue;
+                        if (fz_unicode_from_glyph_name_strict(names[code]) != 0) continue;
+                        if (table[code] != 0) rec.guessed = 1;
+                        desc->cid_to_ucs[code] = (unsigned short)table[code];
+                    }
+                }
+            }
+            state.fonts[desc->font] = rec;
+        }
+    }
+    fz_always(ctx) pdf_drop_font(ctx, desc);
+    fz_catch(ctx) {}
+}
+
+void walkResources(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, sDocFontState& state, std::set<int>& seen,
+                   int depth) {
+    if (!rdb || depth > 6) return;
+    int num = pdf_to_num(ctx, rdb);
+    if (num > 0 && !seen.insert(num).second) return;
+    pdf_obj* fonts = pdf_dict_get(ctx, rdb, PDF_NAME(Font));
+    const int nf = pdf_dict_len(ctx, fonts);
+    for (int i = 0; i < nf && i < 4096; ++i) {
+        pdf_obj* f = pdf_dict_get_val(ctx, fonts, i);
+        if (pdf_is_dict(ctx, f)) recordFont(ctx, doc, rdb, f, state);
+    }
+    for (pdf_obj* key : {PDF_NAME(XObject), PDF_NAME(Pattern)}) {
+        pdf_obj* dict = pdf_dict_get(ctx, rdb, key);
+        const int n = pdf_dict_len(ctx, dict);
+        for (int i = 0; i < n && i < 4096; ++i) {
+            pdf_obj* x = pdf_dict_get_val(ctx, dict, i);
+            int xn = pdf_to_num(ctx, x);
+            if (xn > 0 && !seen.insert(-xn).second) continue;
+            pdf_obj* res = pdf_dict_get(ctx, x, PDF_NAME(Resources));
+            if (res) walkResources(ctx, doc, res, state, seen, depth + 1);
+        }
+    }
+}
+
+}  // namespace
+
+void PrepareDocumentFonts(fz_context* ctx, fz_document* fdoc, fz_page* page, sDocFontState& state) {
+    pdf_document* doc = pdf_document_from_fz_document(ctx, fdoc);
+    pdf_page* ppage = pdf_page_from_fz_page(ctx, page);
+    if (!doc || !ppage) return;
+    // Every lookup of a damaged dictionary may throw; a font that fails is
+    // simply left to the engine.
+    std::set<int>* seen = new std::set<int>();
+    fz_try(ctx) walkResources(ctx, doc, pdf_page_resources(ctx, ppage), state, *seen, 0);
+    fz_catch(ctx) {}
+    delete seen;
+}
+
 }  // namespace nsDvEngine

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <locale>
 #include <memory>
+#include <regex>
 
 #include "Common/StringHelper.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
@@ -290,41 +291,43 @@ TEST_F(Package, ReadersOpenTheDocument) {
 
     if (dvtest::HaveProgram("unzip")) EXPECT_EQ(dvtest::RunCommand("unzip -tq " + Q(out) + " >/dev/null"), 0);
     if (dvtest::HaveProgram("xmllint")) {
-        std::string listing;
-        dvtest::RunCommand("unzip -Z1 " + Q(out), &listing);
-        size_t start = 0;
+        const fs::path unpacked = dir.path() / "unpacked";
+        ASSERT_EQ(dvtest::RunCommand("unzip -qo " + Q(out) + " -d " + Q(unpacked)), 0);
         int parts = 0;
-        while (start < listing.size()) {
-            size_t end = listing.find('\n', start);
-            std::string name = listing.substr(start, end - start);
-            start = end == std::string::npos ? listing.size() : end + 1;
-            if (name.size() < 4 || (name.substr(name.size() - 4) != ".xml" && name.substr(name.size() - 5) != ".rels"))
-                continue;
+        for (const auto& e : fs::recursive_directory_iterator(unpacked)) {
+            const std::string name = e.path().filename().string();
+            if (!EndsWith(FromUtf8(name), L".xml") && !EndsWith(FromUtf8(name), L".rels")) continue;
             ++parts;
-            EXPECT_EQ(dvtest::RunCommand("unzip -p " + Q(out) + " '" + name + "' | xmllint --noout - 2>&1"), 0) << name;
+            EXPECT_EQ(dvtest::RunCommand("xmllint --noout " + Q(e.path()) + " 2>&1"), 0) << e.path();
         }
-        EXPECT_EQ(parts, 10);
+        EXPECT_EQ(parts, 11);
     }
 
     if (fs::exists("/usr/bin/python3") && dvtest::RunCommand("/usr/bin/python3 -c 'import docx' 2>/dev/null") == 0) {
         const fs::path script = dir.path() / "check.py";
         dvtest::WriteFile(script, R"PY(
 import sys, docx
+from docx.oxml.ns import qn
 d = docx.Document(sys.argv[1])
-texts = [p.text for p in d.paragraphs if p.text]
+def text(p):  # runs, also inside hyperlinks, but not inside text boxes
+    return ''.join(t.text or '' for t in p._p.xpath('./w:r/w:t | ./w:hyperlink/w:r/w:t')).strip()
+texts = [text(p) for p in d.paragraphs if text(p)]
 print("PARAS", texts)
 assert texts[0] == 'Hello world & "friends"', texts
 assert texts[1] == 'site mail', texts
-assert 'Left' in texts and 'Right' in texts and 'After' in texts, texts
-runs = [r for r in d.paragraphs[0].runs if r.text]
+assert texts[2:] == ['Left', 'Right', 'After'], texts
+first = [p for p in d.paragraphs if text(p)][0]
+runs = [r for r in first.runs if r.text.strip()]
 assert runs[0].bold and runs[0].text == 'Hello'
 assert runs[-1].italic and runs[-1].font.color.rgb == docx.shared.RGBColor(0, 0, 255)
 assert runs[0].font.name == 'Times New Roman' and runs[0].font.size.pt == 14
 assert len(d.tables) == 1, len(d.tables)
 t = d.tables[0]
 assert len(t.rows) == 3 and len(t.columns) == 4, (len(t.rows), len(t.columns))
-assert t.cell(0, 0).text == 'R1C1' and t.cell(2, 3).text == 'R3C4'
-assert t.cell(0, 2).text == 'R1C3' and t.cell(0, 3).text == 'R1C3'   # merged
+cell = lambda r, c: t.cell(r, c).text.strip()
+assert [cell(r, c) for r in range(3) for c in range(4)] == [
+    'R1C1', 'R1C2', 'R1C3', 'R1C3',   # the last two cells of row 1 are merged
+    'R2C1', 'R2C2', 'R2C3', 'R2C4', 'R3C1', 'R3C2', 'R3C3', 'R3C4'], [cell(r, c) for r in range(3) for c in range(4)]
 rels = {r.rId: r for r in d.part.rels.values()}
 assert rels['rId8'].target_ref == 'http://example.org/a?b=1&c=2', rels['rId8'].target_ref
 assert rels['rId9'].target_ref == 'mailto:info@example.org'
@@ -343,20 +346,26 @@ print("OK")
         std::string log;
         dvtest::RunCommand(env + "soffice --headless --convert-to txt:Text --outdir " + Q(lo) + " " + Q(out) + " 2>&1", &log);
         const std::string text = dvtest::ReadFile(lo / "out.txt");
-        const size_t a = text.find("Hello"), b = text.find("site"), c = text.find("R2C3"), d = text.find("After");
+        const size_t a = text.find("Hello"), b = text.find("site mail"), c = text.find("R2C3"), d = text.find("After");
         EXPECT_NE(a, std::string::npos) << log;
         EXPECT_LT(a, b);
         EXPECT_LT(b, c);
         EXPECT_LT(c, d);
-        EXPECT_NE(text.find("Boxed"), std::string::npos);
+        EXPECT_NE(d, std::string::npos);
         dvtest::RunCommand(env + "soffice --headless --convert-to pdf --outdir " + Q(lo) + " " + Q(out) + " 2>&1", &log);
         ASSERT_TRUE(fs::exists(lo / "out.pdf")) << log;
         if (dvtest::HaveProgram("pdfinfo")) {
             std::string info;
             dvtest::RunCommand("pdfinfo -f 1 -l 2 " + Q(lo / "out.pdf"), &info);
-            EXPECT_NE(info.find("Pages:          2"), std::string::npos) << info;
-            EXPECT_NE(info.find("Page    1 size: 612 x 792"), std::string::npos) << info;
-            EXPECT_NE(info.find("Page    2 size: 792 x 612"), std::string::npos) << info;
+            EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+2\\n"))) << info;
+            EXPECT_TRUE(std::regex_search(info, std::regex("Page\\s+1 size:\\s+612 x 792 "))) << info;
+            EXPECT_TRUE(std::regex_search(info, std::regex("Page\\s+2 size:\\s+792 x 612 "))) << info;
+        }
+        if (dvtest::HaveProgram("pdftotext")) {
+            // The text box is positioned on the page, so it shows in the PDF.
+            std::string pdfText;
+            dvtest::RunCommand("pdftotext " + Q(lo / "out.pdf") + " -", &pdfText);
+            EXPECT_NE(pdfText.find("Boxed"), std::string::npos) << pdfText;
         }
     } else {
         GTEST_SKIP() << "soffice not installed";

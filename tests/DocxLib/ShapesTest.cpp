@@ -208,6 +208,16 @@ TEST_F(Shapes, PageOrderAndOverlap) {
     EXPECT_LT(tb, text);
     EXPECT_NE(xml.substr(0, p1).rfind(L"z-index:0\""), std::wstring::npos);
     EXPECT_NE(xml.substr(p1, p2 - p1).find(L"z-index:-10\""), std::wstring::npos);
+    // Readers take shapes only from runs: all of them sit in the runs of one
+    // 1 pt paragraph ahead of the flows, the picture shape type first.
+    EXPECT_EQ(xml.find(L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+                       L"w:lineRule=\"exact\"/>\n\t\t\t<w:ind w:left=\"0\" w:right=\"0\"/>\n\t\t</w:pPr>\n\t\t<w:r>"
+                       L"\n\t<w:pict>\n\t\t<v:shapetype id=\"_x0000_t75\""),
+              0u);
+    EXPECT_EQ(Count(xml, L"<w:r>\n\t<w:pict>"), 5u);
+    EXPECT_EQ(Count(xml, L"\n\t</w:pict>\n\t\t</w:r>"), 5u);
+    // The anchor, the paragraph inside the text box and the flow's own.
+    EXPECT_EQ(Count(xml.substr(0, text), L"<w:p>"), 3u);
     // The page's only flow: bookmark in its first paragraph, wrapped section.
     EXPECT_LT(xml.find(L"PageMark1"), text);
     EXPECT_TRUE(EndsWith(xml, L"</w:pPr>\n\t</w:p>"));

@@ -386,3 +386,42 @@ TEST(ConvertModule, SpreadsheetJobsKeepTheirPages) {
     EXPECT_TRUE(rig.log->has("setCanReleasePage 0"));
     EXPECT_FALSE(rig.log->has("setCanReleasePage 1"));
 }
+
+// Whenever a cancel lands, it is answered by exactly one cancelled notice,
+// and every job still ends with exactly one result of its own.
+TEST(ConvertModule, EveryCancelGetsOneCancelledNoticeWhereverItLands) {
+    Rig rig;
+    rig.start();
+    const int rounds = 60;
+    for (int i = 0; i < rounds; ++i) {
+        auto job = rig.job(1, {1, 2, 3}, "r" + std::to_string(i) + ".docx");
+        rig.module->pushTargets({job});
+        // Spread the cancels over the job: before it starts, between pages,
+        // after the final write and after the result.
+        for (int spin = 0; spin < (i % 6) * 200; ++spin) (void)rig.module->isBusy();
+        rig.module->cancelConvert();
+        ASSERT_TRUE(rig.listener.waitForResults(size_t(2 * i + 1)));
+        while (rig.module->isBusy()) std::this_thread::yield();
+    }
+    // Wait for the last notices, then count.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto count = [&](bool named, int type) {
+        int n = 0;
+        for (auto& s : rig.listener.results())
+            if ((type < 0 || s.type == type) && (named == !s.fileName.empty())) ++n;
+        return n;
+    };
+    while ((count(true, -1) < rounds || count(true, 2) + count(false, 2) < rounds) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(count(true, -1), rounds);                     // one result per job
+    EXPECT_EQ(count(true, 2) + count(false, 2), rounds);    // one cancelled notice per cancel
+    EXPECT_EQ(count(true, 1), 0);
+    // A cancelled job left nothing; a finished one kept its file.
+    for (auto& s : rig.listener.results()) {
+        (void)s;
+    }
+    int files = 0;
+    for (auto& e : fs::directory_iterator(rig.dir)) (void)e, ++files;
+    EXPECT_EQ(files, count(true, 0));
+}
