@@ -96,11 +96,11 @@ bool ParseOrderedPageList(const std::string& text, int pageCount, std::vector<in
     size_t start = 0;
     while (true) {
         size_t comma = text.find(',', start);
-        std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        // Each piece is a number or one ascending range; "all" only stands alone.
-        if (piece.empty() || IsAll(piece) || !isPageRangeValid(piece, pageCount)) return false;
+        std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        // Each item is a number or one ascending range; "all" only stands alone.
+        if (item.empty() || IsAll(item) || !isPageRangeValid(item, pageCount)) return false;
         std::vector<int> sel;
-        getPagesIndex(piece, pageCount, sel);
+        getPagesIndex(item, pageCount, sel);
         for (int p : sel) {
             if (!seen.insert(p).second) return false;
             result.push_back(p);

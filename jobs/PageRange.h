@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-// The number written in text[start, end): 0 for an empty piece, -1 when a
+// The number written in text[start, end): 0 for an empty item, -1 when a
 // character is not an ASCII digit, else its value (saturating at INT64_MAX).
 int64_t getPageNum(const std::string& text, int64_t start, int64_t end);
 
@@ -19,7 +19,7 @@ bool isPageRangeValid(const std::string& text, int pageCount);
 void getPagesIndex(const std::string& text, int pageCount, std::vector<int>& pages);
 
 // The command line's page list: a valid range text as above, or a
-// comma-separated list of pieces that are each valid on their own and are
+// comma-separated list of items that are each valid on their own and are
 // converted in the order given ("3,1" converts page 3 and then page 1).
 // No page may be selected twice. False (pages untouched) when the text is
 // not such a list.

@@ -13,8 +13,8 @@
 #include "DocxLib/DocxGenerate/DocxWriter.h"
 #define DV_HAVE_DOCX 1
 #endif
-#if __has_include("DocxLibOld/DocxGenerate/DocxWriterOld.h") && __has_include("DocxLibOld/DocxGenerate/DocxWriterOld.cpp")
-#include "DocxLibOld/DocxGenerate/DocxWriterOld.h"
+#if __has_include("DocxLibOld/DocxGenerate/DocxWriter.h") && __has_include("DocxLibOld/DocxGenerate/DocxWriter.cpp")
+#include "DocxLibOld/DocxGenerate/DocxWriter.h"
 #define DV_HAVE_DOCX_OLD 1
 #endif
 #if __has_include("spreadsheet/XlsxGenerator.h") && __has_include("spreadsheet/XlsxGenerator.cpp")

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "Common/StringHelper.h"
+
 namespace nsDocxWriter {
 
 // Kinds of the document's relationship entries beyond the six fixed parts.
@@ -19,5 +21,13 @@ typedef std::vector<std::pair<unsigned long, std::wstring>> RelationshipList;
 
 // Identifier number of the entry that the next append will create.
 inline long NextRelationshipNumber(const RelationshipList& rels) { return static_cast<long>(rels.size()) + 7; }
+
+// Points as style text ("12.500"). Positions a damaged file puts beyond a
+// billion points are held there, so that the number text stays a number.
+inline std::wstring PointsText(float v) {
+    if (v > 1e9f) v = 1e9f;
+    if (v < -1e9f) v = -1e9f;
+    return ConvertFloatToWstring(v);
+}
 
 }  // namespace nsDocxWriter

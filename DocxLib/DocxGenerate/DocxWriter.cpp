@@ -38,12 +38,21 @@ bool WriteUtf8(std::ofstream& out, const std::wstring& text) {
 
 }  // namespace
 
-std::wstring CDocxWriter::templateFolder() const {
+std::wstring CDocxWriter::templateFolderOf(const std::wstring& resourceFolder) {
     // The templates live in "DocxRes" of the resources folder; a folder laid
     // out like an application bundle ("Resource/DocxRes") is accepted too.
-    std::wstring bundled = m_strResourceDir + L"/Resource/DocxRes/";
+    std::wstring bundled = resourceFolder + L"/Resource/DocxRes/";
     if (fileExist(bundled)) return bundled;
-    return m_strResourceDir + L"/DocxRes/";
+    return resourceFolder + L"/DocxRes/";
+}
+
+void CDocxWriter::preparePackageFolder(const std::wstring& packageDir, const std::wstring& templates) {
+    deletePathDir(packageDir);
+    CreatePathDir(packageDir);
+    for (const wchar_t* sub : {L"_rels", L"docProps", L"word", L"word/_rels", L"word/theme", L"word/media",
+                               L"word/media/image"})
+        CreatePathDir(packageDir + L"/" + sub);
+    for (const auto& file : kTemplateFiles) copyFile(templates + file[0], packageDir + L"/" + file[1]);
 }
 
 void CDocxWriter::initConvert(int pageCount, nsPDFData::EFileType type, nsPDFData::EWordOption option,
@@ -70,13 +79,7 @@ void CDocxWriter::initConvert(int pageCount, nsPDFData::EFileType type, nsPDFDat
     if (!m_strPackageDir.empty() && m_strPackageDir.back() != L'/') m_strPackageDir += L'/';
     m_strPackageDir += L"QuibrixPDFTempDir";
 
-    deletePathDir(m_strPackageDir);
-    CreatePathDir(m_strPackageDir);
-    for (const wchar_t* sub : {L"_rels", L"docProps", L"word", L"word/_rels", L"word/theme", L"word/media",
-                               L"word/media/image"})
-        CreatePathDir(m_strPackageDir + L"/" + sub);
-    const std::wstring templates = templateFolder();
-    for (const auto& file : kTemplateFiles) copyFile(templates + file[0], m_strPackageDir + L"/" + file[1]);
+    preparePackageFolder(m_strPackageDir, templateFolderOf(m_strResourceDir));
 }
 
 std::wstring CDocxWriter::spillFolder() const { return m_strPackageDir + L"/" + L"PagesFile/"; }
@@ -144,7 +147,8 @@ bool CDocxWriter::writeHeader() {
     return ok && !out.fail();
 }
 
-std::wstring CDocxWriter::getRelationshipsXml(const RelationshipList& rels) {
+std::wstring CDocxWriter::getRelationshipsXml(const RelationshipList& rels,
+                                              std::wstring (*webTarget)(const std::wstring& escaped)) {
     std::wstring entries;
     for (size_t i = 0; i < rels.size(); ++i) {
         const std::wstring id = L"rId" + ConvertIntToWstring(static_cast<long>(i) + 7, 10);
@@ -157,6 +161,7 @@ std::wstring CDocxWriter::getRelationshipsXml(const RelationshipList& rels) {
             ConvertSpecialChar(rels[i].second, target);
             if (kind == emRelMailLink && !(target.size() >= 8 && target.compare(0, 7, L"mailto:") == 0))
                 target = L"mailto:" + target;
+            if (kind == emRelWebLink && webTarget) target = webTarget(target);
             entries += L"\n\t<Relationship Id=\"" + id + L"\" Type=\"" + kRelBase + L"hyperlink\" Target=\"" + target +
                        L"\" TargetMode=\"External\" />";
         }

@@ -42,7 +42,15 @@ public:
     const std::wstring& packageDir() const { return m_strPackageDir; }
     const RelationshipList& relationships() const { return m_vecRelationships; }
     // The relationships part (word/_rels/document.xml.rels) for the list.
-    static std::wstring getRelationshipsXml(const RelationshipList& rels);
+    // webTarget, when given, rewrites the escaped target of a web link (the
+    // second generation puts a scheme in front of some targets).
+    static std::wstring getRelationshipsXml(const RelationshipList& rels,
+                                            std::wstring (*webTarget)(const std::wstring& escaped) = nullptr);
+    // Lays out an empty package folder (removed first when it exists) with
+    // its sub-folders and the template parts of templateFolder.
+    static void preparePackageFolder(const std::wstring& packageDir, const std::wstring& templateFolder);
+    // The template folder inside the resources folder.
+    static std::wstring templateFolderOf(const std::wstring& resourceFolder);
     // The text before and after the pages' body in word/document.xml.
     static std::wstring getDocumentHead();
     static std::wstring getDocumentTail();
@@ -51,7 +59,6 @@ private:
     bool writeHeader();
     std::wstring spillFolder() const;
     std::wstring spillFile(int n) const;
-    std::wstring templateFolder() const;
 
     std::wstring m_strPageXml;
     std::wstring m_strPackageDir;

@@ -8,7 +8,7 @@ namespace nsDocxWriter {
 
 namespace {
 
-std::wstring F(float v) { return ConvertFloatToWstring(v); }
+std::wstring F(float v) { return PointsText(v); }
 std::wstring T(float v) { return ConvertIntToWstring(POUNDS_TO_T(v), 10); }
 
 int TruncToInt(double v) {

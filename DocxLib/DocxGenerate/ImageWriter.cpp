@@ -11,9 +11,9 @@ std::wstring CImageWriter::writeImage(const nsPDFData::CImage& image, int index,
     const std::wstring z = behind ? L"-10" : L"0";
     const std::wstring n = ConvertIntToWstring(NextRelationshipNumber(rels), 10);
     std::wstring r = L"\n\t<w:pict>";
-    r += L"\n\t\t<v:shape style=\"position:absolute;margin-left:" + ConvertFloatToWstring(b.pos.x) + L"pt;margin-top:" +
-         ConvertFloatToWstring(b.pos.y) + L"pt;width:" + ConvertFloatToWstring(b.siz.sx) + L"pt;height:" +
-         ConvertFloatToWstring(b.siz.sy) +
+    r += L"\n\t\t<v:shape style=\"position:absolute;margin-left:" + PointsText(b.pos.x) + L"pt;margin-top:" +
+         PointsText(b.pos.y) + L"pt;width:" + PointsText(b.siz.sx) + L"pt;height:" +
+         PointsText(b.siz.sy) +
          L"pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:" + z +
          L"\" type=\"#_x0000_t75\">";
     r += L"\n\t\t\t<v:imagedata r:id=\"rId" + n + L"\" o:title=\"\"/>";

@@ -9,7 +9,7 @@ namespace nsDocxWriter {
 
 namespace {
 
-std::wstring F(float v) { return ConvertFloatToWstring(v); }
+std::wstring F(float v) { return PointsText(v); }
 
 std::wstring Box(float x, float y, float w, float h, const std::wstring& textboxElement, const std::wstring& body) {
     std::wstring r = L"\n\t<w:pict>";

@@ -1,4 +1,5 @@
 // Line measurements of the second-generation writer.
+#include <algorithm>
 #include <cmath>
 
 #include "DocxLibOld/DocxGenerate/DocxWriter.h"
@@ -81,10 +82,17 @@ float CSectionWriter::getLineEndPosWithModeValue(const CTextLine* line, float ne
         return static_cast<float>(end);
     }
     const float d = nextTop - y;
-    // A line without a measurable height keeps its pitch (no ratio by 0).
-    if (d >= h || h <= 0.0f) {
+    // A line without a measurable height (no words, or none the callback
+    // could measure) has no ratio to take: it keeps its own box height, so
+    // that its paragraph never gets a negative exact height.
+    if (!(h > 0.0f)) {
         rule = emLineExact;
-        value = roundUpTwentieth(d >= h ? h : d);
+        value = roundUpTwentieth(std::max(0.0f, line->m_layout.siz.sy));
+        return y + value;
+    }
+    if (d >= h) {
+        rule = emLineExact;
+        value = roundUpTwentieth(h);
         return y + value;
     }
     if (1.1 * static_cast<double>(getLineMaxFontSize(*line)) > d) {

@@ -6,6 +6,8 @@
 #include "analysis/Comparators.h"
 #include "analysis/graphics/GraphicsFilter.h"
 #include "analysis/graphics/TextAttrGraphics.h"
+#include "analysis/layout/EPubFilter.h"
+#include "analysis/layout/ParagraphFilter.h"
 #include "analysis/layout/PptFilter.h"
 #include "analysis/layout/WordFilter.h"
 
@@ -114,25 +116,25 @@ void RunStage(CTextPage* page, EStage stage, const SAnalysisSettings& s)
         WordFilter(page);
         break;
     case emStageParagraphFilterWord:
-        // paragraph formatter: ParagraphFilter(page, false, true, false, false)
+        ParagraphFilter(page, false, true, false, false);
         break;
     case emStagePptFilterBoxes:
         PptFilter(page, true);
         break;
     case emStageParagraphFilterPpt:
-        // paragraph formatter: ParagraphFilter(page, false, false, true, false)
+        ParagraphFilter(page, false, false, true, false);
         break;
     case emStagePptFilterFlows:
         PptFilter(page, false);
         break;
     case emStageEPubTextFilter:
-        // EPUB text filter: EPubTextFilter(page)
+        EPubTextFilter(page);
         break;
     case emStageLinesToSectionForEPub:
-        // EPUB paragraphs: linesToSectionForEPub(page)
+        linesToSectionForEPub(page);
         break;
     case emStageParagraphFilterPages:
-        // paragraph formatter: ParagraphFilter(page, false, false, false, true)
+        ParagraphFilter(page, false, false, false, true);
         break;
     }
 }

@@ -1,6 +1,7 @@
 // Borders and fills of the logical cells, and the removal of the words the
 // table took over from the page flows.
 #include <cmath>
+#include <new>
 
 #include "analysis/table/TableCommon.h"
 #include "analysis/table/TableRecognizer.h"
@@ -13,7 +14,10 @@ FillMapEntry* ProcessFilledRectangles(std::vector<CColor>& colours, std::vector<
 {
     if (rectangles.empty() || W <= 0 || H <= 0) return nullptr;
     const size_t cells = static_cast<size_t>(W) * static_cast<size_t>(H);
-    FillMapEntry* map = new FillMapEntry[cells]();
+    // A page too large for a map of its own gets no fills rather than
+    // failing the whole page.
+    FillMapEntry* map = new (std::nothrow) FillMapEntry[cells]();
+    if (!map) return nullptr;
     std::stable_sort(rectangles.begin(), rectangles.end(),
                      [](const CGraphicsLine* a, const CGraphicsLine* b) { return a->m_iSeqNum < b->m_iSeqNum; });
     for (CGraphicsLine* g : rectangles) {

@@ -3,11 +3,9 @@
 // The font matcher is built in extraction/FontMatcher. Until its header is
 // there, words keep the PDF font name (subset prefix removed) as every name,
 // which the writers accept; once it is there, every call below goes to it.
-#if __has_include("FontMatcher/XPDFFont.h")
-#include "FontMatcher/XPDFFont.h"
-#define DV_HAVE_FONT_MATCHER 1
-#elif __has_include("FontMatcher/FontMatcher.h")
-#include "FontMatcher/FontMatcher.h"
+#if __has_include("extraction/FontMatcher/XPDFFont.h") && __has_include("extraction/FontMatcher/CJKFontChoice.h")
+#include "extraction/FontMatcher/CJKFontChoice.h"
+#include "extraction/FontMatcher/XPDFFont.h"
 #define DV_HAVE_FONT_MATCHER 1
 #else
 #define DV_HAVE_FONT_MATCHER 0
@@ -25,7 +23,7 @@ std::wstring withoutSubsetPrefix(const std::wstring& name) {
 }
 }  // namespace
 
-#if DV_HAVE_FONT_MATCHER && defined(DV_FONT_MATCHER_READY)
+#if DV_HAVE_FONT_MATCHER
 
 CFontMatcher* NewFontMatcher() { return new CFontMatcher(); }
 void DeleteFontMatcher(CFontMatcher* matcher) { delete matcher; }
@@ -47,8 +45,15 @@ void FontMatcherMatchWord(CFontMatcher* matcher, nsPDFData::CTextWord* word, boo
     matcher->GetMatchedFont(word, pdfName, f.m_strName, f.m_strFullName, f.m_strFamilyName, f.m_strPostScriptName,
                             f.m_bBold, f.m_bItalic, cjk, word->m_strText, collectCJK);
 }
-void FontMatcherSetCJKFonts(CFontMatcher*, nsPDFData::CTextPage*) {}
-void FontMatcherResetWordsFont(CFontMatcher*, nsPDFData::CTextPage*) {}
+void FontMatcherRemoveWord(CFontMatcher* matcher, nsPDFData::CTextWord* word) {
+    if (matcher && word) matcher->RemoveTextWord(word);
+}
+void FontMatcherSetCJKFonts(CFontMatcher* matcher, nsPDFData::CTextPage* page) {
+    if (matcher && page) nsFontMatcher::SetCJKFontsForWords(*matcher, page);
+}
+void FontMatcherResetWordsFont(CFontMatcher*, nsPDFData::CTextPage* page) {
+    if (page && !page->m_vecFontInfos.empty()) nsFontMatcher::ResetWordsFont(page);
+}
 
 #else
 
@@ -61,6 +66,7 @@ void FontMatcherMatchWord(CFontMatcher*, nsPDFData::CTextWord* word, bool) {
     f.m_strPostScriptName = withoutSubsetPrefix(f.m_strName);
     f.m_strFullName = f.m_strFamilyName = f.m_strName = f.m_strPostScriptName;
 }
+void FontMatcherRemoveWord(CFontMatcher*, nsPDFData::CTextWord*) {}
 void FontMatcherSetCJKFonts(CFontMatcher*, nsPDFData::CTextPage*) {}
 void FontMatcherResetWordsFont(CFontMatcher*, nsPDFData::CTextPage*) {}
 

@@ -19,3 +19,5 @@ void FontMatcherMatchWord(CFontMatcher* matcher, nsPDFData::CTextWord* word, boo
 // The CJK font choice and the per-name font reset that follow the matcher.
 void FontMatcherSetCJKFonts(CFontMatcher* matcher, nsPDFData::CTextPage* page);
 void FontMatcherResetWordsFont(CFontMatcher* matcher, nsPDFData::CTextPage* page);
+// Withdraws a word the builder deletes after matching.
+void FontMatcherRemoveWord(CFontMatcher* matcher, nsPDFData::CTextWord* word);

@@ -13,33 +13,16 @@
 #include <mupdf/fitz.h>
 
 #include "Jpeg/JPEGFilter.h"
+#include "platform/TempDir.h"
 #include "engine/EngineDoc.h"
 #include "engine/EngineUtil.h"
 
 namespace nsDvEngine {
 
-namespace {
-std::string g_privateTempDir;
-void removePrivateTempDir() {
-    if (g_privateTempDir.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(g_privateTempDir, ec);
-}
-}  // namespace
-
 const std::string& PrivateTempDir() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/docuvane-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back(0);
-        if (mkdtemp(buf.data())) {
-            g_privateTempDir = std::string(buf.data()) + "/";
-            std::atexit(removePrivateTempDir);
-        }
-    });
-    return g_privateTempDir;
+    // The process's private folder (platform/TempDir), with a trailing "/".
+    static const std::string dir = dv::TempDirPath().empty() ? std::string() : dv::TempDirPath() + "/";
+    return dir;
 }
 
 std::string CreateUniqueFile(const std::string& dir, const std::string& stem, const std::string& suffix) {

@@ -63,7 +63,7 @@ private:
 };
 
 namespace nsDvEngine {
-// The process's private temporary folder (mode 0700, removed at exit), with
+// The process's private temporary folder (platform/TempDir), with
 // a trailing "/". Used when the caller set no temporary folder.
 const std::string& PrivateTempDir();
 // Makes a new empty file with a unique name "<dir><stem><n><suffix>" (O_EXCL)

@@ -136,9 +136,20 @@ public:
     CFontMatcher* fontMatcher() const { return m_pFontMatcher; }
 
 private:
-    friend class CPageReader;
-
     void resetDocumentCounters(int pageCount);
+
+    // Page read: the three roads and the steps after the analysis stages.
+    nsPDFData::CTextPage* readEngineRoad(nsPDFData::CTextPage* page, int pageNum, bool detectTables,
+                                         bool tableByDataStruct, bool tableMinimumDivide);
+    nsPDFData::CTextPage* readOcrRoad(nsPDFData::CTextPage* page, int pageNum, bool detectTables);
+    nsPDFData::CTextPage* readImageRoad(nsPDFData::CTextPage* page, int pageNum);
+    nsPDFData::CTextPage* recognize(int pageNum, bool tables, bool byDataStruct, bool minimumDivide);
+    // Picture crops (JPEG bytes into the page's pictures) from an RGB raster.
+    void DivideImages(const nsPDFData::CImage* raster, nsPDFData::CTextPage* page, bool writeFiles);
+    void DivideImagesWithText(const nsPDFData::CImage* raster, nsPDFData::CTextPage* page, bool writeFiles);
+    void DivideImagesWithTable(const nsPDFData::CImage* raster, nsPDFData::CTextPage* page);
+    void SetCoverImage(const nsPDFData::CImage* raster, nsPDFData::CTextPage* page);
+    void cropOne(const nsPDFData::CImage* raster, nsPDFData::CImage* picture, bool writeFiles);
 
     std::wstring m_strPDFPath;
     std::string m_strPassword;

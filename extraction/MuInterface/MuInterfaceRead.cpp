@@ -1,5 +1,367 @@
-#include "MuInterface/MuInterface.h"
+// Reading a page: the engine road (capture, content builders, analysis
+// stages, picture crops, thumbnail), the OCR road and the page-picture road,
+// and the area editor's recognition passes.
+#include <unistd.h>
 
-nsPDFData::CTextPage* CMuInterface::Read(int, bool, bool, bool) { return nullptr; }
-nsPDFData::CTextPage* CMuInterface::RecognizePage(int) { return nullptr; }
-nsPDFData::CTextPage* CMuInterface::RecognizeTable(int, bool, bool) { return nullptr; }
+#include <cstdio>
+#include <mutex>
+
+#include <mupdf/fitz.h>
+
+#include "Common/RectHelper.h"
+#include "Jpeg/JPEGFilter.h"
+#include "MuInterface/FontMatcherCall.h"
+#include "MuInterface/ImageOutputDev.h"
+#include "MuInterface/MuInterface.h"
+#include "analysis/graphics/TextAttrGraphics.h"
+#include "analysis/stages/AnalysisStages.h"
+#include "analysis/table/TableRecognizer.h"
+#include "builder/ContentBuilder.h"
+#include "builder/Links.h"
+#include "engine/EngineUtil.h"
+#include "engine/PageCapture.h"
+#include "extraction/ocr/OcrPass.h"
+
+using namespace nsDvEngine;
+using nsPDFData::CImage;
+using nsPDFData::CTextPage;
+
+namespace {
+
+CImage* rasterOf(fz_context* ctx, fz_pixmap* pix) {
+    if (!pix) return nullptr;
+    return MakeRgbRaster(fz_pixmap_samples(ctx, pix), fz_pixmap_width(ctx, pix), fz_pixmap_height(ctx, pix),
+                         fz_pixmap_components(ctx, pix), (size_t)fz_pixmap_stride(ctx, pix));
+}
+
+bool isIWork(nsPDFData::EFileType t) { return t == nsPDFData::emPages || t == nsPDFData::emNumbers || t == nsPDFData::emKeynote; }
+
+}  // namespace
+
+nsPDFData::CTextPage* CMuInterface::Read(int page, bool detectTables, bool tableByDataStruct, bool tableMinimumDivide) {
+    std::lock_guard<std::mutex> lock(EnginePassMutex());
+    g_render_dpi = 120.0f;
+    g_drawText = 0;
+    if (m_pTextPage) {
+        if (m_bCanReleasePage)
+            delete m_pTextPage;
+        else
+            m_lstKeptPages.push_back(m_pTextPage);
+        m_pTextPage = nullptr;
+    }
+    CTextPage* p = new CTextPage();
+    p->m_pfnGetStringWidth = m_pfnGetStringWidth;
+    p->m_iPageNum = page;
+    for (nsPDFData::CGrid* g : m_vecUserImageGrids) p->m_vecImageGrids.push_back(g);
+    m_pTextPage = p;
+    if (m_bUseOCR) return m_pTextPage = readOcrRoad(p, page, detectTables);
+    if (m_fileType == nsPDFData::emImage) return m_pTextPage = readImageRoad(p, page);
+    return m_pTextPage = readEngineRoad(p, page, detectTables, tableByDataStruct, tableMinimumDivide);
+}
+
+CTextPage* CMuInterface::readImageRoad(CTextPage* p, int page) {
+    if (!m_pImageOutputDev || page < 1) {
+        delete p;
+        return nullptr;
+    }
+    m_pImageOutputDev->SetPageImageRotation(0);
+    int w = 0, h = 0;
+    // The resolution setting is in dots per inch; the renderer takes pixels
+    // per point times 100.
+    const int value = m_iImageDPI > 0 ? m_iImageDPI * 100 / 72 : 100;
+    std::wstring path = m_pImageOutputDev->Read(page, value, w, h, nullptr);
+    p->m_layout = nsPDFData::CLayout(0, 0, (float)w, (float)h);
+    if (!path.empty()) {
+        p->m_strImagePath = path;
+        m_vecTempFiles.push_back(path);
+    }
+    return p;
+}
+
+CTextPage* CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) {
+    if (!m_pImageOutputDev || !m_pDocument || page < 1) {
+        delete p;
+        return nullptr;
+    }
+    g_drawText = 1;
+    m_pImageOutputDev->SetPageImageRotation(m_iPageImageRotation);
+    m_pImageOutputDev->SetTempFilePath(m_strTempPath);
+    int w = 0, h = 0;
+    std::wstring path = m_pImageOutputDev->Read(page, 288, m_pContext, m_pDocument, w, h, p);
+    p->m_strImagePath = path;
+    p->m_layout = nsPDFData::CLayout(0, 0, (float)(w / 4), (float)(h / 4));
+    nsDvOcr::sOcrRequest req;
+    req.fileType = m_fileType;
+    req.dataPath = m_strDataPath;
+    req.language = m_strOCRLanguage;
+    req.widthFunc = m_pfnGetStringWidth;
+    nsDvOcr::ProcessOCRImage(p, req);
+    if (!path.empty()) ::unlink(ToUtf8(path).c_str());
+    (void)detectTables;
+    return p;
+}
+
+void CMuInterface::cropOne(const CImage* raster, CImage* picture, bool writeFiles) {
+    CJPEGFilter filter;
+    std::string path;
+    if (m_fileType == nsPDFData::emEpub) {
+        const unsigned int n = m_iEPubImageNum++;
+        picture->m_iImageNum = (int)n;
+        if (!m_epubImageDir.empty()) path = m_epubImageDir + "/" + std::to_string(n) + ".jpg";
+    } else if (writeFiles) {
+        std::string dir = m_strTempPathUTF8.empty() ? PrivateTempDir() : m_strTempPathUTF8;
+        path = dir + std::to_string(++m_iTempImageNum) + ".jpg";
+    }
+    const bool named = !path.empty() && filter.setTempFilePathName(path.c_str(), (int)path.size());
+    const bool ok = filter.subImage(raster, picture, g_render_dpi);
+    if (named && writeFiles && m_fileType != nsPDFData::emEpub) {
+        if (ok) {
+            picture->m_strFilePath = path;
+            m_lstTempImageFiles.push_back(path);
+        } else {
+            // No file was written: the picture must not name one.
+            picture->m_strFilePath.clear();
+        }
+    }
+}
+
+void CMuInterface::DivideImages(const CImage* raster, CTextPage* page, bool writeFiles) {
+    if (!raster) return;
+    for (const std::string& f : m_lstTempImageFiles) ::unlink(f.c_str());
+    m_lstTempImageFiles.clear();
+    m_iTempImageNum = 0;
+    for (CImage* im : page->m_lstImages) cropOne(raster, im, writeFiles);
+}
+
+void CMuInterface::DivideImagesWithText(const CImage* raster, CTextPage* page, bool writeFiles) {
+    if (!raster || page->m_vecImageGrids.empty()) return;
+    for (nsPDFData::CGrid* g : page->m_vecImageGrids) {
+        if (!g) continue;
+        CImage* im = new CImage();
+        im->m_layout = g->m_layout;
+        im->m_nPixelWidth = g->m_layout.siz.sx;
+        im->m_nPixelHeight = g->m_layout.siz.sy;
+        im->m_iSeqNum = g_graphicSeqNum++;
+        cropOne(raster, im, writeFiles);
+        page->m_lstImages.push_back(im);
+    }
+}
+
+void CMuInterface::DivideImagesWithTable(const CImage* raster, CTextPage* page) {
+    if (!raster) return;
+    for (nsPDFData::CGrid* g : page->m_vecTableGrids) {
+        if (!g) continue;
+        CImage* im = new CImage();
+        im->m_layout = g->m_layout;
+        im->m_nPixelWidth = g->m_layout.siz.sx;
+        im->m_nPixelHeight = g->m_layout.siz.sy;
+        im->m_iSeqNum = g_graphicSeqNum++;
+        cropOne(raster, im, false);
+        page->m_lstImages.push_back(im);
+    }
+}
+
+void CMuInterface::SetCoverImage(const CImage* raster, CTextPage* page) {
+    if (!raster || m_epubImageDir.empty()) return;
+    CImage* copy = MakeRgbRaster(raster->m_pData, (int)raster->m_nPixelWidth, (int)raster->m_nPixelHeight, 3,
+                                 (size_t)raster->m_nPixelWidth * 3);
+    if (!copy) return;
+    std::string path = m_epubImageDir + "/cover.jpg";
+    CJPEGFilter filter;
+    if (filter.setTempFilePathName(path.c_str(), (int)path.size()) && filter.transformImage(copy))
+        page->m_strImagePath = FromUtf8(path);
+    delete copy;
+}
+
+CTextPage* CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, bool tableByDataStruct,
+                                        bool tableMinimumDivide) {
+    if (!m_pDocument || page < 1) {
+        delete p;
+        return nullptr;
+    }
+    sPageCapture* cap = new sPageCapture();
+    int rc = CapturePage(m_pContext, m_pDocument, page - 1, true, m_pDocFontState, cap);
+    if (rc != emCaptureOk) {
+        if (rc == emCaptureCannotLoad) std::fprintf(stderr, "cannot load page %d\n", page);
+        delete cap;
+        delete p;
+        g_vecClippedText.clear();
+        g_vecBoldText.clear();
+        return nullptr;
+    }
+    p->m_layout = nsPDFData::CLayout(0, 0, cap->bounds.x1, cap->bounds.y1);
+
+    nsDvBuilder::fz_set_page_graphic(cap->graphics, p);
+    cap->graphics = nullptr;
+    if (m_fileType == nsPDFData::emEpub && !m_bNeedImage) {
+        cd_free_image_chain(cap->images);
+    } else {
+        nsDvBuilder::fz_set_page_image(cap->images, p, m_vecUserImageGrids);
+    }
+    cap->images = nullptr;
+
+    std::vector<nsPDFData::CGraphicsLine*> attrLines, attrRects;
+    GetTextAttrGraphics(p, attrLines, attrRects, false);
+
+    FontMatcherResetStatus(m_pFontMatcher);
+    nsDvBuilder::sTextBuild build;
+    build.matcher = m_pFontMatcher;
+    build.width = m_pfnGetStringWidth;
+    build.fonts = m_pDocFontState;
+    build.ctx = m_pContext;
+    nsDvBuilder::fz_set_text_page_for_table(*cap->text, attrRects, p, build, true);
+    FontMatcherSetCJKFonts(m_pFontMatcher, p);
+    FontMatcherResetWordsFont(m_pFontMatcher, p);
+    FontMatcherResetStatus(m_pFontMatcher);
+    g_vecClippedText.clear();
+    g_vecBoldText.clear();
+
+    // Analysis and layout stages.
+    nsAnalysisStages::SAnalysisSettings s;
+    s.fileType = m_fileType;
+    s.wordOption = m_wordOption;
+    s.pageNumber = page;
+    s.detectTables = detectTables;
+    s.tableByDataStruct = tableByDataStruct;
+    s.tableMinimumDivide = tableMinimumDivide;
+    s.customizedTable = m_bCustomizedTable;
+    s.tableToImage = m_bTableToImage;
+    s.needImage = m_bNeedImage;
+    s.userTableGrids = &m_vecUserTableGrids;
+    s.attrLines = &attrLines;
+    s.attrRectangles = &attrRects;
+    s.tableLineSink = [](nsPDFData::SeqNum seq, const nsPDFData::CLayout& box) { addTableLines(seq, box); };
+    fz_context* ctx = m_pContext;
+    fz_document* doc = m_pDocument;
+    fz_page* enginePage = cap->page;
+    fz_point origin = fz_make_point(0, 0);
+    {
+        fz_rect raw = fz_empty_rect;
+        fz_try(ctx) raw = fz_bound_page(ctx, enginePage);
+        fz_catch(ctx) raw = fz_empty_rect;
+        origin = fz_make_point(raw.x0, raw.y0);
+    }
+    s.setLinks = [this, ctx, doc, enginePage, origin, page](CTextPage* pg) {
+        std::list<nsPDFData::CycleLink*> links;
+        nsDvBuilder::GetLinks(ctx, doc, enginePage, origin, links);
+        nsDvBuilder::SetLinks(links, pg, m_vecPageLinks, m_nLinkMarkNum);
+        if ((size_t)page <= m_vecPageLinks.size())
+            for (nsPDFData::CycleLink* l : m_vecPageLinks[(size_t)page - 1]) pg->m_lstLinks.push_back(l);
+    };
+    nsAnalysisStages::RunAnalysisStages(p, s);
+
+    // Picture crops.
+    const nsPDFData::EFileType t = m_fileType;
+    const bool crops = t != nsPDFData::emXlsx && t != nsPDFData::emCsv && t != nsPDFData::emTxt;
+    if (crops) {
+        bool redraw = false;
+        for (const sTableLine& r : g_lstTableLines) {
+            for (CImage* im : p->m_lstImages) {
+                nsPDFData::CLayout c = CommonRect(r.rect, im->m_layout);
+                if (c.siz.sx > 0.5f && c.siz.sy > 0.5f) redraw = true;
+            }
+            if (redraw) break;
+        }
+        if (redraw) {
+            g_lstTableLines.sort(SortByIndex);
+            g_drawTableLine = 0;
+            fz_pixmap* pix = RenderCapturedPage(cap);
+            g_drawTableLine = 1;
+            g_lstTableLines.clear();
+            CImage* raster = rasterOf(ctx, pix);
+            fz_drop_pixmap(ctx, pix);
+            DivideImages(raster, p, isIWork(t));
+            delete raster;
+        } else {
+            CImage* raster = rasterOf(ctx, cap->raster);
+            DivideImages(raster, p, isIWork(t));
+            delete raster;
+        }
+        const bool tablesAsPictures = t == nsPDFData::emEpub && m_bTableToImage && !p->m_vecTableGrids.empty();
+        const bool cover = t == nsPDFData::emEpub && page == 1;
+        if (!p->m_vecImageGrids.empty() || tablesAsPictures || cover) {
+            g_drawText = 1;
+            fz_pixmap* pix = RenderCapturedPage(cap);
+            CImage* raster = rasterOf(ctx, pix);
+            fz_drop_pixmap(ctx, pix);
+            if (!p->m_vecImageGrids.empty()) DivideImagesWithText(raster, p, isIWork(t));
+            if (tablesAsPictures) DivideImagesWithTable(raster, p);
+            if (cover) SetCoverImage(raster, p);
+            delete raster;
+        }
+    }
+    // A picture whose crop could not be made carries no bytes: it is left
+    // out rather than written as an empty file.
+    for (auto it = p->m_lstImages.begin(); it != p->m_lstImages.end();) {
+        if (crops && (!(*it)->m_pData || (*it)->m_nDataLen <= 0)) {
+            delete *it;
+            it = p->m_lstImages.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    g_lstTableLines.clear();
+
+    // Thumbnail of the first page.
+    if (page == 1 && (t == nsPDFData::emDocx || t == nsPDFData::emPptx || t == nsPDFData::emXlsx ||
+                      t == nsPDFData::emEpub || t == nsPDFData::emDoc)) {
+        if (!m_pImageOutputDev) {
+            m_pImageOutputDev = new CXpdfImageOutputDev(m_strPDFPath, m_strPassword);
+            m_pImageOutputDev->SetTempFilePath(m_strTempPath);
+        }
+        int w = 0, h = 0;
+        std::wstring thumb = m_pImageOutputDev->GetCoverImage(1, w, h);
+        if (!thumb.empty()) p->m_strImagePath = thumb;
+    }
+    delete cap;
+    return p;
+}
+
+CTextPage* CMuInterface::recognize(int page, bool tables, bool byDataStruct, bool minimumDivide) {
+    if (!m_pDocument || page < 1) return nullptr;
+    std::lock_guard<std::mutex> lock(EnginePassMutex());
+    g_render_dpi = 72.0f;
+    g_drawText = 0;
+    CTextPage* p = new CTextPage();
+    p->m_pfnGetStringWidth = m_pfnGetStringWidth;
+    p->m_iPageNum = page;
+    g_vecClippedText.clear();
+    g_vecBoldText.clear();
+    sPageCapture* cap = new sPageCapture();
+    int rc = CapturePage(m_pContext, m_pDocument, page - 1, false, m_pDocFontState, cap);
+    if (rc != emCaptureOk) {
+        if (rc == emCaptureCannotLoad) std::fprintf(stderr, "cannot load page %d\n", page);
+        delete cap;
+        delete p;
+        g_render_dpi = 120.0f;
+        return nullptr;
+    }
+    p->m_layout = nsPDFData::CLayout(0, 0, cap->bounds.x1, cap->bounds.y1);
+    nsDvBuilder::fz_set_page_graphic(cap->graphics, p);
+    cap->graphics = nullptr;
+    nsDvBuilder::fz_set_page_image(cap->images, p, m_vecUserImageGrids);
+    cap->images = nullptr;
+    std::vector<nsPDFData::CGraphicsLine*> attrLines, attrRects;
+    GetTextAttrGraphics(p, attrLines, attrRects, true);
+    FontMatcherResetStatus(m_pFontMatcher);
+    nsDvBuilder::sTextBuild build;
+    build.matcher = m_pFontMatcher;
+    build.width = m_pfnGetStringWidth;
+    build.fonts = m_pDocFontState;
+    build.ctx = m_pContext;
+    nsDvBuilder::fz_set_text_page_for_table(*cap->text, attrRects, p, build, false);
+    FontMatcherResetStatus(m_pFontMatcher);
+    g_vecClippedText.clear();
+    g_vecBoldText.clear();
+    FontMatcherResetWordsFont(m_pFontMatcher, p);
+    TextLineFilter(p, attrLines, attrRects, true);
+    if (tables) ::RecognizeTableFilter(p, byDataStruct, minimumDivide);
+    delete cap;
+    g_render_dpi = 120.0f;
+    return p;
+}
+
+CTextPage* CMuInterface::RecognizePage(int page) { return recognize(page, false, false, false); }
+CTextPage* CMuInterface::RecognizeTable(int page, bool byDataStruct, bool minimumDivide) {
+    return recognize(page, true, byDataStruct, minimumDivide);
+}

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <regex>
@@ -12,6 +13,7 @@
 #include "Common/StringHelper.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
 #include "DocxTestPages.h"
+#include "RedJpeg.h"
 #include "platform/Resources.h"
 #include "support/TestSupport.h"
 
@@ -29,8 +31,6 @@ std::string Unzip(const fs::path& zip, const std::string& part) {
     dvtest::RunCommand("unzip -p " + Q(zip) + " '" + part + "' 2>/dev/null", &out);
     return out;
 }
-
-std::string Utf8(const std::wstring& w) { return ToUtf8(w); }
 
 CTextWord* Linked(const std::wstring& text, int kind, const std::wstring& target) {
     CTextWord* w = Word(text);
@@ -80,7 +80,10 @@ std::unique_ptr<CTextPage> RichPage() {
     cells.front()->m_attributes.m_fillColor = CColor(255, 255, 0, 255);
     CLogicTable* table = Table({200, 220, 240, 260}, {72, 172, 272, 372, 472}, cells);
     page->m_lstTextFlows.push_back(Flow({Block({Section({table})}, table->m_layout)}, table->m_layout));
-    page->m_lstTextFlows.push_back(Flow({Block({Section({Line({Word(L"After")})})}, CLayout(72, 300, 200, 20))},
+    CTextWord* after = Word(L"After");
+    after->m_link.m_iLinkType = 3;  // to the second converted page
+    after->m_link.m_strLinkTarget = L"2";
+    page->m_lstTextFlows.push_back(Flow({Block({Section({Line({after})})}, CLayout(72, 300, 200, 20))},
                                         CLayout(72, 300, 200, 20)));
     // Graphics and a picture.
     page->m_vecGraphicsLines.push_back(Graphic({Straight(72, 400, 300, 400)}, CLayout(72, 399.5f, 228, 1), 1));
@@ -90,12 +93,24 @@ std::unique_ptr<CTextPage> RichPage() {
     rect->m_bFill = true;
     rect->m_fillColor = CColor(200, 220, 255, 255);
     page->m_vecGraphicsLines.push_back(rect);
-    page->m_lstImages.push_back(Picture(CLayout(72, 500, 64, 83), TemplateJpeg(), 3));
+    page->m_lstImages.push_back(Picture(CLayout(72, 500, 64, 48), RedJpeg(), 3));
     // A text box.
     CTextBox* box = new CTextBox();
     box->m_layout = CLayout(420, 500, 100, 20);
     box->m_pText = Block({Section({Line({Word(L"Boxed")})})}, CLayout(420, 500, 100, 20));
     page->m_vecTextBoxes.push_back(box);
+    // Vertical text, and a table set apart from the flow.
+    CTextBox* vertical = new CTextBox();
+    vertical->m_layout = CLayout(560, 300, 16, 120);
+    vertical->m_iAngle = 90;
+    vertical->m_pText = Block({Section({Line({Word(L"Upward")})})}, vertical->m_layout);
+    page->m_vecTextBoxes.push_back(vertical);
+    CLogicTable* apart = Table({600, 620}, {300, 400, 500},
+                               {Cell(1, 1, 1, 1, CellText(L"BoxCellA")), Cell(1, 2, 1, 2, CellText(L"BoxCellB"))});
+    CTextBox* tableBox = new CTextBox();
+    tableBox->m_layout = apart->m_layout;
+    tableBox->m_pText = Block({Section({apart})}, apart->m_layout);
+    page->m_vecTextBoxes.push_back(tableBox);
     return page;
 }
 
@@ -240,6 +255,19 @@ TEST_F(Package, SpillFilesEveryFiftyPagesAndStreamedJoin) {
         dvtest::RunCommand("unzip -Z1 " + Q(out), &listing);
         EXPECT_EQ(listing.find("PagesFile"), std::string::npos);
         EXPECT_EQ(listing.find(".tmp"), std::string::npos);
+        if (total == 120 && dvtest::HaveProgram("soffice")) {
+            // A reader finds every page's text, in order.
+            const fs::path lo = dir.path() / "lo";
+            dvtest::RunCommand("HOME=" + Q(dir.path() / "home") + " soffice --headless --convert-to txt:Text --outdir " +
+                               Q(lo) + " " + Q(out) + " >/dev/null 2>&1");
+            const std::string text = dvtest::ReadFile(lo / "out.txt");
+            size_t at = 0;
+            for (int k = 1; k <= total; ++k) {
+                const size_t next = text.find("P" + std::to_string(k) + "X", at);
+                ASSERT_NE(next, std::string::npos) << k;
+                at = next;
+            }
+        }
         fs::remove(out);
     }
 }
@@ -289,7 +317,9 @@ TEST_F(Package, ReadersOpenTheDocument) {
     if (const char* keep = std::getenv("DV_KEEP_DOCX"); keep && *keep)
         fs::copy_file(out, keep, fs::copy_options::overwrite_existing);
 
-    if (dvtest::HaveProgram("unzip")) EXPECT_EQ(dvtest::RunCommand("unzip -tq " + Q(out) + " >/dev/null"), 0);
+    if (dvtest::HaveProgram("unzip")) {
+        EXPECT_EQ(dvtest::RunCommand("unzip -tq " + Q(out) + " >/dev/null"), 0);
+    }
     if (dvtest::HaveProgram("xmllint")) {
         const fs::path unpacked = dir.path() / "unpacked";
         ASSERT_EQ(dvtest::RunCommand("unzip -qo " + Q(out) + " -d " + Q(unpacked)), 0);
@@ -332,6 +362,10 @@ rels = {r.rId: r for r in d.part.rels.values()}
 assert rels['rId8'].target_ref == 'http://example.org/a?b=1&c=2', rels['rId8'].target_ref
 assert rels['rId9'].target_ref == 'mailto:info@example.org'
 assert rels['rId7'].target_ref == 'media/image/7.jpeg'
+W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
+marks = {b.get(W + 'name') for b in d.element.body.iter(W + 'bookmarkStart')}
+anchors = [h.get(W + 'anchor') for h in d.element.body.iter(W + 'hyperlink') if h.get(W + 'anchor')]
+assert marks == {'PageMark1', 'PageMark2'} and anchors == ['PageMark2'], (marks, anchors)
 s = d.sections
 assert abs(s[0].page_width.pt - 612) < 1 and abs(s[-1].page_width.pt - 792) < 1
 print("OK")
@@ -365,7 +399,15 @@ print("OK")
             // The text box is positioned on the page, so it shows in the PDF.
             std::string pdfText;
             dvtest::RunCommand("pdftotext " + Q(lo / "out.pdf") + " -", &pdfText);
-            EXPECT_NE(pdfText.find("Boxed"), std::string::npos) << pdfText;
+            for (const char* boxed : {"Boxed", "Upward", "BoxCellA", "BoxCellB"})
+                EXPECT_NE(pdfText.find(boxed), std::string::npos) << boxed << "\n" << pdfText;
+        }
+        if (dvtest::HaveProgram("pdfimages")) {
+            // Both pictures reach the rendered pages.
+            std::string images;
+            dvtest::RunCommand("pdfimages -list " + Q(lo / "out.pdf"), &images);
+            EXPECT_NE(images.find("\n   1     0 image      16    12  rgb"), std::string::npos) << images;
+            EXPECT_NE(images.find("\n   2     1 image      64    83  "), std::string::npos) << images;
         }
     } else {
         GTEST_SKIP() << "soffice not installed";
@@ -392,6 +434,37 @@ TEST_F(Package, NumbersIgnoreACommaDecimalLocale) {
     EXPECT_NE(doc.find("strokeweight=\"1.000pt\""), std::string::npos);
     EXPECT_EQ(doc.find("420,250"), std::string::npos);
     EXPECT_NE(doc.find("<w:gridCol w:w=\"2000\"/>"), std::string::npos);
-    if (dvtest::HaveProgram("xmllint"))
+    if (dvtest::HaveProgram("xmllint")) {
         EXPECT_EQ(dvtest::RunCommand("unzip -p " + Q(out) + " word/document.xml | xmllint --noout - 2>&1"), 0);
+    }
+}
+
+TEST_F(Package, HostileValuesStillMakeAWellFormedPackage) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), huge = 1e30f;
+    CDocxWriter w;
+    Init(w, 1);
+    auto page = Page(huge, nan);
+    CTextWord* word = Word(std::wstring(L"bad\x01\xFFFE text \"<&>\"") + wchar_t(0xD800), huge, L"Font\"<&");
+    word->m_color = CColor(nan, -5, 1e12);
+    word->m_fCharSpacing = nan;
+    word->m_iSpaceCount = -1;
+    word->m_fTabPos = -huge;
+    word->m_link.m_iLinkType = 1;
+    word->m_link.m_strLinkTarget = L"http://x/\"><b>";
+    word->m_bHighlight = true;
+    word->m_highlightColor = CColor(nan, huge, -huge);
+    page->m_lstTextFlows.push_back(Flow({Block({Section({Line({word})}, emLineExact, huge, nan)}, CLayout(nan, huge, -huge, 0)),
+                                         Block({Section({Table({0, huge}, {nan, 1}, {Cell(1, 1, 1, 1)})})}, CLayout())}));
+    page->m_vecGraphicsLines.push_back(Graphic({Straight(nan, huge, -huge, 0)}, CLayout(nan, nan, huge, huge)));
+    page->m_lstImages.push_back(Picture(CLayout(huge, -huge, nan, 1), ""));
+    page->m_lstImages.push_back(nullptr);
+    page->m_vecGraphicsLines.push_back(nullptr);
+    page->m_vecTextBoxes.push_back(nullptr);
+    w.writePage(*page, 1);
+    ASSERT_EQ(w.writeDocxFile(L""), 1);
+    if (dvtest::HaveProgram("xmllint")) {
+        for (const char* part : {"word/document.xml", "word/_rels/document.xml.rels"}) {
+            EXPECT_EQ(dvtest::RunCommand("unzip -p " + Q(out) + " " + part + " | xmllint --noout - 2>&1"), 0) << part;
+        }
+    }
 }

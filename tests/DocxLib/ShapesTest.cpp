@@ -135,11 +135,12 @@ TEST_F(Shapes, ClosedFilledStrokedDashed) {
     for (const auto& d : dashes) {
         sq->m_vecLineObjects.front()->m_iDashType = d.dash;
         xml = CGraphWriter::writeGraph(*sq, rels, false);
-        if (d.name)
+        if (d.name) {
             EXPECT_NE(xml.find(L"<v:path arrowok=\"t\" />\n\t\t\t\t<v:stroke dashstyle=\"" + std::wstring(d.name) + L"\" />"),
                       std::wstring::npos);
-        else
+        } else {
             EXPECT_EQ(xml.find(L"<v:stroke"), std::wstring::npos);
+        }
     }
     // Only the first segment's stroke counts; a hairline stays 0.
     sq->m_vecLineObjects.front()->m_bStroke = false;

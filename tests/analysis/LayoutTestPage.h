@@ -141,7 +141,8 @@ inline bool AllFinite(CTextBase* n)
         return true;
     if (CTextWord* w = AsWord(n))
         return fin(w->m_layout) && std::isfinite(w->m_fCharSpacing) && std::isfinite(w->m_fSpaceSpacing) &&
-               std::isfinite(w->m_fTabPos);
+               std::isfinite(w->m_fTabPos) && w->m_iCharScale > 0 && w->m_iCharScale < 100000 &&
+               w->m_iSpaceScale == w->m_iCharScale;
     CTextLine* l = AsLine(n);
     if (!l)
         return true;

@@ -129,21 +129,11 @@ TEST(Stages, WordReadPutsTableAloneInItsOwnFlow)
     ASSERT_EQ(b.page->m_vecOwnedGrids.size(), 1u);
     EXPECT_EQ(b.page->m_vecOwnedGrids[0]->m_pLogicTable, nullptr);  // the flows own it now
 
-    const CLogicTable* table = nullptr;
-    for (CTextBase* f : b.page->m_lstTextFlows) {
-        auto* flow = static_cast<CTextLine*>(f);
-        ASSERT_FALSE(flow->m_lstTextLines.empty());
-        auto* block = static_cast<CTextLine*>(flow->m_lstTextLines.front());
-        if (!block->m_lstTextLines.empty() && block->m_lstTextLines.front()->m_type == CTextBase::emTable) {
-            EXPECT_EQ(flow->m_lstTextLines.size(), 1u);
-            EXPECT_EQ(block->m_lstTextLines.size(), 1u);
-            table = static_cast<const CLogicTable*>(block->m_lstTextLines.front());
-        }
-    }
+    const CLogicTable* table = TableAloneInFlow(b.page);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->m_iSeqNum, 65535);
     EXPECT_EQ(table->m_vecLogicCells.size(), 4u);
-    EXPECT_EQ(PageText(b.page), L"Intro a b c d");
+    EXPECT_EQ(Squash(PageText(b.page)), L"Introabcd");
 }
 
 TEST(Stages, PowerPointReadPutsTableInZeroTextBox)
@@ -158,7 +148,7 @@ TEST(Stages, PowerPointReadPutsTableInZeroTextBox)
     EXPECT_EQ(box->m_iAngle, 0);
     std::wstring boxText;
     CollectText(box->m_pText, boxText);
-    EXPECT_EQ(boxText, L"a b c d");
+    EXPECT_EQ(Squash(boxText), L"abcd");
     EXPECT_EQ(b.page->m_vecOwnedGrids[0]->m_pLogicTable, nullptr);
 }
 

@@ -239,3 +239,25 @@ TEST(TableAreas, UserAreaRulesFromPageRules)
     EXPECT_FLOAT_EQ(inner.siz.sx, 200);
     EXPECT_EQ(area.m_lstVertLines.size(), 3u);
 }
+
+TEST(TableAreas, NestedBoxInsideTableLosesItsFourRules)
+{
+    PageBuilder b;
+    b.Grid({100, 300, 400}, {100, 150, 200});
+    b.Rule(200, 160, 260, 160);  // the small box
+    b.Rule(200, 160, 200, 190);
+    b.Rule(260, 160, 260, 190);
+    b.Rule(200, 190, 260, 190);
+    std::list<CLineObject*> h, v;
+    PreProcessLines(b.page->m_vecGraphicsLines, h, v, {}, 612, 792);
+    std::list<CGrid*> areas;
+    DivideLinesArea(areas, h, v, b.page->m_vecGraphicsLines);
+    ASSERT_EQ(areas.size(), 1u);
+    CGrid* a = areas.front();
+    std::vector<float> ys, xs;
+    for (CLineObject* r : a->m_lstHoriLines) ys.push_back(r->m_tableLine.m_ruleLayout.pos.y);
+    for (CLineObject* r : a->m_lstVertLines) xs.push_back(r->m_tableLine.m_ruleLayout.pos.x);
+    EXPECT_EQ(ys, (std::vector<float>{100, 150, 201}));
+    EXPECT_EQ(xs, (std::vector<float>{100, 300, 401}));
+    delete a;
+}

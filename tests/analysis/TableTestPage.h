@@ -133,11 +133,43 @@ inline std::wstring TextOf(const CTextBase* node)
     return s;
 }
 
+// Text without the spaces between words: the paragraph formatter may split
+// a word where its measured width exceeds its box.
+inline std::wstring Squash(std::wstring s)
+{
+    s.erase(std::remove(s.begin(), s.end(), L' '), s.end());
+    return s;
+}
+
 inline std::wstring PageText(const CTextPage* page)
 {
     std::wstring s;
     for (const CTextBase* f : page->m_lstTextFlows) CollectText(f, s);
     return s;
+}
+
+// The table placed into the page flows: alone in the first block of a flow
+// of its own, directly or (after the paragraph formatter) as the only
+// content of that block's one section. Null when there is none or when it
+// does not stand alone.
+inline const CLogicTable* TableAloneInFlow(const CTextPage* page)
+{
+    for (const CTextBase* f : page->m_lstTextFlows) {
+        const CTextLine* flow = dynamic_cast<const CTextLine*>(f);
+        if (!flow || f->m_type != CTextBase::emFlow || flow->m_lstTextLines.empty()) continue;
+        const CTextLine* block = dynamic_cast<const CTextLine*>(flow->m_lstTextLines.front());
+        if (!block || block->m_lstTextLines.empty()) continue;
+        const CTextBase* child = block->m_lstTextLines.front();
+        if (child->m_type == CTextBase::emSection) {
+            const CTextLine* sec = static_cast<const CTextLine*>(child);
+            if (sec->m_lstTextLines.size() != 1) continue;
+            child = sec->m_lstTextLines.front();
+        }
+        if (child->m_type != CTextBase::emTable) continue;
+        if (flow->m_lstTextLines.size() != 1 || block->m_lstTextLines.size() != 1) return nullptr;
+        return static_cast<const CLogicTable*>(child);
+    }
+    return nullptr;
 }
 
 }  // namespace tabletest

@@ -400,7 +400,7 @@ TEST(ConvertModule, EveryCancelGetsOneCancelledNoticeWhereverItLands) {
         // after the final write and after the result.
         for (int spin = 0; spin < (i % 6) * 200; ++spin) (void)rig.module->isBusy();
         rig.module->cancelConvert();
-        ASSERT_TRUE(rig.listener.waitForResults(size_t(2 * i + 1)));
+        ASSERT_TRUE(rig.listener.waitForResults(size_t(i + 1)));
         while (rig.module->isBusy()) std::this_thread::yield();
     }
     // Wait for the last notices, then count.
@@ -418,9 +418,6 @@ TEST(ConvertModule, EveryCancelGetsOneCancelledNoticeWhereverItLands) {
     EXPECT_EQ(count(true, 2) + count(false, 2), rounds);    // one cancelled notice per cancel
     EXPECT_EQ(count(true, 1), 0);
     // A cancelled job left nothing; a finished one kept its file.
-    for (auto& s : rig.listener.results()) {
-        (void)s;
-    }
     int files = 0;
     for (auto& e : fs::directory_iterator(rig.dir)) (void)e, ++files;
     EXPECT_EQ(files, count(true, 0));

@@ -1,0 +1,134 @@
+#include "DocxLibOld/DocxGenerate/PageWriter.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "DocxLib/DocxGenerate/PageWriter.h"
+#include "DocxLibOld/DocxGenerate/BlockWriter.h"
+#include "DocxLibOld/DocxGenerate/DocxWriter.h"
+#include "DocxLibOld/DocxGenerate/GraphWriter.h"
+#include "DocxLibOld/DocxGenerate/ImageWriter.h"
+#include "DocxLibOld/DocxGenerate/SectionWriter.h"
+#include "DocxLibOld/DocxGenerate/TextboxWriter.h"
+
+using namespace nsPDFData;
+
+namespace nsDocxWriterOld {
+
+namespace {
+
+// Readers take a w:pict only from inside a run: the page's positioned
+// shapes, in their order, become the runs of one paragraph of 1 pt exact
+// height at the top of the page. They are placed relative to the page, so
+// the paragraph only anchors them.
+std::wstring AnchorParagraph(const std::vector<std::wstring>& shapes) {
+    std::wstring runs;
+    for (const std::wstring& s : shapes)
+        if (!s.empty()) runs += L"\n\t\t<w:r>" + s + L"\n\t\t</w:r>";
+    if (runs.empty()) return runs;
+    return L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+           L"w:lineRule=\"exact\"/>\n\t\t\t<w:ind w:left=\"0\" w:right=\"0\"/>\n\t\t</w:pPr>" +
+           runs + L"\n\t</w:p>";
+}
+
+// The picture shape type the pictures refer to; without it readers draw the
+// plain VML shape, with an outline, around every picture.
+const wchar_t* const kPictureShapeType =
+    L"\n\t<w:pict>\n\t\t<v:shapetype id=\"_x0000_t75\" coordsize=\"21600,21600\" o:spt=\"75\" "
+    L"o:preferrelative=\"t\" path=\"m@4@5l@4@11@9@11@9@5xe\" filled=\"f\" stroked=\"f\">"
+    L"\n\t\t\t<v:stroke joinstyle=\"miter\"/>\n\t\t\t<v:formulas>"
+    L"<v:f eqn=\"if lineDrawn pixelLineWidth 0\"/><v:f eqn=\"sum @0 1 0\"/><v:f eqn=\"sum 0 0 @1\"/>"
+    L"<v:f eqn=\"prod @2 1 2\"/><v:f eqn=\"prod @3 21600 pixelWidth\"/><v:f eqn=\"prod @3 21600 pixelHeight\"/>"
+    L"<v:f eqn=\"sum @0 0 1\"/><v:f eqn=\"prod @6 1 2\"/><v:f eqn=\"prod @7 21600 pixelWidth\"/>"
+    L"<v:f eqn=\"sum @8 21600 0\"/><v:f eqn=\"prod @7 21600 pixelHeight\"/><v:f eqn=\"sum @10 21600 0\"/>"
+    L"</v:formulas>\n\t\t\t<v:path o:extrusionok=\"f\" gradientshapeok=\"t\" o:connecttype=\"rect\"/>"
+    L"\n\t\t\t<o:lock v:ext=\"edit\" aspectratio=\"t\"/>\n\t\t</v:shapetype>\n\t</w:pict>";
+
+struct DrawingEntry {
+    SeqNum m_iSeqNum = 0;
+    const CGraphicsLine* m_pGraphic = nullptr;
+    const CImage* m_pImage = nullptr;
+};
+
+}  // namespace
+
+bool CPageWriter::isCross(const CLayout& a, const CLayout& b) {
+    return nsDocxWriter::CPageWriter::isCross(a, b);
+}
+
+std::wstring CPageWriter::getPageString(const CTextPage& page, RelationshipList& rels,
+                                        const std::wstring& packageFolder, int& pictureCount, bool firstPage,
+                                        bool lastPage, int k, EWordOption option) {
+    // Every layout option gets the flowing body; the blank layout differs
+    // only in its text colour, which the run writer applies.
+    const CSize pageSize = page.m_layout.siz;
+
+    std::vector<CLayout> textBoxes;
+    for (const CTextBase* node : page.m_lstTextFlows) {
+        const auto* flow = dynamic_cast<const CTextLine*>(node);
+        if (!flow) continue;
+        for (const CTextBase* bnode : flow->m_lstTextLines) {
+            const auto* block = dynamic_cast<const CTextLine*>(bnode);
+            if (!block) continue;
+            for (const CTextBase* child : block->m_lstTextLines)
+                if (child) textBoxes.push_back(child->m_layout);
+        }
+    }
+    auto behindText = [&textBoxes](const CLayout& box) {
+        return std::any_of(textBoxes.begin(), textBoxes.end(), [&box](const CLayout& t) { return isCross(box, t); });
+    };
+
+    std::vector<std::wstring> shapes;
+    std::vector<DrawingEntry> order;
+    for (const CGraphicsLine* g : page.m_vecGraphicsLines)
+        if (g) order.push_back({g->m_iSeqNum, g, nullptr});
+    for (const CImage* img : page.m_lstImages)
+        if (img) order.push_back({img->m_iSeqNum, nullptr, img});
+    if (std::any_of(order.begin(), order.end(), [](const DrawingEntry& e) { return e.m_pImage != nullptr; }))
+        shapes.push_back(kPictureShapeType);
+    std::sort(order.begin(), order.end(),
+              [](const DrawingEntry& a, const DrawingEntry& b) { return a.m_iSeqNum < b.m_iSeqNum; });
+    for (const DrawingEntry& e : order) {
+        if (e.m_pGraphic) {
+            shapes.push_back(CGraphWriter::writeGraph(*e.m_pGraphic, rels, behindText(e.m_pGraphic->m_layout)));
+        } else {
+            const bool behind = behindText(e.m_pImage->m_layout);
+            const int index = pictureCount++;
+            shapes.push_back(CImageWriter::writeImage(*e.m_pImage, index, rels, packageFolder, false, behind));
+        }
+    }
+    for (const CTextBox* box : page.m_vecTextBoxes)
+        if (box) shapes.push_back(CTextboxWriter::writeRotatedTextbox(rels, *box, k));
+    std::wstring result = AnchorParagraph(shapes);
+
+    // Flows: the gap above each one, then its paragraphs and section. The
+    // previous bottom is the lowest end any flow of the page has reached.
+    float previousBottom = 0.0f;
+    const size_t flowCount = page.m_lstTextFlows.size();
+    size_t i = 0;
+    for (auto it = page.m_lstTextFlows.begin(); it != page.m_lstTextFlows.end(); ++it, ++i) {
+        const auto* flow = dynamic_cast<const CTextLine*>(*it);
+        if (!flow) continue;
+        const bool continuous = i > 0 || firstPage;
+        const bool wrap = !(lastPage && i + 1 == flowCount);
+        bool wrote = false;
+        float rest = 0.0f;
+        result += CFlowWriter::writeWhiteFlow(previousBottom, *flow, continuous, i == 0, pageSize, k, wrote, rest);
+        const float top = flow->m_layout.pos.y - rest;
+        const auto next = std::next(it);
+        const float bottom = next != page.m_lstTextFlows.end() && *next ? (*next)->m_layout.pos.y : pageSize.sy;
+        result += CFlowWriter::writeFlow(*flow, top, bottom, previousBottom, continuous || wrote, wrap,
+                                         i == 0 && !wrote, k, pageSize, rels);
+    }
+    if (page.m_lstTextFlows.empty()) result += CSectionWriter::writeGraphSect(pageSize, !lastPage, k);
+    return result;
+}
+
+std::wstring CPageWriter::getPageTextString(const CTextPage& page, int k) {
+    // The text is the same in both generations; the banner follows this
+    // generation's switch.
+    return nsDocxWriter::CPageWriter::getPageTextString(page, k, CDocxWriter::writePageNumber());
+}
+
+}  // namespace nsDocxWriterOld

@@ -1,0 +1,136 @@
+#include "builder/Links.h"
+
+#include "Common/RectHelper.h"
+#include "engine/EngineUtil.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace nsDvBuilder {
+
+using nsPDFData::CTextBase;
+using nsPDFData::CTextLine;
+using nsPDFData::CTextWord;
+using nsPDFData::CycleLink;
+
+bool NormaliseLinkAddress(const std::wstring& uri, int& type, std::wstring& target) {
+    if (uri.find(L' ') != std::wstring::npos) return false;
+    if (uri.find(L'%') != std::wstring::npos) return false;
+    size_t m = uri.find(L"mailto:");
+    if (m != std::wstring::npos) {
+        type = 2;
+        target = uri.substr(m + 7);
+        return true;
+    }
+    type = 1;
+    if (uri.size() < 8) {
+        target = L"http://" + uri;
+    } else if ((m = uri.find(L"http://")) != std::wstring::npos) {
+        target = uri.substr(m);
+    } else if ((m = uri.find(L"https://")) != std::wstring::npos) {
+        target = uri.substr(m);
+    } else {
+        target = L"http://" + uri;
+    }
+    return true;
+}
+
+void GetLinks(fz_context* ctx, fz_document* doc, fz_page* page, fz_point origin, std::list<CycleLink*>& out) {
+    fz_link* volatile links = nullptr;
+    fz_try(ctx) links = fz_load_links(ctx, page);
+    fz_catch(ctx) return;
+    for (fz_link* l = links; l; l = l->next) {
+        if (!l->uri) continue;
+        const fz_rect r = l->rect;
+        const char* uri = l->uri;
+        bool internal = !fz_is_external_link(ctx, uri);
+        if (internal) {
+            int target = -1;
+            float destTop = 0;
+            fz_try(ctx) {
+                fz_link_dest dest = fz_resolve_link_dest(ctx, doc, uri);
+                target = fz_page_number_from_location(ctx, doc, dest.loc);
+                destTop = std::min(dest.y, dest.y + dest.h);
+            }
+            fz_catch(ctx) target = -1;
+            if (target < 0) continue;
+            CycleLink* c = new CycleLink();
+            c->m_layout = nsPDFData::CLayout(r.x0 - origin.x, r.y0 - origin.y, r.x1 - r.x0, r.y1 - r.y0);
+            c->m_fDestTop = destTop;
+            c->m_iLinkType = 3;
+            c->m_nLinkPage = target + 1;
+            c->m_strLinkTarget = std::to_wstring(target + 1);
+            out.push_back(c);
+            continue;
+        }
+        // Launching a file or opening another document is not a link we carry.
+        if (std::strncmp(uri, "file:", 5) == 0) continue;
+        int type = 0;
+        std::wstring target;
+        if (!NormaliseLinkAddress(nsDvEngine::FromUtf8(uri), type, target)) continue;
+        CycleLink* c = new CycleLink();
+        c->m_layout = nsPDFData::CLayout(r.x0 - origin.x, r.y0 - origin.y, r.x1 - r.x0, r.y1 - r.y0);
+        c->m_iLinkType = type;
+        c->m_strLinkTarget = target;
+        out.push_back(c);
+    }
+    fz_drop_link(ctx, links);
+}
+
+namespace {
+
+void attachToLine(CycleLink* link, CTextLine* line, unsigned int& mark) {
+    for (CTextBase* b : line->m_lstTextWords) {
+        if (b->m_type != CTextBase::emWord) continue;
+        CTextWord* w = (CTextWord*)b;
+        if (!ContainRectOffset(link->m_layout, w->m_layout)) continue;
+        link->m_bUsed = true;
+        w->m_link.m_iLinkType = link->m_iLinkType;
+        w->m_link.m_strLinkTarget = link->m_strLinkTarget;
+        if (link->m_iLinkType == 3) {
+            if (link->m_nMarkNum == 0) link->m_nMarkNum = (int)mark++;
+            w->m_link.m_nLinkPage = (unsigned int)link->m_nMarkNum;
+        }
+    }
+}
+
+void attachToTree(CycleLink* link, CTextBase* node, unsigned int& mark, int depth) {
+    if (!node || depth > 8 || node->m_type == CTextBase::emWord) return;
+    CTextLine* t = (CTextLine*)node;
+    if (!HasCommonRect(t->m_layout, link->m_layout) && node->m_type != CTextBase::emTable) return;
+    if (node->m_type == CTextBase::emLine) {
+        attachToLine(link, t, mark);
+        return;
+    }
+    for (CTextBase* c : t->m_lstTextLines) attachToTree(link, c, mark, depth + 1);
+}
+
+}  // namespace
+
+void SetLinks(std::list<CycleLink*>& links, nsPDFData::CTextPage* page,
+              std::vector<std::list<CycleLink*>>& perPage, unsigned int& mark) {
+    for (CycleLink* link : links)
+        for (CTextBase* flow : page->m_lstTextFlows) attachToTree(link, flow, mark, 0);
+    for (CycleLink* link : links)
+        for (nsPDFData::CTextBox* box : page->m_vecTextBoxes)
+            if (box && box->m_pText && HasCommonRect(box->m_pText->m_layout, link->m_layout) &&
+                box->m_pText->m_type == CTextBase::emLine)
+                attachToLine(link, (CTextLine*)box->m_pText, mark);
+    for (CycleLink* link : links) {
+        if (link->m_bUsed) continue;
+        for (nsPDFData::CImage* im : page->m_lstImages)
+            if (ContainRect(link->m_layout, im->m_layout)) {
+                im->m_link.m_iLinkType = link->m_iLinkType;
+                im->m_link.m_strLinkTarget = link->m_strLinkTarget;
+            }
+    }
+    for (CycleLink* link : links) {
+        if (link->m_iLinkType == 3 && link->m_nLinkPage >= 1 && (size_t)link->m_nLinkPage <= perPage.size())
+            perPage[(size_t)link->m_nLinkPage - 1].push_back(link);
+        else
+            delete link;
+    }
+    links.clear();
+}
+
+}  // namespace nsDvBuilder

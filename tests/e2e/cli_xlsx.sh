@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# An .xlsx through the command line (cells from the text positions): a
+# workbook that a real reader opens, one sheet per page, with the text.
+set -euo pipefail
+BIN="${DV_BIN:?}/docuvane"
+PDF="${DV_FIXTURES:?}/jobs/pages3.pdf"
+PY=/usr/bin/python3
+"$PY" -c 'import openpyxl' 2>/dev/null || { echo "SKIP: python3-openpyxl missing"; exit 0; }
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$BIN" convert "$PDF" --to xlsx --sheet-mode data --pages 1-2 --out "$out" --quiet >/dev/null || fail "conversion failed"
+book="$out/pages3.xlsx"
+[ -f "$book" ] || fail "no $book"
+unzip -tq "$book" >/dev/null || fail "broken zip"
+"$PY" - "$book" <<'PYEOF' || fail "openpyxl check"
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+assert len(wb.sheetnames) == 2, wb.sheetnames
+texts = []
+for ws in wb.worksheets:
+    texts.append(" ".join(str(c.value) for row in ws.iter_rows() for c in row if c.value is not None))
+assert "Page one" in texts[0], texts
+assert "Page two" in texts[1], texts
+PYEOF
+
+"$BIN" convert "$PDF" --to xlsx --one-sheet --out "$out" --quiet >/dev/null || fail "one-sheet conversion"
+"$PY" -c "import openpyxl,sys; wb=openpyxl.load_workbook(sys.argv[1]); assert len(wb.sheetnames)==1, wb.sheetnames" \
+  "$out/pages3(1).xlsx" || fail "one sheet expected in pages3(1).xlsx"
+echo PASS
