@@ -18,7 +18,9 @@ function(dv_library name dir)
 endfunction()
 
 # dv_test(NAME DIR DEPS ...): one GoogleTest executable per test folder,
-# registered with CTest under the label "unit".
+# registered with CTest under the label "unit". The test support library
+# sets DOCUVANE_RESOURCES, DV_FIXTURES and DV_BIN inside the process when they
+# are unset, so the tests run the same from ctest, by hand or in a debugger.
 function(dv_test name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -30,6 +32,6 @@ function(dv_test name dir)
   set(labels unit ${ARG_LABELS})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "DOCUVANE_RESOURCES=${CMAKE_SOURCE_DIR}/resources;DV_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures;DV_BIN=${CMAKE_BINARY_DIR}/bin"
+    PROPERTIES LABELS "${labels}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

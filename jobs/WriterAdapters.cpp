@@ -13,13 +13,18 @@
 #include "DocxLib/DocxGenerate/DocxWriter.h"
 #define DV_HAVE_DOCX 1
 #endif
-#if __has_include("DocxLibOld/DocxGenerate/DocxWriter.h") && __has_include("DocxLibOld/DocxGenerate/DocxWriter.cpp")
+#if __has_include("DocxLibOld/DocxGenerate/DocxWriter.h") && __has_include("DocxLibOld/DocxGenerate/DocxWriterOld.cpp")
 #include "DocxLibOld/DocxGenerate/DocxWriter.h"
 #define DV_HAVE_DOCX_OLD 1
 #endif
 #if __has_include("spreadsheet/XlsxGenerator.h") && __has_include("spreadsheet/XlsxGenerator.cpp")
 #include "spreadsheet/XlsxGenerator.h"
 #define DV_HAVE_XLSX_DATA 1
+#endif
+#if __has_include("spreadsheet/borders/XlsxAndCsvFileConvert.h") && \
+    __has_include("spreadsheet/borders/XlsxAndCsvFileConvert.cpp")
+#include "spreadsheet/borders/XlsxAndCsvFileConvert.h"
+#define DV_HAVE_XLSX_BORDERS 1
 #endif
 
 namespace dvjobs {
@@ -100,6 +105,33 @@ private:
 };
 #endif
 
+#ifdef DV_HAVE_XLSX_BORDERS
+// Spreadsheets of the tables found from ruling lines and marked areas.
+class CXlsxBordersAdapter : public IJobWriter {
+public:
+    bool init(const ConvertTargetObj& job, const WriterSetup& s) override {
+        const auto& x = job.m_excelOption;
+        return CallOk([&] {
+            return m_writer.InitXlsxAndCsvFileConvert(s.pageCount, s.tempPath, s.resourcePath, job.m_destFile,
+                                                      s.widthFunc, x.m_bAllInOneSheet, !x.m_bAllInOneSheet,
+                                                      x.m_bRetainAttr, !x.m_bWriteTableOnly,
+                                                      FileType(job.m_destType), true, false, 1, false);
+        });
+    }
+    bool writePage(const nsPDFData::CTextPage& page, int k) override {
+        return CallOk([&] { return m_writer.WritePage(page, k); });
+    }
+    bool finish(const ConvertTargetObj& job) override {
+        bool ok = CallOk([&] { return m_writer.WriteFile(job.m_destDir); });
+        m_writer.Close();
+        return ok;
+    }
+
+private:
+    nsXlsxBorders::CXlsxAndCsvFileConvert m_writer;
+};
+#endif
+
 }  // namespace
 
 std::unique_ptr<IJobWriter> MakeWriter(WriterKind kind) {
@@ -113,6 +145,9 @@ std::unique_ptr<IJobWriter> MakeWriter(WriterKind kind) {
 #endif
 #ifdef DV_HAVE_XLSX_DATA
     case WriterKind::SheetByData: return std::make_unique<CXlsxDataAdapter>();
+#endif
+#ifdef DV_HAVE_XLSX_BORDERS
+    case WriterKind::SheetByBorders: return std::make_unique<CXlsxBordersAdapter>();
 #endif
     default:
         return nullptr;

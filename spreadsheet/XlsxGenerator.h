@@ -172,14 +172,16 @@ public:
     std::vector<nsPDFData::CTable*> m_vecPageTables;
     SheetList m_vecSheets;
 
-private:
-    bool writeCombinedSheet(int k);
+    // The texts of the workbook-level parts for N sheets.
     std::wstring contentTypesXml(int sheetCount) const;
     std::wstring appXml(int sheetCount) const;
     std::wstring workbookRelsXml(int sheetCount) const;
     std::wstring workbookXml(int sheetCount) const;
     std::wstring stylesXml();
     std::wstring sharedStringsXml() const;
+
+private:
+    bool writeCombinedSheet(int k);
 
     bool m_bFailed = false;               // a part or file of this job could not be written
     bool m_bCombinedWritten = false;      // all-in-one: sheet 1 / sheet.csv is written

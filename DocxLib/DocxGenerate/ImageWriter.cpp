@@ -20,8 +20,11 @@ std::wstring CImageWriter::writeImage(const nsPDFData::CImage& image, int index,
     r += L"\n\t\t</v:shape>";
     r += L"\n\t</w:pict>";
     const unsigned long len = image.m_pData && image.m_nDataLen > 0 ? static_cast<unsigned long>(image.m_nDataLen) : 0;
-    fileFromString(packageFolder + L"/word/media/image/" + n + L".jpeg", reinterpret_cast<const char*>(image.m_pData),
-                   len);
+    // A picture whose file cannot be stored is left out, so that no
+    // relationship of the package points at a part it does not hold.
+    if (!fileFromString(packageFolder + L"/word/media/image/" + n + L".jpeg",
+                        reinterpret_cast<const char*>(image.m_pData), len))
+        return std::wstring();
     rels.emplace_back(emRelPicture, L"image");
     return r;
 }

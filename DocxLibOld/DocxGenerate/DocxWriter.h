@@ -1,21 +1,77 @@
 #pragma once
 // The second-generation Word writer: OCR pages, plain text and the package
 // road of image output.
+//
+// Per job: initConvert lays out the package folder "QuibrixPDFTempDir" in
+// the temporary folder from the "DocxRes" templates (the current writer's
+// package code); writePage collects each page's body XML (type 1) or plain
+// text (type 5) in memory, or nothing (type 8); writeDocxFile writes
+// word/document.xml and its relationships and zips the package into the
+// output path; writeTxtFile appends the text with a byte-order mark.
 #include <string>
 
 #include "Common/BaseData/PDFData.h"
+#include "DocxLib/DocxGenerate/DocxWriter.h"
+#include "DocxLibOld/DocxGenerate/DocxDefines.h"
 
 namespace nsDocxWriterOld {
 
 class CDocxWriter {
 public:
+    CDocxWriter() = default;
+    ~CDocxWriter() = default;
+    CDocxWriter(const CDocxWriter&) = delete;
+    CDocxWriter& operator=(const CDocxWriter&) = delete;
+
+    // type: 1 (Word), 5 (plain text) or 8 (image output: the package folder
+    // is laid out and left alone). A "/" is put between tempFolder and the
+    // package folder's name unless tempFolder ends with one.
+    void initConvert(int pageCount, nsPDFData::EFileType type, nsPDFData::EWordOption option,
+                     const std::wstring& outputPath, const std::wstring& resourceFolder,
+                     const std::wstring& tempFolder, bool showPageNumber, GetStringWidthFunc callback);
+    // k: the page's running number among the converted pages, from 1.
+    void writePage(const nsPDFData::CTextPage& page, int k);
+    // Type 1: 1 when document.xml, the relationships and the zip were all
+    // written, 0 otherwise. Type 8 leaves the package folder in place, any
+    // other type removes it; both give 1. The argument is not used.
+    int writeDocxFile(const std::wstring& ignored);
+    // Plain text: appends EF BB BF and the collected text to the output
+    // path. False when there is no text (no file is made) or the write failed.
+    bool writeTxtFile(const std::wstring& ignored);
+
     // Fewer blanks between words (OCR jobs): a gap of two or three blanks is
     // written as one.
     static void setUseLessWhitespace(bool on) { m_bUseLessWhitespace = on; }
     static bool useLessWhitespace() { return m_bUseLessWhitespace; }
+    // The page banner of plain text, set by initConvert.
     static bool writePageNumber() { return m_bWritePageNumber; }
 
+    // Inspection for callers and checks.
+    const std::wstring& packageDir() const { return m_strPackageDir; }
+    const RelationshipList& relationships() const { return m_vecRelationships; }
+    const std::wstring& collected() const { return m_strPageXml; }
+    // The relationships part for the list: web links without a scheme get
+    // "http://" in front.
+    static std::wstring getRelationshipsXml(const RelationshipList& rels);
+    // True when the link target names its scheme ("https://...", "mailto:...").
+    static bool hasScheme(const std::wstring& target);
+
 private:
+    bool writeHeader();
+
+    std::wstring m_strPageXml;
+    std::wstring m_strPackageDir;
+    std::wstring m_strResourceDir;
+    std::wstring m_strOutputPath;
+    int m_nPageCount = 0;
+    int m_fileType = 0;
+    int m_wordOption = 0;
+    RelationshipList m_vecRelationships;
+    int m_nPictureCount = 0;
+    // Lays out the package folder from the templates; nothing is written
+    // through it.
+    nsDocxWriter::CDocxWriter m_packageLayout;
+
     static bool m_bUseLessWhitespace;
     static bool m_bWritePageNumber;
 };

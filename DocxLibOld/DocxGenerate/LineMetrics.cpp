@@ -9,9 +9,6 @@ using namespace nsPDFData;
 
 namespace nsDocxWriterOld {
 
-bool CDocxWriter::m_bUseLessWhitespace = false;
-bool CDocxWriter::m_bWritePageNumber = false;
-
 namespace {
 
 GetStringWidthFunc WidthFunc() { return ConvertData::GetInstance()->m_pfnGetStringWidth; }

@@ -139,6 +139,7 @@ bool CJPEGFilter::setTempFilePathName(const char* path, int length) {
 }
 
 bool CJPEGFilter::transformImage(nsPDFData::CImage* picture) {
+    m_bFileWritten = false;
     if (!picture) return false;
     const int width = (int)picture->m_nPixelWidth;
     const int height = (int)picture->m_nPixelHeight;
@@ -159,7 +160,10 @@ bool CJPEGFilter::transformImage(nsPDFData::CImage* picture) {
     bool ok = compress(dest, &err, picture->m_pData, width, height);
     if (dest->fd >= 0) {
         if (::close(dest->fd) != 0) ok = false;
-        if (!ok) ::unlink(m_szPath);
+        if (!ok)
+            ::unlink(m_szPath);
+        else
+            m_bFileWritten = true;
     }
     delete dest;
     if (!ok) {

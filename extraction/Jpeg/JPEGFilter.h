@@ -29,12 +29,16 @@ public:
     bool setTempFilePathName(const char* path, int length);
 
     const char* errorText() const { return m_szError; }
+    // Whether the last transformImage wrote its file (a file that could not
+    // be created leaves the JPEG in memory only).
+    bool fileWritten() const { return m_bFileWritten; }
 
     static constexpr int kPathCapacity = 512;
 
 private:
     char m_szPath[kPathCapacity];
     char m_szError[kPathCapacity];
+    bool m_bFileWritten = false;
 };
 
 // Converts a raster of RGBA or RGB pixels (rows top to bottom, `stride` bytes

@@ -115,7 +115,7 @@ void CMuInterface::cropOne(const CImage* raster, CImage* picture, bool writeFile
     const bool named = !path.empty() && filter.setTempFilePathName(path.c_str(), (int)path.size());
     const bool ok = filter.subImage(raster, picture, g_render_dpi);
     if (named && writeFiles && m_fileType != nsPDFData::emEpub) {
-        if (ok) {
+        if (ok && filter.fileWritten()) {
             picture->m_strFilePath = path;
             m_lstTempImageFiles.push_back(path);
         } else {

@@ -68,8 +68,7 @@ public:
     std::wstring GetPdfLines(nsPDFData::CTextLine* container, bool inCell, int& fontIndex, float x,
                              bool breakAfterLine);
     std::wstring GetPdfWords(nsPDFData::CTextLine* line, int linePosition, nsPDFData::CTextLine* container,
-                             bool inCell, bool spaceBeforeLine, int& fontIndex, float x, bool breakAfterLine,
-                             bool singleLineContent);
+                             bool inCell, bool spaceBeforeLine, int& fontIndex, float x, bool breakAfterLine);
     void GetLogicTable(nsPDFData::CLogicTable* table);
     bool IsCurWordIsNumber(int sharedIndex, std::wstring& numberText) const;
     void SetNumberWordsToVector(int sharedIndex, const std::wstring& numberText);
@@ -89,6 +88,8 @@ public:
 private:
     bool StoreSheet(int k);
     void ResetSheet();
+    void WriteBlockChildren(const std::vector<nsPDFData::CTextBase*>& children, int& fontIndex, float x);
+    void AppendSpacerRow();
 
     CXlsxTextHelper* m_pTextHelper;
     CXlsxSheetCreate* m_pSheetCreate;
@@ -122,6 +123,8 @@ private:
     // Bookkeeping of the stored worksheets, so that the workbook never lists
     // a sheet whose part is missing, and only the first sheet is selected.
     int m_iCurrentSheet = 1;
+    // Lines of the table cell whose text is being built.
+    int m_iCellLineCount = 0;
     std::vector<bool> m_vecSheetStored;
     bool m_bWriteOk = true;
 };

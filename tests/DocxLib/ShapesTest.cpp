@@ -176,6 +176,9 @@ TEST_F(Shapes, PicturesNumberAndStore) {
     ASSERT_EQ(rels.size(), 3u);
     EXPECT_EQ(rels[0], std::make_pair(0ul, std::wstring(L"image")));
     EXPECT_EQ(rels[2].first, 0ul);
+    // No media folder: the picture is left out and takes no number.
+    EXPECT_EQ(CImageWriter::writeImage(*img, 2, rels, (dir.path() / "none").wstring(), false, false), L"");
+    EXPECT_EQ(rels.size(), 3u);
 }
 
 TEST_F(Shapes, PageOrderAndOverlap) {

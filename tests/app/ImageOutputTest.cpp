@@ -11,9 +11,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The docuvane binary: in DV_BIN, else beside this test (both live in the
+// build tree's bin folder).
 fs::path Docuvane() {
-    const char* bin = std::getenv("DV_BIN");
-    return fs::path(bin ? bin : "") / "docuvane";
+    if (const char* bin = std::getenv("DV_BIN"); bin && *bin) return fs::path(bin) / "docuvane";
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec).parent_path() / "docuvane";
 }
 
 }  // namespace

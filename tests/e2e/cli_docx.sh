@@ -18,9 +18,12 @@ doc="$out/pages3.docx"
 [ -f "$doc" ] || fail "no $doc"
 grep -q "pages3.pdf -> $doc" "$out/stdout" || fail "result line: $(cat "$out/stdout")"
 unzip -tq "$doc" >/dev/null || fail "broken zip"
-for part in $(unzip -Z1 "$doc" | grep -E '\.(xml|rels)$'); do
-  unzip -p "$doc" "$part" | xmllint --noout - || fail "$part is not well-formed"
-done
+mkdir "$out/parts"
+unzip -q "$doc" -d "$out/parts"
+[ -f "$out/parts/[Content_Types].xml" ] && [ -f "$out/parts/word/document.xml" ] || fail "parts missing: $(unzip -Z1 "$doc")"
+while IFS= read -r -d '' part; do
+  xmllint --noout "$part" || fail "${part#$out/parts/} is not well-formed"
+done < <(find "$out/parts" -type f \( -name '*.xml' -o -name '*.rels' \) -print0)
 "$PY" - "$doc" <<'PYEOF' || fail "python-docx check"
 import sys, docx
 d = docx.Document(sys.argv[1])

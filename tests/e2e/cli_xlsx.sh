@@ -28,4 +28,15 @@ PYEOF
 "$BIN" convert "$PDF" --to xlsx --one-sheet --out "$out" --quiet >/dev/null || fail "one-sheet conversion"
 "$PY" -c "import openpyxl,sys; wb=openpyxl.load_workbook(sys.argv[1]); assert len(wb.sheetnames)==1, wb.sheetnames" \
   "$out/pages3(1).xlsx" || fail "one sheet expected in pages3(1).xlsx"
+
+# Tables from ruling lines, and CSV folders in both modes.
+"$BIN" convert "$PDF" --to xlsx --sheet-mode borders --out "$out/b" --quiet >/dev/null || fail "borders conversion"
+"$PY" -c "import openpyxl,sys; openpyxl.load_workbook(sys.argv[1])" "$out/b/pages3.xlsx" || fail "borders workbook"
+for mode in data borders; do
+  "$BIN" convert "$PDF" --to csv --sheet-mode "$mode" --pages 2 --out "$out/c-$mode" --quiet >/dev/null || fail "csv $mode"
+  f="$out/c-$mode/pages3/Page1.csv"
+  [ -f "$f" ] || fail "no $f: $(ls -R "$out/c-$mode")"
+  "$PY" -c "import csv,sys; rows=list(csv.reader(open(sys.argv[1],encoding='utf-8'),strict=True)); assert any('two' in ' '.join(r) for r in rows), rows" "$f" \
+    || fail "csv $mode content"
+done
 echo PASS

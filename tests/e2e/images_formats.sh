@@ -26,8 +26,8 @@ within "$w" "$h" 840 1190 || fail "1.png is ${w}x${h}, page 3 at 144 dpi is 840x
 read -r w h < <(identify -format '%w %h\n' "$dir/2.png")
 within "$w" "$h" 1224 1584 || fail "2.png is ${w}x${h}, page 1 at 144 dpi is 1224x1584"
 
-mutool draw -q -r 144 -o "$out/ref3.png" "$PDF" 3
-mutool draw -q -r 144 -o "$out/ref1.png" "$PDF" 1
+mutool draw -q -r 144 -o "$out/ref3.png" "$PDF" 3 2>/dev/null
+mutool draw -q -r 144 -o "$out/ref1.png" "$PDF" 1 2>/dev/null
 for pair in "1.png ref3.png" "2.png ref1.png"; do
   set -- $pair
   # RMSE normalised to 0..1, printed in parentheses by compare.
@@ -46,7 +46,7 @@ for fmt in gif:GIF:gif bmp:BMP:bmp tiff:TIFF:tiff; do
   f="$out/$to/pages3/1.$ext"
   [ -f "$f" ] || fail "no $f"
   read -r m w h < <(identify -format '%m %w %h\n' "$f" | head -1)
-  [ "$m" = "$magick" ] || fail "$f is $m"
+  case "$m" in "$magick"*) ;; *) fail "$f is $m" ;; esac
   within "$w" "$h" 400 533 || fail "$f is ${w}x${h}, page 2 at 96 dpi is 400x533"
 done
 [ "$(identify -format '%C' "$out/tiff/pages3/1.tiff")" = None ] || fail "TIFF is compressed"

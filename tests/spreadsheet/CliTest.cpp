@@ -13,8 +13,10 @@ namespace {
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // DV_BIN when given, else beside this test program (both live in bin/).
         const char* bin = std::getenv("DV_BIN");
-        m_exe = bin && *bin ? fs::path(bin) / "docuvane" : fs::path();
+        std::error_code ec;
+        m_exe = bin && *bin ? fs::path(bin) / "docuvane" : fs::read_symlink("/proc/self/exe", ec).parent_path() / "docuvane";
         if (m_exe.empty() || !fs::exists(m_exe)) GTEST_SKIP() << "docuvane not built";
         if (dvtest::RunCommand("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "python3-openpyxl not installed";

@@ -190,3 +190,78 @@ TEST(CellModel, FormatsAndOrdering) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WorkbookParts, StylesOfTheDefaultFormat) {
+    XlsxGenerator::XlsxGenerator writer;
+    std::wstring none = writer.stylesXml();
+    EXPECT_NE(none.find(L"<cellXfs count=\"2\">"), std::wstring::npos);
+    EXPECT_NE(none.find(L"<fills count=\"2\">\n\t\t<fill><patternFill patternType=\"none\"/></fill>\n\t\t<fill><patternFill "
+                        L"patternType=\"gray125\"/></fill>\n\t</fills>"),
+              std::wstring::npos);
+    EXPECT_NE(none.find(L"<borders count=\"2\">\n\t\t<border>\n\t\t\t<left/>\n\t\t\t<right/>\n\t\t\t<top/>\n\t\t\t<bottom/>"
+                        L"\n\t\t</border>\n\t\t<border>\n\t\t\t<left style=\"thin\"><color rgb=\"FF000000\"/></left>"),
+              std::wstring::npos);
+    EXPECT_EQ(writer.sharedStringsXml(),
+              L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><sst "
+              L"xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"0\" uniqueCount=\"0\">\n</sst>");
+
+    writer.m_vecCellFmts.emplace_back();
+    CCellFmt otherFont;
+    otherFont.m_font.m_strName = L"Other";
+    std::vector<CCellFmt>& fmts = writer.m_vecCellFmts;
+    EXPECT_EQ(SheetGenerator::letsGetCellFmtIndex(otherFont, fmts), 2);  // fonts do not count
+    std::wstring one = writer.stylesXml();
+    EXPECT_NE(one.find(L"<cellXfs count=\"3\">"), std::wstring::npos);
+    EXPECT_NE(one.find(L"\n\t\t<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\" applyBorder=\"1\" "
+                       L"applyAlignment=\"1\"><alignment horizontal=\"left\" vertical=\"top\"/></xf>"),
+              std::wstring::npos)
+        << one;
+
+    CCellFmt red;
+    red.m_fillAttr = CCellFillAttr(CColor(1.0, 0.5, 0.0, 1.0), 2);
+    EXPECT_EQ(SheetGenerator::letsGetCellFmtIndex(red, fmts), 3);
+    CCellFmt red2 = red;
+    red2.m_alignment.m_bWrapText = true;
+    EXPECT_EQ(SheetGenerator::letsGetCellFmtIndex(red2, fmts), 4);
+    std::vector<int> numFmts;
+    std::vector<CCellFillAttr> fills{CCellFillAttr(), CCellFillAttr(CColor(), 1)};
+    std::vector<CCellBorderAttr> borders(2);
+    std::vector<CCellFmtRet> results;
+    writer.letsGetXlsxAttrs(numFmts, fills, borders, results);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[1].m_iFillIndex, 2);
+    EXPECT_EQ(results[2].m_iFillIndex, 2);  // reused
+    std::wstring styled = writer.stylesXml();
+    EXPECT_NE(styled.find(L"<fgColor rgb=\"FFff7f00\"/>"), std::wstring::npos);
+    EXPECT_NE(styled.find(L"applyFill=\"1\" applyBorder=\"1\" applyAlignment=\"1\"><alignment horizontal=\"left\" "
+                          L"vertical=\"top\" wrapText=\"1\"/></xf>"),
+              std::wstring::npos);
+}
+
+TEST(WorkbookParts, SheetListsByMode) {
+    XlsxGenerator::XlsxGenerator writer;
+    auto* settings = XlsxSetting::GetInstance();
+    settings->m_bAllInOneSheet = 1;
+    EXPECT_NE(writer.workbookXml(1).find(L"<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/>"), std::wstring::npos);
+    std::wstring rels = writer.workbookRelsXml(1);
+    EXPECT_LT(rels.find(L"rId1"), rels.find(L"rId4"));
+    EXPECT_LT(rels.find(L"rId4"), rels.find(L"rId3"));
+    EXPECT_LT(rels.find(L"rId3"), rels.find(L"rId2"));
+    EXPECT_NE(writer.contentTypesXml(1).find(L"/xl/worksheets/sheet1.xml"), std::wstring::npos);
+    settings->m_bAllInOneSheet = 0;
+    writer.m_vecSheets = {{1, 1}, {2, 1}, {3, 1}};
+    std::wstring wb = writer.workbookXml(3);
+    EXPECT_NE(wb.find(L"<sheet name=\"Page3\" sheetId=\"3\" r:id=\"rId3\"/>"), std::wstring::npos);
+    std::wstring app = writer.appXml(3);
+    EXPECT_NE(app.find(L"<vt:i4>3</vt:i4>"), std::wstring::npos);
+    EXPECT_NE(app.find(L"<vt:vector size=\"3\" baseType=\"lpstr\">"), std::wstring::npos);
+    EXPECT_NE(app.find(L"<Application>Docuvane OCR</Application>"), std::wstring::npos);
+    EXPECT_NE(writer.workbookRelsXml(3).find(L"Id=\"rId6\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                                             L"2006/relationships/sharedStrings\""),
+              std::wstring::npos);
+    settings->m_bAllInOneSheet = 1;
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The second-generation Word package writer.
+#include "DocxLibOld/DocxGenerate/DocxWriterOld.h"
+
+#include <cctype>
+#include <fstream>
+
+#include "Common/FileHelper.h"
+#include "Common/StringHelper.h"
+#include "DocxLibOld/DocxGenerate/PageWriter.h"
+
+using namespace nsPDFData;
+
+namespace nsDocxWriterOld {
+
+bool CDocxWriter::m_bUseLessWhitespace = false;
+bool CDocxWriter::m_bWritePageNumber = false;
+
+namespace {
+
+// The cover picture goes into the package only when it really is a JPEG:
+// OCR pages name their page raster (a TIFF) in the same field.
+bool IsJpegFile(const std::wstring& path) {
+    std::string narrow;
+    WideStringToMultiBytesString(path, narrow);
+    std::ifstream in(narrow, std::ios::binary);
+    unsigned char head[3] = {0, 0, 0};
+    in.read(reinterpret_cast<char*>(head), 3);
+    return in.gcount() == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+}
+
+}  // namespace
+
+void CDocxWriter::initConvert(int pageCount, EFileType type, EWordOption option, const std::wstring& outputPath,
+                              const std::wstring& resourceFolder, const std::wstring& tempFolder, bool showPageNumber,
+                              GetStringWidthFunc callback) {
+    m_nPageCount = pageCount;
+    m_strPageXml.clear();
+    m_fileType = type;
+    m_wordOption = option;
+    m_bWritePageNumber = showPageNumber;
+    m_vecRelationships.clear();
+    m_nPictureCount = 0;
+    m_strOutputPath = outputPath;
+    m_strResourceDir = resourceFolder;
+
+    // The package folder and its templates are laid out exactly as for the
+    // current writer (same folder name, sub-folders and template files); it
+    // also stores the Word option and the width callback for the runs and
+    // line measurements.
+    m_packageLayout.initConvert(pageCount, emDocx, option, outputPath, resourceFolder, tempFolder, showPageNumber,
+                                callback);
+    m_strPackageDir = m_packageLayout.packageDir();
+    ConvertData* data = ConvertData::GetInstance();
+    data->m_wordOption = option;
+    data->m_pfnGetStringWidth = callback;
+}
+
+void CDocxWriter::writePage(const CTextPage& page, int k) {
+    switch (m_fileType) {
+        case emDocx:
+            if (k == 1 && !page.m_strImagePath.empty() && IsJpegFile(page.m_strImagePath))
+                copyFile(page.m_strImagePath, m_strPackageDir + L"/docProps/thumbnail.jpeg");
+            m_strPageXml += CPageWriter::getPageString(page, m_vecRelationships, m_strPackageDir, m_nPictureCount,
+                                                       k == 1, k == m_nPageCount, k, static_cast<EWordOption>(m_wordOption));
+            break;
+        case emTxt:
+            m_strPageXml += CPageWriter::getPageTextString(page, k);
+            break;
+        default:  // image output: the job runner writes the page images
+            break;
+    }
+}
+
+bool CDocxWriter::hasScheme(const std::wstring& target) {
+    // scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ), then "://"; or a
+    // mail address with its "mailto:".
+    if (target.size() >= 7) {
+        std::wstring head = target.substr(0, 7);
+        for (wchar_t& c : head)
+            if (c < 128) c = static_cast<wchar_t>(std::tolower(static_cast<int>(c)));
+        if (head == L"mailto:") return true;
+    }
+    if (target.empty() || target[0] >= 128 || !std::isalpha(static_cast<int>(target[0]))) return false;
+    for (size_t i = 1; i < target.size(); ++i) {
+        const wchar_t c = target[i];
+        if (c == L':') return target.compare(i, 3, L"://") == 0;
+        if (c >= 128 || !(std::isalnum(static_cast<int>(c)) || c == L'+' || c == L'-' || c == L'.')) return false;
+    }
+    return false;
+}
+
+std::wstring CDocxWriter::getRelationshipsXml(const RelationshipList& rels) {
+    // The part is the current writer's; only web links differ: a bare
+    // address ("www.example.com") becomes an http link.
+    RelationshipList written = rels;
+    for (auto& entry : written)
+        if (entry.first == emRelWebLink && !hasScheme(entry.second)) entry.second = L"http://" + entry.second;
+    return nsDocxWriter::CDocxWriter::getRelationshipsXml(written);
+}
+
+bool CDocxWriter::writeHeader() {
+    m_strPageXml = nsDocxWriter::CDocxWriter::getDocumentHead() + m_strPageXml +
+                   nsDocxWriter::CDocxWriter::getDocumentTail();
+    return true;
+}
+
+int CDocxWriter::writeDocxFile(const std::wstring& ignored) {
+    if (m_fileType != emDocx) {
+        if (m_fileType != emImage) deletePathDir(m_strPackageDir);
+        return 1;
+    }
+    writeHeader();
+    const bool documentOk = fileFromString(m_strPackageDir + L"/word/document.xml", m_strPageXml);
+    const bool relsOk =
+        fileFromString(m_strPackageDir + L"/word/_rels/document.xml.rels", getRelationshipsXml(m_vecRelationships));
+    deleteDS_StoreFiles(m_strPackageDir);
+    // A package without its document or relationships is not handed out.
+    const bool zipOk = documentOk && relsOk && writeZipFile(m_strPackageDir, m_strOutputPath, m_strOutputPath);
+    deletePathDir(m_strPackageDir);
+    return (documentOk && relsOk && zipOk) ? 1 : 0;
+}
+
+bool CDocxWriter::writeTxtFile(const std::wstring& ignored) {
+    if (m_strPageXml.empty()) return false;
+    return textfileFromString(m_strOutputPath, m_strPageXml);
+}
+
+}  // namespace nsDocxWriterOld
