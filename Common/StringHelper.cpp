@@ -1,5 +1,7 @@
 #include "Common/StringHelper.h"
 
+#include "platform/Utf8.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -7,99 +9,16 @@
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kReplacement = dv::kReplacementChar;
 
-bool IsScalarValue(unsigned long c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
-
-// Appends the UTF-8 form of one code point; non-scalar values become U+FFFD.
-// Returns false when the value had to be replaced.
-bool AppendUtf8(std::string& out, unsigned long c) {
-    bool ok = IsScalarValue(c);
-    if (!ok) c = kReplacement;
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-    return ok;
-}
+using dv::IsScalarValue;
+using dv::AppendUtf8;
+using dv::DecodeUtf8;
+using dv::EncodeUtf8;
 
 size_t Utf8Length(unsigned long c) {
     if (!IsScalarValue(c)) c = kReplacement;
     return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-}
-
-// Decodes UTF-8 with the "maximal subpart" rule: every ill-formed sequence
-// (stray continuation byte, overlong form, encoded surrogate, value above
-// U+10FFFF, or a sequence cut short) gives one U+FFFD and decoding goes on
-// at the first byte that cannot continue it.
-bool DecodeUtf8(const unsigned char* s, size_t n, std::wstring& out) {
-    bool ok = true;
-    size_t i = 0;
-    while (i < n) {
-        unsigned char b = s[i];
-        if (b < 0x80) {
-            out.push_back(static_cast<wchar_t>(b));
-            ++i;
-            continue;
-        }
-        int need;
-        unsigned long c;
-        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-        if (b >= 0xC2 && b <= 0xDF) {
-            need = 1; c = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            need = 2; c = b & 0x0F;
-            if (b == 0xE0) lo = 0xA0;
-            if (b == 0xED) hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            need = 3; c = b & 0x07;
-            if (b == 0xF0) lo = 0x90;
-            if (b == 0xF4) hi = 0x8F;
-        } else {
-            out.push_back(static_cast<wchar_t>(kReplacement));
-            ok = false;
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        bool good = true;
-        for (int k = 0; k < need; ++k, ++j) {
-            if (j >= n) { good = false; break; }
-            unsigned char t = s[j];
-            unsigned char tlo = (k == 0) ? lo : 0x80, thi = (k == 0) ? hi : 0xBF;
-            if (t < tlo || t > thi) { good = false; break; }
-            c = (c << 6) | (t & 0x3F);
-        }
-        if (good) {
-            out.push_back(static_cast<wchar_t>(c));
-        } else {
-            out.push_back(static_cast<wchar_t>(kReplacement));
-            ok = false;
-        }
-        i = j;
-    }
-    return ok;
-}
-
-bool EncodeUtf8(const wchar_t* s, size_t n, std::string& out) {
-    bool ok = true;
-    out.reserve(out.size() + n);
-    for (size_t i = 0; i < n; ++i) {
-        if (!AppendUtf8(out, static_cast<unsigned long>(static_cast<std::make_unsigned_t<wchar_t>>(s[i]))))
-            ok = false;
-    }
-    return ok;
 }
 
 unsigned long CodeOf(wchar_t c) {
@@ -183,7 +102,9 @@ std::wstring ConvertFloatToWstring(float value) {
     // documents this system has always written show.
     float frac = value - static_cast<float>(i);
     float scaled = frac * 1000.0f;
-    int f = TruncToInt(scaled);
+    // Widened before the sign flip: beyond the int range the fraction is
+    // clamped and INT_MIN must not be negated.
+    long long f = TruncToInt(scaled);
     if (f < 0) f = -f;
     if (f > 999) f = 999;
     std::wstring text;

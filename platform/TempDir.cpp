@@ -1,5 +1,7 @@
 #include "platform/TempDir.h"
 
+#include "platform/Utf8.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -42,31 +44,7 @@ void MakeOnce() {
 }  // namespace
 
 
-std::wstring PathToWide(const std::string& s) {
-    std::wstring out;
-    size_t i = 0, n = s.size();
-    while (i < n) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        int need = b < 0x80 ? 0 : (b >= 0xC2 && b <= 0xDF) ? 1 : (b >= 0xE0 && b <= 0xEF) ? 2 : (b >= 0xF0 && b <= 0xF4) ? 3 : -1;
-        if (need < 0) { out.push_back(L'\uFFFD'); ++i; continue; }
-        char32_t c = need == 0 ? b : need == 1 ? (b & 0x1F) : need == 2 ? (b & 0x0F) : (b & 0x07);
-        size_t j = i + 1;
-        bool ok = true;
-        for (int k = 0; k < need; ++k, ++j) {
-            if (j >= n || (static_cast<unsigned char>(s[j]) & 0xC0) != 0x80) { ok = false; break; }
-            c = (c << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
-        }
-        bool overlong = (need == 2 && c < 0x800) || (need == 3 && c < 0x10000);
-        if (!ok || overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            out.push_back(L'\uFFFD');
-            i = ok ? j : (j > i + 1 ? j : i + 1);
-            continue;
-        }
-        out.push_back(static_cast<wchar_t>(c));
-        i = j;
-    }
-    return out;
-}
+std::wstring PathToWide(const std::string& s) { return WideFromUtf8(s); }
 
 
 const std::string& TempDirPath() {

@@ -1,5 +1,7 @@
 #include "platform/TextMetrics.h"
 
+#include "platform/Utf8.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -23,80 +25,14 @@ namespace {
 
 using nsPlatform::CFontAlias;
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kReplacement = dv::kReplacementChar;
 
-bool IsScalarValue(char32_t c) { return c < 0xD800 || (c > 0xDFFF && c <= 0x10FFFF); }
+std::string WideToUtf8(const std::wstring& w) { return dv::Utf8FromWide(w); }
 
-// UTF-32 to UTF-8; a value that is not a Unicode scalar value becomes U+FFFD
-// so that one bad character cannot make a whole text unmeasurable.
-std::string WideToUtf8(const std::wstring& w) {
-    std::string out;
-    out.reserve(w.size());
-    for (wchar_t wc : w) {
-        char32_t c = static_cast<char32_t>(wc);
-        if (!IsScalarValue(c)) c = kReplacement;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-// UTF-8 to code points; every malformed or overlong sequence, surrogate or
-// value above U+10FFFF becomes one U+FFFD.
+// UTF-8 to code points through the program's codec (bad sequences: U+FFFD).
 std::u32string Utf8ToCodePoints(std::string_view s) {
-    std::u32string out;
-    out.reserve(s.size());
-    size_t i = 0;
-    const size_t n = s.size();
-    while (i < n) {
-        const unsigned char b0 = static_cast<unsigned char>(s[i]);
-        if (b0 < 0x80) {
-            out += static_cast<char32_t>(b0);
-            ++i;
-            continue;
-        }
-        int len = 0;
-        char32_t c = 0;
-        char32_t min = 0;
-        if ((b0 & 0xE0) == 0xC0) {
-            len = 2; c = b0 & 0x1F; min = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            len = 3; c = b0 & 0x0F; min = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            len = 4; c = b0 & 0x07; min = 0x10000;
-        } else {
-            out += kReplacement;
-            ++i;
-            continue;
-        }
-        int k = 1;
-        for (; k < len && i + k < n; ++k) {
-            const unsigned char b = static_cast<unsigned char>(s[i + k]);
-            if ((b & 0xC0) != 0x80) break;
-            c = (c << 6) | (b & 0x3F);
-        }
-        if (k < len) {
-            out += kReplacement;
-            i += k;
-            continue;
-        }
-        out += (c < min || !IsScalarValue(c)) ? kReplacement : c;
-        i += len;
-    }
-    return out;
+    const std::wstring w = dv::WideFromUtf8(s);
+    return std::u32string(w.begin(), w.end());
 }
 
 // One installed face as fontconfig lists it.

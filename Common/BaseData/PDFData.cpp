@@ -1,5 +1,7 @@
 #include "Common/BaseData/PDFData.h"
 
+#include "platform/Utf8.h"
+
 #include <unistd.h>
 
 #include <cmath>
@@ -11,34 +13,8 @@ namespace nsPDFData {
 
 namespace {
 
-// UTF-32 to UTF-8 for a file path; a value that is no Unicode scalar value
-// becomes U+FFFD so that a bad character cannot shorten the path.
-std::string PathToUtf8(const std::wstring& w)
-{
-    std::string out;
-    out.reserve(w.size());
-    for (wchar_t wc : w) {
-        uint32_t c = static_cast<uint32_t>(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+// A bad character becomes U+FFFD so that it cannot shorten the path.
+std::string PathToUtf8(const std::wstring& w) { return dv::Utf8FromWide(w); }
 
 template <class Container>
 void DeleteAll(Container& c)

@@ -313,6 +313,10 @@ int FloorPercent(float num, float den)
     return static_cast<int>(q);
 }
 
+// Writers pass the scale on as a percentage of the glyph width, which must
+// stay positive; 600 % is the widest any target document accepts.
+int ClampScale(int p) { return std::max(1, std::min(600, p)); }
+
 }  // namespace
 
 bool calcWordsCompressBetweenTab(std::vector<CTextWord*>& seg, int p, bool lastSegment, GetStringWidthFunc pfn)
@@ -434,9 +438,9 @@ bool calcLineCompress(float lineRight, CTextLine& line, bool lastOfParagraph, Co
     float spaceExtra = 0, charExtra = 0;
     if (compress && B > 0) {
         if (d > 0)
-            p = FloorPercent(A - t, B);
+            p = ClampScale(FloorPercent(A - t, B));
         else
-            p = std::min(FloorPercent(A - t, B) + 1, 100);
+            p = ClampScale(std::min(FloorPercent(A - t, B) + 1, 100));
         float rest = A - t - p / 100.0f * B;
         if (N > 0) {
             spaceExtra = SafeDiv(rest, S1);
@@ -575,7 +579,7 @@ void calcTextboxCompress(CTextLine& line, int angle, GetStringWidthFunc pfn, boo
     float spaceExtra = 0, charExtra = 0;
     if (d <= 0) {
         if (compress && d < -0.3f * (M + S) && B > 0) {
-            p = std::min(FloorPercent(total - 0.4f, B) + 1, 100);
+            p = ClampScale(std::min(FloorPercent(total - 0.4f, B) + 1, 100));
             float rest = d + (1.0f - p / 100.0f) * B;
             if (N > 0)
                 spaceExtra = SafeDiv(rest, S);
@@ -588,7 +592,7 @@ void calcTextboxCompress(CTextLine& line, int angle, GetStringWidthFunc pfn, boo
         }
     } else {
         if (compress && d - 0.3f * M - 0.3f * S > 0 && B > 0) {
-            p = FloorPercent(total, B);
+            p = ClampScale(FloorPercent(total, B));
             float rest = total - p / 100.0f * B - 0.4f;
             if (ws.size() < 2)
                 charExtra = SafeDiv(rest, M);

@@ -174,6 +174,10 @@ void TableFilterCustomized(CTextPage* page, std::vector<CGraphicsLine*>& rectang
         if (!user) continue;
         CGrid* copy = new CGrid(user);
         if (rotation != 0) TransformTableLayout(page->m_layout, rotation, copy);
+        // The grid below reads edges in list order; areas loaded from a
+        // template file need not come sorted.
+        copy->m_lstHoriLines.sort(SortHorilize);
+        copy->m_lstVertLines.sort(SortVertical);
         copies.push_back(copy);
     }
     FillData fill(page, rectangles);

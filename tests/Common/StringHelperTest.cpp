@@ -53,6 +53,13 @@ TEST(FloatText, NaNAndHugeStillReadAsOneNumber) {
     std::wstring big = ConvertFloatToWstring(1e20f);
     EXPECT_EQ(big.find(L'.'), big.size() - 4);
     EXPECT_EQ(big.find(L'-'), std::wstring::npos);
+    // Just past the int range on either side: no overflow (the sanitizer
+    // build stops on one), one number with three decimals.
+    for (float v : {-3e9f, 3e9f, -1e20f}) {
+        std::wstring t = ConvertFloatToWstring(v);
+        EXPECT_EQ(t.find(L'.'), t.size() - 4) << v;
+        EXPECT_EQ(t[0] == L'-', v < 0) << v;
+    }
 }
 
 // Number text must not follow the process locale: the GUI sets the user's.

@@ -247,3 +247,29 @@ TEST(LayoutLineCompress, NothingMeasuredGivesFiniteNumbers)
         delete l;
     }
 }
+
+TEST(LayoutLineCompress, ScaleStaysAPositivePercentage)
+{
+    struct Case {
+        float width;  // the line's box on the page
+        int lo, hi;
+    } cases[] = {{0, 1, 1}, {0.5f, 1, 2}, {5000, 600, 600}};
+    for (const Case& c : cases) {
+        CTextLine* l = SpacedLine(L"aaaa", 10, {5, 5});
+        if (c.width > 100) {
+            // Page gaps wide enough for the line to spread.
+            CTextWord* last = AsWord(l->m_lstTextWords.back());
+            last->m_layout.pos.x = c.width - 20;
+        }
+        l->m_layout.siz.sx = c.width;
+        l->m_bNeedCompress = true;
+        CompressedFontList list;
+        calcLineCompress(Right(l), *l, true, list, 0, &FakeWidth, false, 0, true);
+        for (CTextBase* b : l->m_lstTextWords) {
+            EXPECT_GE(AsWord(b)->m_iCharScale, c.lo) << c.width;
+            EXPECT_LE(AsWord(b)->m_iCharScale, c.hi) << c.width;
+        }
+        EXPECT_TRUE(AllFinite(l));
+        delete l;
+    }
+}

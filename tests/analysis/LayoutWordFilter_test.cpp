@@ -339,3 +339,42 @@ TEST(LayoutWordFilter, ZeroWidthWordsGiveNoNaN)
     EXPECT_TRUE(CheckLayoutInvariants(page).empty());
     delete page;
 }
+
+TEST(LayoutWordFilter, TableBesideTextEndsInATextBox)
+{
+    CTextPage* page = NewPage();
+    int seq = 0;
+    page->m_lstTextFlows.push_back(FlowOf(TextLine({L"text", L"left"}, 72, 100, 10, seq)));
+    CGrid* g = TableArea(300, 95, 200, 60);
+    CLogicTable* t = g->m_pLogicTable;
+    page->m_vecTableGrids.push_back(g);
+    WordFilter(page);
+    ASSERT_EQ(page->m_vecTextBoxes.size(), 1u);
+    EXPECT_EQ(page->m_vecTextBoxes[0]->m_pText, t);
+    EXPECT_EQ(page->m_vecTextBoxes[0]->m_iAngle, 0);
+    ASSERT_EQ(page->m_lstTextFlows.size(), 1u);
+    EXPECT_EQ(AsLine(page->m_lstTextFlows.front())->m_lstTextLines.size(), 1u);
+    EXPECT_TRUE(CheckLayoutInvariants(page).empty());
+    delete page;
+    delete g;
+}
+
+TEST(LayoutWordFilter, OcrTablesGetOneFontSize)
+{
+    CLogicTable* t = new CLogicTable;
+    float sizes[] = {10.4f, 10.9f, 12.2f};
+    int seq = 0;
+    for (float s : sizes) {
+        CLogicUnitCell* c = new CLogicUnitCell;
+        CTextLine* block = new CTextLine(CTextBase::emBlock);
+        block->m_lstTextLines.push_back(TextLine({L"cell"}, 0, 0, s, seq));
+        c->m_pText = block;
+        t->m_vecLogicCells.push_back(c);
+    }
+    SetFontSizeForTable(t);
+    for (CLogicUnitCell* c : t->m_vecLogicCells) {
+        CTextLine* line = AsLine(AsLine(c->m_pText)->m_lstTextLines.front());
+        EXPECT_FLOAT_EQ(AsWord(line->m_lstTextWords.front())->m_font.m_fSize, 10);
+    }
+    delete t;
+}

@@ -24,6 +24,8 @@ struct PlanCase {
     std::vector<EStage> stages;
 };
 
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << "type " << c.type; }
+
 const std::vector<EStage> kWord = Join(kTables, {emStageGraphicsFilter, emStageLinks, emStageWordFilter,
                                                  emStageParagraphFilterWord});
 

@@ -306,3 +306,86 @@ TEST(TableRuleRemoval, ShortenWithinATenthAndDropWhole)
     EXPECT_FLOAT_EQ(graphics[0]->m_layout.siz.sx, 60);
     for (CGraphicsLine* g : graphics) delete g;
 }
+
+namespace {
+
+// A one-cell table 100 x h at (100, 100) and an area listing the given page
+// rules as its real lines.
+struct OneCell {
+    CLogicTable table;
+    CGrid area;
+    CLogicUnitCell* cell = new CLogicUnitCell;
+    std::vector<std::unique_ptr<CLineObject>> rules;
+
+    explicit OneCell(float h)
+    {
+        table.m_vecRowPos = {100, 100 + h};
+        table.m_vecColPos = {100, 200};
+        table.m_layout = CLayout(100, 100, 100, h);
+        cell->m_startUnitCell = cell->m_endUnitCell = CBaseUnitCellNum(1, 1);
+        table.m_vecLogicCells.push_back(cell);
+    }
+    CLineObject* Vertical(float x, float width)
+    {
+        rules.emplace_back(new CLineObject(CPoint(x, 90), CPoint(x, 90), CPoint(x, 90), CPoint(x, 160), false));
+        CLineObject* r = rules.back().get();
+        r->m_fWidth = width;
+        r->m_tableLine.m_ruleLayout = CLayout(x, 90, width, 70 + width);
+        area.m_lstRealVertLines.push_back(r);
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST(TableBorders, SideRuleWithinHalfWidthPlusThree)
+{
+    const struct {
+        float offset;
+        bool border;
+    } cases[] = {{0, true}, {3.5f, true}, {-3.5f, true}, {3.6f, false}};
+    for (const auto& c : cases) {
+        OneCell t(40);
+        t.Vertical(100 + c.offset, 1)->m_iDashType = 3;
+        std::vector<CGraphicsLine*> none;
+        std::vector<CColor> colours;
+        SetLogicUnitCellAttr(&t.table, t.cell, &t.area, none, nullptr, colours, 0);
+        EXPECT_FLOAT_EQ(t.cell->m_attributes.m_fLeftWidth, c.border ? 1 : 0) << c.offset;
+        EXPECT_EQ(t.cell->m_attributes.m_iLeftStyle, c.border ? 3 : 0) << c.offset;
+        EXPECT_FLOAT_EQ(t.cell->m_attributes.m_fRightWidth, 0);
+    }
+}
+
+TEST(TableBorders, MergedPiecesGiveTheColourAtTheMiddle)
+{
+    OneCell t(40);
+    CLineObject* rule = t.Vertical(100, 1);
+    rule->m_strokeColor = CColor(255, 0, 0, 255);
+    auto piece = std::make_unique<CLineObject>(CPoint(100, 110), CPoint(100, 110), CPoint(100, 110),
+                                               CPoint(100, 150), false);
+    piece->m_fWidth = 2;
+    piece->m_strokeColor = CColor(0, 0, 255, 255);
+    piece->m_tableLine.m_ruleLayout = CLayout(100, 110, 2, 40);
+    rule->m_tableLine.m_vecMergedLines.push_back(piece.get());
+    std::vector<CGraphicsLine*> none;
+    std::vector<CColor> colours;
+    SetLogicUnitCellAttr(&t.table, t.cell, &t.area, none, nullptr, colours, 0);
+    EXPECT_DOUBLE_EQ(t.cell->m_attributes.m_leftColor.b, 255);
+    EXPECT_FLOAT_EQ(t.cell->m_attributes.m_fLeftWidth, 2);
+}
+
+TEST(TableBorders, LowCellGetsNoFill)
+{
+    for (float h : {8.0f, 5.9f}) {
+        OneCell t(h);
+        CGraphicsLine fill;
+        fill.m_fillColor = CColor(100, 100, 100, 255);
+        fill.m_layout = CLayout(100, 100, 100, h);
+        std::vector<CGraphicsLine*> rects{&fill};
+        std::vector<CColor> colours;
+        std::unique_ptr<FillMapEntry[]> map(ProcessFilledRectangles(colours, rects, 613, 793));
+        SetLogicUnitCellAttr(&t.table, t.cell, &t.area, rects, map.get(), colours, 613, 793);
+        EXPECT_DOUBLE_EQ(t.cell->m_attributes.m_fillColor.a, h > 6 ? 255 : 0) << h;
+        EXPECT_EQ(fill.m_bTableLine, h > 6) << h;
+    }
+}

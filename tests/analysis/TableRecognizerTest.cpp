@@ -154,6 +154,8 @@ struct KeepCase {
     bool isTable;
 };
 
+void PrintTo(const KeepCase& k, std::ostream* os) { *os << k.name; }
+
 class TableKeepTest : public ::testing::TestWithParam<KeepCase> {};
 
 TEST_P(TableKeepTest, DecidesWhetherRuledAreaIsTable)

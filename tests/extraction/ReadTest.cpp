@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -499,4 +501,37 @@ TEST(Read, EveryFixturePageForEveryOutputType) {
             }
         }
     }
+}
+
+TEST(Read, OcrRoadReadsTheRaster) {
+    const char* res = std::getenv("DOCUVANE_RESOURCES");
+    std::string resources = res ? res : "";
+    if (resources.empty() || !std::filesystem::exists(resources + "/tessdata/eng.traineddata"))
+        GTEST_SKIP() << "no OCR language data";
+    dvtest::ScratchDir dir;
+    CMuInterface mu;
+    mu.SetGetStringWidthFunc(MockWidth);
+    mu.setType(emTxt, emExactLayout);
+    mu.setUseOCR(true);
+    mu.setOCRLanguage("eng");
+    mu.SetDataPath(W(resources));
+    mu.SetTempFilePath(W(dir.path().string()));
+    ASSERT_EQ(mu.Open(Fx("letter.pdf"), "", ""), 1);
+    CTextPage* p = mu.Read(1, false, false, false);
+    ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(p->m_layout.siz.sx, 612);  // quarter pixels of the 288-dpi raster
+    EXPECT_FLOAT_EQ(p->m_layout.siz.sy, 792);
+    EXPECT_FALSE(p->m_strImagePath.empty());
+    EXPECT_FALSE(std::filesystem::exists(std::string(p->m_strImagePath.begin(), p->m_strImagePath.end())));
+    std::wstring text;
+    std::function<void(CTextBase*)> walk = [&](CTextBase* b) {
+        if (b->m_type == CTextBase::emWord) {
+            text += ((CTextWord*)b)->m_strText + L" ";
+            return;
+        }
+        for (CTextBase* c : ((CTextLine*)b)->m_lstTextWords) walk(c);
+        for (CTextBase* c : ((CTextLine*)b)->m_lstTextLines) walk(c);
+    };
+    for (CTextBase* f : p->m_lstTextFlows) walk(f);
+    EXPECT_NE(text.find(L"Hello"), std::wstring::npos) << std::string(text.begin(), text.end());
 }

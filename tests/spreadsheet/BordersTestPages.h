@@ -98,8 +98,11 @@ inline CLogicTable* Table(std::vector<float> rowPos, std::vector<float> colPos, 
         cell->m_endUnitCell = CBaseUnitCellNum(s.r2, s.c2);
         if (!s.lines.empty()) {
             auto* content = new CTextLine(CTextBase::emBlock);
-            content->m_layout = CLayout(colPos[s.c1 - 1] + 2, rowPos[s.r1 - 1], 10, 10);
-            for (const std::wstring& l : s.lines) content->m_lstTextLines.push_back(Text(l, colPos[s.c1 - 1] + 2));
+            // Cells outside the grid (for the robustness tests) sit at the table's left edge.
+            const bool inside = s.c1 >= 1 && size_t(s.c1) <= colPos.size() && s.r1 >= 1 && size_t(s.r1) <= rowPos.size();
+            const float x = (inside ? colPos[s.c1 - 1] : colPos.front()) + 2;
+            content->m_layout = CLayout(x, inside ? rowPos[s.r1 - 1] : rowPos.front(), 10, 10);
+            for (const std::wstring& l : s.lines) content->m_lstTextLines.push_back(Text(l, x));
             cell->m_pText = content;
         }
         t->m_vecLogicCells.push_back(cell);
