@@ -19,7 +19,7 @@ std::string OpenFailureReason(long code, const ConvertTargetObj& job) {
     switch (code) {
     case -4:
         if (job.m_userPassword.empty() && job.m_ownerPassword.empty())
-            return "the file is protected by a password; give it with --password or --owner-password";
+            return "the file is protected by a password and none was given";
         return "the password is wrong";
     case -1:
         return "the PDF engine could not start";
@@ -61,6 +61,7 @@ ConvertModule::~ConvertModule() { shutdown(); }
 
 void ConvertModule::initModule(const std::wstring& resourcePath, IConvertDelegate* delegate,
                                IConvertListener* listener) {
+    PrepareTextMetrics();
     m_pDelegate = delegate ? delegate : &m_nullDelegate;
     m_pListener = listener;
     m_strResourcePath = resourcePath;

@@ -21,6 +21,8 @@ std::wstring JobResourceFolder() {
 GetStringWidthFunc JobWidthCallback() { return &GetWidthOfString; }
 GetFontCanTakeStringFunc JobCoverageCallback() { return &GetFontCanTakeString; }
 
+void PrepareTextMetrics() { PDFCreator::getInstance(); }
+
 void SetPowerPointJobRunning(bool running) { g_bConvertPpt.store(running); }
 
 }  // namespace dvjobs

@@ -13,6 +13,8 @@ std::wstring JobTempFolder();
 std::wstring JobResourceFolder();
 GetStringWidthFunc JobWidthCallback();
 GetFontCanTakeStringFunc JobCoverageCallback();
+// Makes the shared text-measuring object now, on the calling thread.
+void PrepareTextMetrics();
 // The flag the width callback reads while a PowerPoint job runs.
 void SetPowerPointJobRunning(bool running);
 

@@ -17,6 +17,22 @@ namespace {
 const float kColumnShift = 0.95f;
 const float kLargestPage = 1584.0f;
 
+// The block's lines in order. A child that is itself a container of lines
+// (a section, as the paragraph formatter makes them for cells) hands on its
+// own lines, so that no text is lost under it.
+void CollectLines(const CTextLine& node, std::vector<CTextLine*>& lines) {
+    for (CTextBase* child : node.m_lstTextLines) {
+        auto* line = dynamic_cast<CTextLine*>(child);
+        if (!line) continue;
+        const bool container = line->m_type == CTextBase::emSection || line->m_type == CTextBase::emBlock ||
+                               line->m_type == CTextBase::emFlow;
+        if (container && line->m_lstTextWords.empty() && !line->m_lstTextLines.empty())
+            CollectLines(*line, lines);
+        else
+            lines.push_back(line);
+    }
+}
+
 }  // namespace
 
 std::wstring CFlowWriter::writeWhiteFlow(float previousBottom, const CTextLine& flow, bool continuous, bool bookmark,
@@ -30,12 +46,14 @@ float CFlowWriter::getBlockLineWhiteSpace(std::list<CTextBase*>::const_iterator 
     if (index < 1) return 0.0f;
     const CTextBase* current = *block;
     const CTextBase* previous = *std::prev(block);
+    if (!current || !previous) return 0.0f;
     const CTextLine* prevBlock = dynamic_cast<const CTextLine*>(previous);
     const CTextBase* lastLine = previous;
     if (prevBlock && !prevBlock->m_lstTextLines.empty() && prevBlock->m_lstTextLines.back())
         lastLine = prevBlock->m_lstTextLines.back();
     const float base = index == 1 ? 0.0f : previous->m_layout.pos.x;
-    const float nextX = index + 1 < count ? (*std::next(block))->m_layout.pos.x : pageSize.sx;
+    const CTextBase* following = index + 1 < count ? *std::next(block) : nullptr;
+    const float nextX = following ? following->m_layout.pos.x : pageSize.sx;
     const float room = nextX - current->m_layout.pos.x;
     const float indent = lastLine->m_layout.pos.x - base;
     return indent < room ? indent : 0.0f;
@@ -53,7 +71,8 @@ std::wstring CFlowWriter::writeFlow(const CTextLine& flow, float top, float bott
     for (auto it = flow.m_lstTextLines.begin(); it != flow.m_lstTextLines.end(); ++it, ++i) {
         const CTextLine* block = dynamic_cast<const CTextLine*>(*it);
         if (!block) continue;
-        const float right = i + 1 < n ? (*std::next(it))->m_layout.pos.x : pageSize.sx;
+        const CTextBase* following = i + 1 < n ? *std::next(it) : nullptr;
+        const float right = following ? following->m_layout.pos.x : pageSize.sx;
         if (i == 0)
             result += CBlockWriter::writeBlock(*block, 0.0f, top, right, bottom, end, 0.0f, true, rels, bookmark,
                                                pageNumber, false, several);
@@ -72,8 +91,7 @@ std::wstring CBlockWriter::writeBlock(const CTextLine& block, float left, float 
                                       float& end, float shift, bool firstBlock, RelationshipList& rels, bool bookmark,
                                       int pageNumber, bool inTextBox, bool severalBlocks) {
     std::vector<CTextLine*> lines;
-    for (CTextBase* child : block.m_lstTextLines)
-        if (auto* line = dynamic_cast<CTextLine*>(child)) lines.push_back(line);
+    CollectLines(block, lines);
     // A line or table handed over directly (text boxes, some cells) is its
     // own only line. The lines are laid out in place: their boxes move to
     // where the paragraphs put them.

@@ -87,7 +87,10 @@ float CSectionWriter::getLineEndPosWithModeValue(const CTextLine* line, float ne
         value = roundUpTwentieth(std::max(0.0f, line->m_layout.siz.sy));
         return y + value;
     }
-    if (d >= h) {
+    // A next top that is not below the line's top (the next flow of the page
+    // may start higher up) gives no pitch: the line keeps its own height
+    // instead of a negative spacing.
+    if (d >= h || !(d > 0.0f)) {
         rule = emLineExact;
         value = roundUpTwentieth(h);
         return y + value;

@@ -45,11 +45,16 @@ const wchar_t* const kPictureShapeType =
     L"</v:formulas>\n\t\t\t<v:path o:extrusionok=\"f\" gradientshapeok=\"t\" o:connecttype=\"rect\"/>"
     L"\n\t\t\t<o:lock v:ext=\"edit\" aspectratio=\"t\"/>\n\t\t</v:shapetype>\n\t</w:pict>";
 
-struct DrawingEntry {
-    SeqNum m_iSeqNum = 0;
-    const CGraphicsLine* m_pGraphic = nullptr;
-    const CImage* m_pImage = nullptr;
-};
+using nsDocxWriter::GraphicsImageObject;
+
+GraphicsImageObject Entry(SeqNum seq, const CGraphicsLine* graphic, const CImage* image) {
+    GraphicsImageObject o;
+    o.m_iSeqNum = seq;
+    o.m_bGraphic = graphic != nullptr;
+    o.m_pGraphic = graphic;
+    o.m_pImage = image;
+    return o;
+}
 
 }  // namespace
 
@@ -80,17 +85,18 @@ std::wstring CPageWriter::getPageString(const CTextPage& page, RelationshipList&
     };
 
     std::vector<std::wstring> shapes;
-    std::vector<DrawingEntry> order;
+    std::vector<GraphicsImageObject> order;
     for (const CGraphicsLine* g : page.m_vecGraphicsLines)
-        if (g) order.push_back({g->m_iSeqNum, g, nullptr});
+        if (g) order.push_back(Entry(g->m_iSeqNum, g, nullptr));
     for (const CImage* img : page.m_lstImages)
-        if (img) order.push_back({img->m_iSeqNum, nullptr, img});
-    if (std::any_of(order.begin(), order.end(), [](const DrawingEntry& e) { return e.m_pImage != nullptr; }))
+        if (img) order.push_back(Entry(img->m_iSeqNum, nullptr, img));
+    if (std::any_of(order.begin(), order.end(), [](const GraphicsImageObject& e) { return !e.m_bGraphic; }))
         shapes.push_back(kPictureShapeType);
-    std::sort(order.begin(), order.end(),
-              [](const DrawingEntry& a, const DrawingEntry& b) { return a.m_iSeqNum < b.m_iSeqNum; });
-    for (const DrawingEntry& e : order) {
-        if (e.m_pGraphic) {
+    std::sort(order.begin(), order.end(), [](const GraphicsImageObject& a, const GraphicsImageObject& b) {
+        return a.m_iSeqNum < b.m_iSeqNum;
+    });
+    for (const GraphicsImageObject& e : order) {
+        if (e.m_bGraphic) {
             shapes.push_back(CGraphWriter::writeGraph(*e.m_pGraphic, rels, behindText(e.m_pGraphic->m_layout)));
         } else {
             const bool behind = behindText(e.m_pImage->m_layout);

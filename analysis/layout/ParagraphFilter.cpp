@@ -838,8 +838,13 @@ void ParagraphFilter(CTextPage* page, bool firstFlag, bool forWord, bool forPpt,
                                                    list, forWord, pfn, forPpt, forPages);
                 S->m_fSectionRight = oR;
                 if (forPages) {
-                    S->m_layout.pos.y = S->m_paraLayout.pos.y;
-                    S->m_layout.siz.sy = S->m_paraLayout.siz.sy;
+                    // A table section has no paragraph rectangle; it is placed
+                    // by the table's own box, so that the block and the flow
+                    // do not move to the top of the page.
+                    const bool tableSection = S->m_lstTextLines.size() == 1 && IsTable(S->m_lstTextLines.front());
+                    const CLayout& pl = tableSection ? S->m_lstTextLines.front()->m_layout : S->m_paraLayout;
+                    S->m_layout.pos.y = pl.pos.y;
+                    S->m_layout.siz.sy = pl.siz.sy;
                 }
                 minTop = std::min(minTop, top);
                 if (si == 0) {

@@ -16,6 +16,7 @@
 
 #include "Common/StringHelper.h"
 #include "app/cli/ProgressBar.h"
+#include "extraction/ocr/OcrPass.h"
 #include "jobs/ConvertModule.h"
 #include "jobs/JobPlatform.h"
 #include "jobs/OutputNaming.h"
@@ -281,6 +282,9 @@ int RunConvert(const std::vector<std::string>& args) {
         }
     }
     module.shutdown();
+    // The OCR engine is process-wide; end it while the program still runs,
+    // so that its caches are released before the library's own teardown.
+    nsDvOcr::CTessBaseAPI::ReleaseInstance();
     for (const auto& f : module.noTextFiles())
         std::cerr << "docuvane: " << ToUtf8(f) << ": no text found; it may be a scanned document (try --ocr LANG)\n";
     if (g_interrupted.load()) return 130;

@@ -7,6 +7,7 @@
 #include "app/cli/ConvertCommand.h"
 #include "app/cli/PageJson.h"
 #include "extraction/MuInterface/MuInterface.h"
+#include "extraction/ocr/OcrPass.h"
 #include "jobs/JobPlatform.h"
 #include "jobs/OutputNaming.h"
 
@@ -62,10 +63,12 @@ int RunDump(const std::vector<std::string>& args) {
     if (!page) {
         std::cerr << "docuvane: " << o.file << ": page " << o.page << " could not be read\n";
         mu.Close();
+        nsDvOcr::CTessBaseAPI::ReleaseInstance();
         return 1;
     }
     std::cout << PageToJson(*page) << "\n";
     mu.Close();
+    nsDvOcr::CTessBaseAPI::ReleaseInstance();
     return 0;
 }
 

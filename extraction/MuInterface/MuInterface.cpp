@@ -95,6 +95,7 @@ long CMuInterface::Open(const std::wstring& path, const std::string& userPasswor
         m_pImageOutputDev->SetTempFilePath(m_strTempPath);
         if (m_fileType == nsPDFData::emImage) {
             int n = m_pImageOutputDev->GetPageCount();
+            if (n == emOpenNoContext) std::fputs("cannot initialise context\n", stderr);
             if (n >= 0) {
                 m_strPassword = password;
                 resetDocumentCounters(n);

@@ -15,6 +15,8 @@
 #include "MuInterface/MuInterface.h"
 #include "analysis/graphics/TextAttrGraphics.h"
 #include "analysis/stages/AnalysisStages.h"
+#include "analysis/layout/PptFilter.h"
+#include "analysis/layout/WordFilter.h"
 #include "analysis/table/TableRecognizer.h"
 #include "builder/ContentBuilder.h"
 #include "builder/Links.h"
@@ -97,7 +99,17 @@ CTextPage* CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) 
     req.widthFunc = m_pfnGetStringWidth;
     nsDvOcr::ProcessOCRImage(p, req);
     if (!path.empty()) ::unlink(ToUtf8(path).c_str());
-    (void)detectTables;
+    const int t = m_fileType;
+    const bool tableType = t == 1 || t == 2 || t == 3 || t == 4 || t == 6 || t == 7 || t == 9 || t == 10 ||
+                           t == 11 || t == 12 || t == 13;
+    if (detectTables && !m_vecUserTableGrids.empty() && tableType) {
+        std::vector<nsPDFData::CGraphicsLine*> noGraphics;
+        TableFilterCustomized(p, noGraphics, m_vecUserTableGrids, m_iPageImageRotation);
+    }
+    if (t == 1 || t == 9 || t == 10 || t == 11 || t == 12 || t == 13)
+        WordFilterOCR(p);
+    else if (t == 2 || t == 3 || t == 4)
+        PptFilterOCR(p, t == 2);
     return p;
 }
 

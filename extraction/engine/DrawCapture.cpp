@@ -162,6 +162,9 @@ void finishFill(sWalk* w, bool atMoveTo) {
         fz_validate_graphic(g);
     }
     g->visible = fz_valid_whiteback_path(g);
+    // Every subpath, the last one included, is tested with the box computed
+    // from its own segments: a background larger than its clip then counts
+    // as clipped wherever it stands in the path.
     if (g->visible) {
         g->clipped = (clipTest(g, w->clips) || g->clipped == 1) ? 1 : 0;
         if (!g->clipped && g->filled && (g->color[0] < 253 || g->color[1] < 253 || g->color[2] < 253))
@@ -568,6 +571,7 @@ void cap_end_tile(fz_context* ctx, fz_device* dev) {
     st->tiles.pop_back();
     popScissor(st);
     g_drawText = save.drawText;
+    // A tiled area that misses the scissor paints nothing and leaves no record.
     if (g_drawText <= 0 && !fz_is_empty_irect(save.area))
         storeEffect(st, save.area.x0, save.area.y0, save.area.x1 - save.area.x0, save.area.y1 - save.area.y0);
 }

@@ -160,11 +160,13 @@ void recordFont(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* fontd
                     int table[256];
                     FillSimpleFontUnicode(state, names, table);
                     // Only names the glyph list does not know are ours to
-                    // decide; everything else stays as the engine mapped it.
+                    // decide, and only when the rules read a value from them;
+                    // a name they cannot read keeps what the engine made of it.
                     for (int code = 0; code < 256; ++code) {
                         if (!fromDiff[code] || !names[code]) continue;
                         if (fz_unicode_from_glyph_name_strict(names[code]) != 0) continue;
-                        if (table[code] != 0) rec.guessed = 1;
+                        if (table[code] == 0) continue;
+                        rec.guessed = 1;
                         desc->cid_to_ucs[code] = (unsigned short)table[code];
                     }
                 }

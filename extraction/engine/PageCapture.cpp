@@ -1,5 +1,7 @@
 #include "engine/PageCapture.h"
 
+#include <cmath>
+
 namespace nsDvEngine {
 
 sPageCapture::~sPageCapture() {
@@ -14,6 +16,8 @@ sPageCapture::~sPageCapture() {
 }
 
 namespace {
+
+constexpr double kMaxCapturePixels = 60.0 * 1000 * 1000;
 
 fz_pixmap* newWhiteRaster(fz_context* ctx, fz_rect bounds) {
     const float s = g_render_dpi / 72.0f;
@@ -53,6 +57,14 @@ int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, bool extractTe
     fz_catch(ctx) failed = 1;
     if (failed) return emCaptureCannotInterpret;
     out->bounds = fz_make_rect(0, 0, out->bounds.x1 - out->bounds.x0, out->bounds.y1 - out->bounds.y0);
+    {
+        // A page too large for a raster at this resolution (a poster, a map)
+        // is captured at a lower one: every record is in points anyway, and
+        // the crops follow g_render_dpi.
+        const double pts = (double)out->bounds.x1 * (double)out->bounds.y1;
+        const double s = g_render_dpi / 72.0;
+        if (pts > 0 && pts * s * s > kMaxCapturePixels) g_render_dpi = (float)(72.0 * std::sqrt(kMaxCapturePixels / pts));
+    }
 
     out->text = new CTextCapturePage(ctx);
     out->text->mediabox = out->bounds;

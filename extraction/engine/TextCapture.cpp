@@ -167,10 +167,18 @@ void fontMetrics(fz_context* ctx, const sTextState* st, fz_font* font, float* as
         *desc = face->descender / 1000.0f;
         return;
     }
-    if (face || fz_font_t3_procs(ctx, font)) {
+    if (face) {
         *asc = fz_font_ascender(ctx, font);
         *desc = fz_font_descender(ctx, font);
         return;
+    }
+    if (fz_font_t3_procs(ctx, font)) {
+        fz_rect b = fz_font_bbox(ctx, font);
+        if (!fz_is_empty_rect(b)) {
+            *asc = b.y1;
+            *desc = b.y0;
+            return;
+        }
     }
     *asc = 1;
     *desc = 0;

@@ -302,7 +302,11 @@ std::wstring CXlsxWriter::GetPdfWords(CTextLine* line, int linePosition, CTextLi
             h = std::max(h, line->m_layout.siz.sy);
             m_fRowHeight = std::max(m_fRowHeight, h);
         }
-        x = word->m_layout.pos.x + w;
+        // The next word's gap is measured from where this word really ends
+        // on the page: its box. A width measured at the sheet's font size
+        // (10 without keep-format) or in a substitute font would leave
+        // phantom spaces between the words of a line.
+        x = word->m_layout.pos.x + (word->m_layout.siz.sx > 0 ? word->m_layout.siz.sx : w);
         if (!linkSeen && !word->m_link.m_strLinkTarget.empty()) {
             linkSeen = true;
             if (m_bRetainAttr && !CXlsxTextHelper::IsExistHyperLinkEle(m_strCellName, m_vecHyperLinks))

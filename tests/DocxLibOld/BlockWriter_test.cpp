@@ -196,6 +196,18 @@ TEST(SecondGenBlocks, TextBoxLineAndEmptyFlow) {
     EXPECT_TRUE(paras[0].runs);
     EXPECT_NE(xml.find(L"<w:ind w:left=\"0\""), std::wstring::npos);
 
+    // Lines under a section of the block are written as the block's own lines.
+    auto block = BlockOf({});
+    auto* section = Container(CTextBase::emSection, 72, 100, 100, 30);
+    section->m_lstTextLines.push_back(Line({L"inner"}, 72, 100));
+    section->m_lstTextLines.push_back(Line({L"second"}, 72, 114));
+    block->m_lstTextLines.push_back(section);
+    const std::wstring nested =
+        CBlockWriter::writeBlock(*block, 0, 100, 612, 792, end, 0, true, rels, false, 1, false, false);
+    EXPECT_EQ(Count(nested, L"<w:t>inner</w:t>"), 1);
+    EXPECT_EQ(Count(nested, L"<w:t>second</w:t>"), 1);
+    EXPECT_EQ(Paragraphs(nested).size(), 2u);
+
     CTextLine empty(CTextBase::emFlow);
     float lowest = 5;
     EXPECT_TRUE(CFlowWriter::writeFlow(empty, 0, 100, lowest, false, true, true, 1, CSize(612, 792), rels).empty());

@@ -79,7 +79,7 @@ std::unique_ptr<CTextPage> FirstPage(const fs::path& imagePath) {
     page->m_lstTextFlows.push_back(FlowOf({Line({L"Hello", L"world"}, 72, 72), LinkedLine(90)}));
     auto* img = new CImage();
     img->m_layout = CLayout(300, 400, 40, 40);
-    const std::string jpeg = dvtest::ReadFile(dvtest::Fixture("docxold/red.jpeg"));
+    const std::string jpeg = TinyJpeg();
     img->m_nDataLen = static_cast<long>(jpeg.size());
     img->m_pData = new unsigned char[jpeg.size()];
     std::copy(jpeg.begin(), jpeg.end(), img->m_pData);
@@ -129,7 +129,8 @@ TEST(SecondGenPackage, WordDocumentOpensInReaders) {
     const std::string templateThumb = dvtest::ReadFile(package / "docProps/thumbnail.jpeg");
 
     // Page 1 names a raster that is not a JPEG: the template's thumbnail stays.
-    auto p1 = FirstPage(dvtest::Fixture("docxold/raster.tiff"));
+    dvtest::WriteFile(dir / "raster.tiff", std::string("II*\0\x08\0\0\0", 8));
+    auto p1 = FirstPage(dir / "raster.tiff");
     auto p2 = SecondPage();
     writer.writePage(*p1, 1);
     writer.writePage(*p2, 2);
@@ -147,7 +148,7 @@ TEST(SecondGenPackage, WordDocumentOpensInReaders) {
     EXPECT_NE(rels.find("Target=\"https://secure.example.org/a?b=1&amp;c=2\""), std::string::npos);
     EXPECT_NE(rels.find("Id=\"rId10\""), std::string::npos);
     EXPECT_NE(rels.find("Target=\"mailto:someone@example.com\""), std::string::npos);
-    EXPECT_EQ(Unzip(out, "word/media/image/7.jpeg"), dvtest::ReadFile(dvtest::Fixture("docxold/red.jpeg")));
+    EXPECT_EQ(Unzip(out, "word/media/image/7.jpeg"), TinyJpeg());
     const std::string doc = Unzip(out, "word/document.xml");
     EXPECT_EQ(doc.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document", 0), 0u);
     EXPECT_EQ(doc.substr(doc.size() - 24), "\n</w:body>\n</w:document>");
@@ -192,10 +193,11 @@ TEST(SecondGenPackage, CoverPictureOnlyWhenItIsAJpeg) {
                        FakeWidth);
     const fs::path package = fs::path(ToUtf8(writer.packageDir()));
     EXPECT_EQ(package, dir / "QuibrixPDFTempDir");  // no doubled separator
-    auto page = FirstPage(dvtest::Fixture("docxold/red.jpeg"));
+    dvtest::WriteFile(dir / "cover.jpeg", TinyJpeg());
+    auto page = FirstPage(dir / "cover.jpeg");
     writer.writePage(*page, 1);
     EXPECT_EQ(dvtest::ReadFile(package / "docProps/thumbnail.jpeg"),
-              dvtest::ReadFile(dvtest::Fixture("docxold/red.jpeg")));
+              TinyJpeg());
 }
 
 TEST(SecondGenPackage, PlainTextWithBanners) {
@@ -277,8 +279,9 @@ TEST(SecondGenPackage, NumbersIgnoreACommaDecimalLocale) {
         writer.writePage(*page, 1);
         EXPECT_EQ(writer.writeDocxFile(L""), 1);
         const std::string doc = Unzip(out, "word/document.xml");
-        EXPECT_NE(doc.find("margin-left:98.000pt;margin-top:600.000pt;width:72.000pt;height:"), std::string::npos)
-            << doc.substr(doc.find("margin-left:98"), 120);
+        // The 20-point box around a 12-point line shrinks to 13 points.
+        EXPECT_NE(doc.find("margin-left:98.000pt;margin-top:608.000pt;width:30.000pt;height:14.300pt"),
+                  std::string::npos);
         EXPECT_NE(doc.find("margin-left:300.000pt"), std::string::npos);
         EXPECT_EQ(doc.find("pt;margin-top:600,000"), std::string::npos);
         EXPECT_NE(doc.find("<w:ind w:left=\"1440\" w:right=\"0\"/>"), std::string::npos);

@@ -51,6 +51,8 @@ TEST(SecondGenLineMetrics, LineEndRuleAndValue) {
         {110, 12, 11, emLineMultiple, 10.05f, 110.05f, 201},
         {110, 12, 8, emLineExact, 10.05f, 110.05f, 201},
         {112.05f, 12, 11, emLineExact, 12.05f, 112.05f, 241},  // an exact 1/20 multiple still rises
+        {90, 12, 11, emLineExact, 12.05f, 112.05f, 241},       // the next top lies above: own height
+        {100, 12, 11, emLineExact, 12.05f, 112.05f, 241},      // no pitch at all: own height
     };
     for (const auto& c : cases) {
         CTextLine line(CTextBase::emLine);

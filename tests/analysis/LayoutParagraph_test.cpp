@@ -235,3 +235,23 @@ TEST(LayoutParagraph, EveryLayoutFlagKeepsTheShape)
         delete page;
     }
 }
+
+TEST(LayoutParagraph, PagesTableSectionKeepsItsPlace)
+{
+    CTextPage* page = NewPage();
+    CLogicTable* t = new CLogicTable;
+    t->m_layout = Box(72, 300, 300, 50);
+    CTextLine* block = BlockOf({t});
+    CTextLine* flow = FlowOfBlock(block);
+    page->m_lstTextFlows.push_back(flow);
+    ParagraphFilter(page, false, false, false, true);
+    CTextLine* s = nullptr;
+    for (CTextBase* c : block->m_lstTextLines)
+        if (!AsLine(c)->m_bEmptyLine)
+            s = AsLine(c);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->m_layout.pos.y, 300);
+    EXPECT_FLOAT_EQ(block->m_layout.pos.y, 300);
+    EXPECT_FLOAT_EQ(flow->m_layout.pos.y, 300);
+    delete page;
+}

@@ -429,3 +429,19 @@ TEST(FontLoading, DocumentNameKeepsTheSubsetPrefix) {
     EXPECT_STREQ(rec->docName, "ABCDEF+ArialMT");
     EXPECT_EQ(rec->guessed, 0);
 }
+
+TEST(Capture, OpenClipTests) {
+    Doc d("clip_cases.pdf");
+    ASSERT_EQ(d.pages, 3);
+    const int expected[] = {1, 0};
+    for (int i = 0; i < 2; ++i) {
+        Captured c;
+        capture(d, i, c);
+        ASSERT_EQ(c.graphics.size(), 1u) << i;
+        EXPECT_EQ(c.graphics[0]->clipped, expected[i]) << "page " << i + 1;
+    }
+    Captured c;
+    capture(d, 2, c);
+    ASSERT_EQ(c.images.size(), 1u);
+    EXPECT_EQ(c.images[0]->effect, 1);
+}

@@ -32,6 +32,13 @@ TEST(DISABLED_CorpusCheck, ReadEveryPage) {
     mu.SetGetStringWidthFunc(std::getenv("DV_CORPUS_MOCK_METRICS") ? CorpusWidth : GetWidthOfString);
     mu.SetGetFontCanTakeString(GetFontCanTakeString);
     mu.setType(type ? (nsPDFData::EFileType)std::atoi(type) : nsPDFData::emDocx, nsPDFData::emFlowLayout);
+    if (const char* ocr = std::getenv("DV_CORPUS_OCR")) {
+        mu.setUseOCR(true);
+        mu.setOCRLanguage(ocr);
+        const char* res = std::getenv("DOCUVANE_RESOURCES");
+        std::string r = res ? res : "";
+        mu.SetDataPath(std::wstring(r.begin(), r.end()));
+    }
     long n = mu.Open(std::wstring(path.begin(), path.end()), pw ? pw : "", "");
     std::printf("open %ld\n", n);
     size_t words = 0, graphics = 0, images = 0, failed = 0;

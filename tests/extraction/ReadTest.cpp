@@ -183,7 +183,7 @@ TEST(Read, HiddenClippedAndDoubledText) {
     CMuInterface mu;
     mu.SetGetStringWidthFunc(MockWidth);
     mu.setType(emTxt, emExactLayout);
-    ASSERT_EQ(mu.Open(Fx("hiding.pdf"), "", ""), 7);
+    ASSERT_EQ(mu.Open(Fx("hiding.pdf"), "", ""), 8);
     CGrid area;
     area.m_gridType = 2;
     area.m_layout = CLayout(90, 60, 200, 50);  // around "Area" (baseline 700 from the bottom)
@@ -199,6 +199,7 @@ TEST(Read, HiddenClippedAndDoubledText) {
         {5, L"Outside|", true},    // text inside a user image area is left out
         {6, L"Twice|", false},     // drawn twice at one place: once
         {7, L"A|", false},         // "B" lies mostly outside the clip
+        {8, L"", false},           // paint off the page does not shift the drawing order
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
@@ -534,4 +535,35 @@ TEST(Read, OcrRoadReadsTheRaster) {
     };
     for (CTextBase* f : p->m_lstTextFlows) walk(f);
     EXPECT_NE(text.find(L"Hello"), std::wstring::npos) << std::string(text.begin(), text.end());
+}
+
+TEST(AreaEditor, AllocRegisterAndRecognize) {
+    CGrid* g = CMuInterface::AllocGrid();
+    EXPECT_EQ(g->m_pageNum, -1);
+    EXPECT_EQ(g->m_gridType, 1);
+    EXPECT_EQ(g->m_pLogicTable, nullptr);
+    EXPECT_FALSE(g->m_bFromTable);
+    g->m_layout = CLayout(10, 20, 30, 40);
+    CGrid* copy = CMuInterface::AllocGrid(g, 3);
+    EXPECT_EQ(copy->m_pageNum, 3);
+    EXPECT_FLOAT_EQ(copy->m_layout.siz.sy, 40);
+    CMuInterface::DeleteGrid(copy);
+    CMuInterface::DeleteGrid(nullptr);
+    // Without a logic table no line is added.
+    CMuInterface::AddGridLine(g, 10, 30, 30, 1);
+    EXPECT_TRUE(g->m_lstHoriLines.empty());
+
+    CMuInterface mu;
+    mu.SetGetStringWidthFunc(MockWidth);
+    ASSERT_EQ(mu.Open(Fx("letter.pdf"), "", ""), 1);
+    CGrid other;
+    other.m_gridType = 0;
+    mu.AddGrid(&other);  // neither an image nor a table area: ignored
+    mu.AddGrid(g);
+    mu.ClearGrids();     // the areas stay allocated and owned by the caller
+    CTextPage* p = mu.RecognizeTable(1, false, false);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->m_vecTableGrids.empty());  // no ruling lines, no tables
+    CMuInterface::releaseTextPage(p);
+    CMuInterface::DeleteGrid(g);
 }

@@ -129,6 +129,21 @@ TEST(BordersXlsxRows, RowHeightIsTheLargerOfBoxAndMeasure) {
     EXPECT_EQ(rows[1], L"2 1:1 12.000");  // measured 1.2 x 10
 }
 
+TEST(BordersXlsxRows, WordGapsComeFromTheWordBoxes) {
+    // 14-point words written without keep-format: the sheet's font is 10
+    // points, but the gap between the words is still the one on the page.
+    for (bool retain : {false, true}) {
+        XlsxJob job(2, true, retain);
+        job.Write(Page({Block({Line({Word(L"Quarterly", 72, 0, 57.6f, 14), Word(L"report", 133.5f, 0, 36.6f, 14),
+                                     Word(L"now", 190, 0, 20, 14)})})}),
+                  1);
+        const std::wstring sst = job.writer->SharedStrings();
+        EXPECT_NE(sst.find(L">Quarterly</t>"), std::wstring::npos) << sst;
+        EXPECT_NE(sst.find(L"> report</t>"), std::wstring::npos) << sst;
+        EXPECT_NE(sst.find(L">      now</t>"), std::wstring::npos) << sst;  // 19.9 points: 6 spaces of 3
+    }
+}
+
 TEST(BordersXlsxRows, Dimension) {
     XlsxJob text(2);
     text.Write(Page({Block({Text(L"a")})}), 1);
@@ -555,4 +570,83 @@ TEST(BordersReaders, LibreOfficeConvertsTheSameGrid) {
     ASSERT_EQ(dvtest::RunCommand(cmd, &log), 0) << log;
     EXPECT_EQ(dvtest::ReadFile(dir / "table.csv"),
               "Quarterly report,,,\n,,,\nItem,Measures,,Note\nApples,12.5,kg,red\nPears,7,kg,green\n");
+}
+
+// ---------------------------------------------------------------- entry and page shapes
+
+TEST(BordersEntry, CsvRouteAndARestartedJob) {
+    dvtest::ScratchDir dir;
+    CXlsxAndCsvFileConvert convert;
+    // A cancelled ".xlsx" job: initialised and given a page, never finished.
+    convert.InitXlsxAndCsvFileConvert(2, FromUtf8(dir.path().string()), Resources(),
+                                      FromUtf8((dir / "old.xlsx").string()), Width, true, false, false, true,
+                                      nsPDFData::emXlsx, true, false, 1, false);
+    std::unique_ptr<CTextPage> page(Page({Block({Text(L"cell text")})}));
+    convert.WritePage(*page, 1);
+    ASSERT_NE(convert.XlsxWriter(), nullptr);
+
+    const fs::path folder = dir / "csv-out";
+    ASSERT_TRUE(convert.InitXlsxAndCsvFileConvert(2, FromUtf8(dir.path().string()), Resources(),
+                                                  FromUtf8(folder.string()), Width, false, true, false, true,
+                                                  nsPDFData::emCsv, true, false, 1, false));
+    EXPECT_EQ(convert.XlsxWriter(), nullptr);
+    ASSERT_TRUE(fs::is_directory(folder));
+    convert.WritePage(*page, 1);
+    convert.WritePage(*page, 2);
+    ASSERT_TRUE(convert.WriteFile(L""));
+    convert.Close();
+    EXPECT_EQ(dvtest::ReadFile(folder / "Page1.csv"), "\"cell text\",\n,\n");
+    EXPECT_TRUE(fs::exists(folder / "Page2.csv"));
+    EXPECT_FALSE(fs::exists(dir / "old.xlsx"));
+}
+
+TEST(BordersEntry, IndentLayoutMeansLeftAlignedCellsAndIndentation) {
+    dvtest::ScratchDir dir;
+    CXlsxAndCsvFileConvert convert;
+    convert.InitXlsxAndCsvFileConvert(2, FromUtf8(dir.path().string()), Resources(),
+                                      FromUtf8((dir / "o.xlsx").string()), Width, true, false, false, true,
+                                      nsPDFData::emXlsx, true, false, 2, true);
+    // The first word stands 12 points right of the block's edge: 4 spaces of 3 points.
+    std::unique_ptr<CTextPage> page(
+        Page({Block({Line({Word(L"indented", 22)})}, 10), Block({Grid({0, 10}, {0, 40}, {{L"x"}})})}));
+    convert.WritePage(*page, 1);
+    CXlsxWriter* w = convert.XlsxWriter();
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(w->SharedStrings().find(L">    indented</t>"), std::wstring::npos) << w->SharedStrings();
+    EXPECT_EQ(w->StylesBody().find(L"horizontal=\"center\""), std::wstring::npos);
+}
+
+TEST(BordersEntry, NestedContainersAndBareTablesAreWritten) {
+    XlsxJob job(2);
+    CTextLine* section = Container(CTextBase::emSection, {Text(L"inner one"), Text(L"inner two")});
+    auto* page = new CTextPage;
+    CTextLine* flow = Container(CTextBase::emFlow, {Block({section}), Grid({0, 10}, {0, 40}, {{L"bare"}})});
+    page->m_lstTextFlows.push_back(flow);
+    job.Write(page, 1);
+    const auto rows = RowHeads(job.writer->SheetRows());
+    // Two text rows and the block's spacer, then the table's row and its spacer.
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[3], L"4 1:1 15.000");
+    const std::wstring sst = job.writer->SharedStrings();
+    EXPECT_NE(sst.find(L">inner</t>"), std::wstring::npos);
+    EXPECT_NE(sst.find(L">bare</t>"), std::wstring::npos);
+    EXPECT_EQ(job.writer->SharedStringCount(), 3);
+}
+
+TEST(BordersReaders, OpenpyxlReadsOneSheetPerPage) {
+    if (!HaveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl not installed";
+    XlsxJob job(3, false);
+    job.Write(Page({Block({Text(L"first")})}), 1);
+    job.Write(Page({Block({Grid({0, 10, 20}, {0, 30, 60}, {{L"a", L"1.5"}, {L"b", L"-2"}})})}), 2);
+    // Page 3 never arrives; its sheet is still written (empty).
+    ASSERT_TRUE(job.writer->WriteExcelFile(L""));
+    const std::string result = Py(
+        "import warnings; warnings.simplefilter('ignore')\n"
+        "import openpyxl\n"
+        "wb=openpyxl.load_workbook('" + (job.dir / "out.xlsx").string() + "')\n"
+        "print(wb.sheetnames)\n"
+        "print(wb['Page1']['A1'].value, [[c.value for c in r] for r in wb['Page2'].iter_rows(min_row=1,max_row=2)])\n"
+        "print(wb['Page3'].max_row, wb['Page3']['A1'].value)\n",
+        job.dir.path());
+    EXPECT_EQ(result, "['Page1', 'Page2', 'Page3']\nfirst [['a', 1.5], ['b', -2]]\n1 None\n");
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BordersTestPages.h"
+#include "Common/StringHelper.h"
 #include "spreadsheet/borders/XlsxFileCreater.h"
 #include "spreadsheet/borders/XlsxSheetCreate.h"
 #include "spreadsheet/borders/XlsxStyleFileHelper.h"
@@ -212,8 +213,10 @@ TEST(BordersRichText, NumberTest) {
     };
     for (const Case& c : cases) {
         std::wstring number;
-        EXPECT_EQ(CXlsxTextHelper::isFloathString(c.text, number), c.ok) << std::string(c.text, c.text + wcslen(c.text));
-        if (c.ok) EXPECT_EQ(number, c.number);
+        EXPECT_EQ(CXlsxTextHelper::isFloathString(c.text, number), c.ok) << ToUtf8(c.text);
+        if (c.ok) {
+            EXPECT_EQ(number, c.number);
+        }
     }
 }
 

@@ -33,13 +33,20 @@ PY
   files=("$work/text100.pdf")
   [ -f "$here/../shared/corpus/diesel_engines.pdf" ] && files+=("$here/../shared/corpus/diesel_engines.pdf")
 fi
+# Wall time in seconds and peak resident size in KiB of one command.
+measure() {
+  /usr/bin/python3 -c '
+import resource, subprocess, sys, time
+t = time.monotonic()
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+print("%.3f %d" % (time.monotonic() - t, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss))
+' "$@"
+}
 for f in "${files[@]}"; do
   pages=$(mutool info "$f" 2>/dev/null | awk '/^Pages:/ {print $2}')
-  /usr/bin/time -f "%e %M" -o "$work/t" env DV_CORPUS_FILE="$f" DV_CORPUS_TYPE=1 \
-    "$exe" --gtest_also_run_disabled_tests --gtest_filter='DISABLED_CorpusCheck.*' >/dev/null 2>&1
-  read -r secs kb < "$work/t"
-  /usr/bin/time -f "%e %M" -o "$work/m" mutool draw -F stext -o /dev/null "$f" >/dev/null 2>&1
-  read -r msecs mkb < "$work/m"
+  read -r secs kb < <(DV_CORPUS_FILE="$f" DV_CORPUS_TYPE=1 measure "$exe" --gtest_also_run_disabled_tests \
+                        --gtest_filter='DISABLED_CorpusCheck.*')
+  read -r msecs mkb < <(measure mutool draw -F stext -o /dev/null "$f")
   awk -v n="$pages" -v s="$secs" -v k="$kb" -v ms="$msecs" -v mk="$mkb" -v f="$(basename "$f")" 'BEGIN {
     printf "%-24s %4d pages  Read %7.1f pages/s (peak %6.1f MiB)   mutool stext %7.1f pages/s (peak %6.1f MiB)\n",
       f, n, (s > 0 ? n / s : 0), k / 1024, (ms > 0 ? n / ms : 0), mk / 1024 }'
