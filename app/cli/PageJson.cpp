@@ -161,7 +161,23 @@ void Word(JsonOut& j, const CTextWord& w) {
     }
 }
 
+// One side of a cell's border: colour (alpha 0: none), style and width.
+void Border(JsonOut& j, const char* side, const CColor& color, int style, float width) {
+    j.key(side);
+    j.open('{');
+    Color(j, "color", color);
+    j.key("style");
+    j.value(style);
+    j.key("width");
+    j.value(width);
+    j.close('}');
+}
+
 void Table(JsonOut& j, const CLogicTable& t, int depth) {
+    j.key("seq");
+    j.value(t.m_iSeqNum);
+    j.key("bottomBorderHeight");
+    j.value(t.m_fBottomBorderHeight);
     j.key("rows");
     j.open('[');
     for (float y : t.m_vecRowPos) j.value(y);
@@ -186,6 +202,14 @@ void Table(JsonOut& j, const CLogicTable& t, int depth) {
         j.value(cell->m_endUnitCell.m_iColNum);
         j.close(']');
         Color(j, "fill", cell->m_attributes.m_fillColor);
+        const auto& a = cell->m_attributes;
+        j.key("borders");
+        j.open('{');
+        Border(j, "left", a.m_leftColor, a.m_iLeftStyle, a.m_fLeftWidth);
+        Border(j, "top", a.m_topColor, a.m_iTopStyle, a.m_fTopWidth);
+        Border(j, "right", a.m_rightColor, a.m_iRightStyle, a.m_fRightWidth);
+        Border(j, "bottom", a.m_bottomColor, a.m_iBottomStyle, a.m_fBottomWidth);
+        j.close('}');
         j.key("content");
         if (cell->m_pText) Node(j, cell->m_pText, depth + 1);
         else j.value(NAN);
