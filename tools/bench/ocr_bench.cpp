@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
         if (std::system(cmd.c_str()) != 0) return 1;
         theirs += std::chrono::duration<double>(clock::now() - t0).count();
     }
+    nsDvOcr::CTessBaseAPI::ReleaseInstance();
     const int pages = argc - 2;
     std::printf("pages %d  lines %zu\n", pages, words);
     std::printf("docuvane OCR  %.3f s/page\n", ours / pages);
