@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Crash and hang hunt over a folder of real-world PDFs: every file is
 # converted to every given type with a time limit, and every Word document
-# made is opened by LibreOffice (printed to PDF). One line per file and type:
+# made is opened by LibreOffice with its Word filter (no fallback to a text
+# import) and printed to PDF. One line per file and type:
 #   ok    NAME -> TYPE  SECONDS  what came out
 #   fail  NAME -> TYPE  SECONDS  the converter's own error line (an ordinary failure)
 #   BAD   NAME -> TYPE  ...      a crash (signal), a hang, a sanitizer report,
@@ -54,19 +55,19 @@ for pdf in "$dir"/*.pdf; do
   name=$(basename "$pdf" .pdf)
   srcpages=$(pdfinfo "$pdf" 2> /dev/null | awk '/^Pages:/ {print $2}')
   [ -n "$srcpages" ] || srcpages=$(pdfinfo -upw "${DV_CORPUS_PASSWORD:-userpass}" "$pdf" 2> /dev/null | awk '/^Pages:/ {print $2}')
-  for spec in "${types[@]}"; do
-    t=$spec
+  for kind in "${types[@]}"; do
+    t=$kind
     extra=()
     case "$t" in ocr-docx) t=docx; extra=(--ocr eng) ;; esac
     case "$pdf" in *protected*) extra+=(--password "${DV_CORPUS_PASSWORD:-userpass}") ;; esac
-    out="$work/$name-$spec"
+    out="$work/$name-$kind"
     mkdir -p "$out" "$out.tmp"
     start=$(date +%s.%N)
     TMPDIR="$out.tmp" timeout "$limit" "$BIN" convert "$pdf" --to "$t" ${extra[@]+"${extra[@]}"} --out "$out" \
       > "$out.log" 2>&1 < /dev/null
     rc=$?
     secs=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1fs", b - a }')
-    label=$(printf '%-30s -> %-8s %7s' "$name.pdf" "$spec" "$secs")
+    label=$(printf '%-30s -> %-8s %7s' "$name.pdf" "$kind" "$secs")
     if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
       echo "BAD   $label  hang: no result after ${limit}s"; n_bad=$((n_bad + 1))
     elif [ $rc -gt 128 ]; then
@@ -83,7 +84,7 @@ for pdf in "$dir"/*.pdf; do
       echo "BAD   $label  temporary files left: $(cd "$out.tmp" && find . -mindepth 1 | head -3 | tr '\n' ' ')"; n_bad=$((n_bad + 1))
     elif [ "$t" = docx ] && [ $have_lo -eq 1 ]; then
       docx=$(find "$out" -maxdepth 1 -name '*.docx' | head -1)
-      HOME="$work/lo-home" timeout 180 soffice --headless --convert-to pdf --outdir "$out/lo" "$docx" \
+      HOME="$work/lo-home" timeout 180 soffice --headless --infilter="MS Word 2007 XML" --convert-to pdf --outdir "$out/lo" "$docx" \
         > "$out.lo.log" 2>&1 < /dev/null
       lorc=$?
       lopdf="$out/lo/$(basename "$docx" .docx).pdf"

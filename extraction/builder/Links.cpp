@@ -79,11 +79,19 @@ void GetLinks(fz_context* ctx, fz_document* doc, fz_page* page, fz_point origin,
 
 namespace {
 
+// Link rectangles are often made from the very advances the glyphs were
+// placed with; the word box, summed in single precision, can then stick out
+// by a rounding error and would lose its link.
+constexpr float kLinkEdgeSlack = 0.01f;
+
 void attachToLine(CycleLink* link, CTextLine* line, unsigned int& mark) {
+    nsPDFData::CLayout area = link->m_layout;
+    area.pos.x -= kLinkEdgeSlack;
+    area.siz.sx += 2 * kLinkEdgeSlack;
     for (CTextBase* b : line->m_lstTextWords) {
         if (b->m_type != CTextBase::emWord) continue;
         CTextWord* w = (CTextWord*)b;
-        if (!ContainRectOffset(link->m_layout, w->m_layout)) continue;
+        if (!ContainRectOffset(area, w->m_layout)) continue;
         link->m_bUsed = true;
         w->m_link.m_iLinkType = link->m_iLinkType;
         w->m_link.m_strLinkTarget = link->m_strLinkTarget;

@@ -93,6 +93,35 @@ bool FillSimpleFontUnicode(sDocFontState& state, const char* const* names, int* 
     return guessed;
 }
 
+bool NamedFontExtent(const char* baseFont, float descriptorAscent, float descriptorDescent, float& ascent,
+                     float& descent) {
+    // A descriptor that states a sane extent wins.
+    if (descriptorAscent > 0 && descriptorAscent <= 2000 && descriptorDescent <= 0 && descriptorDescent >= -1000) {
+        ascent = descriptorAscent / 1000.0f;
+        descent = descriptorDescent / 1000.0f;
+        return true;
+    }
+    // The standard fonts: the extent of the metric-compatible faces they are
+    // written with (Helvetica as Arial, Times as Times New Roman, Courier as
+    // Courier New); other names give no extent of their own.
+    std::string name = baseFont ? baseFont : "";
+    if (name.size() > 7 && name[6] == '+') name = name.substr(7);
+    auto starts = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
+    if (starts("Courier")) {
+        ascent = 0.833f;
+        descent = -0.300f;
+    } else if (starts("Times-")) {
+        ascent = 0.891f;
+        descent = -0.216f;
+    } else if (starts("Helvetica")) {
+        ascent = 0.905f;
+        descent = -0.212f;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 // Glyph names of a simple font's encoding: the base encoding named by the
@@ -140,6 +169,7 @@ void recordFont(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* fontd
     fz_try(ctx) {
         if (desc->font && state.fonts.find(desc->font) == state.fonts.end()) {
             sFontRecord rec;
+            rec.embedded = desc->is_embedded ? 1 : 0;
             pdf_obj* named = fontdict;
             pdf_obj* subtype = pdf_dict_get(ctx, fontdict, PDF_NAME(Subtype));
             if (pdf_name_eq(ctx, subtype, PDF_NAME(Type0))) {
@@ -150,6 +180,14 @@ void recordFont(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* fontd
             if (!type3) {
                 const char* base = pdf_to_name(ctx, pdf_dict_get(ctx, named, PDF_NAME(BaseFont)));
                 std::strncpy(rec.docName, base ? base : "", sizeof(rec.docName) - 1);
+            }
+            if (!rec.embedded) {
+                // The extent the PDF itself states; the engine's own copy in
+                // the descriptor record already holds the stand-in's values.
+                pdf_obj* fd = pdf_dict_get(ctx, named, PDF_NAME(FontDescriptor));
+                const float a = fd ? pdf_to_real(ctx, pdf_dict_get(ctx, fd, PDF_NAME(Ascent))) : 0.0f;
+                const float d = fd ? pdf_to_real(ctx, pdf_dict_get(ctx, fd, PDF_NAME(Descent))) : 0.0f;
+                rec.ownExtent = NamedFontExtent(rec.docName, a, d, rec.ascent, rec.descent);
             }
             const bool simple = !pdf_name_eq(ctx, subtype, PDF_NAME(Type0));
             if (simple && !pdf_dict_get(ctx, fontdict, PDF_NAME(ToUnicode)) && desc->cid_to_ucs &&

@@ -18,7 +18,19 @@ namespace nsDvEngine {
 struct sFontRecord {
     char docName[32] = {0};  // BaseFont as the PDF gives it, cut to 31 bytes
     int guessed = 0;         // 1: some code got its Unicode value by guessing
+    int embedded = 1;        // 0: the PDF carries no font file; the engine drew with a stand-in
+    // For a font without a file: the ascender and descender (per em) of the
+    // font the PDF names, from its descriptor or the standard fonts' metrics.
+    bool ownExtent = false;  // ascent and descent below are known
+    float ascent = 1.0f;
+    float descent = 0.0f;
 };
+
+// Ascender and descender per em of a font the PDF names without a file:
+// from its descriptor, or for a standard font its published metrics; false
+// when neither says.
+bool NamedFontExtent(const char* baseFont, float descriptorAscent, float descriptorDescent, float& ascent,
+                     float& descent);
 
 // The glyph-name style of one open document and what we know of its fonts.
 struct sDocFontState {

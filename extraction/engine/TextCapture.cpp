@@ -167,6 +167,16 @@ void fontMetrics(fz_context* ctx, const sTextState* st, fz_font* font, float* as
         *desc = face->descender / 1000.0f;
         return;
     }
+    // Only a font file of the PDF's own gives the box its extent. A font the
+    // PDF names without a file is drawn with one of the engine's stand-ins,
+    // whose ascenders and descenders belong to another font (a third taller
+    // for Helvetica): the box takes the named font's own extent when the PDF
+    // or the standard fonts' metrics give one.
+    if (face && rec && !rec->embedded && rec->ownExtent && !fz_font_t3_procs(ctx, font)) {
+        *asc = rec->ascent;
+        *desc = rec->descent;
+        return;
+    }
     if (face) {
         *asc = fz_font_ascender(ctx, font);
         *desc = fz_font_descender(ctx, font);

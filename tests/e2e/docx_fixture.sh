@@ -95,7 +95,7 @@ PY
 
 if command -v soffice > /dev/null; then
   mkdir -p "$work/home"
-  HOME="$work/home" timeout 120 soffice --headless --convert-to txt:Text --outdir "$work/lo" "$docx" \
+  HOME="$work/home" timeout 120 soffice --headless --infilter="MS Word 2007 XML" --convert-to txt:Text --outdir "$work/lo" "$docx" \
     > "$work/lo.log" 2>&1 || fail "LibreOffice text: $(cat "$work/lo.log")"
   /usr/bin/python3 - "$work/lo/links_picture_table.txt" <<'PY' || fail "LibreOffice text"
 import sys
@@ -111,7 +111,7 @@ if -1 in at or at != sorted(at):
     print("paragraphs missing or out of order (positions %s) in: %s" % (at, text[:600]), file=sys.stderr)
     sys.exit(1)
 PY
-  HOME="$work/home" timeout 120 soffice --headless --convert-to pdf --outdir "$work/lo" "$docx" \
+  HOME="$work/home" timeout 120 soffice --headless --infilter="MS Word 2007 XML" --convert-to pdf --outdir "$work/lo" "$docx" \
     > "$work/lo.log" 2>&1 || fail "LibreOffice PDF: $(cat "$work/lo.log")"
   if [ -s "$work/lo/links_picture_table.pdf" ]; then
     pages_of() { pdfinfo "$1" | awk '/^Pages:/ {print $2}'; }

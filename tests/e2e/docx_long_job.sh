@@ -69,7 +69,7 @@ grep -c '<w:body>' "$work/document.xml" | grep -qx 1 || fail "document.xml has m
 
 if command -v soffice > /dev/null; then
   mkdir -p "$work/home"
-  HOME="$work/home" timeout 180 soffice --headless --convert-to txt:Text --outdir "$work/lo" "$docx" \
+  HOME="$work/home" timeout 180 soffice --headless --infilter="MS Word 2007 XML" --convert-to txt:Text --outdir "$work/lo" "$docx" \
     > "$work/lo.log" 2>&1 || fail "LibreOffice: $(cat "$work/lo.log")"
   if [ -s "$work/lo/long120.txt" ]; then
     check_markers "$work/lo/long120.txt" "LibreOffice text"
