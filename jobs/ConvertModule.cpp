@@ -345,7 +345,11 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         std::string why = writer->error();
         return abandon(false, why.empty() ? "cannot write " + destFile : why);
     }
-    if (!guard.Present(job.m_destType == kTypeImage || job.m_destType == kTypeCsv)) return abandon(false, "cannot write " + destFile);
+    // A text job of a document without text ends done, with no file and the
+    // document on the no-text list; every other job must leave its output.
+    const bool nothingToWrite = writer && writer->wroteNothing() && noTextCandidate;
+    if (!nothingToWrite && !guard.Present(job.m_destType == kTypeImage || job.m_destType == kTypeCsv))
+        return abandon(false, "cannot write " + destFile);
     if (cancelRequested()) return abandon(true, {});
 
     if (noTextCandidate) {

@@ -103,6 +103,9 @@ public:
     // The job ends without a final write (cancel or failure).
     virtual void abandon() {}
     virtual std::string error() const { return {}; }
+    // The final write had nothing to write (plain text of a document without
+    // text): the job is done without an output file.
+    virtual bool wroteNothing() const { return false; }
 };
 
 // Chooses the writer of a job by type, OCR switch and spreadsheet mode.

@@ -63,6 +63,7 @@ class CDocxOldAdapter : public IJobWriter {
 public:
     explicit CDocxOldAdapter(bool text) : m_bText(text) {}
     bool init(const ConvertTargetObj& job, const WriterSetup& s) override {
+        m_bNothing = false;
         m_writer.initConvert(s.pageCount, m_bText ? nsPDFData::emTxt : nsPDFData::emDocx, WordOption(job),
                              job.m_destFile, s.resourcePath, s.tempPath, job.m_bShowPageNumber, s.widthFunc);
         nsDocxWriterOld::CDocxWriter::setUseLessWhitespace(job.m_bUseOCR);
@@ -72,12 +73,16 @@ public:
         return CallOk([&] { return m_writer.writePage(page, k); });
     }
     bool finish(const ConvertTargetObj& job) override {
+        if (m_bText && m_writer.collected().empty()) return m_bNothing = true;
         if (m_bText) return CallOk([&] { return m_writer.writeTxtFile(job.m_destDir); });
         return CallOk([&] { return m_writer.writeDocxFile(job.m_destDir); });
     }
 
+    bool wroteNothing() const override { return m_bNothing; }
+
 private:
     bool m_bText;
+    bool m_bNothing = false;
     nsDocxWriterOld::CDocxWriter m_writer;
 };
 #endif

@@ -270,7 +270,11 @@ int RunConvert(const std::vector<std::string>& args) {
         }
         bar.clear();
         if (result.type == ConvertModule::emConvertSucceed) {
-            std::cout << src << " -> " << dest << "\n" << std::flush;
+            std::error_code ec;
+            if (fs::exists(dest, ec))
+                std::cout << src << " -> " << dest << "\n" << std::flush;
+            else  // plain text of a document without text: nothing to write
+                std::cout << src << " -> nothing written (no text found)\n" << std::flush;
         } else {
             if (o.type == dvjobs::kTypeImage) {
                 std::error_code ec;

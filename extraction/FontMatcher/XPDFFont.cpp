@@ -63,21 +63,30 @@ std::wstring& CFontMatcher::GetMatchedFont(nsPDFData::CTextWord* word, const std
     postScriptName = real;
     cjk = false;
 
-    for (const CFontTableItem& row : m_lstFontTable) {
-        if (real.find(row.m_strKey1) == std::wstring::npos && real.find(row.m_strKey2) == std::wstring::npos)
-            continue;
-        name = row.m_strFace;
-        fullName = row.m_strFamily;
-        familyName = row.m_strPostScript;
-        if (bold && italic) {
-            if (row.m_strBoldItalicFace.empty()) bold = italic = false;
-        } else if (bold) {
-            if (row.m_strBoldFace.empty()) bold = false;
-        } else if (italic) {
-            if (row.m_strItalicFace.empty()) italic = false;
+    auto matchRow = [&](const std::wstring& key) {
+        for (const CFontTableItem& row : m_lstFontTable) {
+            if (key.find(row.m_strKey1) == std::wstring::npos && key.find(row.m_strKey2) == std::wstring::npos)
+                continue;
+            name = row.m_strFace;
+            fullName = row.m_strFamily;
+            familyName = row.m_strPostScript;
+            if (bold && italic) {
+                if (row.m_strBoldItalicFace.empty()) bold = italic = false;
+            } else if (bold) {
+                if (row.m_strBoldFace.empty()) bold = false;
+            } else if (italic) {
+                if (row.m_strItalicFace.empty()) italic = false;
+            }
+            return true;
         }
-        return name;
-    }
+        return false;
+    };
+    if (matchRow(real)) return name;
+    // The standard sans and monospaced fonts that every PDF may name without
+    // embedding them are written as their metric-compatible faces; without
+    // this, Helvetica and Courier text would turn into Times New Roman.
+    if (real.rfind(L"Helvetica", 0) == 0 && matchRow(L"ArialMT")) return name;
+    if (real.rfind(L"Courier", 0) == 0 && matchRow(L"CourierNewPSMT")) return name;
 
     if (HasCJK(text)) {
         cjk = true;

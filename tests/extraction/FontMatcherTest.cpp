@@ -210,7 +210,14 @@ TEST_F(FontMatcherMock, MatchesNamesAsTheTableSays) {
          L"TimesNewRomanPS-BoldMT", true, false, false},
         {L"HelveticaNeue-Bold", true, false, L"x", L"Helvetica Neue", L"Helvetica Neue", L"HelveticaNeue",
          L"HelveticaNeue-Bold", true, false, false},
-        {L"Helvetica", false, false, L"x", tnr.c_str(), tnr.c_str(), L"TimesNewRomanPSMT", L"Helvetica", false,
+        // The standard fonts a PDF names without embedding them become their
+        // metric-compatible faces, not Times New Roman.
+        {L"Helvetica", false, false, L"x", L"Arial", L"Arial", L"ArialMT", L"Helvetica", false, false, false},
+        {L"Helvetica-BoldOblique", true, true, L"x", L"Arial", L"Arial", L"ArialMT", L"Helvetica-BoldOblique", true,
+         true, false},
+        {L"ABCDEF+Courier-Bold", true, false, L"x", L"Courier New", L"Courier New", L"CourierNewPSMT",
+         L"Courier-Bold", true, false, false},
+        {L"Times-Roman", false, false, L"x", tnr.c_str(), tnr.c_str(), L"TimesNewRomanPSMT", L"Times-Roman", false,
          false, false},
         {L"ABCDEF+SimSun", false, false, L"\u2E80", L"ABCDEF+SimSun", L"", L"", L"SimSun", false, false, true},
         {L"ABCDEF+SimSun", false, false, L"\u2E7F", tnr.c_str(), tnr.c_str(), L"TimesNewRomanPSMT", L"SimSun", false,
