@@ -1,5 +1,9 @@
 #include "DocxLib/DocxGenerate/DocxWriter.h"
 
+#include <cstdio>
+
+#include "platform/PageImage.h"
+
 #include <fstream>
 
 #include "Common/FileHelper.h"
@@ -86,10 +90,29 @@ std::wstring CDocxWriter::spillFolder() const { return m_strPackageDir + L"/" + 
 
 std::wstring CDocxWriter::spillFile(int n) const { return spillFolder() + ConvertIntToWstring(n, 10) + L".tmp"; }
 
+bool CDocxWriter::storeThumbnail(const std::wstring& picture, const std::wstring& packageDir) {
+    const std::string target = ToUtf8(packageDir + L"/docProps/thumbnail.jpeg");
+    const std::string staged = target + ".new";
+    constexpr int kJpeg = 2, kQuality = 90;
+    // A JPEG already is what the part holds: copied as it is, not re-encoded.
+    std::string head;
+    if (std::FILE* f = std::fopen(ToUtf8(picture).c_str(), "rb")) {
+        char b[3] = {0, 0, 0};
+        head.assign(b, std::fread(b, 1, 3, f));
+        std::fclose(f);
+    }
+    if (head == "\xFF\xD8\xFF") return copyFile(picture, FromUtf8(target));
+    if (!nsPlatform::ConvertImageFile(ToUtf8(picture), staged, kJpeg, kQuality)) {
+        std::remove(staged.c_str());
+        return false;
+    }
+    return std::rename(staged.c_str(), target.c_str()) == 0;
+}
+
 void CDocxWriter::writePage(const nsPDFData::CTextPage& page, int k) {
     if (m_fileType != nsPDFData::emDocx) return;  // the job runner hands this generation Word jobs only
     if (k == 1 && !page.m_strImagePath.empty() && fileExist(page.m_strImagePath))
-        copyFile(page.m_strImagePath, m_strPackageDir + L"/docProps/thumbnail.jpeg");
+        storeThumbnail(page.m_strImagePath, m_strPackageDir);
     m_strPageXml += CPageWriter::getPageString(page, m_vecRelationships, m_strPackageDir, m_nPictureCount, k == 1,
                                                k == m_nPageCount, k, static_cast<nsPDFData::EWordOption>(m_wordOption));
     ++m_nWrittenPages;

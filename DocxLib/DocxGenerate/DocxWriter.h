@@ -51,6 +51,11 @@ public:
     static void preparePackageFolder(const std::wstring& packageDir, const std::wstring& templateFolder);
     // The template folder inside the resources folder.
     static std::wstring templateFolderOf(const std::wstring& resourceFolder);
+    // Stores the first page's picture as the package's thumbnail, encoded as
+    // the JPEG the part's name and content type promise (the extractor's
+    // thumbnail is a TIFF). False, with the template's thumbnail left in
+    // place, when the picture cannot be read.
+    static bool storeThumbnail(const std::wstring& picture, const std::wstring& packageDir);
     // The text before and after the pages' body in word/document.xml.
     static std::wstring getDocumentHead();
     static std::wstring getDocumentTail();

@@ -59,7 +59,7 @@ void CDocxWriter::writePage(const CTextPage& page, int k) {
     switch (m_fileType) {
         case emDocx:
             if (k == 1 && !page.m_strImagePath.empty() && IsJpegFile(page.m_strImagePath))
-                copyFile(page.m_strImagePath, m_strPackageDir + L"/docProps/thumbnail.jpeg");
+                nsDocxWriter::CDocxWriter::storeThumbnail(page.m_strImagePath, m_strPackageDir);
             m_strPageXml += CPageWriter::getPageString(page, m_vecRelationships, m_strPackageDir, m_nPictureCount,
                                                        k == 1, k == m_nPageCount, k, static_cast<EWordOption>(m_wordOption));
             break;

@@ -2,6 +2,8 @@
 // (unzip, xmllint, python-docx, LibreOffice) opening what it writes.
 #include <gtest/gtest.h>
 
+#include "platform/PageImage.h"
+
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -202,7 +204,16 @@ TEST_F(Package, PartsAndRelationshipsInDocumentOrder) {
 
 TEST_F(Package, ThumbnailFromTheFirstPageOnly) {
     const fs::path cover = dir.path() / "cover.jpg";
-    dvtest::WriteFile(cover, "COVER");
+    // A JPEG of its own, so that it cannot be mistaken for the template's.
+    std::vector<unsigned char> px(8 * 6 * 3, 90);
+    nsPlatform::CRasterView r;
+    r.width = 8;
+    r.height = 6;
+    r.stride = 8 * 3;
+    r.pixels = px.data();
+    ASSERT_TRUE(nsPlatform::WritePageImage(cover.string(), r, 2, 90));
+    const std::string coverBytes = dvtest::ReadFile(cover);
+    ASSERT_NE(coverBytes, TemplateJpeg());
     for (bool fromPageOne : {true, false}) {
         CDocxWriter w;
         Init(w, 2);
@@ -211,7 +222,7 @@ TEST_F(Package, ThumbnailFromTheFirstPageOnly) {
         w.writePage(*p1, 1);
         w.writePage(*p2, 2);
         ASSERT_EQ(w.writeDocxFile(L""), 1);
-        EXPECT_EQ(Unzip(out, "docProps/thumbnail.jpeg") == "COVER", fromPageOne);
+        EXPECT_EQ(Unzip(out, "docProps/thumbnail.jpeg") == coverBytes, fromPageOne);
         fs::remove(out);
     }
 }
