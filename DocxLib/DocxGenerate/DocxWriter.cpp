@@ -209,12 +209,16 @@ int CDocxWriter::writeDocxFile(const std::wstring& ignored) {
         return 1;
     }
     const bool documentOk = writeHeader();
-    const bool relsOk =
-        fileFromString(m_strPackageDir + L"/word/_rels/document.xml.rels", getRelationshipsXml(m_vecRelationships));
-    deleteDS_StoreFiles(m_strPackageDir);
+    return finishPackage(m_strPackageDir, m_strOutputPath, getRelationshipsXml(m_vecRelationships), documentOk);
+}
+
+int CDocxWriter::finishPackage(const std::wstring& packageDir, const std::wstring& outputPath,
+                               const std::wstring& relationshipsXml, bool documentOk) {
+    const bool relsOk = fileFromString(packageDir + L"/word/_rels/document.xml.rels", relationshipsXml);
+    deleteDS_StoreFiles(packageDir);
     // A package without its document or relationships is not handed out.
-    const bool zipOk = documentOk && relsOk && writeZipFile(m_strPackageDir, m_strOutputPath, m_strOutputPath);
-    deletePathDir(m_strPackageDir);
+    const bool zipOk = documentOk && relsOk && writeZipFile(packageDir, outputPath, outputPath);
+    deletePathDir(packageDir);
     return (documentOk && relsOk && zipOk) ? 1 : 0;
 }
 

@@ -56,6 +56,11 @@ public:
     // thumbnail is a TIFF). False, with the template's thumbnail left in
     // place, when the picture cannot be read.
     static bool storeThumbnail(const std::wstring& picture, const std::wstring& packageDir);
+    // Writes the relationships part (given as XML), zips the package folder into the output
+    // and removes the folder; 1 when all of it (and the document, which the
+    // caller wrote) succeeded, else 0 and no package is handed out.
+    static int finishPackage(const std::wstring& packageDir, const std::wstring& outputPath,
+                             const std::wstring& relationshipsXml, bool documentOk);
     // The text before and after the pages' body in word/document.xml.
     static std::wstring getDocumentHead();
     static std::wstring getDocumentTail();

@@ -13,13 +13,11 @@
 
 namespace nsDocxWriter {
 
-namespace {
-
 // Readers take a w:pict only from inside a run, so the page's positioned
 // shapes (graphics, pictures, text boxes), in their order, go into the runs
 // of one paragraph of 1 pt exact height at the start of the page; they are
 // placed relative to the page, so the paragraph only anchors them.
-std::wstring anchorParagraph(const std::vector<std::wstring>& shapes) {
+std::wstring AnchorParagraph(const std::vector<std::wstring>& shapes) {
     std::wstring runs;
     for (const std::wstring& s : shapes)
         if (!s.empty()) runs += L"\n\t\t<w:r>" + s + L"\n\t\t</w:r>";
@@ -32,6 +30,7 @@ std::wstring anchorParagraph(const std::vector<std::wstring>& shapes) {
 // The picture shape type the pictures refer to. Without its definition
 // readers fall back to the plain VML shape, which draws a black outline
 // around every picture.
+extern const wchar_t* const kPictureShapeType;
 const wchar_t* const kPictureShapeType =
     L"\n\t<w:pict>\n\t\t<v:shapetype id=\"_x0000_t75\" coordsize=\"21600,21600\" o:spt=\"75\" "
     L"o:preferrelative=\"t\" path=\"m@4@5l@4@11@9@11@9@5xe\" filled=\"f\" stroked=\"f\">"
@@ -43,7 +42,7 @@ const wchar_t* const kPictureShapeType =
     L"</v:formulas>\n\t\t\t<v:path o:extrusionok=\"f\" gradientshapeok=\"t\" o:connecttype=\"rect\"/>"
     L"\n\t\t\t<o:lock v:ext=\"edit\" aspectratio=\"t\"/>\n\t\t</v:shapetype>\n\t</w:pict>";
 
-}  // namespace
+
 
 bool CPageWriter::isCross(const nsPDFData::CLayout& a, const nsPDFData::CLayout& b) {
     const float w = std::min(a.pos.x + a.siz.sx, b.pos.x + b.siz.sx) - std::max(a.pos.x, b.pos.x);
@@ -113,7 +112,7 @@ std::wstring CPageWriter::getPageString(const nsPDFData::CTextPage& page, Relati
 
     for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes)
         if (box) shapes.push_back(CTextboxWriter::writeRotatedTextbox(rels, *box, k));
-    result += anchorParagraph(shapes);
+    result += AnchorParagraph(shapes);
 
     size_t i = 0;
     const size_t flowCount = page.m_lstTextFlows.size();

@@ -3,11 +3,19 @@
 // pictures in drawing order, rotated text boxes, then its flows as
 // sections), and its plain text.
 #include <string>
+#include <vector>
 
 #include "Common/BaseData/PDFData.h"
 #include "DocxLib/DocxGenerate/DocxDefines.h"
 
 namespace nsDocxWriter {
+
+// One paragraph of 1 pt exact height whose runs hold the page's positioned
+// shapes (readers take a w:pict only from inside a run); empty without shapes.
+std::wstring AnchorParagraph(const std::vector<std::wstring>& shapes);
+// The picture shape type every picture refers to, written once per page
+// that has pictures.
+extern const wchar_t* const kPictureShapeType;
 
 // One entry of the page's merged drawing order.
 struct GraphicsImageObject {

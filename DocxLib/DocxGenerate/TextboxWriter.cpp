@@ -11,7 +11,17 @@ namespace {
 
 std::wstring F(float v) { return PointsText(v); }
 
-std::wstring Box(float x, float y, float w, float h, const std::wstring& textboxElement, const std::wstring& body) {
+bool HoldsOnlyTable(const nsPDFData::CTextLine& content) {
+    if (content.m_lstTextLines.size() != 1) return false;
+    const nsPDFData::CTextLine* child = dynamic_cast<const nsPDFData::CTextLine*>(content.m_lstTextLines.front());
+    return child && child->m_lstTextLines.size() == 1 && child->m_lstTextLines.front() &&
+           child->m_lstTextLines.front()->m_type == nsPDFData::CTextBase::emTable;
+}
+
+}  // namespace
+
+std::wstring CTextboxWriter::textboxShape(float x, float y, float w, float h, const std::wstring& textboxElement,
+                                          const std::wstring& body) {
     std::wstring r = L"\n\t<w:pict>";
     r += L"\n\t\t<w10:wrap type=\"none\"/>";
     r += L"\n\t\t<v:shapetype id=\"_x0000_t202\" o:spt=\"202\" coordsize=\"21600,21600\" "
@@ -25,7 +35,8 @@ std::wstring Box(float x, float y, float w, float h, const std::wstring& textbox
          L"type=\"#_x0000_t202\" filled=\"f\" stroked=\"f\">";
     r += textboxElement;
     r += L"\n\t\t\t\t<w:txbxContent>";
-    r += body;
+    // A text box must hold at least one paragraph.
+    r += body.empty() ? std::wstring(L"<w:p><w:pPr/></w:p>") : body;
     r += L"\n\t\t\t\t</w:txbxContent>";
     r += L"\n\t\t\t</v:textbox>";
     r += L"\n\t\t</v:shape>";
@@ -33,14 +44,6 @@ std::wstring Box(float x, float y, float w, float h, const std::wstring& textbox
     return r;
 }
 
-bool HoldsOnlyTable(const nsPDFData::CTextLine& content) {
-    if (content.m_lstTextLines.size() != 1) return false;
-    const nsPDFData::CTextLine* child = dynamic_cast<const nsPDFData::CTextLine*>(content.m_lstTextLines.front());
-    return child && child->m_lstTextLines.size() == 1 && child->m_lstTextLines.front() &&
-           child->m_lstTextLines.front()->m_type == nsPDFData::CTextBase::emTable;
-}
-
-}  // namespace
 
 std::wstring CTextboxWriter::writeTextbox(RelationshipList& rels, const nsPDFData::CLayout& box, int pageNumber,
                                           const nsPDFData::CTextLine& content) {
@@ -50,7 +53,7 @@ std::wstring CTextboxWriter::writeTextbox(RelationshipList& rels, const nsPDFDat
         w = box.siz.sx;
         h = box.siz.sy / 100.0f * 101.0f;
     }
-    return Box(box.pos.x, box.pos.y, w, h, L"\n\t\t\t<v:textbox inset=\"0,0,0,0\">",
+    return textboxShape(box.pos.x, box.pos.y, w, h, L"\n\t\t\t<v:textbox inset=\"0,0,0,0\">",
                CBlockWriter::writeBlock(content, false, true, false, pageNumber, true, rels));
 }
 
@@ -60,11 +63,11 @@ std::wstring CTextboxWriter::writeRotatedTextbox(RelationshipList& rels, const n
     if (!content) return std::wstring();
     const nsPDFData::CLayout& b = box.m_layout;
     if (std::abs(box.m_iAngle - 90) <= 1)
-        return Box(b.pos.x, b.pos.y - 2.0f, b.siz.sx, b.siz.sy + 2.0f,
+        return textboxShape(b.pos.x, b.pos.y - 2.0f, b.siz.sx, b.siz.sy + 2.0f,
                    L"\n\t\t\t<v:textbox inset=\"0,0,0,0\" style=\"layout-flow:vertical;mso-layout-flow-alt:bottom-to-top\">",
                    CBlockWriter::writeRotatedBlock(*content, pageNumber, rels));
     if (std::abs(box.m_iAngle - 270) <= 1)
-        return Box(b.pos.x, b.pos.y, b.siz.sx, b.siz.sy + 2.0f,
+        return textboxShape(b.pos.x, b.pos.y, b.siz.sx, b.siz.sy + 2.0f,
                    L"\n\t\t\t<v:textbox inset=\"0,0,0,0\" style=\"layout-flow:vertical\">",
                    CBlockWriter::writeRotatedBlock(*content, pageNumber, rels));
     return writeTextbox(rels, content->m_layout, pageNumber, *content);

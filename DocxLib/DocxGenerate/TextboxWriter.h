@@ -14,6 +14,10 @@ public:
     static std::wstring writeTextbox(RelationshipList& rels, const nsPDFData::CLayout& box, int pageNumber,
                                      const nsPDFData::CTextLine& content);
     static std::wstring writeRotatedTextbox(RelationshipList& rels, const nsPDFData::CTextBox& box, int pageNumber);
+    // The VML text-box shape at the given place (points) around `body`,
+    // opened by `textboxElement` (the v:textbox start tag with its flow).
+    static std::wstring textboxShape(float x, float y, float w, float h, const std::wstring& textboxElement,
+                                     const std::wstring& body);
 };
 
 }  // namespace nsDocxWriter

@@ -111,13 +111,8 @@ int CDocxWriter::writeDocxFile(const std::wstring& ignored) {
     }
     writeHeader();
     const bool documentOk = fileFromString(m_strPackageDir + L"/word/document.xml", m_strPageXml);
-    const bool relsOk =
-        fileFromString(m_strPackageDir + L"/word/_rels/document.xml.rels", getRelationshipsXml(m_vecRelationships));
-    deleteDS_StoreFiles(m_strPackageDir);
-    // A package without its document or relationships is not handed out.
-    const bool zipOk = documentOk && relsOk && writeZipFile(m_strPackageDir, m_strOutputPath, m_strOutputPath);
-    deletePathDir(m_strPackageDir);
-    return (documentOk && relsOk && zipOk) ? 1 : 0;
+    return nsDocxWriter::CDocxWriter::finishPackage(m_strPackageDir, m_strOutputPath,
+                                                    getRelationshipsXml(m_vecRelationships), documentOk);
 }
 
 bool CDocxWriter::writeTxtFile(const std::wstring& ignored) {

@@ -18,32 +18,8 @@ namespace nsDocxWriterOld {
 
 namespace {
 
-// Readers take a w:pict only from inside a run: the page's positioned
-// shapes, in their order, become the runs of one paragraph of 1 pt exact
-// height at the top of the page. They are placed relative to the page, so
-// the paragraph only anchors them.
-std::wstring AnchorParagraph(const std::vector<std::wstring>& shapes) {
-    std::wstring runs;
-    for (const std::wstring& s : shapes)
-        if (!s.empty()) runs += L"\n\t\t<w:r>" + s + L"\n\t\t</w:r>";
-    if (runs.empty()) return runs;
-    return L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
-           L"w:lineRule=\"exact\"/>\n\t\t\t<w:ind w:left=\"0\" w:right=\"0\"/>\n\t\t</w:pPr>" +
-           runs + L"\n\t</w:p>";
-}
-
-// The picture shape type the pictures refer to; without it readers draw the
-// plain VML shape, with an outline, around every picture.
-const wchar_t* const kPictureShapeType =
-    L"\n\t<w:pict>\n\t\t<v:shapetype id=\"_x0000_t75\" coordsize=\"21600,21600\" o:spt=\"75\" "
-    L"o:preferrelative=\"t\" path=\"m@4@5l@4@11@9@11@9@5xe\" filled=\"f\" stroked=\"f\">"
-    L"\n\t\t\t<v:stroke joinstyle=\"miter\"/>\n\t\t\t<v:formulas>"
-    L"<v:f eqn=\"if lineDrawn pixelLineWidth 0\"/><v:f eqn=\"sum @0 1 0\"/><v:f eqn=\"sum 0 0 @1\"/>"
-    L"<v:f eqn=\"prod @2 1 2\"/><v:f eqn=\"prod @3 21600 pixelWidth\"/><v:f eqn=\"prod @3 21600 pixelHeight\"/>"
-    L"<v:f eqn=\"sum @0 0 1\"/><v:f eqn=\"prod @6 1 2\"/><v:f eqn=\"prod @7 21600 pixelWidth\"/>"
-    L"<v:f eqn=\"sum @8 21600 0\"/><v:f eqn=\"prod @7 21600 pixelHeight\"/><v:f eqn=\"sum @10 21600 0\"/>"
-    L"</v:formulas>\n\t\t\t<v:path o:extrusionok=\"f\" gradientshapeok=\"t\" o:connecttype=\"rect\"/>"
-    L"\n\t\t\t<o:lock v:ext=\"edit\" aspectratio=\"t\"/>\n\t\t</v:shapetype>\n\t</w:pict>";
+using nsDocxWriter::AnchorParagraph;
+using nsDocxWriter::kPictureShapeType;
 
 using nsDocxWriter::GraphicsImageObject;
 

@@ -1,4 +1,5 @@
 #include "DocxLibOld/DocxGenerate/TextboxWriter.h"
+#include "DocxLib/DocxGenerate/TextboxWriter.h"
 
 #include <cstdlib>
 
@@ -12,7 +13,6 @@ namespace nsDocxWriterOld {
 
 namespace {
 
-std::wstring F(float v) { return ConvertFloatToWstring(v); }
 
 const wchar_t* const kPlainTextbox = L"\n\t\t\t<v:textbox inset=\"0,0,0,0\">";
 const wchar_t* const kBottomToTop =
@@ -20,26 +20,7 @@ const wchar_t* const kBottomToTop =
 const wchar_t* const kVertical = L"\n\t\t\t<v:textbox inset=\"0,0,0,0\" style=\"layout-flow:vertical\">";
 
 std::wstring Box(float x, float y, float w, float h, const wchar_t* textboxElement, const std::wstring& body) {
-    std::wstring r = L"\n\t<w:pict>";
-    r += L"\n\t\t<w10:wrap type=\"none\"/>";
-    r += L"\n\t\t<v:shapetype id=\"_x0000_t202\" o:spt=\"202\" coordsize=\"21600,21600\" "
-         L"path=\"m,l,21600r21600,l21600,xe\">";
-    r += L"\n\t\t\t<v:stroke joinstyle=\"miter\"/>";
-    r += L"\n\t\t\t<v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/>";
-    r += L"\n\t\t</v:shapetype>";
-    r += L"\n\t\t<v:shape style=\"position:absolute;margin-left:" + F(x) + L"pt;margin-top:" + F(y) + L"pt;width:" +
-         F(w) + L"pt;height:" + F(h) +
-         L"pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:0\" "
-         L"type=\"#_x0000_t202\" filled=\"f\" stroked=\"f\">";
-    r += textboxElement;
-    r += L"\n\t\t\t\t<w:txbxContent>";
-    // A text box must hold at least one paragraph.
-    r += body.empty() ? std::wstring(L"<w:p><w:pPr/></w:p>") : body;
-    r += L"\n\t\t\t\t</w:txbxContent>";
-    r += L"\n\t\t\t</v:textbox>";
-    r += L"\n\t\t</v:shape>";
-    r += L"\n\t</w:pict>";
-    return r;
+    return nsDocxWriter::CTextboxWriter::textboxShape(x, y, w, h, textboxElement, body);
 }
 
 }  // namespace
