@@ -298,6 +298,10 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
             mu.SetTempFilePath(temp);
             mu.setPageImageRotation(m_pDelegate->getPageImageRotation(p, fileArg));
             page = mu.Read(p, detect, job.m_bTableBaseOnData, job.m_bTableMinimunDivide);
+            // An empty page after a failed recognition is no conversion.
+            if (page && mu.lastOcrFailed())
+                return abandon(false, "page " + std::to_string(p) + " could not be recognised (OCR failed; is the '" +
+                                          job.m_ocrLanguage + "' language data installed?)");
         } else {
             mu.setCanReleasePage(!(type == kTypeXlsx || type == kTypeCsv));
             if (type == kTypeImage || type == kTypePages || type == kTypeNumbers || type == kTypeKeynote)

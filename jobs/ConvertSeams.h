@@ -79,6 +79,8 @@ public:
     // The page stays owned by the extractor; null when the page cannot be read.
     virtual nsPDFData::CTextPage* Read(int page, bool detectTables, bool tableByData,
                                        bool tableMinimumDivide) = 0;
+    // The OCR pass of the last Read failed: its page is empty, not the page.
+    virtual bool lastOcrFailed() const { return false; }
     virtual void Close() = 0;
 };
 

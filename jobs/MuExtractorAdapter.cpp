@@ -33,6 +33,9 @@ public:
     nsPDFData::CTextPage* Read(int page, bool detectTables, bool tableByData, bool tableMinimumDivide) override {
         return m_mu.Read(page, detectTables, tableByData, tableMinimumDivide);
     }
+    bool lastOcrFailed() const override {
+        return m_mu.lastOcrFailed();
+    }
     void Close() override { m_mu.Close(); }
 
 private:

@@ -78,6 +78,8 @@ public:
     // when the engine cannot load or interpret the page.
     nsPDFData::CTextPage* Read(int page, bool detectTables, bool tableByDataStruct, bool tableMinimumDivide);
     nsPDFData::CTextPage* getTextPage() { return m_pTextPage; }
+    // Whether the OCR pass of the last Read failed (its page is then empty).
+    bool lastOcrFailed() const { return m_bLastOcrFailed; }
 
     // The 1-based page's width and height in points; (0, 0) when it cannot be loaded.
     nsPDFData::CSize getPageSize(int page);
@@ -166,6 +168,7 @@ private:
     bool m_bCanReleasePage = true;
     std::list<nsPDFData::CTextPage*> m_lstKeptPages;
     bool m_bUseOCR = false;
+    bool m_bLastOcrFailed = false;
     int m_iPageImageRotation = 0;
     std::string m_strOCRLanguage = "eng";
     std::vector<nsPDFData::CGrid*> m_vecUserImageGrids;

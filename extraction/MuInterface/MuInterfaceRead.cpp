@@ -56,6 +56,7 @@ nsPDFData::CTextPage* CMuInterface::Read(int page, bool detectTables, bool table
     p->m_iPageNum = page;
     for (nsPDFData::CGrid* g : m_vecUserImageGrids) p->m_vecImageGrids.push_back(g);
     m_pTextPage = p;
+    m_bLastOcrFailed = false;
     if (m_bUseOCR) return m_pTextPage = readOcrRoad(p, page, detectTables);
     if (m_fileType == nsPDFData::emImage) return m_pTextPage = readImageRoad(p, page);
     return m_pTextPage = readEngineRoad(p, page, detectTables, tableByDataStruct, tableMinimumDivide);
@@ -97,7 +98,7 @@ CTextPage* CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) 
     req.dataPath = m_strDataPath;
     req.language = m_strOCRLanguage;
     req.widthFunc = m_pfnGetStringWidth;
-    nsDvOcr::ProcessOCRImage(p, req);
+    m_bLastOcrFailed = !nsDvOcr::ProcessOCRImage(p, req);
     if (!path.empty()) ::unlink(ToUtf8(path).c_str());
     const int t = m_fileType;
     const bool tableType = t == 1 || t == 2 || t == 3 || t == 4 || t == 6 || t == 7 || t == 9 || t == 10 ||

@@ -218,6 +218,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "page 9 does not exist", false},
         FailureCase{"UnreadablePage", [](Rig& r, ConvertTargetObj&) { r.extractor->unreadablePages = {2}; },
                     "page 2 could not be read", true},
+        FailureCase{"OcrFails",
+                    [](Rig& r, ConvertTargetObj& j) {
+                        r.extractor->ocrFails = true;
+                        j.m_bUseOCR = true;
+                        j.m_ocrLanguage = "eng";
+                    },
+                    "could not be recognised", true},
         FailureCase{"WriterInitFails", [](Rig& r, ConvertTargetObj&) { r.writer.initResult = false; },
                     "could not start", true},
         FailureCase{"FinalWriteFails", [](Rig& r, ConvertTargetObj&) { r.writer.finishResult = false; },

@@ -61,6 +61,7 @@ public:
     long openResult = 5;                 // page count or a negative code
     bool textPages = true;               // pages carry a line of text
     std::vector<int> unreadablePages;    // Read returns null for these
+    bool ocrFails = false;               // every OCR read reports a failed recognition
     std::string rasterFolder;            // image output: where the fake rasters go
     // Called at the start of every Read (on the worker thread).
     std::function<void(int)> onRead;
@@ -71,7 +72,10 @@ public:
     void setType(int type, int option) override {
         m_log->add("setType " + std::to_string(type) + " " + std::to_string(option));
     }
-    void setUseOCR(bool use) override { m_log->add(std::string("setUseOCR ") + (use ? "1" : "0")); }
+    void setUseOCR(bool use) override {
+        m_useOcr = use;
+        m_log->add(std::string("setUseOCR ") + (use ? "1" : "0"));
+    }
     void setOCRLanguage(const std::string& l) override { m_log->add("setOCRLanguage " + l); }
     void setImageDPI(int dpi) override { m_log->add("setImageDPI " + std::to_string(dpi)); }
     void setNeedImage(bool) override {}
@@ -94,12 +98,14 @@ public:
         m_grids.push_back(grid);
     }
     nsPDFData::CTextPage* Read(int page, bool, bool, bool) override;
+    bool lastOcrFailed() const override { return ocrFails && m_useOcr; }
     void Close() override {
         m_log->add("Close");
         dropPages();
     }
 
 private:
+    bool m_useOcr = false;
     void dropPages();
     std::shared_ptr<CallLog> m_log;
     std::vector<nsPDFData::CGrid*> m_grids;
