@@ -13,9 +13,6 @@ namespace XlsxGenerator {
 
 namespace {
 
-const wchar_t* const kXmlHead = L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
-const wchar_t* const kMainNs = L"http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const wchar_t* const kRelNs = L"http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 const wchar_t* const kPackageRelNs = L"http://schemas.openxmlformats.org/package/2006/relationships";
 const wchar_t* const kPrinterRelType =
     L"http://schemas.openxmlformats.org/officeDocument/2006/relationships/printerSettings";

@@ -9,6 +9,11 @@
 
 namespace XlsxGenerator {
 
+// The spreadsheet package's XML declaration and namespaces.
+inline constexpr const wchar_t* kXmlHead = L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+inline constexpr const wchar_t* kMainNs = L"http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+inline constexpr const wchar_t* kRelNs = L"http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
 // Truncation toward zero into an int without undefined behaviour: NaN is 0,
 // values beyond the range are clamped.
 inline int TruncToInt(double v) {
