@@ -6,6 +6,7 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/ConvertCommand.h"
 #include "app/cli/PageJson.h"
+#include "analysis/layout/LayoutInvariants.h"
 #include "extraction/MuInterface/MuInterface.h"
 #include "extraction/ocr/OcrPass.h"
 #include "jobs/JobPlatform.h"
@@ -67,6 +68,17 @@ int RunDump(const std::vector<std::string>& args) {
         return 1;
     }
     std::cout << PageToJson(*page) << "\n";
+#ifndef NDEBUG
+    // Debug builds check the page's shape, so that a layout fault shows up on
+    // whatever page a developer dumps.
+    const std::vector<std::string> problems = CheckLayoutInvariants(page);
+    for (const std::string& problem : problems) std::cerr << "docuvane dump: layout check: " << problem << "\n";
+    if (!problems.empty()) {
+        mu.Close();
+        nsDvOcr::CTessBaseAPI::ReleaseInstance();
+        return 3;
+    }
+#endif
     mu.Close();
     nsDvOcr::CTessBaseAPI::ReleaseInstance();
     return 0;
