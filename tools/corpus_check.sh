@@ -78,6 +78,8 @@ for pdf in "$dir"/*.pdf; do
       grep -m1 -A12 -E "$sanitizer" "$out.log" | grep -E '^\s+#[0-9]' | head -8 | sed 's/^/        /'
     elif [ $rc -ne 0 ]; then
       echo "fail  $label  rc=$rc: $(grep -v '^\s*$' "$out.log" | tail -1)"; n_fail=$((n_fail + 1))
+    elif [ -z "$(find "$out" -type f | head -1)" ] && grep -q "no text found" "$out.log"; then
+      echo "ok    $label  no text: nothing written"; n_ok=$((n_ok + 1))
     elif [ -z "$(find "$out" -type f | head -1)" ]; then
       echo "BAD   $label  exit 0 but no output"; n_bad=$((n_bad + 1))
     elif [ -n "$(ls -A "$out.tmp")" ]; then
