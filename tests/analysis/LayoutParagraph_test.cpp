@@ -1,6 +1,8 @@
 // The paragraph formatter: sections, blank sections, spacing and list items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "analysis/layout/LayoutFilters.h"
 #include "LayoutTestPage.h"
 
@@ -254,4 +256,56 @@ TEST(LayoutParagraph, PagesTableSectionKeepsItsPlace)
     EXPECT_FLOAT_EQ(block->m_layout.pos.y, 300);
     EXPECT_FLOAT_EQ(flow->m_layout.pos.y, 300);
     delete page;
+}
+
+// Text inside a table cell: only a real gap between the cell's top (its row
+// edge plus the top border) and the first line becomes blank sections; a gap
+// of 4 points or less is the first paragraph's space before. Readers show a
+// blank section as an empty first paragraph in the cell, so a cell whose text
+// starts at its top must not get one.
+TEST(LayoutParagraph, CellTextGetsABlankSectionOnlyForARealGap)
+{
+    struct Case {
+        float gap;                       // from the cell's top to its first line
+        std::vector<float> blanks;       // expected blank sections, in order
+        float spaceBefore;               // of the text section
+    };
+    const std::vector<Case> cases = {
+        {0.0f, {}, 0.0f}, {1.5f, {}, 1.5f}, {4.0f, {}, 4.0f}, {4.5f, {4.5f}, 0.0f}, {25.0f, {10.0f, 15.0f}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        const float rowTop = 100, border = 0.5f, rowBottom = 160;
+        int seq = 0;
+        CLogicTable* t = new CLogicTable;
+        t->m_layout = Box(72, rowTop, 200, rowBottom - rowTop);
+        t->m_vecRowPos = {rowTop, rowBottom};
+        t->m_vecColPos = {72, 272};
+        CLogicUnitCell* cell = new CLogicUnitCell;
+        cell->m_startUnitCell.m_iRowNum = cell->m_endUnitCell.m_iRowNum = 1;
+        cell->m_startUnitCell.m_iColNum = cell->m_endUnitCell.m_iColNum = 1;
+        cell->m_attributes.m_fTopWidth = border;
+        CTextLine* content = BlockOf({TextLine({L"Route"}, 76, rowTop + border + c.gap, 10, seq)});
+        cell->m_pText = content;
+        t->m_vecLogicCells.push_back(cell);
+
+        CompressedFontList list;
+        calculateTableFormat(t, list, true, &FakeWidth, false, false);
+
+        std::vector<CTextLine*> ss = Sections(content);
+        ASSERT_EQ(ss.size(), c.blanks.size() + 1);
+        for (size_t i = 0; i < c.blanks.size(); ++i) {
+            EXPECT_TRUE(ss[i]->m_bEmptyLine);
+            EXPECT_TRUE(ss[i]->m_lstTextLines.empty());
+            EXPECT_EQ(ss[i]->m_lineMode, emLineExact);
+            EXPECT_NEAR(ss[i]->m_fLineSpace, c.blanks[i], 1e-4);
+        }
+        CTextLine* text = ss.back();
+        EXPECT_FALSE(text->m_bEmptyLine);
+        std::wstring words = LineText(text->m_lstTextLines.front());
+        words.erase(std::remove(words.begin(), words.end(), L' '), words.end());
+        EXPECT_EQ(words, L"Route");
+        EXPECT_NEAR(text->m_fSpaceBefore, c.spaceBefore, 1e-4);
+        delete t;
+    }
 }
