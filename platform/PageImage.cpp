@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <random>
@@ -92,66 +93,47 @@ PixPtr PixFromRaster(const CRasterView& r, std::string* error) {
     return pix;
 }
 
-// Encodes into memory; the caller frees *data with lept_free.
-bool Encode(PIX* pix, int format, int quality, l_uint8** data, size_t* size, std::string* error) {
-    *data = nullptr;
-    *size = 0;
+// Encodes the picture into the stream; the output is what the same
+// Leptonica writer puts into memory, without growing a buffer for it.
+bool EncodeTo(FILE* fp, PIX* pix, int format, int quality) {
     l_ok rc = 1;
     switch (format) {
         case emPageImagePng:
-            rc = pixWriteMem(data, size, pix, IFF_PNG);
+            rc = pixWriteStreamPng(fp, pix, 0.0f);
             break;
-        case emPageImageJpeg: {
-            // JPEG has no alpha; write the colour only.
-            PIX* rgb = pixGetSpp(pix) == 4 ? pixCopy(nullptr, pix) : pixClone(pix);
-            if (!rgb) break;
-            pixSetSpp(rgb, 3);
-            rc = pixWriteMemJpeg(data, size, rgb, ClampQuality(quality), 0);
-            pixDestroy(&rgb);
-            break;
-        }
+        case emPageImageJpeg:
         case emPageImageGif:
         case emPageImageBmp: {
+            // JPEG, GIF and BMP take no alpha; write the colour only.
             PIX* rgb = pixGetSpp(pix) == 4 ? pixCopy(nullptr, pix) : pixClone(pix);
             if (!rgb) break;
             pixSetSpp(rgb, 3);
-            rc = pixWriteMem(data, size, rgb, format == emPageImageGif ? IFF_GIF : IFF_BMP);
+            if (format == emPageImageJpeg)
+                rc = pixWriteStreamJpeg(fp, rgb, ClampQuality(quality), 0);
+            else if (format == emPageImageGif)
+                rc = pixWriteStreamGif(fp, rgb);
+            else
+                rc = pixWriteStreamBmp(fp, rgb);
             pixDestroy(&rgb);
             break;
         }
         case emPageImageTiff:
-            rc = pixWriteMem(data, size, pix, IFF_TIFF);  // uncompressed
+            rc = pixWriteStreamTiff(fp, pix, IFF_TIFF);  // uncompressed
             break;
         default:
-            SetError(error, "unknown image format");
             return false;
     }
-    if (rc != 0 || !*data || *size == 0) {
-        if (*data) lept_free(*data);
-        *data = nullptr;
-        SetError(error, "the image could not be encoded");
+    return rc == 0;
+}
+
+// Encodes the picture into a fresh file beside path (created exclusively,
+// so nothing that is already there is followed or overwritten) and renames
+// it into place.
+bool WritePix(const std::string& path, PIX* pix, int format, int quality, std::string* error) {
+    if (PageImageExtension(format).empty()) {
+        SetError(error, "unknown image format");
         return false;
     }
-    return true;
-}
-
-bool WriteAll(int fd, const l_uint8* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes bytes to a fresh file beside path (created exclusively, so nothing
-// that is already there is followed or overwritten) and renames it into
-// place.
-bool WriteFileReplacing(const std::string& path, const l_uint8* data, size_t size, std::string* error) {
     std::random_device rd;
     std::mt19937_64 gen((static_cast<uint64_t>(rd()) << 32) ^ rd());
     std::string temp;
@@ -160,37 +142,281 @@ bool WriteFileReplacing(const std::string& path, const l_uint8* data, size_t siz
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, ".%016llx.part", static_cast<unsigned long long>(gen()));
         temp = path + suffix;
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
         SetError(error, "cannot create " + path + ": " + std::strerror(errno));
         return false;
     }
-    bool ok = WriteAll(fd, data, size);
+    FILE* fp = ::fdopen(fd, "w+b");
+    if (!fp) {
+        const int e = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        SetError(error, "cannot write " + path + ": " + std::strerror(e));
+        return false;
+    }
+    errno = 0;
+    const bool encoded = EncodeTo(fp, pix, format, quality);
     int savedErrno = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
+    bool ioError = std::ferror(fp) != 0;
+    if (std::fflush(fp) != 0 && !ioError) {
+        ioError = true;
         savedErrno = errno;
     }
+    const bool empty = std::ftell(fp) <= 0;
+    if (std::fclose(fp) != 0 && !ioError) {
+        ioError = true;
+        savedErrno = errno;
+    }
+    bool ok = encoded && !ioError && !empty;
     if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
         ok = false;
+        ioError = true;
         savedErrno = errno;
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        SetError(error, "cannot write " + path + ": " + std::strerror(savedErrno));
+        if (ioError)
+            SetError(error, "cannot write " + path + ": " + std::strerror(savedErrno ? savedErrno : EIO));
+        else
+            SetError(error, "the image could not be encoded");
     }
     return ok;
 }
 
-bool WritePix(const std::string& path, PIX* pix, int format, int quality, std::string* error) {
-    l_uint8* data = nullptr;
-    size_t size = 0;
-    if (!Encode(pix, format, quality, &data, &size, error)) return false;
-    bool ok = WriteFileReplacing(path, data, size, error);
-    lept_free(data);
-    return ok;
+// The page rasters handed over by the renderer are large uncompressed RGB
+// TIFFs. Reading them through the general TIFF reader means a fresh 32-bit
+// buffer for every page plus a scanline copy; the layout below is read
+// straight into a buffer that stays with the thread from page to page.
+// Anything else (compression, tiles, other layouts, odd resolutions) goes
+// through pixRead.
+class CRasterBuffer {
+public:
+    ~CRasterBuffer() { std::free(m_data); }
+    l_uint32* get(size_t words) {
+        if (words > m_words) {
+            std::free(m_data);
+            m_words = 0;
+            m_data = static_cast<l_uint32*>(std::malloc(words * sizeof(l_uint32)));
+            if (!m_data) return nullptr;
+            m_words = words;
+        }
+        return m_data;
+    }
+    // Whether a PIX uses the buffer: then it is in use until that PIX goes.
+    bool owns(const l_uint32* p) const { return p && p == m_data; }
+
+private:
+    l_uint32* m_data = nullptr;
+    size_t m_words = 0;
+};
+
+thread_local CRasterBuffer t_rasterBuffer;
+thread_local bool t_rasterBufferBusy = false;
+
+// A PIX whose pixels may live in the thread's raster buffer: the buffer is
+// taken off the PIX before Leptonica frees it.
+struct CBorrowedPixDeleter {
+    void operator()(PIX* p) const {
+        if (!p) return;
+        if (t_rasterBuffer.owns(pixGetData(p))) {
+            pixSetData(p, nullptr);
+            t_rasterBufferBusy = false;
+        }
+        pixDestroy(&p);
+    }
+};
+using BorrowedPixPtr = std::unique_ptr<PIX, CBorrowedPixDeleter>;
+
+bool ReadAt(int fd, void* buffer, size_t size, off_t offset) {
+    unsigned char* p = static_cast<unsigned char*>(buffer);
+    while (size > 0) {
+        ssize_t n = ::pread(fd, p, size, offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return false;
+        p += n;
+        offset += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+uint16_t GetU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t GetU32(const unsigned char* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+class CFd {
+public:
+    explicit CFd(int fd) : m_fd(fd) {}
+    ~CFd() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Reads a little-endian, single-image, single-strip, uncompressed 8-bit RGB
+// TIFF into a 32-bit PIX as pixRead would make it (colour in the top three
+// bytes, the fourth byte 0, three samples per pixel, the stored resolution).
+// Null when the file is not of that plain kind.
+BorrowedPixPtr ReadPlainRgbTiff(const std::string& path) {
+    if (t_rasterBufferBusy) return nullptr;
+    CFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
+    unsigned char head[8];
+    if (fileSize < 8 || !ReadAt(fd.get(), head, 8, 0)) return nullptr;
+    if (head[0] != 'I' || head[1] != 'I' || GetU16(head + 2) != 42) return nullptr;
+    const uint32_t ifd = GetU32(head + 4);
+    unsigned char countBytes[2];
+    if (ifd < 8 || uint64_t(ifd) + 2 > fileSize || !ReadAt(fd.get(), countBytes, 2, ifd)) return nullptr;
+    const uint16_t count = GetU16(countBytes);
+    if (count == 0 || count > 64 || uint64_t(ifd) + 2 + count * 12u + 4 > fileSize) return nullptr;
+    unsigned char entries[64 * 12 + 4];
+    if (!ReadAt(fd.get(), entries, count * 12u + 4, ifd + 2)) return nullptr;
+    if (GetU32(entries + count * 12u) != 0) return nullptr;  // more than one image
+
+    uint32_t width = 0, height = 0, stripOffset = 0, stripBytes = 0;
+    uint32_t rowsPerStrip = 0xFFFFFFFFu, xres = 0, yres = 0;
+    bool haveWidth = false, haveHeight = false, haveOffset = false, haveBytes = false, rgb = false;
+    bool threeSamples = false, eightBits = false;
+    int resolutions = 0;
+    auto rational = [&](uint32_t offset, uint32_t& value) {
+        unsigned char r[8];
+        if (uint64_t(offset) + 8 > fileSize || !ReadAt(fd.get(), r, 8, offset)) return false;
+        // Only whole dots per inch: anything else is left to the general
+        // reader's rounding.
+        if (GetU32(r + 4) != 1 || GetU32(r) > (1u << 20)) return false;
+        value = GetU32(r);
+        return true;
+    };
+    for (uint16_t i = 0; i < count; ++i) {
+        const unsigned char* e = entries + i * 12u;
+        const uint16_t tag = GetU16(e), type = GetU16(e + 2);
+        const uint32_t n = GetU32(e + 4);
+        uint32_t scalar = 0;
+        bool isScalar = false;
+        if (n == 1 && type == 3) {
+            scalar = GetU16(e + 8);
+            isScalar = true;
+        } else if (n == 1 && type == 4) {
+            scalar = GetU32(e + 8);
+            isScalar = true;
+        }
+        switch (tag) {
+            case 254:  // new subfile type: a plain image only
+                if (!isScalar || scalar != 0) return nullptr;
+                break;
+            case 256:
+                if (!isScalar) return nullptr;
+                width = scalar, haveWidth = true;
+                break;
+            case 257:
+                if (!isScalar) return nullptr;
+                height = scalar, haveHeight = true;
+                break;
+            case 258:
+                if (type != 3) return nullptr;
+                if (n == 1) {
+                    eightBits = GetU16(e + 8) == 8;
+                } else if (n == 3) {
+                    unsigned char b[6];
+                    const uint32_t at = GetU32(e + 8);
+                    if (uint64_t(at) + 6 > fileSize || !ReadAt(fd.get(), b, 6, at)) return nullptr;
+                    eightBits = GetU16(b) == 8 && GetU16(b + 2) == 8 && GetU16(b + 4) == 8;
+                } else {
+                    return nullptr;
+                }
+                break;
+            case 259:
+                if (!isScalar || scalar != 1) return nullptr;
+                break;
+            case 262:
+                if (!isScalar || scalar != 2) return nullptr;
+                rgb = true;
+                break;
+            case 273:
+                if (!isScalar) return nullptr;
+                stripOffset = scalar, haveOffset = true;
+                break;
+            case 274:  // orientation: top-left only
+                if (!isScalar || scalar != 1) return nullptr;
+                break;
+            case 277:
+                if (!isScalar || scalar != 3) return nullptr;
+                threeSamples = true;
+                break;
+            case 278:
+                if (!isScalar) return nullptr;
+                rowsPerStrip = scalar;
+                break;
+            case 279:
+                if (!isScalar) return nullptr;
+                stripBytes = scalar, haveBytes = true;
+                break;
+            case 282:
+            case 283:
+                if (type != 5 || n != 1 || !rational(GetU32(e + 8), tag == 282 ? xres : yres)) return nullptr;
+                ++resolutions;
+                break;
+            case 284:  // samples interleaved
+                if (!isScalar || scalar != 1) return nullptr;
+                break;
+            case 296:  // resolution in inches
+                if (!isScalar || scalar != 2) return nullptr;
+                break;
+            case 339:  // sample format: unsigned integers
+                if (!isScalar || scalar != 1) return nullptr;
+                break;
+            default:
+                // Tags that only describe the file (software, date and the
+                // like) do not change the pixels; anything that shapes the
+                // pixels or adds text to the image is left to pixRead.
+                if (tag == 269 || tag == 305 || tag == 306 || tag == 315 || tag == 316) break;
+                return nullptr;
+        }
+    }
+    if (!haveWidth || !haveHeight || !haveOffset || !haveBytes || !rgb || !threeSamples || !eightBits ||
+        (resolutions != 0 && resolutions != 2))
+        return nullptr;
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
+        int64_t(width) * int64_t(height) > kMaxPixels || rowsPerStrip < height)
+        return nullptr;
+    const uint64_t pixels = uint64_t(width) * height;
+    const uint64_t dataBytes = pixels * 3;
+    if (stripBytes < dataBytes || uint64_t(stripOffset) + dataBytes > fileSize) return nullptr;
+
+    l_uint32* data = t_rasterBuffer.get(static_cast<size_t>(pixels));
+    if (!data) return nullptr;
+    // The samples go to the last three quarters of the buffer and are spread
+    // out front to back: pixel i is read from byte N + 3i before its word at
+    // byte 4i is written, and 4i + 3 < N + 3(i + 1) for every i < N.
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(data);
+    const unsigned char* src = bytes + pixels;
+    if (!ReadAt(fd.get(), bytes + pixels, static_cast<size_t>(dataBytes), stripOffset)) return nullptr;
+    for (uint64_t i = 0; i < pixels; ++i, src += 3)
+        data[i] = (l_uint32(src[0]) << L_RED_SHIFT) | (l_uint32(src[1]) << L_GREEN_SHIFT) |
+                  (l_uint32(src[2]) << L_BLUE_SHIFT);
+
+    PIX* pix = pixCreateHeader(static_cast<l_int32>(width), static_cast<l_int32>(height), 32);
+    if (!pix) return nullptr;
+    pixSetData(pix, data);
+    t_rasterBufferBusy = true;
+    BorrowedPixPtr out(pix);
+    pixSetSpp(pix, 3);
+    pixSetInputFormat(pix, IFF_TIFF);
+    if (resolutions == 2) pixSetResolution(pix, static_cast<l_int32>(xres), static_cast<l_int32>(yres));
+    return out;
 }
 
 int FormatFromLeptonica(l_int32 iff) {
@@ -251,6 +477,7 @@ bool ConvertImageFile(const std::string& sourcePath, const std::string& path, in
         SetError(error, "not a readable image: " + sourcePath);
         return false;
     }
+    if (BorrowedPixPtr plain = ReadPlainRgbTiff(sourcePath)) return WritePix(path, plain.get(), format, quality, error);
     PixPtr pix(pixRead(sourcePath.c_str()));
     if (!pix) {
         SetError(error, "not a readable image: " + sourcePath);

@@ -1,15 +1,17 @@
 #include "MuInterface/ImageOutputDev.h"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 
-#include <leptonica/allheaders.h>
 #include <mupdf/fitz.h>
 
 #include "Jpeg/JPEGFilter.h"
@@ -70,6 +72,7 @@ CXpdfImageOutputDev::~CXpdfImageOutputDev() {
         fz_drop_document(m_pContext, m_pDocument);
         fz_drop_context(m_pContext);
     }
+    std::free(m_pRenderBuffer);
 }
 
 bool CXpdfImageOutputDev::SetPassword() {
@@ -142,58 +145,192 @@ nsPDFData::CImage* CXpdfImageOutputDev::GetImage(int page, int& width, int& heig
     return img;
 }
 
-std::wstring CXpdfImageOutputDev::writeTiff(nsPDFData::CImage* image, int page) {
-    if (!image) return std::wstring();
-    const int w = (int)image->m_nPixelWidth, h = (int)image->m_nPixelHeight;
-    PIX* pix = pixCreate(w, h, 32);
-    if (!pix) return std::wstring();
-    pixSetResolution(pix, 72, 72);
-    l_uint32* data = pixGetData(pix);
-    const int wpl = pixGetWpl(pix);
-    const unsigned char* src = image->m_pData;
-    for (int y = 0; y < h; ++y) {
-        l_uint32* line = data + (size_t)y * wpl;
-        for (int x = 0; x < w; ++x, src += 3)
-            line[x] = ((l_uint32)src[0] << 24) | ((l_uint32)src[1] << 16) | ((l_uint32)src[2] << 8) | 0xFF;
+namespace {
+
+// The header of a baseline little-endian TIFF holding one uncompressed 8-bit
+// RGB image in a single strip that follows the header directly, with the
+// resolution in dots per inch.
+constexpr size_t kTiffHeaderSize = 192;
+
+void PutU16(unsigned char* p, uint16_t v) {
+    p[0] = (unsigned char)(v & 0xFF);
+    p[1] = (unsigned char)(v >> 8);
+}
+
+void PutU32(unsigned char* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = (unsigned char)((v >> (8 * i)) & 0xFF);
+}
+
+void MakeTiffHeader(unsigned char* h, uint32_t width, uint32_t height, uint32_t dpi) {
+    std::memset(h, 0, kTiffHeaderSize);
+    h[0] = 'I';
+    h[1] = 'I';
+    PutU16(h + 2, 42);
+    PutU32(h + 4, 8);
+    // 13 entries at 8, the next-IFD link at 166, then the values that do not
+    // fit an entry: bits per sample at 170, x and y resolution at 176 and 184.
+    const uint16_t kShort = 3, kLong = 4, kRational = 5;
+    struct Entry {
+        uint16_t tag, type;
+        uint32_t count, value;
+    } entries[] = {
+        {256, kLong, 1, width},                                 // image width
+        {257, kLong, 1, height},                                // image length
+        {258, kShort, 3, 170},                                  // bits per sample
+        {259, kShort, 1, 1},                                    // no compression
+        {262, kShort, 1, 2},                                    // RGB
+        {273, kLong, 1, (uint32_t)kTiffHeaderSize},             // strip offset
+        {277, kShort, 1, 3},                                    // samples per pixel
+        {278, kLong, 1, height},                                // rows per strip
+        {279, kLong, 1, width * height * 3},                    // strip bytes
+        {282, kRational, 1, 176},                               // x resolution
+        {283, kRational, 1, 184},                               // y resolution
+        {284, kShort, 1, 1},                                    // chunky samples
+        {296, kShort, 1, 2},                                    // inches
+    };
+    unsigned char* e = h + 8;
+    PutU16(e, (uint16_t)(sizeof entries / sizeof entries[0]));
+    e += 2;
+    for (const Entry& en : entries) {
+        PutU16(e, en.tag);
+        PutU16(e + 2, en.type);
+        PutU32(e + 4, en.count);
+        if (en.type == kShort && en.count == 1)
+            PutU16(e + 8, (uint16_t)en.value);
+        else
+            PutU32(e + 8, en.value);
+        e += 12;
     }
-    l_uint8* bytes = nullptr;
-    size_t size = 0;
-    int bad = pixWriteMem(&bytes, &size, pix, IFF_TIFF);
-    pixDestroy(&pix);
-    if (bad || !bytes) return std::wstring();
-    std::string path = nextTempName(page);
-    bool ok = false;
-    if (!path.empty()) {
-        int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
-            size_t done = 0;
-            while (done < size) {
-                ssize_t n = ::write(fd, bytes + done, size - done);
-                if (n <= 0) break;
-                done += (size_t)n;
-            }
-            ok = done == size;
-            if (::close(fd) != 0) ok = false;
+    PutU32(e, 0);  // no further image
+    for (int i = 0; i < 3; ++i) PutU16(h + 170 + 2 * i, 8);
+    PutU32(h + 176, dpi);
+    PutU32(h + 180, 1);
+    PutU32(h + 184, dpi);
+    PutU32(h + 188, 1);
+}
+
+bool WriteFully(int fd, struct iovec* iov, int count) {
+    while (count > 0) {
+        ssize_t n = ::writev(fd, iov, count);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
         }
-        if (!ok) ::unlink(path.c_str());
+        if (n == 0) return false;
+        size_t done = (size_t)n;
+        while (count > 0 && done >= iov->iov_len) {
+            done -= iov->iov_len;
+            ++iov;
+            --count;
+        }
+        if (count > 0) {
+            iov->iov_base = (char*)iov->iov_base + done;
+            iov->iov_len -= done;
+        }
     }
-    lept_free(bytes);
+    return true;
+}
+
+}  // namespace
+
+fz_pixmap* CXpdfImageOutputDev::renderPage(int page, float s) {
+    if (!m_pDocument || page < 1 || !(s > 0) || !std::isfinite(s)) return nullptr;
+    fz_context* ctx = m_pContext;
+    fz_page* volatile pg = nullptr;
+    fz_pixmap* volatile pix = nullptr;
+    fz_device* volatile dev = nullptr;
+    fz_try(ctx) {
+        pg = fz_load_page(ctx, m_pDocument, page - 1);
+        fz_rect bounds = fz_bound_page(ctx, pg);
+        fz_rect tb = fz_transform_rect(bounds, fz_scale(s, s));
+        // The picture's size is the scaled page rounded to the nearest pixel.
+        fz_irect box;
+        box.x0 = (int)std::floor(tb.x0);
+        box.y0 = (int)std::floor(tb.y0);
+        box.x1 = box.x0 + (int)((tb.x1 - tb.x0) + 0.5f);
+        box.y1 = box.y0 + (int)((tb.y1 - tb.y0) + 0.5f);
+        const long long w = (long long)box.x1 - box.x0, h = (long long)box.y1 - box.y0;
+        // A page of more than 400 million pixels is refused rather than
+        // allocated: no real page needs it and the byte counts would overflow.
+        if (w <= 0 || h <= 0 || w * h > 400LL * 1000 * 1000) fz_throw(ctx, FZ_ERROR_GENERIC, "page raster too large");
+        const size_t bytes = (size_t)w * (size_t)h * 3;
+        if (bytes > m_nRenderBufferSize) {
+            std::free(m_pRenderBuffer);
+            m_nRenderBufferSize = 0;
+            m_pRenderBuffer = (unsigned char*)std::malloc(bytes);
+            if (!m_pRenderBuffer) fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory for the page raster");
+            m_nRenderBufferSize = bytes;
+        }
+        pix = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), box, nullptr, 0, m_pRenderBuffer);
+        fz_clear_pixmap_with_value(ctx, pix, 255);
+        dev = fz_new_draw_device(ctx, fz_identity, pix);
+        fz_run_page(ctx, pg, dev, fz_scale(s, s), nullptr);
+        fz_close_device(ctx, dev);
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, dev);
+        fz_drop_page(ctx, pg);
+    }
+    fz_catch(ctx) {
+        fz_drop_pixmap(ctx, pix);
+        return nullptr;
+    }
+    return pix;
+}
+
+std::wstring CXpdfImageOutputDev::writeTiff(fz_pixmap* pix, int page) {
+    if (!pix) return std::wstring();
+    const int w = fz_pixmap_width(m_pContext, pix), h = fz_pixmap_height(m_pContext, pix);
+    const size_t stride = (size_t)fz_pixmap_stride(m_pContext, pix);
+    const size_t row = (size_t)w * 3;
+    if (w <= 0 || h <= 0 || fz_pixmap_components(m_pContext, pix) != 3 || stride < row ||
+        (unsigned long long)row * (unsigned long long)h > 0xFFFFFFFFull)
+        return std::wstring();
+    unsigned char header[kTiffHeaderSize];
+    MakeTiffHeader(header, (uint32_t)w, (uint32_t)h, 72);
+    std::string path = nextTempName(page);
+    if (path.empty()) return std::wstring();
+    bool ok = false;
+    int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        const unsigned char* samples = fz_pixmap_samples(m_pContext, pix);
+        if (stride == row) {
+            // Rows are contiguous: the header and the whole raster in one go.
+            struct iovec iov[2] = {{header, kTiffHeaderSize}, {(void*)samples, row * (size_t)h}};
+            ok = WriteFully(fd, iov, 2);
+        } else {
+            struct iovec head = {header, kTiffHeaderSize};
+            ok = WriteFully(fd, &head, 1);
+            for (int y = 0; ok && y < h; ++y) {
+                struct iovec line = {(void*)(samples + (size_t)y * stride), row};
+                ok = WriteFully(fd, &line, 1);
+            }
+        }
+        if (::close(fd) != 0) ok = false;
+    }
+    if (!ok) ::unlink(path.c_str());
     return ok ? FromUtf8(path) : std::wstring();
+}
+
+std::wstring CXpdfImageOutputDev::readTiff(int page, float value, int& width, int& height) {
+    width = height = 0;
+    const float s = value * 72.0f / 100.0f / 72.0f;
+    fz_pixmap* pix = renderPage(page, s);
+    if (!pix) return std::wstring();
+    width = fz_pixmap_width(m_pContext, pix);
+    height = fz_pixmap_height(m_pContext, pix);
+    std::wstring path = writeTiff(pix, page);
+    fz_drop_pixmap(m_pContext, pix);
+    return path;
 }
 
 std::wstring CXpdfImageOutputDev::Read(int page, int value, int& width, int& height,
                                        const std::vector<nsPDFData::CGrid*>*) {
-    nsPDFData::CImage* img = GetImage(page, width, height, (float)value);
-    std::wstring path = writeTiff(img, page);
-    delete img;
-    return path;
+    return readTiff(page, (float)value, width, height);
 }
 
 std::wstring CXpdfImageOutputDev::GetCoverImage(int page, int& width, int& height) {
-    nsPDFData::CImage* img = GetImage(page, width, height, 75.0f);
-    std::wstring path = writeTiff(img, page);
-    delete img;
-    return path;
+    return readTiff(page, 75.0f, width, height);
 }
 
 std::wstring CXpdfImageOutputDev::Read(int page, int dpi, fz_context* ctx, fz_document* doc, int& width, int& height,

@@ -11,6 +11,7 @@
 
 struct fz_context;
 struct fz_document;
+struct fz_pixmap;
 
 class CXpdfImageOutputDev {
 public:
@@ -51,7 +52,14 @@ public:
 
 private:
     std::string nextTempName(int page);
-    std::wstring writeTiff(nsPDFData::CImage* image, int page);
+    // Draws the page upright at s pixels per point into the renderer's own
+    // RGB buffer (kept from page to page, so large pages do not fault fresh
+    // memory in every time); the pixmap borrows that buffer and must be
+    // dropped before the next page is drawn. Null on failure.
+    fz_pixmap* renderPage(int page, float s);
+    // Writes the pixmap as an uncompressed RGB TIFF straight from its samples.
+    std::wstring writeTiff(fz_pixmap* pix, int page);
+    std::wstring readTiff(int page, float value, int& width, int& height);
 
     fz_context* m_pContext = nullptr;
     fz_document* m_pDocument = nullptr;
@@ -60,6 +68,8 @@ private:
     int m_iRotation = 0;
     int m_bLocked = 0;
     unsigned int m_nNameCounter = 0;
+    unsigned char* m_pRenderBuffer = nullptr;
+    size_t m_nRenderBufferSize = 0;
 };
 
 namespace nsDvEngine {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -320,6 +322,104 @@ TEST(PageImage, ConvertsARasterFileKeepingItsResolution) {
     CImageInfo info;
     EXPECT_FALSE(ReadImageInfo((dir / "text.tmp").string(), info));
     EXPECT_FALSE(ReadImageInfo((dir / "none.tmp").string(), info));
+}
+
+// A little-endian uncompressed 8-bit RGB TIFF of tightly packed pixels, in
+// strips of rowsPerStrip rows placed before the directory; dpi 0 stores no
+// resolution. cutBytes drops that many bytes off the end of the pixel data.
+void WriteRgbTiff(const fs::path& path, int w, int h, const std::vector<unsigned char>& rgb, int dpi,
+                  int rowsPerStrip, size_t cutBytes = 0) {
+    std::string f;
+    auto u16 = [&](unsigned v) { f += char(v & 0xFF); f += char((v >> 8) & 0xFF); };
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) f += char((v >> (8 * i)) & 0xFF); };
+    f = "II";
+    u16(42);
+    u32(0);  // directory offset, patched below
+    std::vector<uint32_t> offsets, counts;
+    const size_t row = size_t(w) * 3;
+    for (int y = 0; y < h; y += rowsPerStrip) {
+        const int rows = std::min(rowsPerStrip, h - y);
+        offsets.push_back(uint32_t(f.size()));
+        counts.push_back(uint32_t(row * rows));
+        f.append(reinterpret_cast<const char*>(rgb.data()) + row * y, row * rows);
+    }
+    f.resize(f.size() - cutBytes);
+    if (f.size() % 2) f += '\0';
+    const uint32_t arrays = uint32_t(f.size());
+    for (uint32_t o : offsets) u32(o);
+    for (uint32_t c : counts) u32(c);
+    const uint32_t bps = uint32_t(f.size());
+    u16(8), u16(8), u16(8), u16(0);
+    const uint32_t res = uint32_t(f.size());
+    u32(uint32_t(dpi)), u32(1);
+    const uint32_t ifd = uint32_t(f.size());
+    for (int i = 0; i < 4; ++i) f[4 + i] = char((ifd >> (8 * i)) & 0xFF);
+    const uint32_t n = uint32_t(offsets.size());
+    struct E { unsigned tag, type; uint32_t count, value; };
+    std::vector<E> es = {{256, 4, 1, uint32_t(w)}, {257, 4, 1, uint32_t(h)}, {258, 3, 3, bps}, {259, 3, 1, 1},
+                         {262, 3, 1, 2}, {273, 4, n, n == 1 ? offsets[0] : arrays}, {277, 3, 1, 3},
+                         {278, 4, 1, uint32_t(rowsPerStrip)}, {279, 4, n, n == 1 ? counts[0] : arrays + 4 * n}};
+    if (dpi > 0) {
+        es.push_back({282, 5, 1, res});
+        es.push_back({283, 5, 1, res});
+    }
+    es.push_back({284, 3, 1, 1});
+    u16(unsigned(es.size()));
+    for (const E& e : es) {
+        u16(e.tag), u16(e.type), u32(e.count);
+        if (e.type == 3 && e.count == 1) u16(e.value), u16(0);
+        else u32(e.value);
+    }
+    u32(0);
+    dvtest::WriteFile(path, f);
+}
+
+TEST(PageImage, APlainPageRasterConvertsLikeAnyOtherTiff) {
+    // A single-strip raster (the renderer's hand-over) and the same pixels
+    // in several strips must give the same files in every format, whatever
+    // sizes came before (the reader keeps its buffer from page to page).
+    dvtest::ScratchDir dir;
+    struct Case {
+        int w, h, dpi;
+    } cases[] = {{301, 203, 300}, {33, 21, 72}, {7, 5, 0}, {120, 90, 96}};
+    const int formats[] = {emPageImagePng, emPageImageJpeg, emPageImageGif, emPageImageBmp, emPageImageTiff};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        CTestRaster raster(c.w, c.h, 3);
+        std::vector<unsigned char> rgb;
+        for (int y = 0; y < c.h; ++y)
+            rgb.insert(rgb.end(), raster.bytes.begin() + size_t(y) * raster.stride,
+                       raster.bytes.begin() + size_t(y) * raster.stride + size_t(c.w) * 3);
+        WriteRgbTiff(dir / "plain.tmp", c.w, c.h, rgb, c.dpi, c.h);
+        WriteRgbTiff(dir / "strips.tmp", c.w, c.h, rgb, c.dpi, 4);
+        for (int format : formats) {
+            SCOPED_TRACE(format);
+            const fs::path a = dir / ("a." + PageImageExtension(format));
+            const fs::path b = dir / ("b." + PageImageExtension(format));
+            std::string error;
+            ASSERT_TRUE(ConvertImageFile((dir / "plain.tmp").string(), a.string(), format, 80, &error)) << error;
+            ASSERT_TRUE(ConvertImageFile((dir / "strips.tmp").string(), b.string(), format, 80, &error)) << error;
+            EXPECT_EQ(dvtest::ReadFile(a), dvtest::ReadFile(b));
+            CImageInfo info;
+            ASSERT_TRUE(ReadImageInfo(a.string(), info));
+            EXPECT_EQ(info.width, c.w);
+            EXPECT_EQ(info.height, c.h);
+            if (format != emPageImageGif && format != emPageImageJpeg && c.dpi > 0) {
+                EXPECT_EQ(info.xdpi, c.dpi);
+            }
+        }
+        int w = 0, h = 0;
+        std::vector<unsigned char> back;
+        ASSERT_TRUE(ReadImageRgb((dir / "a.png").string(), w, h, back));
+        EXPECT_EQ(raster.MeanError(back), 0.0);
+    }
+
+    // A raster whose pixel data is cut short writes nothing.
+    CTestRaster raster(40, 30, 3);
+    std::vector<unsigned char> rgb(size_t(40) * 30 * 3, 0x80);
+    WriteRgbTiff(dir / "short.tmp", 40, 30, rgb, 72, 30, 600);
+    EXPECT_FALSE(ConvertImageFile((dir / "short.tmp").string(), (dir / "s.png").string(), emPageImagePng, 80));
+    EXPECT_FALSE(fs::exists(dir / "s.png"));
 }
 
 }  // namespace
