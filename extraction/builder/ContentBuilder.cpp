@@ -165,8 +165,10 @@ void fz_set_page_graphic(fz_graphic* chain, CTextPage* page) {
             fz_free_graphic(G);
             continue;
         }
-        g->m_layout = CLayout(G->bbox.x0 - w / 2, G->bbox.y0 - w / 2, (float)(G->bbox.x1 - G->bbox.x0) + w / 2,
-                              (float)(G->bbox.y1 - G->bbox.y0) + w / 2);
+        // The box edges are clamped integers: a path reaching far off the
+        // page spans more than an int can hold, so measure it in float.
+        g->m_layout = CLayout(G->bbox.x0 - w / 2, G->bbox.y0 - w / 2, ((float)G->bbox.x1 - (float)G->bbox.x0) + w / 2,
+                              ((float)G->bbox.y1 - (float)G->bbox.y0) + w / 2);
         g->m_bFill = G->filled > 0;
         g->m_iSeqNum = G->seq;
         g->m_fillColor = CColor(clamp255(G->color[0]), clamp255(G->color[1]), clamp255(G->color[2]),

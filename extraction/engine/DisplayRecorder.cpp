@@ -356,10 +356,20 @@ void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matr
             break;
         case emNodeFillImage:
             g_currGraphicSeqNum = n.seq;
-            fz_fill_image(ctx, dev, n.image, ctm, n.alpha, n.cp);
+            // A picture whose data cannot be decoded is left out; the rest
+            // of the page still counts.
+            fz_try(ctx) fz_fill_image(ctx, dev, n.image, ctm, n.alpha, n.cp);
+            fz_catch(ctx) {
+                if (fz_caught(ctx) == FZ_ERROR_ABORT) fz_rethrow(ctx);
+                fz_warn(ctx, "skipping a picture that cannot be decoded: %s", fz_caught_message(ctx));
+            }
             break;
         case emNodeFillImageMask:
-            fz_fill_image_mask(ctx, dev, n.image, ctm, n.cs, n.color, n.alpha, n.cp);
+            fz_try(ctx) fz_fill_image_mask(ctx, dev, n.image, ctm, n.cs, n.color, n.alpha, n.cp);
+            fz_catch(ctx) {
+                if (fz_caught(ctx) == FZ_ERROR_ABORT) fz_rethrow(ctx);
+                fz_warn(ctx, "skipping a picture that cannot be decoded: %s", fz_caught_message(ctx));
+            }
             break;
         case emNodeClipImageMask:
             fz_clip_image_mask(ctx, dev, n.image, ctm, rect);

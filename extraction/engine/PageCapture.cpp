@@ -54,7 +54,16 @@ int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, bool extractTe
         fz_drop_device(ctx, dev);
         dev = nullptr;
     }
-    fz_catch(ctx) failed = 1;
+    fz_catch(ctx) {
+        // An error in the content (a picture with impossible dimensions, a
+        // broken inline image) ends the interpretation there: what was
+        // recorded before it is kept, as a viewer shows it, rather than
+        // losing the whole page.
+        if (fz_caught(ctx) == FZ_ERROR_ABORT || fz_is_infinite_rect(out->bounds) || fz_is_empty_rect(out->bounds))
+            failed = 1;
+        else
+            fz_warn(ctx, "ignoring the rest of page %d: %s", pageIndex + 1, fz_caught_message(ctx));
+    }
     if (failed) return emCaptureCannotInterpret;
     out->bounds = fz_make_rect(0, 0, out->bounds.x1 - out->bounds.x0, out->bounds.y1 - out->bounds.y0);
     {
