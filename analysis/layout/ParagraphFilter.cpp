@@ -148,6 +148,12 @@ float writeBlackSection(CTextLine* node, float gap, NodeList& list, NodeList::it
     };
     if (!std::isfinite(gap))
         return 0.0f;
+    // No gap on a real page is taller than the largest page a word processor
+    // takes (22 in); beyond it a float no longer shrinks by 10 and the loop
+    // below would never end.
+    constexpr float kMaxBlankGap = 1584.0f;
+    if (gap > kMaxBlankGap)
+        gap = kMaxBlankGap;
     while (gap >= 20) {
         blank(10.0f);
         gap -= 10;

@@ -309,3 +309,18 @@ TEST(LayoutParagraph, CellTextGetsABlankSectionOnlyForARealGap)
         delete t;
     }
 }
+
+// A flow a billion points down a page of absurd size (a damaged or hostile
+// PDF) must not turn the gap above it into endless blank paragraphs.
+TEST(LayoutParagraph, AnAbsurdGapGivesABoundedNumberOfBlankSections) {
+    CTextPage* page = NewPage(1e31f, 1e31f);
+    int seq = 0;
+    page->m_lstTextFlows.push_back(FlowOf(TextLine({L"far", L"away"}, 72, 1.07e9f, 12, seq)));
+    page->m_textLayout = Box(72, 1.07e9f, 100, 12);
+    ParagraphFilter(page, false, true, false, false);
+    size_t blanks = 0;
+    for (CTextBase* f : page->m_lstTextFlows)
+        if (auto* s = AsLine(f); s && s->m_bEmptyLine) ++blanks;
+    EXPECT_LE(blanks, 200u);
+    delete page;
+}
