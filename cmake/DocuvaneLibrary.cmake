@@ -35,3 +35,15 @@ function(dv_test name dir)
     PROPERTIES LABELS "${labels}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# dv_writer(KIND <WriterKind> FACTORY <function> HEADER <path>): a writer
+# folder announces its job adapter. The job runner's registry is generated
+# from these lines, so a writer joins the build by its own CMake file alone
+# and a folder that is not built leaves its kind without a writer.
+function(dv_writer)
+  cmake_parse_arguments(ARG "" "KIND;FACTORY;HEADER" "" ${ARGN})
+  if(NOT ARG_KIND OR NOT ARG_FACTORY OR NOT ARG_HEADER)
+    message(FATAL_ERROR "dv_writer needs KIND, FACTORY and HEADER")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY DV_WRITER_ROWS "${ARG_KIND}|${ARG_FACTORY}|${ARG_HEADER}")
+endfunction()

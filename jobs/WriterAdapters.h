@@ -18,6 +18,7 @@ WriterKind KindOf(const ConvertTargetObj& job);
 std::string WriterKindName(WriterKind kind);
 
 // The adapter of that writer, or null when the writer is not in this build.
+// Generated from the dv_writer() lines of the writer folders.
 std::unique_ptr<IJobWriter> MakeWriter(WriterKind kind);
 
 // A writer call that reports success as bool counts its result; one that

@@ -14,9 +14,7 @@
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
-#if __has_include("jobs/ExcelOption.h")
 #include "jobs/ExcelOption.h"
-#endif
 #include "spreadsheet/XlsxCellModel.h"
 
 namespace XlsxGenerator {

@@ -1,0 +1,10 @@
+#pragma once
+// The job runner's adapter of this folder's writer (see dv_writer in CMake).
+#include <memory>
+
+#include "jobs/ConvertSeams.h"
+
+namespace nsSheetJobs {
+std::unique_ptr<dvjobs::IJobWriter> MakeSheetByDataJobWriter();
+std::unique_ptr<dvjobs::IJobWriter> MakeSheetByBordersJobWriter();
+}  // namespace nsSheetJobs
