@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Common/RectHelper.h"
+#include "builder/CombiningMarks.h"
 #include "Common/StringHelper.h"
 #include "MuInterface/FontMatcherCall.h"
 #include "engine/EngineUtil.h"
@@ -533,6 +534,10 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                 boxLine->m_layout = box->m_layout = MergeWordRect(boxLine);
                 prevLine = prevBlock = prevFlow = nullptr;
             }
+            JoinCombiningMarks(current, [&](CTextWord* accent) {
+                if (collectCJK) FontMatcherRemoveWord(build.matcher, accent);
+                delete accent;
+            });
             if (!current->m_lstTextWords.empty()) {
                 current->m_layout = MergeWordRect(current);
                 if (prevLine && needMergeWordsBetweenLines(prevLine, current, build.width)) {

@@ -161,6 +161,23 @@ bool encodingNames(fz_context* ctx, pdf_obj* fontdict, const char** names, bool*
     return any;
 }
 
+// Code 32 counts as the font's space unless its Unicode map says it stands
+// for another character, and only when it has a width of its own: a subset
+// that leaves the space out usually gives it none.
+float simpleFontSpaceAdvance(fz_context* ctx, pdf_font_desc* desc) {
+    constexpr int kSpaceCode = 32;
+    if (desc->to_unicode) {
+        int ucs[8];
+        const int n = pdf_lookup_cmap_full(desc->to_unicode, kSpaceCode, ucs);
+        if (n > 0 && (n != 1 || ucs[0] != ' ')) return 0.0f;
+    } else if (desc->cid_to_ucs && desc->cid_to_ucs_len > kSpaceCode && desc->cid_to_ucs[kSpaceCode] != ' ') {
+        return 0.0f;
+    }
+    const pdf_hmtx h = pdf_lookup_hmtx(ctx, desc, kSpaceCode);
+    if (h.w <= 0 || h.w == desc->dhmtx.w) return 0.0f;
+    return h.w / 1000.0f;
+}
+
 void recordFont(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* fontdict, sDocFontState& state) {
     pdf_font_desc* desc = nullptr;
     fz_try(ctx) desc = pdf_load_font(ctx, doc, rdb, fontdict);
@@ -190,6 +207,7 @@ void recordFont(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* fontd
                 rec.ownExtent = NamedFontExtent(rec.docName, a, d, rec.ascent, rec.descent);
             }
             const bool simple = !pdf_name_eq(ctx, subtype, PDF_NAME(Type0));
+            if (simple && !type3) rec.spaceAdvance = simpleFontSpaceAdvance(ctx, desc);
             if (simple && !pdf_dict_get(ctx, fontdict, PDF_NAME(ToUnicode)) && desc->cid_to_ucs &&
                 desc->cid_to_ucs_len >= 256) {
                 const char* names[256];

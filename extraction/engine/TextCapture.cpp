@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +18,12 @@ CTextCapturePage::~CTextCapturePage() {
 }
 
 namespace {
+
+// Gaps of a fifth of the size split words whatever the font.
+constexpr float kWordGapOfSize = 0.2f;
+// A move back keeps that rule: kerning pulls letters together by up to
+// about an eighth of the size, which the space share would split.
+constexpr float kBackwardWordGap = kWordGapOfSize;
 
 struct sTextState {
     CTextCapturePage* page = nullptr;
@@ -211,6 +218,7 @@ void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm
         if (index == 0) style->first = 1;
         float asc, desc;
         fontMetrics(ctx, st, span->font, &asc, &desc);
+        const float wordGap = WordGapThreshold(st->fonts ? st->fonts->find(span->font) : nullptr, size);
         for (int i = 0; i < span->len;) {
             const fz_text_item& it = span->items[i];
             // One glyph may stand for several characters: the items after it
@@ -241,8 +249,8 @@ void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm
                 if (dist > 0.9f * size) {
                     closeLine(st);
                     st->lastChar = 32;
-                } else if (dist > 0.2f * size && dist > 0 && std::fabs((dx * dir.x + dy * dir.y) / dist) > 0.95f &&
-                           st->lastChar != 32) {
+                } else if (dist > (dx * dir.x + dy * dir.y > 0 ? wordGap : kBackwardWordGap * size) && dist > 0 &&
+                           std::fabs((dx * dir.x + dy * dir.y) / dist) > 0.95f && st->lastChar != 32) {
                     fz_rect sp = fz_transform_rect(fz_make_rect(-0.2f, 0, 0, 1), trm);
                     g_charSeqNum = index;
                     addChar(st, style, 32, sp, index);
@@ -328,6 +336,19 @@ void txt_drop(fz_context*, fz_device* dev) {
 }
 
 }  // namespace
+
+float WordGapThreshold(const sFontRecord* font, float size) {
+    // Tight justification leaves at least about three quarters of a space.
+    constexpr float kWordGapOfSpace = 0.6f;
+    // Below this a space share could meet ordinary positive kerning.
+    constexpr float kMinWordGapOfSize = 0.12f;
+    // Space advances outside this range (per em) are taken as unknown.
+    constexpr float kMinPlausibleSpace = 0.15f, kMaxPlausibleSpace = 1.0f;
+    const float rule = kWordGapOfSize * size;
+    if (!font || font->spaceAdvance < kMinPlausibleSpace || font->spaceAdvance > kMaxPlausibleSpace) return rule;
+    const float share = kWordGapOfSpace * font->spaceAdvance * size;
+    return std::clamp(share, kMinWordGapOfSize * size, rule);
+}
 
 fz_device* NewTextCaptureDevice(fz_context* ctx, CTextCapturePage* page, const sDocFontState* fonts) {
     sTextDevice* d = fz_new_derived_device(ctx, sTextDevice);

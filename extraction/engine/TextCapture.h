@@ -70,6 +70,14 @@ public:
     fz_context* ctx;
 };
 
+// The forward pen gap (points) past which two glyphs of one line stand in
+// two words.
+// A fifth of the size is the rule; a font whose own space is narrow (Times
+// and its clones: a quarter em) gets a share of that space instead, because
+// tightly justified text shrinks its word gaps below a fifth of the size
+// while kerning inside a word stays far smaller than half a space.
+float WordGapThreshold(const sFontRecord* font, float size);
+
 // A device that adds the text of the replay to page. fonts (may be null)
 // tells which fonts had Unicode values guessed from glyph names.
 fz_device* NewTextCaptureDevice(fz_context* ctx, CTextCapturePage* page, const sDocFontState* fonts);

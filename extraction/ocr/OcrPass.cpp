@@ -79,10 +79,13 @@ float OcrFitFontSize(const CTextWord* word, GetStringWidthFunc width) {
             if (s < 6.0f) return s0;  // the first size below 6 was the last one tried
         }
     }
+    // The largest size tried; the first size past it is still measured, so
+    // that a word that fits at the largest size and not past it gets it.
+    constexpr float kLargestFittedSize = 72.0f;
     for (float s = s0 + 1.0f;; s += 1.0f) {
-        if (s > 72.0f) return s0;
         if (!width(word->m_strText, f.m_strName, s, f.m_bBold, f.m_bItalic, w, h)) return s - 1.0f;
         if (w * 4.0f > box) return s - 1.0f;
+        if (s > kLargestFittedSize) return s0;
         if (w * 4.0f == box) return s;
     }
 }

@@ -174,6 +174,8 @@ TEST(OcrFitFontSize, ShrinksGrowsAndStopsAsTheRuleSays) {
         {10, 20, 1000, 10},   // exactly fits: grows to the size whose width equals the box
         {10, 31, 1000, 15},   // grows while it fits
         {10, 200, 1000, 10},  // still fits above 72: s0
+        {10, 145, 1000, 72},  // 72 measures 144 and fits, 73 measures 146 and does not
+        {10, 146, 1000, 10},  // 73 fits exactly: past the range, s0
         {10, 31, 13, 13},     // the callback refuses 14: the size before it
     };
     for (const auto& c : cases) {

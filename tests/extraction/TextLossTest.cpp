@@ -1,0 +1,111 @@
+// Text that real documents lost on the way into the page model: words of
+// tightly justified lines run together, accents drawn beside their letters.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MuInterface/MuInterface.h"
+#include "builder/CombiningMarks.h"
+#include "engine/TextCapture.h"
+#include "support/TestSupport.h"
+
+using namespace nsPDFData;
+
+namespace {
+
+std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+bool MockWidth(const std::wstring& text, const std::wstring&, float size, bool, bool, float& w, float& h) {
+    w = 0;
+    for (wchar_t c : text) w += c == L' ' ? 0.25f * size : 0.5f * size;
+    h = 1.2f * size;
+    return size > 0;
+}
+
+std::vector<std::wstring> PageWords(const std::string& fixture, int page) {
+    CMuInterface mu;
+    mu.SetGetStringWidthFunc(MockWidth);
+    mu.setType(emTxt, emExactLayout);
+    std::vector<std::wstring> out;
+    if (mu.Open(W(dvtest::Fixture("textloss/" + fixture).string()), "", "") < page) return out;
+    CTextPage* p = mu.Read(page, true, false, false);
+    if (!p) return out;
+    for (CTextBase* f : p->m_lstTextFlows)
+        for (CTextBase* b : static_cast<CTextLine*>(f)->m_lstTextLines)
+            for (CTextBase* l : static_cast<CTextLine*>(b)->m_lstTextLines)
+                for (CTextBase* w : static_cast<CTextLine*>(l)->m_lstTextWords)
+                    out.push_back(static_cast<CTextWord*>(w)->m_strText);
+    return out;
+}
+
+using Words = std::vector<std::wstring>;
+
+}  // namespace
+
+TEST(WordGaps, TightJustificationKerningAndWideSpaces) {
+    const struct { const char* fixture; int page; Words expect; } cases[] = {
+        // 0.195 em gaps without space glyphs, Times (space 0.25 em).
+        {"word_gaps.pdf", 1, {L"For", L"an", L"additional", L"filtering", L"pass,"}},
+        // Kerned 0.12 em together and 0.05 em apart: still one word each.
+        {"word_gaps.pdf", 2, {L"AVA", L"Word"}},
+        // Courier's space is 0.6 em: the same gap stays inside the word.
+        {"word_gaps_courier.pdf", 1, {L"abcd"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PageWords(c.fixture, c.page), c.expect) << c.fixture << " " << c.page;
+}
+
+TEST(WordGaps, ThresholdFollowsTheFontsOwnSpace) {
+    nsDvEngine::sFontRecord times, courier, tiny, unknown;
+    times.spaceAdvance = 0.25f;
+    courier.spaceAdvance = 0.6f;
+    tiny.spaceAdvance = 0.05f;  // implausible: the size rule holds
+    const struct { const nsDvEngine::sFontRecord* font; float expect; } cases[] = {
+        {&times, 1.5f}, {&courier, 2.0f}, {&tiny, 2.0f}, {&unknown, 2.0f}, {nullptr, 2.0f},
+    };
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(nsDvEngine::WordGapThreshold(c.font, 10.0f), c.expect);
+    nsDvEngine::sFontRecord narrow;
+    narrow.spaceAdvance = 0.16f;  // 0.096 em: held at the kerning floor
+    EXPECT_FLOAT_EQ(nsDvEngine::WordGapThreshold(&narrow, 10.0f), 1.2f);
+}
+
+TEST(CombiningMarks, AccentsJoinTheLetterTheySitOn) {
+    // "Alum" + diaeresis over "ae,": one word again; an acute on a dotless i;
+    // a diaeresis over no letter stays as it is.
+    EXPECT_EQ(PageWords("accents.pdf", 1), (Words{L"Alum\u00E4e,", L"na\u00EDve", L"umlaut:", L"\u00A8"}));
+}
+
+TEST(CombiningMarks, CompositionTable) {
+    const struct { wchar_t base, mark, expect; } cases[] = {
+        {L'a', 0x0308, 0x00E4}, {L'E', 0x0301, 0x00C9}, {L'n', 0x0303, 0x00F1}, {L'c', 0x030C, 0x010D},
+        {L'u', 0x030B, 0x0171}, {L'q', 0x0308, 0},      {L'a', 0x0041, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(nsDvBuilder::ComposeWithMark(c.base, c.mark), c.expect);
+    EXPECT_EQ(nsDvBuilder::CombiningFormOfAccent(0x00A8), 0x0308);
+    EXPECT_EQ(nsDvBuilder::CombiningFormOfAccent(0x0301), 0x0301);
+    EXPECT_EQ(nsDvBuilder::CombiningFormOfAccent(L'a'), 0);
+}
+
+TEST(CombiningMarks, AMarkWithoutAPrecomposedLetterFollowsIt) {
+    CTextLine line(CTextBase::emLine);
+    auto* word = new CTextWord();
+    word->m_strText = L"q";
+    word->m_vecCharLayouts = {CLayout(10, 10, 5, 10)};
+    word->m_layout = CLayout(10, 10, 5, 10);
+    auto* accent = new CTextWord();
+    accent->m_strText = L"\u00A8";
+    accent->m_vecCharLayouts = {CLayout(11, 9, 3, 10)};
+    accent->m_layout = CLayout(11, 9, 3, 10);
+    line.m_lstTextWords = {word, accent};
+    int disposed = 0;
+    EXPECT_EQ(nsDvBuilder::JoinCombiningMarks(&line,
+                                              [&](CTextWord* w) {
+                                                  ++disposed;
+                                                  delete w;
+                                              }),
+              1);
+    EXPECT_EQ(disposed, 1);
+    ASSERT_EQ(line.m_lstTextWords.size(), 1u);
+    EXPECT_EQ(word->m_strText, L"q\u0308");
+    EXPECT_EQ(word->m_vecCharLayouts.size(), 2u);
+}

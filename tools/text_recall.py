@@ -1,0 +1,120 @@
+#!/usr/bin/python3
+"""Per-page word recall of Word output against pdftotext.
+
+For every page of every PDF given, converts that page alone to .docx with
+the given docuvane binary, reads the words of the document back (text boxes
+and tables included) and counts how many of pdftotext's words of the page
+come out at all and how many in the same order (longest common
+subsequence; pdftotext reads tables column by column, so the order figure
+is low wherever a table is). The minimum applies to the first figure. Words hyphenated at
+a line end are joined on both sides first, and words are compared without
+surrounding punctuation, since a writer may set a comma apart from its word.
+
+Usage: tools/text_recall.py DOCUVANE PDF... [--min 0.98]
+Prints one line per page and one per document; exits 1 when a page is
+below the minimum.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+PUNCT = "\"'()[]{}.,;:!?«»“”‘’"
+
+
+def norm_words(text):
+    words = []
+    for w in text.split():
+        w = w.strip(PUNCT)
+        if w:
+            words.append(w)
+    # A word cut at a line end joins the next one.
+    out = []
+    for w in words:
+        if out and out[-1].endswith("-") and len(out[-1]) > 1 and w[:1].islower():
+            out[-1] = out[-1][:-1] + w
+        else:
+            out.append(w)
+    return out
+
+
+def docx_text(path):
+    xml = zipfile.ZipFile(path).read("word/document.xml").decode("utf-8")
+    xml = re.sub(r"<w:tab/>|<w:br/>|</w:p>", " ", xml)
+    xml = re.sub(r"<[^>]+>", "", xml)
+    for a, b in (("&lt;", "<"), ("&gt;", ">"), ("&quot;", '"'), ("&apos;", "'"), ("&amp;", "&")):
+        xml = xml.replace(a, b)
+    return xml
+
+
+def lcs(a, b):
+    # Row-by-row dynamic programme; pages are a few thousand words at most.
+    prev = [0] * (len(b) + 1)
+    for x in a:
+        cur = [0]
+        for j, y in enumerate(b):
+            cur.append(prev[j] + 1 if x == y else max(prev[j + 1], cur[j]))
+        prev = cur
+    return prev[-1]
+
+
+def bag_hits(ref, hyp):
+    """Words found at all, in any order: glued words ("Foranadditional")
+    still count as lost, since the comparison is word for word."""
+    have = {}
+    for w in hyp:
+        have[w] = have.get(w, 0) + 1
+    hits = 0
+    for w in ref:
+        if have.get(w, 0) > 0:
+            have[w] -= 1
+            hits += 1
+    return hits
+
+
+def pages_of(pdf):
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
+    m = re.search(r"^Pages:\s+(\d+)", info, re.M)
+    return int(m.group(1)) if m else 0
+
+
+def main(argv):
+    minimum = 0.98
+    if "--min" in argv:
+        i = argv.index("--min")
+        minimum = float(argv[i + 1])
+        del argv[i:i + 2]
+    binary, pdfs = argv[1], argv[2:]
+    low = False
+    with tempfile.TemporaryDirectory() as work:
+        for pdf in pdfs:
+            total_ref = total_hit = total_order = 0
+            for page in range(1, pages_of(pdf) + 1):
+                ref = norm_words(subprocess.run(["pdftotext", "-f", str(page), "-l", str(page), pdf, "-"],
+                                                capture_output=True, text=True).stdout)
+                out = os.path.join(work, "%s-%d" % (os.path.basename(pdf), page))
+                os.makedirs(out, exist_ok=True)
+                subprocess.run([binary, "convert", pdf, "--to", "docx", "--pages", str(page), "--out", out, "-q"],
+                               capture_output=True)
+                files = [f for f in os.listdir(out) if f.endswith(".docx")]
+                hyp = norm_words(docx_text(os.path.join(out, files[0]))) if files else []
+                hit = bag_hits(ref, hyp)
+                order = lcs(ref, hyp)
+                r = hit / len(ref) if ref else 1.0
+                total_ref += len(ref)
+                total_hit += hit
+                total_order += order
+                flag = "" if r >= minimum else "  below %.2f" % minimum
+                low = low or r < minimum
+                print("%s page %d: %.3f found, %.3f in order (%d of %d words)%s" %
+                      (os.path.basename(pdf), page, r, order / max(len(ref), 1), hit, len(ref), flag))
+            print("%s: %.3f found, %.3f in order (%d of %d words)" %
+                  (os.path.basename(pdf), total_hit / max(total_ref, 1), total_order / max(total_ref, 1), total_hit,
+                   total_ref))
+    return 1 if low else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
