@@ -49,11 +49,15 @@ std::wstring CTextboxWriter::writeTextbox(RelationshipList& rels, const nsPDFDat
                                           const nsPDFData::CTextLine& content) {
     float w = box.siz.sx * 1.1f;
     float h = box.siz.sy * 1.1f;
+    // A table's rows grow with their text in the reader, so a box holding a
+    // table grows with it instead of cutting its last rows off.
+    std::wstring element = L"\n\t\t\t<v:textbox inset=\"0,0,0,0\">";
     if (HoldsOnlyTable(content)) {
         w = box.siz.sx;
         h = box.siz.sy / 100.0f * 101.0f;
+        element = L"\n\t\t\t<v:textbox inset=\"0,0,0,0\" style=\"mso-fit-shape-to-text:t\">";
     }
-    return textboxShape(box.pos.x, box.pos.y, w, h, L"\n\t\t\t<v:textbox inset=\"0,0,0,0\">",
+    return textboxShape(box.pos.x, box.pos.y, w, h, element,
                CBlockWriter::writeBlock(content, false, true, false, pageNumber, true, rels));
 }
 

@@ -56,6 +56,10 @@ TEST_F(Shapes, TextBoxBytes) {
     const std::wstring t = CTextboxWriter::writeTextbox(rels, CLayout(100, 200, 50, 20), 1, *tableBox);
     EXPECT_NE(StyleOf(t, L"v:shape").find(L"width:50.000pt;height:20.200pt;"), std::wstring::npos);
     EXPECT_EQ(t.find(L"w:tblInd"), std::wstring::npos);
+    // Its rows grow with their text in the reader; the box grows with them
+    // rather than cutting the last rows off. A box of text keeps its size.
+    EXPECT_NE(t.find(L"<v:textbox inset=\"0,0,0,0\" style=\"mso-fit-shape-to-text:t\">"), std::wstring::npos);
+    EXPECT_EQ(xml.find(L"mso-fit-shape-to-text"), std::wstring::npos);
 }
 
 TEST_F(Shapes, PageTextBoxesByAngle) {
