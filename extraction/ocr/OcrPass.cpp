@@ -17,6 +17,10 @@ namespace {
 
 // Raster pixels to page points: the raster is 288 dpi, the page 72.
 constexpr float kPixelToPoint = 0.25f;
+// The raster's file says 72 dpi; the engine is told its real resolution,
+// because at 72 it takes the text for four times its size and reads the
+// cells of ruled tables as no text at all.
+constexpr int kRasterDpi = 288;
 
 CLayout PixelBox(const sOcrWord& w) {
     return CLayout(w.left * kPixelToPoint, w.top * kPixelToPoint, (w.right - w.left) * kPixelToPoint,
@@ -237,6 +241,7 @@ bool CTessBaseAPI::processPage(Pix* image, const char* path, int timeLimitMs, CT
     if (!m_bInitialised) return false;
     SetInputName(path);
     SetImage(image);
+    SetSourceResolution(kRasterDpi);
     const tesseract::PageSegMode mode = GetPageSegMode();
     if (timeLimitMs <= 0 && (mode == tesseract::PSM_OSD_ONLY || mode == tesseract::PSM_AUTO_ONLY)) {
         delete AnalyseLayout();
@@ -277,15 +282,13 @@ void CTessBaseAPI::GetHOCRTextToTextPage(int, CTextPage* page) {
             it->WordFontAttributes(&bold, &italic, &underlined, &mono, &serif, &smallcaps, &pointSize, &fontId);
         if (font) w.fontName = font;
         w.italic = italic;
-        if (pointSize <= 0) {
-            // The neural engine reports no size. The older engine gave the
-            // row height in points of the raster's 72-dpi header, which is
-            // the row height in pixels; derive the same from the row.
-            float rowHeight = 0.0f, descenders = 0.0f, ascenders = 0.0f;
-            it->RowAttributes(&rowHeight, &descenders, &ascenders);
-            pointSize = rowHeight > 0.0f ? static_cast<int>(rowHeight + 0.5f) : (w.bottom - w.top);
-        }
-        w.pointSize = pointSize;
+        // The size is the row height in pixels, what the engine reported in
+        // points of the raster's 72-dpi header; now that the engine knows the
+        // real resolution its own figure is a quarter of that, so the row
+        // gives the size.
+        float rowHeight = 0.0f, descenders = 0.0f, ascenders = 0.0f;
+        it->RowAttributes(&rowHeight, &descenders, &ascenders);
+        w.pointSize = rowHeight > 0.0f ? static_cast<int>(rowHeight + 0.5f) : (w.bottom - w.top);
         std::unique_ptr<char[]> text(it->GetUTF8Text(RIL_WORD));
         if (text) w.text = text.get();
         builder.addWord(w);
