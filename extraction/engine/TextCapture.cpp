@@ -190,8 +190,14 @@ void fontMetrics(fz_context* ctx, const sTextState* st, fz_font* font, float* as
         return;
     }
     if (fz_font_t3_procs(ctx, font)) {
+        // A Type 3 font states its box in its own glyph units, and some
+        // state one that has nothing to do with their glyphs (a box of
+        // 1000 units under a matrix made for glyphs of 83): a box that does
+        // not reach above the baseline, or is taller than any script's
+        // glyphs, would put the words far off their line.
+        constexpr float kTallestPlausibleEm = 2.0f;
         fz_rect b = fz_font_bbox(ctx, font);
-        if (!fz_is_empty_rect(b)) {
+        if (!fz_is_empty_rect(b) && b.y1 > 0 && b.y1 - b.y0 <= kTallestPlausibleEm) {
             *asc = b.y1;
             *desc = b.y0;
             return;

@@ -2,6 +2,7 @@
 // tightly justified lines run together, accents drawn beside their letters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,4 +109,29 @@ TEST(CombiningMarks, AMarkWithoutAPrecomposedLetterFollowsIt) {
     ASSERT_EQ(line.m_lstTextWords.size(), 1u);
     EXPECT_EQ(word->m_strText, L"q\u0308");
     EXPECT_EQ(word->m_vecCharLayouts.size(), 2u);
+}
+
+TEST(Type3Fonts, ABoxStatedInOtherUnitsDoesNotMoveWordsOffTheirLine) {
+    // The Type 3 font claims a box twelve ems deep below the baseline; its
+    // glyphs stand on the baseline like the Helvetica beside them.
+    CMuInterface mu;
+    mu.SetGetStringWidthFunc(MockWidth);
+    mu.setType(emDocx, emExactLayout);
+    ASSERT_EQ(mu.Open(W(dvtest::Fixture("textloss/type3_heading.pdf").string()), "", ""), 1);
+    CTextPage* p = mu.Read(1, true, false, false);
+    ASSERT_NE(p, nullptr);
+    std::vector<CTextWord*> ws;
+    for (CTextBase* f : p->m_lstTextFlows)
+        for (CTextBase* b : static_cast<CTextLine*>(f)->m_lstTextLines)
+            for (CTextBase* l : static_cast<CTextLine*>(b)->m_lstTextLines)
+                for (CTextBase* w : static_cast<CTextLine*>(l)->m_lstTextWords) ws.push_back(static_cast<CTextWord*>(w));
+    ASSERT_EQ(ws.size(), 2u);
+    EXPECT_EQ(ws[1]->m_strText, L"\uBCF4\uD5D8");
+    const CLayout& latin = ws[0]->m_layout;
+    const CLayout& t3 = ws[1]->m_layout;
+    // Baseline at 92 points from the top; size 10.
+    EXPECT_LE(t3.pos.y + t3.siz.sy, 92.5f);
+    EXPECT_GE(t3.pos.y, 92.0f - 10.5f);
+    EXPECT_GT(std::min(latin.pos.y + latin.siz.sy, t3.pos.y + t3.siz.sy) - std::max(latin.pos.y, t3.pos.y),
+              0.8f * latin.siz.sy);
 }
