@@ -251,6 +251,13 @@ bool CHtmlWriter::WriteHtmlFile(const std::wstring& /*folder*/) {
     }
     if (!WriteBytes(m_strPackageFolder + L"/OEBPS/content.opf", contentOpf(files)))
         return fail("cannot write the package document of " + outName + ": " + std::strerror(errno));
+    // A book without pictures carries no empty picture folder: readers
+    // flag empty folders in the container.
+    {
+        std::error_code ec;
+        if (std::filesystem::is_empty(std::filesystem::path(ToUtf8(m_strImageFolder)), ec) && !ec)
+            std::filesystem::remove(std::filesystem::path(ToUtf8(m_strImageFolder)), ec);
+    }
     const bool zipped = writeZipFile(m_strPackageFolder, m_strOutputPath, L"");
     deletePathDir(m_strPackageFolder);
     m_vecPageTexts.clear();
