@@ -172,6 +172,9 @@ bool CHtmlWriter::WritePage(const nsPDFData::CTextPage* page, int index) {
         // A link no word carries has no number and nothing points at it; an
         // anchor already written must not appear twice.
         if (!link || link->m_nMarkNum <= 0 || m_mapAnchorPage.count(link->m_nMarkNum)) continue;
+        const bool waiting = std::any_of(state.links.begin(), state.links.end(),
+                                         [&](const SPageLink& l) { return l.m_iLinkNum == link->m_nMarkNum; });
+        if (waiting) continue;
         state.links.push_back({link->m_nMarkNum, link->m_nLinkPage, link->m_fDestTop});
     }
     SPageWriteOptions options;
