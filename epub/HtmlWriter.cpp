@@ -46,12 +46,14 @@ std::vector<long> PictureFiles(const std::wstring& folder) {
     for (std::filesystem::directory_iterator it(std::filesystem::path(ToUtf8(folder)), ec), end; !ec && it != end;
          it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
-        const std::string name = it->path().filename().string();
-        if (name.size() < 5 || name.compare(name.size() - 4, 4, ".jpg") != 0) continue;
-        const std::string stem = name.substr(0, name.size() - 4);
+        const std::filesystem::path file = it->path().filename();
+        if (file.extension() != ".jpg") continue;
+        const std::string stem = file.stem().string();
         long n = 0;
         auto r = std::from_chars(stem.data(), stem.data() + stem.size(), n);
-        if (r.ec != std::errc() || r.ptr != stem.data() + stem.size() || n < 1 || stem[0] == '0') continue;
+        // Only the extractor's own names "<n>.jpg" (n from 1, no leading zero).
+        if (stem.empty() || r.ec != std::errc() || r.ptr != stem.data() + stem.size() || n < 1 || stem[0] == '0')
+            continue;
         numbers.push_back(n);
     }
     std::sort(numbers.begin(), numbers.end());
@@ -121,7 +123,10 @@ std::wstring CHtmlWriter::Init(int pageCount, const std::wstring& outputPath, co
 
     deletePathDir(m_strPackageFolder);
     const std::string why = "cannot make the book's work folder in " + ToUtf8(temp);
-    if (temp.empty() || !CreatePathDir(m_strPackageFolder)) return fail(why), std::wstring();
+    if (temp.empty() || !CreatePathDir(m_strPackageFolder)) {
+        fail(why);
+        return {};
+    }
     bool ok = WriteBytes(m_strPackageFolder + L"/mimetype", kMimetype);
     ok = ok && CreatePathDir(m_strPackageFolder + L"/META-INF");
     ok = ok && WriteBytes(m_strPackageFolder + L"/META-INF/container.xml", kContainerXml);
@@ -129,7 +134,10 @@ std::wstring CHtmlWriter::Init(int pageCount, const std::wstring& outputPath, co
     ok = ok && CreatePathDir(m_strImageFolder);
     ok = ok && CreatePathDir(m_strTextFolder);
     ok = ok && WriteBytes(m_strPackageFolder + L"/OEBPS/toc.ncx", tocNcx());
-    if (!ok) return fail(why + ": " + std::strerror(errno)), std::wstring();
+    if (!ok) {
+        fail(why + ": " + std::strerror(errno));
+        return {};
+    }
     return m_strImageFolder;
 }
 
