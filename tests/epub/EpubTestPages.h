@@ -17,8 +17,8 @@ using nsPDFData::CTextLine;
 using nsPDFData::CTextPage;
 using nsPDFData::CTextWord;
 
-struct WordSpec {
-    WordSpec(std::wstring t, float left, float top, float w, float h)
+struct WordAt {
+    WordAt(std::wstring t, float left, float top, float w, float h)
         : text(std::move(t)), x(left), y(top), width(w), height(h) {}
     std::wstring text;
     float x = 0, y = 0, width = 10, height = 10;
@@ -29,7 +29,7 @@ struct WordSpec {
     unsigned int linkNum = 0;
 };
 
-inline CTextWord* MakeWord(const WordSpec& s) {
+inline CTextWord* MakeWord(const WordAt& s) {
     auto* w = new CTextWord();
     w->m_strText = s.text;
     w->m_layout = nsPDFData::CLayout(s.x, s.y, s.width, s.height);
@@ -50,10 +50,10 @@ inline nsPDFData::CLayout Union(const nsPDFData::CLayout& a, const nsPDFData::CL
 }
 
 // A line of words; its box spans them.
-inline CTextLine* MakeLine(const std::vector<WordSpec>& words) {
+inline CTextLine* MakeLine(const std::vector<WordAt>& words) {
     auto* line = new CTextLine(CTextBase::emLine);
     bool first = true;
-    for (const WordSpec& s : words) {
+    for (const WordAt& s : words) {
         CTextWord* w = MakeWord(s);
         line->m_layout = Union(line->m_layout, w->m_layout, first);
         first = false;
@@ -63,7 +63,7 @@ inline CTextLine* MakeLine(const std::vector<WordSpec>& words) {
 }
 
 // A section of lines; its box spans them.
-inline CTextLine* MakeSection(const std::vector<std::vector<WordSpec>>& lines) {
+inline CTextLine* MakeSection(const std::vector<std::vector<WordAt>>& lines) {
     auto* section = new CTextLine(CTextBase::emSection);
     bool first = true;
     for (const auto& l : lines) {

@@ -71,7 +71,7 @@ TEST(HtmlPageWriter, FramingFollowsFirstAndLast) {
 
 TEST(HtmlPageWriter, OneBoldWordWithAndWithoutBlankLine) {
     auto page = MakePage();
-    WordSpec w{L"word", 72, 72, 30, 12};
+    WordAt w{L"word", 72, 72, 30, 12};
     w.bold = true;
     AddBlock(*page, {MakeSection({{w}})});
     EXPECT_EQ(Write(*page, Middle(true)), InDiv("\t\t<b>word</b><br/>\n<br/>\n"));
@@ -162,7 +162,7 @@ TEST(HtmlPageWriter, WordTextIsEscapedAndForbiddenCharactersDropped) {
 TEST(HtmlPageWriter, WordGapsAndLineJoins) {
     struct Case {
         const char* name;
-        std::vector<std::vector<WordSpec>> lines;
+        std::vector<std::vector<WordAt>> lines;
         std::string want;
     } cases[] = {
         // "abcd" is 40 wide: 10 per character, so the threshold is 3.
@@ -186,21 +186,21 @@ TEST(HtmlPageWriter, WordGapsAndLineJoins) {
 
 TEST(HtmlPageWriter, BoldItalicRunsAndWebAndMailLinks) {
     auto page = MakePage();
-    WordSpec bold{L"Bold", 0, 0, 40, 10};
+    WordAt bold{L"Bold", 0, 0, 40, 10};
     bold.bold = true;
-    WordSpec italic{L"it", 50, 0, 20, 10};
+    WordAt italic{L"it", 50, 0, 20, 10};
     italic.italic = true;
-    WordSpec web1{L"see", 80, 0, 30, 10};
+    WordAt web1{L"see", 80, 0, 30, 10};
     web1.linkType = 1;
     web1.target = L"https://example.org/?a=1&b=\"2\"";
-    WordSpec web2 = web1;
+    WordAt web2 = web1;
     web2.text = L"here";
     web2.x = 120;
     web2.bold = true;
-    WordSpec mail{L"me", 170, 0, 20, 10};
+    WordAt mail{L"me", 170, 0, 20, 10};
     mail.linkType = 2;
     mail.target = L"help@example.org";
-    WordSpec plain{L"end", 200, 0, 30, 10};
+    WordAt plain{L"end", 200, 0, 30, 10};
     AddBlock(*page, {MakeSection({{bold, italic, web1, web2, mail, plain}})});
     EXPECT_EQ(Write(*page),
               InDiv("\t\t<b>Bold </b><i>it </i><a href=\"https://example.org/?a=1&amp;b=&quot;2&quot;\">see "
@@ -209,7 +209,7 @@ TEST(HtmlPageWriter, BoldItalicRunsAndWebAndMailLinks) {
 
 TEST(HtmlPageWriter, OnlyWebAddressesBecomeLinks) {
     auto page = MakePage();
-    WordSpec w{L"click", 0, 0, 40, 10};
+    WordAt w{L"click", 0, 0, 40, 10};
     w.linkType = 1;
     w.target = L"javascript:alert(1)";
     AddBlock(*page, {MakeSection({{w}})});
@@ -218,8 +218,8 @@ TEST(HtmlPageWriter, OnlyWebAddressesBecomeLinks) {
 
 TEST(HtmlPageWriter, PageLinkAnchorsStandEmptyBeforeTheSection) {
     auto page = MakePage();
-    WordSpec chapter{L"Chapter", 72, 100, 60, 12};
-    WordSpec link{L"Three", 72, 300, 60, 12};
+    WordAt chapter{L"Chapter", 72, 100, 60, 12};
+    WordAt link{L"Three", 72, 300, 60, 12};
     link.linkType = 3;
     link.linkNum = 4;
     link.target = L"3";
@@ -241,11 +241,11 @@ TEST(HtmlPageWriter, PageLinkAnchorsStandEmptyBeforeTheSection) {
 
 TEST(HtmlPageWriter, UnresolvedPageLinkIsPlainText) {
     auto page = MakePage();
-    WordSpec a{L"go", 0, 0, 20, 10};
+    WordAt a{L"go", 0, 0, 20, 10};
     a.bold = true;
     a.linkType = 3;
     a.linkNum = 2;
-    WordSpec b{L"there", 30, 0, 40, 10};
+    WordAt b{L"there", 30, 0, 40, 10};
     b.linkType = 3;
     b.linkNum = 2;
     AddBlock(*page, {MakeSection({{a, b}})});

@@ -220,13 +220,13 @@ TEST(HtmlWriter, PageLinksNameTheFileOfTheirAnchor) {
     for (int k = 1; k <= 71; ++k) {
         auto page = NumberedPage(k);
         if (k == 1) {
-            WordSpec a{L"sixty", 72, 200, 40, 12};
+            WordAt a{L"sixty", 72, 200, 40, 12};
             a.linkType = 3;
             a.linkNum = 1;
-            WordSpec b{L"seventy", 72, 220, 40, 12};
+            WordAt b{L"seventy", 72, 220, 40, 12};
             b.linkType = 3;
             b.linkNum = 2;
-            WordSpec c{L"nowhere", 72, 240, 40, 12};
+            WordAt c{L"nowhere", 72, 240, 40, 12};
             c.linkType = 3;
             c.linkNum = 3;
             AddBlock(*page, {MakeSection({{a}}), MakeSection({{b}}), MakeSection({{c}})});
