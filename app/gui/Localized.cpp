@@ -10,8 +10,9 @@ QString Localized(const char* key) {
     return QString::fromStdString(dv::EnglishTable().lookup(key, kEmpty));
 }
 
-QString LocalizedWithProduct(const char* key) {
-    QString text = Localized(key);
+QString WithProductName(QString text) {
     text.replace(QStringLiteral("xxx"), getProductName());
     return text;
 }
+
+QString LocalizedWithProduct(const char* key) { return WithProductName(Localized(key)); }

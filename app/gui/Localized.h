@@ -7,3 +7,5 @@
 QString Localized(const char* key);
 // The same with every "xxx" replaced by the product name.
 QString LocalizedWithProduct(const char* key);
+// Every "xxx" of the text replaced by the product name.
+QString WithProductName(QString text);
