@@ -191,6 +191,8 @@ void MainWndCtrl::buildWindow() {
     m_tableview->verticalHeader()->setDefaultSectionSize(20);
     m_indexCell = new CycleTextFieldCell(m_tableview);
     m_tableview->setItemDelegateForColumn(FileListModel::kColumnIndex, m_indexCell);
+    m_tableview->setItemDelegateForColumn(FileListModel::kColumnName,
+                                          new FileNameCell(FileListModel::kSizeRole, m_tableview));
     m_tableview->setShouldSelectRow([this](int row) { return shouldSelectRow(row); });
     connect(m_tableview, &CycleTableView::clickedDest, this, &MainWndCtrl::clickedDest);
     connect(m_tableview, &CycleTableView::clickedLock, this, &MainWndCtrl::clickedLock);

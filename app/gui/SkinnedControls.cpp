@@ -291,6 +291,34 @@ void CycleTextFieldCell::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->restore();
 }
 
+namespace {
+// Room kept between the name and its size text.
+constexpr int kSizeGap = 6;
+constexpr int kSizeGrey = 128;
+}  // namespace
+
+void FileNameCell::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QString size = index.data(m_sizeRole).toString();
+    QStyleOptionViewItem named = option;
+    initStyleOption(&named, index);
+    const int sizeWidth = size.isEmpty() ? 0 : named.fontMetrics.horizontalAdvance(size) + kSizeGap;
+    const QString name = named.text;
+    named.text.clear();
+    QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &named, painter, option.widget);
+    QRect textRect = option.rect.adjusted(kSizeGap, 0, -kSizeGap, 0);
+    painter->save();
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
+    const QRect nameRect = textRect.adjusted(0, 0, -sizeWidth, 0);
+    painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+                      named.fontMetrics.elidedText(name, Qt::ElideMiddle, nameRect.width()));
+    if (!size.isEmpty()) {
+        painter->setPen(selected ? option.palette.highlightedText().color() : QColor(kSizeGrey, kSizeGrey, kSizeGrey));
+        painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, size);
+    }
+    painter->restore();
+}
+
 // ---- text fields -------------------------------------------------------------
 
 CycleTextField::CycleTextField(QWidget* parent) : QLineEdit(parent) {

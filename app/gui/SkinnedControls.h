@@ -148,6 +148,18 @@ private:
     QImage m_image;
 };
 
+// Draws the file name column: the name, elided where needed, and the file's
+// size text in grey at the right.
+class FileNameCell : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    FileNameCell(int sizeRole, QObject* parent) : QStyledItemDelegate(parent), m_sizeRole(sizeRole) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    int m_sizeRole;
+};
+
 // The page-range field: reports every change and, while its end check is
 // on, the end of editing.
 class CycleTextField : public QLineEdit {

@@ -1,6 +1,8 @@
 // The file model, the size texts, the page-range field's language and the
 // string bridging of the window.
 #include <QFile>
+#include <QLocale>
+#include <clocale>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <filesystem>
@@ -226,6 +228,17 @@ TEST(SizeText, Table) {
     for (const Case& c : {Case{0, "4 KB"}, Case{1, "4 KB"}, Case{4096, "4 KB"}, Case{4097, "8 KB"},
                           Case{1044480, "1020 KB"}, Case{1044481, "1.0 MB"}, Case{5000000, "4.8 MB"}})
         EXPECT_EQ(FileSizeText(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
+}
+
+TEST(SizeText, IndependentOfTheUsersLocale) {
+    const std::string before = setlocale(LC_ALL, nullptr);
+    if (!setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 not generated (tools/setup does it)";
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(FileSizeText(5000000), QStringLiteral("4.8 MB"));
+    EXPECT_EQ(StringFileSizeSort(QStringLiteral("1.5 MB"), QStringLiteral("1.2 MB")), 1);
+    QLocale::setDefault(previous);
+    setlocale(LC_ALL, before.c_str());
 }
 
 TEST(SizeText, SparseFileOfThreeGigabytes) {

@@ -197,10 +197,13 @@ TEST(WindowAdding, ThroughThePanel) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->directory().absolutePath(), Q(in));
     EXPECT_FALSE(app.delegate->menuItemAdd()->isEnabled());  // off while a sheet is open
+    EXPECT_FALSE(app.delegate->menuItemConvert()->isEnabled());
+    EXPECT_FALSE(app.delegate->menuItemCancel()->isEnabled());
     panel->reject();
     Settle();
     EXPECT_TRUE(app.delegate->menuItemAdd()->isEnabled());
     EXPECT_TRUE(app.delegate->menuItemConvert()->isEnabled());
+    EXPECT_FALSE(app.delegate->menuItemCancel()->isEnabled());
     fs::remove_all(in);
     w->clickAdd();
     panel = OpenPanel(w);
