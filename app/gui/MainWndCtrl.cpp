@@ -70,6 +70,12 @@ constexpr int kStateColumn = 3;
 // Folder mode of a new default output folder (the umask applies).
 constexpr mode_t kOutputFolderMode = 0755;
 constexpr double kCurrentPageGrey = 0.180357;
+// The list's rows and its first three columns (the state column takes the rest).
+constexpr int kRowHeight = 20;
+constexpr int kIndexColumnWidth = 44;
+constexpr int kNameColumnWidth = 190;
+constexpr int kPagesColumnWidth = 60;
+constexpr int kWelcomeTitleSize = 28;
 
 struct OutputTypeEntry {
     const char* title;
@@ -115,7 +121,7 @@ TutorialView::TutorialView(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(getProductName(), this);
     QFont font = title->font();
-    font.setPixelSize(28);
+    font.setPixelSize(kWelcomeTitleSize);
     font.setBold(true);
     title->setFont(font);
     title->setAlignment(Qt::AlignCenter);
@@ -141,6 +147,11 @@ MainWndCtrl::MainWndCtrl(const ShellServices& services, QWidget* parent)
 
 MainWndCtrl::~MainWndCtrl() {
     m_pConvertModule.shutdown();
+    // The model and cells are members and go before the list view does.
+    m_tableview->selectionModel()->disconnect(this);
+    m_tableview->setItemDelegateForColumn(FileListModel::kColumnIndex, nullptr);
+    m_tableview->setItemDelegateForColumn(FileListModel::kColumnName, nullptr);
+    m_tableview->setModel(nullptr);
     m_lstEmptyGrids.clear();
 }
 
@@ -175,11 +186,10 @@ void MainWndCtrl::buildWindow() {
     m_labelConvertState = new QLabel(content);
     m_labelConvertState->hide();
 
-    m_filesArray = new FileListModel(this);
-    m_filesArray->setDropHandler(
+    m_filesArray.setDropHandler(
         [this](const QList<QUrl>& urls, bool hasUrls, int row) { return acceptDrop(urls, hasUrls, row); });
     m_tableview = new CycleTableView(content);
-    m_tableview->setModel(m_filesArray);
+    m_tableview->setModel(&m_filesArray);
     auto* header = new QuibrixTableHeaderView(m_tableview);
     header->setMeasurer(m_services.measurer);
     m_tableview->setHorizontalHeader(header);
@@ -188,11 +198,9 @@ void MainWndCtrl::buildWindow() {
     m_tableview->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tableview->setShowGrid(false);
     m_tableview->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tableview->verticalHeader()->setDefaultSectionSize(20);
-    m_indexCell = new CycleTextFieldCell(m_tableview);
-    m_tableview->setItemDelegateForColumn(FileListModel::kColumnIndex, m_indexCell);
-    m_tableview->setItemDelegateForColumn(FileListModel::kColumnName,
-                                          new FileNameCell(FileListModel::kSizeRole, m_tableview));
+    m_tableview->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_tableview->setItemDelegateForColumn(FileListModel::kColumnIndex, &m_indexCell);
+    m_tableview->setItemDelegateForColumn(FileListModel::kColumnName, &m_nameCell);
     m_tableview->setShouldSelectRow([this](int row) { return shouldSelectRow(row); });
     connect(m_tableview, &CycleTableView::clickedDest, this, &MainWndCtrl::clickedDest);
     connect(m_tableview, &CycleTableView::clickedLock, this, &MainWndCtrl::clickedLock);
@@ -208,9 +216,8 @@ void MainWndCtrl::buildWindow() {
     m_btnApplyToAll = new QCheckBox(content);
     m_radioAll = new QRadioButton(content);
     m_radioPart = new QRadioButton(content);
-    m_mtxConvertPages = new QButtonGroup(this);
-    m_mtxConvertPages->addButton(m_radioAll, 0);
-    m_mtxConvertPages->addButton(m_radioPart, 1);
+    m_mtxConvertPages.addButton(m_radioAll, 0);
+    m_mtxConvertPages.addButton(m_radioPart, 1);
     m_radioAll->setChecked(true);
     m_tfConvertPages = new CycleTextField(content);
     m_lbExample = new QLabel(content);
@@ -257,7 +264,7 @@ void MainWndCtrl::buildWindow() {
     connect(m_btnBrowse, &CycleButton::clicked, this, &MainWndCtrl::clickBrowse);
     connect(m_btnDestType, &QComboBox::activated, this, [this](int) { clickBtnDestType(); });
     connect(m_btnOutputFolder, &QComboBox::activated, this, &MainWndCtrl::clickBtnOutputFolder);
-    connect(m_mtxConvertPages, &QButtonGroup::idClicked, this, &MainWndCtrl::clickMtxConvertPages);
+    connect(&m_mtxConvertPages, &QButtonGroup::idClicked, this, &MainWndCtrl::clickMtxConvertPages);
     connect(m_tfConvertPages, &CycleTextField::editPageRange, this, &MainWndCtrl::editPageRange);
     connect(m_tfConvertPages, &CycleTextField::endEditPageRange, this, &MainWndCtrl::endEditPageRange);
     connect(m_tfCurrentPage, &QLineEdit::returnPressed, this, &MainWndCtrl::gotoPage);
@@ -376,7 +383,7 @@ void MainWndCtrl::windowDidLoad() {
     connect(m_pdfview, &CyclePDFView::scaleChanged, this, &MainWndCtrl::updatePageScaleEnable);
     settleOutputFolder();
     m_imageLock = BundleImage(m_resourceFolder, QStringLiteral("lock"));
-    m_indexCell->setCellImage(m_imageLock);
+    m_indexCell.setCellImage(m_imageLock);
     setImageForControl(m_resourceFolder);
     m_tfCurrentPage->clear();
     m_tfTotalPage->setText(QStringLiteral("/"));
@@ -434,14 +441,14 @@ void MainWndCtrl::setImageForControl(const QString& resourceFolder) {
     m_tfPageRangeValid->move(m_tfConvertPages->x() + m_tfConvertPages->width() - m_tfPageRangeValid->width(),
                              m_tfPageRangeValid->y());
     m_tfLabelPage->setText(Localized("main.lb.page"));
-    m_filesArray->setHeaderTitle(0, Localized("main.tbheader.index"));
-    m_filesArray->setHeaderTitle(1, Localized("main.tbheader.filename"));
-    m_filesArray->setHeaderTitle(2, Localized("main.tbheader.pagescount"));
-    m_filesArray->setHeaderTitle(3, Localized("main.tbheader.status"));
+    m_filesArray.setHeaderTitle(0, Localized("main.tbheader.index"));
+    m_filesArray.setHeaderTitle(1, Localized("main.tbheader.filename"));
+    m_filesArray.setHeaderTitle(2, Localized("main.tbheader.pagescount"));
+    m_filesArray.setHeaderTitle(3, Localized("main.tbheader.status"));
     QHeaderView* header = m_tableview->horizontalHeader();
-    header->resizeSection(0, 44);
-    header->resizeSection(1, 190);
-    header->resizeSection(2, 60);
+    header->resizeSection(FileListModel::kColumnIndex, kIndexColumnWidth);
+    header->resizeSection(FileListModel::kColumnName, kNameColumnWidth);
+    header->resizeSection(FileListModel::kColumnPages, kPagesColumnWidth);
     header->setStretchLastSection(true);
 
     skinButton(resourceFolder, QStringLiteral("Add"), m_btnAdd);
@@ -480,8 +487,8 @@ void MainWndCtrl::setImageForControl(const QString& resourceFolder) {
 // ---- list -----------------------------------------------------------------------------------
 
 void MainWndCtrl::selectRow(int row) {
-    if (!m_filesArray->at(row)) return;
-    const QModelIndex index = m_filesArray->index(row, 0);
+    if (!m_filesArray.at(row)) return;
+    const QModelIndex index = m_filesArray.index(row, 0);
     m_tableview->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
@@ -495,7 +502,7 @@ std::vector<int> MainWndCtrl::selectedRows() const {
 
 PDFFileInfo* MainWndCtrl::selectedFileInfo() const {
     const std::vector<int> rows = selectedRows();
-    return rows.empty() ? nullptr : m_filesArray->at(rows.front());
+    return rows.empty() ? nullptr : m_filesArray.at(rows.front());
 }
 
 bool MainWndCtrl::selectedFileUseOCR() const {
@@ -504,18 +511,18 @@ bool MainWndCtrl::selectedFileUseOCR() const {
 }
 
 PDFFileInfo* MainWndCtrl::findFileInfoByIndex(int index) const {
-    for (const auto& file : m_filesArray->files())
+    for (const auto& file : m_filesArray.files())
         if (static_cast<int>(file->index()) == index) return file.get();
     return nullptr;
 }
 
 void MainWndCtrl::reindexFiles() {
     unsigned index = 1;
-    for (const auto& file : m_filesArray->files()) file->setIndex(index++);
-    m_filesArray->refresh();
+    for (const auto& file : m_filesArray.files()) file->setIndex(index++);
+    m_filesArray.refresh();
 }
 
-bool MainWndCtrl::isFileListEmpty() const { return m_filesArray->files().empty(); }
+bool MainWndCtrl::isFileListEmpty() const { return m_filesArray.files().empty(); }
 
 QString MainWndCtrl::passwordOf(const PDFFileInfo* file) const {
     if (!file->ownerPassword().isNull()) return file->ownerPassword();
@@ -531,7 +538,7 @@ bool MainWndCtrl::shouldSelectRow(int) {
 void MainWndCtrl::tableViewSelectionDidChange() {
     const std::vector<int> rows = selectedRows();
     if (rows.empty() || m_bLoading) return;
-    PDFFileInfo* file = m_filesArray->at(rows.front());
+    PDFFileInfo* file = m_filesArray.at(rows.front());
     openPDF(file->filePathName(), passwordOf(file), file->useOCR());
     setItemInfo(file);
     if (rows.size() >= 2) {
@@ -669,7 +676,7 @@ void MainWndCtrl::addFiles(const QStringList& paths, int row) {
     PDFFileInfo* last = nullptr;
     for (const QString& path : paths) {
         auto file = std::make_unique<PDFFileInfo>(m_services.defaults, m_services.measurer);
-        file->setIndex(static_cast<unsigned>(m_filesArray->files().size() + 1));
+        file->setIndex(static_cast<unsigned>(m_filesArray.files().size() + 1));
         file->setFilePathName(path);
         file->setConvertPages(QStringLiteral("All"));
         file->setFileSize(FileSizeText(QFileInfo(path).size()));
@@ -682,12 +689,12 @@ void MainWndCtrl::addFiles(const QStringList& paths, int row) {
             continue;
         }
         last = file.get();
-        m_filesArray->insert(std::move(file), row);
+        m_filesArray.insert(std::move(file), row);
         if (row >= 0) ++row;
     }
-    if (last) selectRow(m_filesArray->rowOf(last));
+    if (last) selectRow(m_filesArray.rowOf(last));
     m_bLoading = false;
-    if (!m_filesArray->files().empty()) hasFileOpened(true);
+    if (!m_filesArray.files().empty()) hasFileOpened(true);
     if (last) {
         m_bFirstOpen = false;
         openPDF(last->filePathName(), QString(), last->useOCR());
@@ -721,7 +728,7 @@ void MainWndCtrl::removeFile(PDFFileInfo* file) {
     const QString path = file->filePathName();
     if (m_inputPasswordView->fileInfo() == file) m_inputPasswordView->setFileInfo(nullptr);
     if (m_inputPasswordFileInfo == file) m_inputPasswordFileInfo = nullptr;
-    m_filesArray->removeRowsOf({m_filesArray->rowOf(file)});
+    m_filesArray.removeRowsOf({m_filesArray.rowOf(file)});
     reindexFiles();
     if (isFileListEmpty()) hasFileOpened(false);
     QTimer::singleShot(0, this, [this, path] { showSingleBadFile(path); });
@@ -736,7 +743,7 @@ bool MainWndCtrl::tryPassword(const QString& password, PDFFileInfo* file) {
     if (answer < 0) {
         removeFile(file);
     } else {
-        m_filesArray->refresh();
+        m_filesArray.refresh();
         openPDF(file->filePathName(), password, file->useOCR());
         setItemInfo(file);
     }
@@ -750,7 +757,7 @@ void MainWndCtrl::clickedLock(int row) {
         return;
     }
     selectRow(row);
-    PDFFileInfo* file = m_filesArray->at(row);
+    PDFFileInfo* file = m_filesArray.at(row);
     if (!file || !file->isLocked()) return;
     m_inputPasswordFileInfo = file;
     m_tfInput->clear();
@@ -779,7 +786,7 @@ void MainWndCtrl::clickInputPasswordOK() {
     if (answer < 0) {
         removeFile(file);
     } else {
-        m_filesArray->refresh();
+        m_filesArray.refresh();
         openPDF(file->filePathName(), typed, file->useOCR());
         setItemInfo(file);
     }
@@ -817,11 +824,11 @@ void MainWndCtrl::clickRemove() {
     const std::vector<int> rows = selectedRows();
     if (rows.empty()) return;
     for (int row : rows) {
-        PDFFileInfo* file = m_filesArray->at(row);
+        PDFFileInfo* file = m_filesArray.at(row);
         if (m_inputPasswordView->fileInfo() == file) m_inputPasswordView->setFileInfo(nullptr);
         if (m_inputPasswordFileInfo == file) m_inputPasswordFileInfo = nullptr;
     }
-    m_filesArray->removeRowsOf(rows);
+    m_filesArray.removeRowsOf(rows);
     m_tfPageRangeValid->hide();
     m_tableview->setFocus();
     if (isFileListEmpty()) {
@@ -830,7 +837,7 @@ void MainWndCtrl::clickRemove() {
     }
     reindexFiles();
     if (selectedRows().empty()) {
-        const int count = static_cast<int>(m_filesArray->files().size());
+        const int count = static_cast<int>(m_filesArray.files().size());
         m_bLoading = true;
         selectRow(std::min(rows.front(), count - 1));
         m_bLoading = false;
@@ -843,7 +850,7 @@ void MainWndCtrl::clickRemove() {
 void MainWndCtrl::clickClear() {
     m_inputPasswordView->setFileInfo(nullptr);
     m_inputPasswordFileInfo = nullptr;
-    m_filesArray->removeAll();
+    m_filesArray.removeAll();
     hasFileOpened(false);
 }
 
@@ -857,7 +864,7 @@ void MainWndCtrl::clickMtxConvertPages(int row) {
     } else if (row == 0) {
         m_tfConvertPages->clear();
         m_tfPageRangeValid->hide();
-        for (int selected : selectedRows()) m_filesArray->at(selected)->setConvertPages(QStringLiteral("All"));
+        for (int selected : selectedRows()) m_filesArray.at(selected)->setConvertPages(QStringLiteral("All"));
     }
 }
 
@@ -963,11 +970,11 @@ void MainWndCtrl::setEnableBtnOption(int type) {
 void MainWndCtrl::clickBtnDestType() {
     const int type = getFileType(m_btnDestType->currentText());
     if (m_btnApplyToAll->isChecked()) {
-        for (const auto& file : m_filesArray->files()) file->setDestType(type);
+        for (const auto& file : m_filesArray.files()) file->setDestType(type);
     } else {
-        for (int row : selectedRows()) m_filesArray->at(row)->setDestType(type);
+        for (int row : selectedRows()) m_filesArray.at(row)->setDestType(type);
     }
-    m_filesArray->refresh();
+    m_filesArray.refresh();
     setEnableBtnOption(type);
 }
 
@@ -1036,13 +1043,13 @@ void MainWndCtrl::clickedDest(int row) {
         showInvalidPageRange();
         return;
     }
-    const PDFFileInfo* file = m_filesArray->at(row);
+    const PDFFileInfo* file = m_filesArray.at(row);
     if (file && file->stateIndex() == kStateConverted)
         m_services.opener->openURL(QUrl::fromLocalFile(file->destFilePathName()));
 }
 
 void MainWndCtrl::mouseOnItem(int row, int column) {
-    const PDFFileInfo* file = row >= 0 ? m_filesArray->at(row) : nullptr;
+    const PDFFileInfo* file = row >= 0 ? m_filesArray.at(row) : nullptr;
     const bool link = file && column == kStateColumn && file->stateIndex() == kStateConverted;
     m_tableview->viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
@@ -1152,7 +1159,7 @@ void MainWndCtrl::windowDidEndSheet() {
 
 std::vector<std::unique_ptr<nsPDFData::CGrid>> MainWndCtrl::getGrids(int fileIndex, int page) {
     std::vector<std::unique_ptr<nsPDFData::CGrid>> copies;
-    const PDFFileInfo* file = fileIndex < 0 ? selectedFileInfo() : m_filesArray->at(fileIndex);
+    const PDFFileInfo* file = fileIndex < 0 ? selectedFileInfo() : m_filesArray.at(fileIndex);
     if (!file || page < 1 || page > file->pageCount()) return copies;
     const size_t at = static_cast<size_t>(page) - 1;
     if (at >= file->m_vecGrids.size() || !file->m_vecGrids[at]) return copies;
@@ -1162,13 +1169,13 @@ std::vector<std::unique_ptr<nsPDFData::CGrid>> MainWndCtrl::getGrids(int fileInd
 }
 
 int MainWndCtrl::getPageImageRotation(int page, int fileIndex) {
-    const PDFFileInfo* file = fileIndex < 0 ? selectedFileInfo() : m_filesArray->at(fileIndex);
+    const PDFFileInfo* file = fileIndex < 0 ? selectedFileInfo() : m_filesArray.at(fileIndex);
     if (!file || page < 1 || static_cast<size_t>(page) > file->m_vecPageImageRotation.size()) return 0;
     return file->m_vecPageImageRotation[static_cast<size_t>(page) - 1];
 }
 
 bool MainWndCtrl::autoDetectTable(int fileIndex, int page) {
-    const PDFFileInfo* file = fileIndex < 0 ? selectedFileInfo() : m_filesArray->at(fileIndex);
+    const PDFFileInfo* file = fileIndex < 0 ? selectedFileInfo() : m_filesArray.at(fileIndex);
     if (!file || page < 1 || static_cast<size_t>(page) > file->m_vecAutoDetectTable.size()) return true;
     return file->m_vecAutoDetectTable[static_cast<size_t>(page) - 1] == 1;
 }

@@ -2,6 +2,7 @@
 // The main window: the file list, the preview of the selected file with its
 // navigation bar, the page-range, output type and output folder controls,
 // adding and unlocking files, and the sheets it shows.
+#include <QButtonGroup>
 #include <QMainWindow>
 #include <QDialog>
 #include <QPointer>
@@ -12,11 +13,12 @@
 #include <memory>
 #include <vector>
 
+#include "app/gui/FileListModel.h"
 #include "app/gui/PDFFileInfo.h"
+#include "app/gui/SkinnedControls.h"
 #include "app/gui/ShellServices.h"
 #include "jobs/ConvertModule.h"
 
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDialog;
@@ -26,14 +28,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class CycleButton;
 class CyclePDFView;
-class CycleInputPasswordView;
-class CycleSkinedView;
-class CycleTableView;
-class CycleTextField;
-class CycleTextFieldCell;
-class FileListModel;
 class ScrivletAppDelegate;
 class TutorialView;
 
@@ -142,7 +137,7 @@ public:
     bool autoDetectTable(int fileIndex, int page) override;
 
     // ---- parts, for the checks ------------------------------------------------------------
-    FileListModel* filesArray() const { return m_filesArray; }
+    FileListModel* filesArray() { return &m_filesArray; }
     CycleTableView* tableView() const { return m_tableview; }
     CyclePDFView* pdfView() const { return m_pdfview; }
     CycleInputPasswordView* inputPasswordView() const { return m_inputPasswordView; }
@@ -213,11 +208,16 @@ private:
     bool m_invalidRangeAlertShown = false;
     QPointer<QDialog> m_currentSheet;
 
+    // The list's model and cells and the page-range choice, held here; the
+    // widgets below belong to the window.
+    FileListModel m_filesArray;
+    CycleTextFieldCell m_indexCell;
+    FileNameCell m_nameCell{FileListModel::kSizeRole, nullptr};
+    QButtonGroup m_mtxConvertPages;
+
     // Widgets (owned by the window through their parents).
     CycleSkinedView* m_background = nullptr;
-    FileListModel* m_filesArray = nullptr;
     CycleTableView* m_tableview = nullptr;
-    CycleTextFieldCell* m_indexCell = nullptr;
     CyclePDFView* m_pdfview = nullptr;
     CycleInputPasswordView* m_inputPasswordView = nullptr;
     TutorialView* m_tutorialView = nullptr;
@@ -242,7 +242,6 @@ private:
     QLabel* m_labelOcr = nullptr;
     QComboBox* m_btnDestType = nullptr;
     QCheckBox* m_btnApplyToAll = nullptr;
-    QButtonGroup* m_mtxConvertPages = nullptr;
     QRadioButton* m_radioAll = nullptr;
     QRadioButton* m_radioPart = nullptr;
     CycleTextField* m_tfConvertPages = nullptr;

@@ -288,6 +288,7 @@ TEST(WindowUnlocking, InTheSheetWithTheOwnerPassword) {
     MainWndCtrl* w = app.window;
     const fs::path in = Stage(user, {{"three_pages.pdf", "open.pdf"}, {"protected.pdf", "locked.pdf"}});
     ASSERT_TRUE(Drop(w, {in / "locked.pdf", in / "open.pdf"}, -1));
+    testing::internal::CaptureStderr();
     w->clickedLock(0);
     QDialog* sheet = OpenSheet(w);
     ASSERT_EQ(sheet, w->passwordSheet());
@@ -317,6 +318,8 @@ TEST(WindowUnlocking, InTheSheetWithTheOwnerPassword) {
         EXPECT_NE(value, QStringLiteral("wrong")) << key.toStdString();
     }
     EXPECT_EQ(dvtest::ReadFile(user.settingsFile()).find("wrong"), std::string::npos);
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(stderrText.find("wrong"), std::string::npos) << stderrText;
 }
 
 // ---- page range -----------------------------------------------------------------------------------
