@@ -289,7 +289,8 @@ TEST(WindowUnlocking, InTheSheetWithTheOwnerPassword) {
     const fs::path in = Stage(user, {{"three_pages.pdf", "open.pdf"}, {"protected.pdf", "locked.pdf"}});
     ASSERT_TRUE(Drop(w, {in / "locked.pdf", in / "open.pdf"}, -1));
     testing::internal::CaptureStderr();
-    w->clickedLock(0);
+    QTableView* list = w->tableView();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, list->rowViewportPosition(0) + 5));
     QDialog* sheet = OpenSheet(w);
     ASSERT_EQ(sheet, w->passwordSheet());
     EXPECT_FALSE(app.delegate->menuItemAdd()->isEnabled());
@@ -320,6 +321,34 @@ TEST(WindowUnlocking, InTheSheetWithTheOwnerPassword) {
     EXPECT_EQ(dvtest::ReadFile(user.settingsFile()).find("wrong"), std::string::npos);
     const std::string stderrText = testing::internal::GetCapturedStderr();
     EXPECT_EQ(stderrText.find("wrong"), std::string::npos) << stderrText;
+}
+
+TEST(WindowList, ConvertedRowLinksToItsOutput) {
+    FreshUser user;
+    StartedApp app;
+    app.start();
+    MainWndCtrl* w = app.window;
+    const fs::path in = Stage(user, {{"three_pages.pdf", "a.pdf"}, {"one_page.pdf", "b.pdf"}});
+    ASSERT_TRUE(Drop(w, {in / "a.pdf", in / "b.pdf"}, -1));
+    PDFFileInfo* file = w->filesArray()->at(0);
+    file->setDestFilePathName(Q(user.outputFolder() / "a.docx"));
+    file->setStateIndex(6);
+    w->filesArray()->refresh();
+    EXPECT_TRUE(w->filesArray()->index(0, 3).data(Qt::FontRole).value<QFont>().underline());
+    w->mouseOnItem(0, 3);
+    EXPECT_EQ(w->tableView()->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    w->mouseOnItem(0, 1);
+    EXPECT_EQ(w->tableView()->viewport()->cursor().shape(), Qt::ArrowCursor);
+    w->mouseOnItem(1, 3);
+    EXPECT_EQ(w->tableView()->viewport()->cursor().shape(), Qt::ArrowCursor);
+    QTableView* list = w->tableView();
+    const int x = list->columnViewportPosition(3) + 5;
+    const size_t before = app.opener.opened.size();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(x, list->rowViewportPosition(1) + 5));
+    EXPECT_EQ(app.opener.opened.size(), before);  // not converted
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(x, list->rowViewportPosition(0) + 5));
+    ASSERT_EQ(app.opener.opened.size(), before + 1);
+    EXPECT_EQ(app.opener.opened.back(), QUrl::fromLocalFile(Q(user.outputFolder() / "a.docx")));
 }
 
 // ---- page range -----------------------------------------------------------------------------------
