@@ -136,7 +136,7 @@ public:
     int getPageImageRotation(int page, int fileIndex) override;
     bool autoDetectTable(int fileIndex, int page) override;
 
-    // ---- parts, for the checks ------------------------------------------------------------
+    // ---- controls, for the checks ------------------------------------------------------------
     FileListModel* filesArray() { return &m_filesArray; }
     CycleTableView* tableView() const { return m_tableview; }
     CyclePDFView* pdfView() const { return m_pdfview; }

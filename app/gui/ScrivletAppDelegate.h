@@ -1,5 +1,5 @@
 #pragma once
-// The application: starts the main window in the Parts' order (controller,
+// The application: starts the main window in a fixed order (controller,
 // update check, first-run defaults, menu titles, window shown), builds the
 // menu bar and keeps its File items in step with the window.
 #include <QObject>

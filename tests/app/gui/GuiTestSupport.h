@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the window checks: a fresh user per check, replaceable
+// Shared helpers of the window checks: a fresh user per check, replaceable
 // services that count what the window asks of them, and a started window.
 #include <QApplication>
 #include <QDialog>
