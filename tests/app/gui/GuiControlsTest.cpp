@@ -44,6 +44,8 @@ struct ButtonCase {
     int clicks;
 };
 
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
+
 class SkinnedButtonTable : public ::testing::TestWithParam<ButtonCase> {};
 
 }  // namespace
