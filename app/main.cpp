@@ -8,9 +8,8 @@
 #include "app/cli/ConvertCommand.h"
 #include "app/cli/DumpCommand.h"
 
-#if __has_include("app/gui/MainWindowEntry.h")
+#ifdef DV_HAVE_MAIN_WINDOW
 #include "app/gui/MainWindowEntry.h"
-#define DV_HAVE_MAIN_WINDOW 1
 #endif
 
 int main(int argc, char** argv) {

@@ -1,0 +1,51 @@
+#pragma once
+// The user's settings: an INI file under $XDG_CONFIG_HOME (else ~/.config),
+// read and written through QSettings with the window's key names.
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+class UserDefaults {
+public:
+    // The settings file of the current user; the folder is read from the
+    // environment now, so a test that points it elsewhere gets a fresh file.
+    UserDefaults();
+    explicit UserDefaults(const QString& filePath);
+
+    QString filePath() const { return m_settings.fileName(); }
+
+    // The stored value; an invalid variant when the key is missing.
+    QVariant objectForKey(const QString& key) const { return m_settings.value(key); }
+    bool hasStringForKey(const QString& key) const;
+    QString stringForKey(const QString& key) const { return m_settings.value(key).toString(); }
+    bool boolForKey(const QString& key) const { return m_settings.value(key).toBool(); }
+    int integerForKey(const QString& key) const { return m_settings.value(key).toInt(); }
+
+    void setString(const QString& key, const QString& value) { m_settings.setValue(key, value); }
+    void setBool(const QString& key, bool value) { m_settings.setValue(key, value); }
+    void setInteger(const QString& key, int value) { m_settings.setValue(key, value); }
+
+    // Writes to disk; false when the file could not be written.
+    bool sync();
+
+    static QString DefaultFilePath();
+
+private:
+    QSettings m_settings;
+};
+
+// Key names shared by the window, its first run and its checks.
+namespace defaults_keys {
+inline const QString kCustomizeOutputDir = QStringLiteral("CustomizeOutputDir");
+inline const QString kIsCustomizeOutputDir = QStringLiteral("IsCustomizeOutputDir");
+inline const QString kShowAdv = QStringLiteral("Show Adv");
+inline const QString kOpenDirectory = QStringLiteral("Open Directory");
+inline const QString kDetectMethod = QStringLiteral("Detect Method");
+// The outside addresses of the Help menu; the product has no web site of
+// its own here, so the pages default to the bundled help document.
+inline const QString kTutorialURL = QStringLiteral("TutorialURL");
+inline const QString kSupportURL = QStringLiteral("SupportURL");
+inline const QString kProductURL = QStringLiteral("ProductURL");
+inline const QString kVideoChannelURL = QStringLiteral("VideoChannelURL");
+inline const QString kStoreReviewURL = QStringLiteral("StoreReviewURL");
+}  // namespace defaults_keys
