@@ -6,9 +6,14 @@
 namespace PptxWriter {
 
 namespace {
-// Cells whose three components are all above this are paper white: a fill
-// would only hide the slide's own background.
+// Cells whose three components all lie strictly between these two are the
+// faint greys that table recognition reads off paper tints: left unfilled.
+// Lighter shades from 240 up are written, as the worked examples require
+// ((240, 240, 240) gives "F0F0F0", (230, 230, 230) gives no fill).
 constexpr double kPaperWhite = 225.0;
+constexpr double kLightestShade = 240.0;
+
+bool FaintGrey(double component) { return component > kPaperWhite && component < kLightestShade; }
 }  // namespace
 
 CPptxTable::CPptxTable(int rows, int columns, std::vector<float> rowEdges)
@@ -48,7 +53,7 @@ std::wstring CPptxTable::GetColumnsBorderPropertiyStr(const std::wstring& elemen
 
 std::wstring CPptxTable::GetFillColorStr(const nsPDFData::CColor& fill) {
     if (fill.a == 0.0) return {};
-    if (fill.r > kPaperWhite && fill.g > kPaperWhite && fill.b > kPaperWhite) return {};
+    if (FaintGrey(fill.r) && FaintGrey(fill.g) && FaintGrey(fill.b)) return {};
     return L"<a:solidFill><a:srgbClr val=\"" +
            m_helper.ConvertRGBColorToWstringForDocx(static_cast<float>(fill.r), static_cast<float>(fill.g),
                                                     static_cast<float>(fill.b)) +
