@@ -22,14 +22,16 @@ constexpr double kPercentUnit = 100000.0;
 // Coordinates closer than this are the same point.
 constexpr float kSamePoint = 1e-13f;
 
-std::wstring Tabs(int n) { return L"\n" + std::wstring(std::size_t(n), L'\t'); }
+std::wstring Tabs(int depth) { return L"\n" + std::wstring(std::size_t(depth), L'\t'); }
 std::wstring Num(long value) { return ConvertLongToWstring(value, 10); }
 
-bool Near(float a, float b) { return std::fabs(a - b) < kSamePoint; }
-bool SamePoint(const CPoint& a, const CPoint& b) { return Near(a.x, b.x) && Near(a.y, b.y); }
+bool Near(float first, float second) { return std::fabs(first - second) < kSamePoint; }
+bool SamePoint(const CPoint& first, const CPoint& second) {
+    return Near(first.x, second.x) && Near(first.y, second.y);
+}
 
-std::wstring Colour(const nsPDFData::CColor& c) {
-    return ConvertColorToWstring(static_cast<int>(c.r), static_cast<int>(c.g), static_cast<int>(c.b));
+std::wstring Colour(const nsPDFData::CColor& colour) {
+    return ConvertColorToWstring(static_cast<int>(colour.r), static_cast<int>(colour.g), static_cast<int>(colour.b));
 }
 
 std::wstring AlphaPercent(double alpha) { return Num(static_cast<long>(alpha / kAlphaScale * kPercentUnit)); }
@@ -49,38 +51,38 @@ const wchar_t* DashPreset(int dashType) {
 std::wstring CGraphWriter::writeGraph(const nsPDFData::CGraphicsLine& graphic, long shapeId,
                                       RelationshipList& relationships, const SlideContext& context) {
     const auto& segments = graphic.m_vecLineObjects;
-    const std::size_t n = segments.size();
-    if (n == 0) return {};
+    const std::size_t count = segments.size();
+    if (count == 0) return {};
     for (const auto* segment : segments)
         if (!segment) return {};
     const nsPDFData::CLayout& box = graphic.m_layout;
-    auto relX = [&](float x) { return POUNDS_TO_UNIT(x - box.pos.x); };
-    auto relY = [&](float y) { return POUNDS_TO_UNIT(y - box.pos.y); };
+    auto relX = [&](float across) { return POUNDS_TO_UNIT(across - box.pos.x); };
+    auto relY = [&](float down) { return POUNDS_TO_UNIT(down - box.pos.y); };
     const std::wstring width = POUNDS_TO_UNIT(box.siz.sx), height = POUNDS_TO_UNIT(box.siz.sy);
-    const bool closed = n >= kFewestClosedSegments && SamePoint(segments.front()->m_ptStart, segments.back()->m_ptEnd);
+    const bool closed = count >= kFewestClosedSegments && SamePoint(segments.front()->m_ptStart, segments.back()->m_ptEnd);
 
     std::wstring guides = Tabs(6) + L"<a:gdLst>";
     std::wstring sites = Tabs(6) + L"<a:cxnLst>";
-    for (std::size_t k = 0; k <= n; ++k) {
-        const CPoint& p = k == 0 ? segments.front()->m_ptStart : segments[k - 1]->m_ptEnd;
-        const std::wstring index = Num(static_cast<long>(k));
-        guides += Tabs(7) + L"<a:gd name=\"connsiteX" + index + L"\" fmla=\"*/ " + relX(p.x) + L" w " + width + L"\"/>";
-        guides += Tabs(7) + L"<a:gd name=\"connsiteY" + index + L"\" fmla=\"*/ " + relY(p.y) + L" h " + height + L"\"/>";
+    for (std::size_t site = 0; site <= count; ++site) {
+        const CPoint& at = site == 0 ? segments.front()->m_ptStart : segments[site - 1]->m_ptEnd;
+        const std::wstring index = Num(static_cast<long>(site));
+        guides += Tabs(7) + L"<a:gd name=\"connsiteX" + index + L"\" fmla=\"*/ " + relX(at.x) + L" w " + width + L"\"/>";
+        guides += Tabs(7) + L"<a:gd name=\"connsiteY" + index + L"\" fmla=\"*/ " + relY(at.y) + L" h " + height + L"\"/>";
         sites += Tabs(7) + L"<a:cxn ang=\"0\">" + Tabs(8) + L"<a:pos x=\"connsiteX" + index + L"\" y=\"connsiteY" +
                  index + L"\" />" + Tabs(7) + L"</a:cxn>";
     }
     guides += Tabs(6) + L"</a:gdLst>";
     sites += Tabs(6) + L"</a:cxnLst>";
 
-    auto point = [&](const CPoint& p) { return Tabs(9) + L"<a:pt x=\"" + relX(p.x) + L"\" y=\"" + relY(p.y) + L"\" />"; };
+    auto point = [&](const CPoint& at) { return Tabs(9) + L"<a:pt x=\"" + relX(at.x) + L"\" y=\"" + relY(at.y) + L"\" />"; };
     std::wstring path = Tabs(7) + L"<a:pathLst>" + Tabs(7) + L"<a:path w=\"" + width + L"\" h=\"" + height + L"\">";
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto& s = *segments[i];
-        if (i == 0) path += Tabs(8) + L"<a:moveTo>" + point(s.m_ptStart) + Tabs(8) + L"</a:moveTo>";
-        if (SamePoint(s.m_ptControl1, s.m_ptStart) && SamePoint(s.m_ptControl2, s.m_ptStart))
-            path += Tabs(8) + L"<a:lnTo>" + point(s.m_ptEnd) + Tabs(8) + L"</a:lnTo>";
+    for (std::size_t index = 0; index < count; ++index) {
+        const auto& segment = *segments[index];
+        if (index == 0) path += Tabs(8) + L"<a:moveTo>" + point(segment.m_ptStart) + Tabs(8) + L"</a:moveTo>";
+        if (SamePoint(segment.m_ptControl1, segment.m_ptStart) && SamePoint(segment.m_ptControl2, segment.m_ptStart))
+            path += Tabs(8) + L"<a:lnTo>" + point(segment.m_ptEnd) + Tabs(8) + L"</a:lnTo>";
         else
-            path += Tabs(8) + L"<a:cubicBezTo>" + point(s.m_ptControl1) + point(s.m_ptControl2) + point(s.m_ptEnd) +
+            path += Tabs(8) + L"<a:cubicBezTo>" + point(segment.m_ptControl1) + point(segment.m_ptControl2) + point(segment.m_ptEnd) +
                     Tabs(8) + L"</a:cubicBezTo>";
     }
     if (closed) path += Tabs(8) + L"<a:close />";

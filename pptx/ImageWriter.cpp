@@ -6,7 +6,7 @@
 namespace PptxWriter {
 
 namespace {
-std::wstring Tabs(int n) { return L"\n" + std::wstring(std::size_t(n), L'\t'); }
+std::wstring Tabs(int depth) { return L"\n" + std::wstring(std::size_t(depth), L'\t'); }
 std::wstring Num(long long value) { return ConvertLongToWstring(static_cast<long>(value), 10); }
 }  // namespace
 

@@ -15,13 +15,14 @@ class CPptxAdapter : public dvjobs::IJobWriter {
 public:
     ~CPptxAdapter() override { g_bConvertPpt.store(false); }
 
-    bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& s) override {
+    bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& setup) override {
         g_bConvertPpt.store(true);
-        if (m_writer.initConvert(s.pageCount, job.m_destFile, s.resourcePath, s.tempPath, s.widthFunc)) return true;
+        if (m_writer.initConvert(setup.pageCount, job.m_destFile, setup.resourcePath, setup.tempPath,
+                                setup.widthFunc)) return true;
         g_bConvertPpt.store(false);
         return false;
     }
-    bool writePage(const nsPDFData::CTextPage& page, int k) override { return m_writer.writePage(page, k); }
+    bool writePage(const nsPDFData::CTextPage& page, int index) override { return m_writer.writePage(page, index); }
     bool finish(const ConvertTargetObj& job) override {
         const bool ok = m_writer.createPptxFile(job.m_destDir);
         g_bConvertPpt.store(false);

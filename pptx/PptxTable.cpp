@@ -78,10 +78,10 @@ std::wstring CPptxTable::GetTcPrStr(const CellLook& look) {
 
 bool CPptxTable::IsLogicCellCross(int firstColumn, int firstRow, int lastColumn, int lastRow, int columns) const {
     if (lastRow < firstRow) return false;
-    for (int r = firstRow; r <= lastRow; ++r)
-        for (int c = firstColumn; c <= lastColumn; ++c) {
-            const long index = long(r - 1) * columns + (c - 1);
-            if (r < 1 || c < 1 || r > m_nRows || c > m_nColumns || index < 0) continue;
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const long index = long(row - 1) * columns + (column - 1);
+            if (row < 1 || column < 1 || row > m_nRows || column > m_nColumns || index < 0) continue;
             if (!m_vecCellStrings[std::size_t(index)].empty()) return true;
         }
     return false;
@@ -98,24 +98,25 @@ void CPptxTable::SetLogicCellStrInVec(const nsPDFData::CLogicUnitCell* cell, con
     bool spansRows = false, spansColumns = false;
     m_helper.IsMergeCell(spansRows, spansColumns, r1, r2, c1, c2);
     const int rowSpan = r2 - r1 + 1, columnSpan = c2 - c1 + 1;
-    const auto& a = cell->m_attributes;
+    const auto& attrs = cell->m_attributes;
     CellLook look;
     look.cellText = cellText;
-    look.fill = a.m_fillColor;
-    look.left = {a.m_iLeftStyle, a.m_fLeftWidth, a.m_leftColor};
-    look.top = {a.m_iTopStyle, a.m_fTopWidth, a.m_topColor};
-    look.right = {a.m_iRightStyle, a.m_fRightWidth, a.m_rightColor};
-    look.bottom = {a.m_iBottomStyle, a.m_fBottomWidth, a.m_bottomColor};
-    for (int r = r1; r <= r2; ++r) {
-        if (c1 == 1 && std::size_t(r) < rowEdges.size()) SetRowInfoInVec(rowEdges[std::size_t(r)] - rowEdges[std::size_t(r - 1)], r - 1);
-        for (int c = c1; c <= c2; ++c) {
-            const int j = c - c1;
-            look.writeText = m_helper.IsFirstCellInMerge(r1, c1, r, c);
+    look.fill = attrs.m_fillColor;
+    look.left = {attrs.m_iLeftStyle, attrs.m_fLeftWidth, attrs.m_leftColor};
+    look.top = {attrs.m_iTopStyle, attrs.m_fTopWidth, attrs.m_topColor};
+    look.right = {attrs.m_iRightStyle, attrs.m_fRightWidth, attrs.m_rightColor};
+    look.bottom = {attrs.m_iBottomStyle, attrs.m_fBottomWidth, attrs.m_bottomColor};
+    for (int row = r1; row <= r2; ++row) {
+        if (c1 == 1 && std::size_t(row) < rowEdges.size())
+            SetRowInfoInVec(rowEdges[std::size_t(row)] - rowEdges[std::size_t(row - 1)], row - 1);
+        for (int column = c1; column <= c2; ++column) {
+            const int offset = column - c1;
+            look.writeText = m_helper.IsFirstCellInMerge(r1, c1, row, column);
             std::wstring tc = m_helper.CreateTableNodeStr(L"a:tc");
-            if (spansRows) tc = m_helper.SubNodeInsertNodeStr(tc, GetRowSpanStr(rowSpan, r == r1), L">");
-            if (spansColumns) tc = m_helper.SubNodeInsertNodeStr(tc, GetColumnSpanStr(columnSpan, j == 0), L">");
+            if (spansRows) tc = m_helper.SubNodeInsertNodeStr(tc, GetRowSpanStr(rowSpan, row == r1), L">");
+            if (spansColumns) tc = m_helper.SubNodeInsertNodeStr(tc, GetColumnSpanStr(columnSpan, offset == 0), L">");
             tc = m_helper.SubNodeInsertNodeStr(tc, GetTcPrStr(look), L"</");
-            std::wstring& slot = m_vecCellStrings[std::size_t(r - 1) * std::size_t(m_nColumns) + std::size_t(c - 1)];
+            std::wstring& slot = m_vecCellStrings[std::size_t(row - 1) * std::size_t(m_nColumns) + std::size_t(column - 1)];
             if (slot.empty()) slot = tc;
         }
     }
@@ -128,27 +129,27 @@ std::wstring CPptxTable::GetTblPrStr() {
 
 std::wstring CPptxTable::GetGridColumnWidthStr(const std::vector<float>& columnEdges) {
     std::wstring grid = L"<a:tblGrid>";
-    for (std::size_t i = 0; i + 1 < columnEdges.size(); ++i)
-        grid += L"<a:gridCol w=\"" + ConvertLongToWstring(GetPPTXConvertValue(columnEdges[i + 1] - columnEdges[i]), 10) + L"\"/>";
+    for (std::size_t edge = 0; edge + 1 < columnEdges.size(); ++edge)
+        grid += L"<a:gridCol w=\"" + ConvertLongToWstring(GetPPTXConvertValue(columnEdges[edge + 1] - columnEdges[edge]), 10) + L"\"/>";
     return grid + L"</a:tblGrid>";
 }
 
 std::wstring CPptxTable::GetTableStr(const std::vector<float>& columnEdges) {
     std::wstring rows;
-    for (int i = 0; i < m_nRows; ++i) {
-        std::wstring& row = m_vecRowStrings[std::size_t(i)];
-        if (row.empty() && std::size_t(i) + 1 < m_vecRowEdges.size())
-            SetRowInfoInVec(m_vecRowEdges[std::size_t(i) + 1] - m_vecRowEdges[std::size_t(i)], i);
+    for (int row = 0; row < m_nRows; ++row) {
+        std::wstring& rowXml = m_vecRowStrings[std::size_t(row)];
+        if (rowXml.empty() && std::size_t(row) + 1 < m_vecRowEdges.size())
+            SetRowInfoInVec(m_vecRowEdges[std::size_t(row) + 1] - m_vecRowEdges[std::size_t(row)], row);
         std::wstring cells;
-        for (int c = 0; c < m_nColumns; ++c) {
-            std::wstring& slot = m_vecCellStrings[std::size_t(i) * std::size_t(m_nColumns) + std::size_t(c)];
+        for (int column = 0; column < m_nColumns; ++column) {
+            std::wstring& slot = m_vecCellStrings[std::size_t(row) * std::size_t(m_nColumns) + std::size_t(column)];
             // A position no cell covers still needs its cell, or the row
             // would be shorter than the grid.
             if (slot.empty())
                 slot = m_helper.SubNodeInsertNodeStr(m_helper.CreateTableNodeStr(L"a:tc"), GetTcPrStr(CellLook()), L"</");
             cells += slot;
         }
-        rows += m_helper.SubNodeInsertNodeStr(row, cells, L"</");
+        rows += m_helper.SubNodeInsertNodeStr(rowXml, cells, L"</");
     }
     return L"<a:tbl>" + GetTblPrStr() + GetGridColumnWidthStr(columnEdges) + rows + L"</a:tbl>";
 }

@@ -30,7 +30,7 @@ constexpr const wchar_t* kEmptyTemplateFolders[] = {L"ppt/_rels", L"ppt/slides",
 // A part whose absence means the template was not found.
 constexpr const wchar_t* kTemplateMarker = L"ppt/slideMasters/slideMaster1.xml";
 
-std::wstring Tabs(int n) { return L"\n" + std::wstring(std::size_t(n), L'\t'); }
+std::wstring Tabs(int depth) { return L"\n" + std::wstring(std::size_t(depth), L'\t'); }
 std::wstring Num(long value) { return ConvertLongToWstring(value, 10); }
 
 bool CopyTree(const fs::path& source, const fs::path& destination) {
@@ -140,10 +140,11 @@ std::wstring CPptxWriter::ContentTypesXml(int slideCount) {
     };
     std::wstring xml = kXmlDeclaration;
     xml += L"<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">";
-    for (const Entry& e : kEntries)
-        xml += Tabs(1) + L"<" + e.element + L" " + e.key + L"=\"" + e.value + L"\" ContentType=\"" + e.type + L"\"/>";
-    for (int k = 1; k <= slideCount; ++k)
-        xml += Tabs(1) + L"<Override PartName=\"/ppt/slides/slide" + Num(k) +
+    for (const Entry& entry : kEntries)
+        xml += Tabs(1) + L"<" + entry.element + L" " + entry.key + L"=\"" + entry.value + L"\" ContentType=\"" + entry.type +
+               L"\"/>";
+    for (int slide = 1; slide <= slideCount; ++slide)
+        xml += Tabs(1) + L"<Override PartName=\"/ppt/slides/slide" + Num(slide) +
                L".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slide+xml\"/>";
     xml += L"\n</Types>";
     return xml;
@@ -163,9 +164,9 @@ std::wstring CPptxWriter::PresentationRelsXml(int slideCount) {
     for (const auto& row : kFixed)
         xml += Tabs(1) + L"<Relationship Id=\"" + row[0] + L"\" Type=\"" + kRelationshipTypes + row[1] + L"\" Target=\"" +
                row[2] + L"\"/>";
-    for (int k = 1; k <= slideCount; ++k)
-        xml += Tabs(1) + L"<Relationship Id=\"rId" + Num(k + kFirstSlideRel) + L"\" Type=\"" + kRelationshipTypes +
-               L"slide\" Target=\"slides/slide" + Num(k) + L".xml\"/>";
+    for (int slide = 1; slide <= slideCount; ++slide)
+        xml += Tabs(1) + L"<Relationship Id=\"rId" + Num(slide + kFirstSlideRel) + L"\" Type=\"" + kRelationshipTypes +
+               L"slide\" Target=\"slides/slide" + Num(slide) + L".xml\"/>";
     xml += L"\n</Relationships>";
     return xml;
 }
@@ -181,13 +182,14 @@ std::wstring CPptxWriter::PresentationXml(int slideCount, float slideWidth, floa
     xml += Tabs(1) + L"<p:sldMasterIdLst>" + Tabs(2) + L"<p:sldMasterId id=\"2147483648\" r:id=\"rId1\"/>" + Tabs(1) +
            L"</p:sldMasterIdLst>";
     xml += Tabs(1) + L"<p:sldIdLst>";
-    for (int k = 1; k <= slideCount; ++k)
-        xml += Tabs(2) + L"<p:sldId id=\"" + Num(kFirstSlideId + k) + L"\" r:id=\"rId" + Num(k + kFirstSlideRel) + L"\"/>";
+    for (int slide = 1; slide <= slideCount; ++slide)
+        xml += Tabs(2) + L"<p:sldId id=\"" + Num(kFirstSlideId + slide) + L"\" r:id=\"rId" + Num(slide + kFirstSlideRel) + L"\"/>";
     xml += Tabs(1) + L"</p:sldIdLst>";
     xml += Tabs(1) + L"<p:sldSz cx=\"" + POUNDS_TO_UNIT(slideWidth) + L"\" cy=\"" + POUNDS_TO_UNIT(slideHeight) + L"\"/>";
     xml += L"<p:notesSz cx=\"6858000\" cy=\"9144000\"/><p:defaultTextStyle><a:defPPr><a:defRPr lang=\"en-US\"/></a:defPPr>";
     constexpr long kLevelIndent = 457200;  // half an inch per outline level
-    for (int level = 1; level <= 9; ++level) {
+    constexpr int kOutlineLevels = 9;      // the levels a text style defines
+    for (int level = 1; level <= kOutlineLevels; ++level) {
         const std::wstring tag = L"a:lvl" + Num(level) + L"pPr";
         xml += L"<" + tag + L" marL=\"" + Num((level - 1) * kLevelIndent) +
                L"\" algn=\"l\" defTabSz=\"914400\" rtl=\"0\" eaLnBrk=\"1\" latinLnBrk=\"0\" hangingPunct=\"1\">"

@@ -47,9 +47,11 @@ std::vector<const CTextWord*> WordsOf(const CTextLine& line) {
     return words;
 }
 
-bool SameLines(const CTextWord& a, const CTextWord& b) {
-    return a.m_font.m_bStrike == b.m_font.m_bStrike && a.m_font.m_bUnderline == b.m_font.m_bUnderline &&
-           a.m_font.m_iStrikeType == b.m_font.m_iStrikeType && a.m_font.m_iUnderlineType == b.m_font.m_iUnderlineType;
+bool SameLines(const CTextWord& word, const CTextWord& next) {
+    const auto& one = word.m_font;
+    const auto& two = next.m_font;
+    return one.m_bStrike == two.m_bStrike && one.m_bUnderline == two.m_bUnderline &&
+           one.m_iStrikeType == two.m_iStrikeType && one.m_iUnderlineType == two.m_iUnderlineType;
 }
 
 // The fixed paragraph of a cell without text: one black 6-point blank, so
@@ -87,9 +89,9 @@ float CSectionWriter::getTextWordContinueWidth(const CTextLine* line, GetStringW
     for (const CTextWord* word : WordsOf(*line)) {
         bool stop = false;
         std::size_t cut = word->m_strText.size();
-        for (std::size_t i = 0; i < word->m_strText.size(); ++i) {
-            if (word->m_strText[i] > kFirstBreakAnywhere) {
-                cut = i;
+        for (std::size_t at = 0; at < word->m_strText.size(); ++at) {
+            if (word->m_strText[at] > kFirstBreakAnywhere) {
+                cut = at;
                 break;
             }
         }

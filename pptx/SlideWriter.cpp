@@ -18,12 +18,15 @@ namespace {
 constexpr const wchar_t* kXmlDeclaration = L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
 constexpr const wchar_t* kRelationshipTypes = L"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
-std::wstring Tabs(int n) { return L"\n" + std::wstring(std::size_t(n), L'\t'); }
+// Table frames of every slide are numbered from here ("object 2", ...).
+constexpr int kFirstTableNumber = 2;
+
+std::wstring Tabs(int depth) { return L"\n" + std::wstring(std::size_t(depth), L'\t'); }
 
 bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
     if (text.size() <= prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (static_cast<wchar_t>(std::towlower(static_cast<wint_t>(text[i]))) != prefix[i]) return false;
+    for (std::size_t at = 0; at < prefix.size(); ++at)
+        if (static_cast<wchar_t>(std::towlower(static_cast<wint_t>(text[at]))) != prefix[at]) return false;
     return true;
 }
 
@@ -43,9 +46,9 @@ std::wstring CSlideWriter::RelationshipsXml(const RelationshipList& relationship
     xml += L"\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     xml += Tabs(1) + L"<Relationship Id=\"rId1\" Type=\"" + kRelationshipTypes +
            L"slideLayout\" Target=\"../slideLayouts/slideLayout1.xml\"/>";
-    for (std::size_t p = 0; p < relationships.size(); ++p) {
-        const auto& [kind, target] = relationships[p];
-        xml += Tabs(1) + L"<Relationship Id=\"" + RelIdAt(p) + L"\" Type=\"" + kRelationshipTypes;
+    for (std::size_t position = 0; position < relationships.size(); ++position) {
+        const auto& [kind, target] = relationships[position];
+        xml += Tabs(1) + L"<Relationship Id=\"" + RelIdAt(position) + L"\" Type=\"" + kRelationshipTypes;
         switch (kind) {
         case emRelPicture: xml += L"image\" Target=\"../media/" + EscapeXml(target) + L".jpeg\"/>"; break;
         case emRelWebLink:
@@ -115,8 +118,8 @@ bool CSlideWriter::getPageString(const nsPDFData::CTextPage& page, const SlideJo
     }
     // Stable: equal numbers keep graphics before pictures, and the same
     // page always gives the same slide.
-    std::stable_sort(order.begin(), order.end(), [](const PptGraphicsImageObject& a, const PptGraphicsImageObject& b) {
-        return a.m_iSeqNum < b.m_iSeqNum;
+    std::stable_sort(order.begin(), order.end(), [](const PptGraphicsImageObject& first, const PptGraphicsImageObject& second) {
+        return first.m_iSeqNum < second.m_iSeqNum;
     });
     for (const PptGraphicsImageObject& entry : order) {
         if (entry.m_bGraphics) {
@@ -132,7 +135,7 @@ bool CSlideWriter::getPageString(const nsPDFData::CTextPage& page, const SlideJo
         }
     }
 
-    context.tableIndex = 2;
+    context.tableIndex = kFirstTableNumber;
     CTextboxWriter textboxes(context);
     for (const nsPDFData::CTextBase* flow : page.m_lstTextFlows) {
         const auto* container = flow && flow->m_type != nsPDFData::CTextBase::emWord

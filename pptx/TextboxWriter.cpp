@@ -28,7 +28,7 @@ constexpr float kTurnedShift = 5.0f;
 // The fewest edges that make one row or one column.
 constexpr std::size_t kFewestEdges = 2;
 
-std::wstring Tabs(int n) { return L"\n" + std::wstring(std::size_t(n), L'\t'); }
+std::wstring Tabs(int depth) { return L"\n" + std::wstring(std::size_t(depth), L'\t'); }
 
 const CTextLine* AsContainer(const CTextBase* node) {
     if (!node || node->m_type == CTextBase::emWord) return nullptr;
@@ -84,26 +84,26 @@ std::wstring CTextboxWriter::writeTextbox(const CLayout& box, const CTextBase& c
         }
     }
 
-    const float x = box.pos.x, y = box.pos.y, w = box.siz.sx, h = box.siz.sy;
-    float X = x, Y = y, CX = w, CY = h;
+    const float left = box.pos.x, top = box.pos.y, width = box.siz.sx, height = box.siz.sy;
+    float frameLeft = left, frameTop = top, frameWidth = width, frameHeight = height;
     const int angle = options.angle;
     if (angle == kQuarterTurn || angle == kThreeQuarterTurn) {
-        X = x + w / 2 - h / 2 + kTurnedShift;
-        Y = y + h / 2 - w / 2 - kTurnedShift;
+        frameLeft = left + width / 2 - height / 2 + kTurnedShift;
+        frameTop = top + height / 2 - width / 2 - kTurnedShift;
         if (angle == kQuarterTurn) {
-            CX = h + kOneLinePlay;
-            CY = w;
+            frameWidth = height + kOneLinePlay;
+            frameHeight = width;
         } else {
-            CX = h;
-            CY = singleLine ? w + kOneLinePlay : w;
+            frameWidth = height;
+            frameHeight = singleLine ? width + kOneLinePlay : width;
         }
     } else if (angle == kHalfTurn) {
-        X = x - kOneLinePlay;
-        CX = w + kOneLinePlay;
+        frameLeft = left - kOneLinePlay;
+        frameWidth = width + kOneLinePlay;
     } else {
-        CX = table ? w : (singleLine ? w + kOneLinePlay : w + kManyLinesPlay);
+        frameWidth = table ? width : (singleLine ? width + kOneLinePlay : width + kManyLinesPlay);
     }
-    const CLayout frame(X, Y, CX, CY);
+    const CLayout frame(frameLeft, frameTop, frameWidth, frameHeight);
     if (table) return writeTable(*table, frame, relationships);
 
     std::wstring rotation;
@@ -118,8 +118,8 @@ std::wstring CTextboxWriter::writeTextbox(const CLayout& box, const CTextBase& c
     sp += Tabs(4) + L"</p:nvSpPr>";
     sp += Tabs(4) + L"<p:spPr>";
     sp += Tabs(5) + L"<a:xfrm" + rotation + L">";
-    sp += Tabs(6) + L"<a:off x=\"" + POUNDS_TO_UNIT(X) + L"\" y=\"" + POUNDS_TO_UNIT(Y) + L"\"/>";
-    sp += Tabs(6) + L"<a:ext cx=\"" + POUNDS_TO_UNIT(CX) + L"\" cy=\"" + POUNDS_TO_UNIT(CY) + L"\"/>";
+    sp += Tabs(6) + L"<a:off x=\"" + POUNDS_TO_UNIT(frameLeft) + L"\" y=\"" + POUNDS_TO_UNIT(frameTop) + L"\"/>";
+    sp += Tabs(6) + L"<a:ext cx=\"" + POUNDS_TO_UNIT(frameWidth) + L"\" cy=\"" + POUNDS_TO_UNIT(frameHeight) + L"\"/>";
     sp += Tabs(5) + L"</a:xfrm>";
     sp += Tabs(5) + L"<a:prstGeom prst=\"rect\">";
     sp += Tabs(6) + L"<a:avLst/>";

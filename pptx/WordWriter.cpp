@@ -52,17 +52,17 @@ std::wstring StrikeAttr(const nsPDFData::CFont& font) {
 }
 
 std::wstring UnderlineFill(const nsPDFData::CFont& font) {
-    const auto& c = font.m_underlineColor;
+    const auto& colour = font.m_underlineColor;
     return L"<a:uFill><a:solidFill><a:srgbClr val=\"" +
-           ConvertColorToWstring(static_cast<int>(c.r), static_cast<int>(c.g), static_cast<int>(c.b)) +
+           ConvertColorToWstring(static_cast<int>(colour.r), static_cast<int>(colour.g), static_cast<int>(colour.b)) +
            L"\"/></a:solidFill></a:uFill>";
 }
 
 std::wstring TextFill(const CTextWord& word) {
-    const auto& c = word.m_color;
+    const auto& colour = word.m_color;
     return L"<a:solidFill><a:srgbClr val=\"" +
-           ConvertColorToWstring(static_cast<int>(c.r * kColourScale), static_cast<int>(c.g * kColourScale),
-                                 static_cast<int>(c.b * kColourScale)) +
+           ConvertColorToWstring(static_cast<int>(colour.r * kColourScale), static_cast<int>(colour.g * kColourScale),
+                                 static_cast<int>(colour.b * kColourScale)) +
            L"\"/></a:solidFill>";
 }
 
