@@ -41,6 +41,13 @@ const CTextBase* FirstChild(const CTextBase* node) {
     return container->m_lstTextLines.front();
 }
 
+// A block whose first child is a table.
+const nsPDFData::CLogicTable* TableOfBlock(const CTextBase& block) {
+    const CTextBase* child = FirstChild(&block);
+    if (child && child->m_type == CTextBase::emTable) return dynamic_cast<const nsPDFData::CLogicTable*>(child);
+    return nullptr;
+}
+
 }  // namespace
 
 int CTextboxWriter::SnapAngle(int angle) {
@@ -53,7 +60,10 @@ int CTextboxWriter::SnapAngle(int angle) {
 
 const nsPDFData::CLogicTable* CTextboxWriter::TableOf(const CTextBase& content) {
     if (content.m_type == CTextBase::emTable) return dynamic_cast<const nsPDFData::CLogicTable*>(&content);
-    const CTextBase* inner = FirstChild(FirstChild(&content));
+    // Pages read by OCR wrap a table in a block of its own, with no section.
+    const CTextBase* child = FirstChild(&content);
+    if (child && child->m_type == CTextBase::emTable) return dynamic_cast<const nsPDFData::CLogicTable*>(child);
+    const CTextBase* inner = FirstChild(child);
     if (inner && inner->m_type == CTextBase::emTable) return dynamic_cast<const nsPDFData::CLogicTable*>(inner);
     return nullptr;
 }
@@ -69,7 +79,11 @@ std::wstring CTextboxWriter::writeRotatedTextbox(const nsPDFData::CTextBox& text
 
 std::wstring CTextboxWriter::writeTextbox(const CLayout& box, const CTextBase& content, long shapeId,
                                           RelationshipList& relationships, const TextboxOptions& options) {
-    const nsPDFData::CLogicTable* table = options.source == TextboxSource::PageTextBox ? TableOf(content) : nullptr;
+    // A flow block holds a table only on pages read by OCR (a table alone in
+    // its block); without OCR every table comes in a page text box.
+    const nsPDFData::CLogicTable* table = options.source == TextboxSource::PageTextBox
+                                              ? TableOf(content)
+                                              : (content.m_type == CTextBase::emBlock ? TableOfBlock(content) : nullptr);
     std::wstring paragraphs;
     bool singleLine = false;
     if (!table) {

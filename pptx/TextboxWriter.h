@@ -28,9 +28,9 @@ public:
     // The angle a text box is written at: within a degree of a quarter
     // turn it is that quarter turn (0 for a full turn).
     static int SnapAngle(int angle);
-    // The table a page text box holds, directly (pages read by OCR) or as
-    // the first child of its first child (block, section, table); null when
-    // it holds none.
+    // The table a page text box holds: directly or alone in a block (pages
+    // read by OCR), or as the first child of its first child (block,
+    // section, table); null when it holds none.
     static const nsPDFData::CLogicTable* TableOf(const nsPDFData::CTextBase& content);
 
 private:

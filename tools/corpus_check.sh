@@ -59,7 +59,7 @@ for pdf in "$dir"/*.pdf; do
   for kind in "${types[@]}"; do
     t=$kind
     extra=()
-    case "$t" in ocr-docx) t=docx; extra=(--ocr eng) ;; esac
+    case "$t" in ocr-docx) t=docx; extra=(--ocr eng) ;; ocr-pptx) t=pptx; extra=(--ocr eng) ;; esac
     case "$pdf" in *protected*) extra+=(--password "${DV_CORPUS_PASSWORD:-userpass}") ;; esac
     out="$work/$name-$kind"
     mkdir -p "$out" "$out.tmp"

@@ -241,6 +241,20 @@ TEST(PptxOcrShapes, TextBoxOfABareTableOrALine) {
     EXPECT_NE(line.find(L"<a:pPr marL=\"0\">"), std::wstring::npos) << "measured against its own box";
     EXPECT_NE(line.find(L"<a:t>D</a:t>"), std::wstring::npos);
 
+    nsPDFData::CTextBox blockOnly;  // a table alone in a block, without a section
+    blockOnly.m_pText = Block({Table({0, 10}, {0, 10}, {Cell(1, 1, 1, 1, CellText(L"solo"))})}, CLayout(0, 0, 10, 10));
+    const std::wstring solo = CTextboxWriter(ctx).writeRotatedTextbox(blockOnly, 7, rels);
+    EXPECT_NE(solo.find(L"<a:tbl>"), std::wstring::npos);
+    EXPECT_NE(solo.find(L"<a:t>solo</a:t>"), std::wstring::npos);
+
+    // The same block in a flow (a table of a page read by OCR) is a table too.
+    std::unique_ptr<CTextLine> flowBlock(Block({Table({0, 10}, {0, 10}, {Cell(1, 1, 1, 1, CellText(L"inflow"))})},
+                                               CLayout(0, 0, 10, 10)));
+    const std::wstring inFlow = CTextboxWriter(ctx).writeTextbox(ParagraphBox(*flowBlock), *flowBlock, 8, rels,
+                                                                 TextboxOptions());
+    EXPECT_NE(inFlow.find(L"<p:graphicFrame>"), std::wstring::npos);
+    EXPECT_NE(inFlow.find(L"<a:t>inflow</a:t>"), std::wstring::npos);
+
     nsPDFData::CTextBox wrapped;  // block, section, table as the formatter makes it
     wrapped.m_pText = Block({Section({Table({0, 10, 20}, {0, 10}, {Cell(1, 1, 2, 1)})})}, CLayout(0, 0, 10, 20));
     EXPECT_NE(CTextboxWriter(ctx).writeRotatedTextbox(wrapped, 6, rels).find(L"<a:tbl>"), std::wstring::npos);
