@@ -23,9 +23,9 @@ constexpr float kSmallestSpaceBefore = 0.95f;
 // The slack (points) a forced break leaves the viewer before it would pull
 // the next line's first word up.
 constexpr float kBreakSlack = 2.0f;
-// Characters from here on (the CJK ranges) break anywhere: a piece ends there.
+// Characters from here on (the CJK ranges) break anywhere: a chunk ends there.
 constexpr wchar_t kFirstBreakAnywhere = 0x2E7F;
-// Character spacing below this (points) is left out of the piece's width.
+// Character spacing below this (points) is left out of the chunk's width.
 constexpr float kSmallestCharSpacing = 0.04f;
 // Percentages, twelfths of single spacing and hundredths of a point.
 constexpr int kFullScale = 100;
@@ -141,9 +141,9 @@ std::wstring CSectionWriter::writeParagraph(ParagraphPlace place, const CLayout&
             }
         }
         if (li + 1 < lines.size()) {
-            const float pieceWidth = getTextWordContinueWidth(lines[li + 1], m_context.widthFunc);
+            const float chunkWidth = getTextWordContinueWidth(lines[li + 1], m_context.widthFunc);
             const float boxRight = box.pos.x + box.siz.sx;
-            const float lineRoom = line.m_layout.pos.x + line.m_layout.siz.sx + pieceWidth - kBreakSlack;
+            const float lineRoom = line.m_layout.pos.x + line.m_layout.siz.sx + chunkWidth - kBreakSlack;
             if (boxRight > lineRoom) runs += L"<a:br></a:br>";
         }
         if (li == 0) {

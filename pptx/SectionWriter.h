@@ -33,7 +33,7 @@ public:
                                     const nsPDFData::CTextLine& line, RelationshipList& relationships) const;
     // A blank paragraph of that height (points).
     static std::wstring writeBlackSection(float lineSpace);
-    // Width (points) of the first piece of the line that cannot be broken.
+    // Width (points) of the first chunk of the line that cannot be broken.
     static float getTextWordContinueWidth(const nsPDFData::CTextLine* line, GetStringWidthFunc callback);
     // The paragraphs of a table cell; a cell without text gets one blank run.
     std::wstring writeLogicUnitCell(const nsPDFData::CLogicUnitCell* cell, RelationshipList& relationships) const;

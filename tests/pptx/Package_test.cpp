@@ -306,6 +306,28 @@ TEST(PptxSlides, DrawingOrderIdsAndRelationships) {
     EXPECT_EQ(slide.substr(0, 8), "<p:sld x");
 }
 
+TEST(PptxSlides, FirstSlideIdsOfAFreeformAPictureAndABlock) {
+    dvtest::ScratchDir dir;
+    fs::create_directories(dir / "ppt/slides/_rels");
+    fs::create_directories(dir / "ppt/media");
+    auto page = Page();
+    page->m_vecGraphicsLines.push_back(Graphic({Straight(0, 0, 10, 0)}, CLayout(0, 0, 10, 1), 1));
+    page->m_lstImages.push_back(Picture(CLayout(0, 0, 5, 5), RedJpeg(), 2));
+    page->m_lstTextFlows.push_back(
+        Flow({Block({Section({Line({Word(L"w")}, CLayout(0, 0, 5, 5))}, emLineDefault)}, CLayout(0, 0, 5, 5))}));
+    SlideJob job;
+    job.packageDir = FromUtf8(dir.path().string());
+    job.slideCount = 1;
+    long images = 0, shapes = 0;
+    ASSERT_TRUE(CSlideWriter::getPageString(*page, job, images, shapes, 1));
+    const std::string slide = dvtest::ReadFile(dir / "ppt/slides/slide1.xml");
+    for (const char* id : {"id=\"0\" name=\"Freeform 0\"", "id=\"2\" name=\"Picture 2\"", "id=\"2\" name=\"TextBox 2\""})
+        EXPECT_NE(slide.find(id), std::string::npos) << id;
+    EXPECT_EQ(shapes, 3);
+    EXPECT_EQ(images, 1);
+    EXPECT_TRUE(fs::exists(dir / "ppt/media/1image.jpeg"));
+}
+
 TEST(PptxSlides, LinkTargets) {
     struct Case {
         unsigned long kind;

@@ -1,5 +1,5 @@
 #pragma once
-// Page-model pieces for the PowerPoint writer tests (shared with the Word
+// Page-model building blocks for the PowerPoint writer tests (shared with the Word
 // writer tests) and a deterministic width callback.
 #include <string>
 

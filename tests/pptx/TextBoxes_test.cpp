@@ -184,7 +184,7 @@ TEST(PptxParagraphs, ForcedBreakWhereTheNextLinesFirstWordWouldFit) {
     }
 }
 
-TEST(PptxParagraphs, ContinueWidthCollectsUpToABreakablePiece) {
+TEST(PptxParagraphs, ContinueWidthCollectsUpToABreakableChunk) {
     CTextWord* a = Word(L"ab", 10.0f);
     a->m_iSpaceCount = 0;  // glued to the next word
     CTextWord* b = Word(L"cd", 10.0f);
