@@ -21,11 +21,13 @@ the template; git keeps no empty folder, so the writer makes them after the
 copy. Everything is deterministic: running the script twice gives the same
 bytes.
 
-Run from anywhere: /usr/bin/python3 tools/make_pptxres.py
+Run from anywhere: /usr/bin/python3 tools/make_pptxres.py [FOLDER]
+(FOLDER, default resources/PptxRes, is replaced by the generated tree.)
 """
 import io
 import os
 import shutil
+import sys
 
 from PIL import Image, ImageDraw
 
@@ -147,6 +149,9 @@ def thumbnail():
 
 
 def main():
+    global OUT
+    if len(sys.argv) > 1:
+        OUT = sys.argv[1]
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
     write("_rels/temp.rels", rels([

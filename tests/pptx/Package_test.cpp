@@ -158,6 +158,21 @@ TEST(PptxPackage, TheCopiedTemplateHoldsEveryPartTheGeneratedPartsName) {
     EXPECT_FALSE(fs::exists(package));
 }
 
+TEST(PptxPackage, TheCommittedTemplateIsWhatItsGeneratorMakes) {
+    const fs::path source = fs::path(dv::ResourcesDir()).parent_path();
+    const fs::path generator = source / "tools/make_pptxres.py";
+    if (!fs::exists(generator)) GTEST_SKIP() << "no generator beside " << dv::ResourcesDir();
+    dvtest::ScratchDir dir;
+    ASSERT_EQ(dvtest::RunCommand("/usr/bin/python3 '" + generator.string() + "' '" + (dir / "PptxRes").string() + "'"), 0);
+    auto tree = [](const fs::path& root) {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            if (e.is_regular_file()) files[fs::relative(e.path(), root).string()] = dvtest::ReadFile(e.path());
+        return files;
+    };
+    EXPECT_EQ(tree(dir / "PptxRes"), tree(fs::path(dv::ResourcesDir()) / "PptxRes"));
+}
+
 TEST(PptxPackage, MissingTemplateFailsTheStart) {
     dvtest::ScratchDir dir;
     CPptxWriter writer;
