@@ -6,7 +6,8 @@
 #   ok    NAME -> TYPE  SECONDS  what came out
 #   fail  NAME -> TYPE  SECONDS  the converter's own error line (an ordinary failure)
 #   BAD   NAME -> TYPE  ...      a crash (signal), a hang, a sanitizer report,
-#                                success without output, or a .docx LibreOffice cannot open
+#                                success without output, or a .docx LibreOffice cannot open,
+#                                or a .pptx LibreOffice does not print one page per slide
 # Usage: tools/corpus_check.sh [DIR] [TYPE...]   (default: ../shared/corpus, docx txt xlsx csv png)
 # Env: DV_BIN (folder of docuvane, default build/bin), DV_CORPUS_TIMEOUT (seconds per
 # conversion, default 300), DV_CORPUS_PASSWORD (for *protected* files, default userpass),
@@ -58,7 +59,7 @@ for pdf in "$dir"/*.pdf; do
   for kind in "${types[@]}"; do
     t=$kind
     extra=()
-    case "$t" in ocr-docx) t=docx; extra=(--ocr eng) ;; esac
+    case "$t" in ocr-docx) t=docx; extra=(--ocr eng) ;; ocr-pptx) t=pptx; extra=(--ocr eng) ;; esac
     case "$pdf" in *protected*) extra+=(--password "${DV_CORPUS_PASSWORD:-userpass}") ;; esac
     out="$work/$name-$kind"
     mkdir -p "$out" "$out.tmp"
@@ -84,6 +85,20 @@ for pdf in "$dir"/*.pdf; do
       echo "BAD   $label  exit 0 but no output"; n_bad=$((n_bad + 1))
     elif [ -n "$(ls -A "$out.tmp")" ]; then
       echo "BAD   $label  temporary files left: $(cd "$out.tmp" && find . -mindepth 1 | head -3 | tr '\n' ' ')"; n_bad=$((n_bad + 1))
+    elif [ "$t" = pptx ] && [ $have_lo -eq 1 ]; then
+      pptx=$(find "$out" -maxdepth 1 -name '*.pptx' | head -1)
+      slides=$(unzip -Z1 "$pptx" 2> /dev/null | grep -c -E '^ppt/slides/slide[0-9]+\.xml$')
+      HOME="$work/lo-home" timeout 180 soffice --headless --convert-to pdf --outdir "$out/lo" "$pptx" \
+        > "$out.lo.log" 2>&1 < /dev/null
+      lorc=$?
+      lopages=$(pdfinfo "$out/lo/$(basename "$pptx" .pptx).pdf" 2> /dev/null | awk '/^Pages:/ {print $2}')
+      if [ $lorc -ne 0 ] || [ -z "$lopages" ] || [ "$lopages" != "$slides" ]; then
+        echo "BAD   $label  LibreOffice prints ${lopages:-no} pages for $slides slides (rc=$lorc)"
+        n_bad=$((n_bad + 1))
+      else
+        echo "ok    $label  $(describe "$out" "$t"), $slides slides, LibreOffice prints $lopages pages (PDF ${srcpages:-?})"
+        n_ok=$((n_ok + 1))
+      fi
     elif [ "$t" = docx ] && [ $have_lo -eq 1 ]; then
       docx=$(find "$out" -maxdepth 1 -name '*.docx' | head -1)
       HOME="$work/lo-home" timeout 180 soffice --headless --infilter="MS Word 2007 XML" --convert-to pdf --outdir "$out/lo" "$docx" \
