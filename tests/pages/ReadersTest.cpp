@@ -1,0 +1,123 @@
+// Documents assembled by the writer are checked by the document checker and
+// read by libetonyek's tools; the checker itself is shown to catch faults.
+#include <filesystem>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "Common/StringHelper.h"
+#include "PagesTestPages.h"
+#include "pages/PagesWriter.h"
+#include "support/TestSupport.h"
+
+using namespace nsPagesWriter;
+using namespace pagestest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The checker lives in tools/, two folders above the fixtures.
+std::string Checker() { return (dvtest::FixturesDir() / ".." / ".." / "tools" / "pages_check.py").string(); }
+
+int Check(const fs::path& package, std::string* report) {
+    return dvtest::RunCommand("/usr/bin/python3 '" + Checker() + "' '" + package.string() + "' 2>&1", report);
+}
+
+bool Write(const fs::path& dir, int pages, const std::function<void(CPagesWriter&)>& fill) {
+    CPagesWriter writer;
+    PagesJobSetup setup;
+    setup.pageCount = pages;
+    setup.outputPath = FromUtf8((dir / "doc.pages").string());
+    setup.tempFolder = FromUtf8(dir.string());
+    if (!writer.InitPagesConvert(setup)) return false;
+    fill(writer);
+    const bool ok = writer.WritePagesFile(L"");
+    writer.Close();
+    return ok;
+}
+
+std::unique_ptr<CTextPage> TwoWordPage(const std::wstring& first, const std::wstring& second, bool withBox) {
+    auto page = Page();
+    CLayout area(72, 72, 300, 14);
+    auto* block = Node(CTextBase::emBlock, area,
+                       {Section(area, {Line({Word(first, 72, 72, 40, 14), Word(second, 120, 72, 40, 14)})})});
+    page->m_lstTextFlows.push_back(Node(CTextBase::emFlow, area, {block}));
+    if (withBox) {
+        auto* box = new CTextBox;
+        CLayout boxArea(72, 300, 200, 14);
+        box->m_pText = Node(CTextBase::emBlock, boxArea,
+                            {Section(boxArea, {Line({Word(L"boxed", 72, 300, 40, 14), Word(L"line", 120, 300, 30, 14)})})});
+        page->m_vecTextBoxes.push_back(box);
+        auto* shape = new CGraphicsLine;
+        shape->m_layout = CLayout(72, 400, 100, 50);
+        shape->m_bFill = true;
+        shape->m_fillColor = CColor(200, 30, 30, 255);
+        auto* edge = new CLineObject(CPoint(72, 400), CPoint(72, 400), CPoint(72, 400), CPoint(172, 450), false);
+        edge->m_strokeColor = CColor(0, 0, 0, 255);
+        edge->m_fWidth = 1;
+        shape->m_vecLineObjects.push_back(edge);
+        page->m_vecGraphicsLines.push_back(shape);
+    }
+    return page;
+}
+
+}  // namespace
+
+TEST(PagesReaders, WrittenDocumentsPassTheCheckerAndOpen) {
+    dvtest::ScratchDir empty, full;
+    ASSERT_TRUE(Write(empty.path(), 0, [](CPagesWriter&) {}));
+    ASSERT_TRUE(Write(full.path(), 2, [](CPagesWriter& writer) {
+        writer.WritePage(*TwoWordPage(L"Hello", L"pages", false), 1);
+        writer.WritePage(*TwoWordPage(L"Second", L"page", true), 2);
+    }));
+    for (const auto* dir : {&empty, &full}) {
+        std::string report;
+        EXPECT_EQ(Check(dir->path() / "doc.pages", &report), 0) << report;
+    }
+    if (!dvtest::HaveProgram("pages2text") || !dvtest::HaveProgram("pages2raw"))
+        GTEST_SKIP() << "libetonyek-tools are not installed (tools/setup installs them)";
+    for (const auto* dir : {&empty, &full}) {
+        const std::string package = "'" + (dir->path() / "doc.pages").string() + "'";
+        EXPECT_EQ(dvtest::RunCommand("pages2raw " + package + " > /dev/null"), 0);
+    }
+    std::string text;
+    EXPECT_EQ(dvtest::RunCommand("pages2text '" + (full / "doc.pages").string() + "'", &text), 0);
+    for (const char* word : {"Hello pages", "Second page", "boxed line"})
+        EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
+    // A document without a single page has no text for pages2text to print
+    // (it reports "No output was produced"); its raw events above still parse.
+}
+
+TEST(PagesReaders, TheCheckerFindsBrokenDocuments) {
+    const std::string head =
+        "<?xml version=\"1.0\" ?><sl:document xmlns:sf=\"http://developer.apple.com/namespaces/sf\" "
+        "xmlns:sfa=\"http://developer.apple.com/namespaces/sfa\" xmlns:sl=\"http://developer.apple.com/namespaces/sl\">"
+        "<sf:styles><sf:characterstyle sf:ident=\"base\" sfa:ID=\"A-1\"/>";
+    struct Case {
+        const char* body;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"<sf:x sfa:IDREF=\"A-2\"/><sf:y sfa:ID=\"A-2\"/>", "names no earlier sfa:ID"},
+        {"<sf:y sfa:ID=\"A-1\"/>", "occurs twice"},
+        {"<sf:characterstyle sf:parent-ident=\"nobody\" sfa:ID=\"B\"/>", "names no sf:ident"},
+        {"<sf:span sf:style=\"undefined\"/>", "names no style"},
+        {"<sf:data sf:path=\"picture-9.jpeg\"/>", "which the package lacks"},
+        {"<sf:unclosed>", "not well-formed"},
+    };
+    for (const auto& c : cases) {
+        dvtest::ScratchDir dir;
+        dvtest::WriteFile(dir / "index.xml", head + c.body + "</sf:styles></sl:document>");
+        std::string report;
+        EXPECT_EQ(Check(dir.path(), &report), 1) << c.fault;
+        EXPECT_NE(report.find(c.fault), std::string::npos) << report;
+    }
+    dvtest::ScratchDir clean;
+    dvtest::WriteFile(clean / "index.xml", head + "<sf:span sf:style=\"base\"/></sf:styles></sl:document>");
+    std::string report;
+    EXPECT_EQ(Check(clean.path(), &report), 0) << report;
+    fs::create_directories(clean / "tempStyle");
+    dvtest::WriteFile(clean / "tempStyle" / "chara1.xml", "x");
+    EXPECT_EQ(Check(clean.path(), &report), 1);
+    EXPECT_NE(report.find("tempStyle"), std::string::npos);
+}
