@@ -103,6 +103,8 @@ bool CPagesWriter::InitPagesConvert(const PagesJobSetup& setup) {
     m_iTextBoxOrder = kBaseTextBoxOrder;
     m_vecCharaFiles.clear();
     m_vecDrawablesFiles.clear();
+    m_vecGraphicsFiles.clear();
+    m_vecBodyFiles.clear();
     m_fParagraphWidth = 0.0f;
     m_fGapCarry = 0.0f;
     m_bPendingContBreak = false;
@@ -161,8 +163,13 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
         L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-16\"/>"
         L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-14\"/>");
     put(m_strLayoutStyles);
-    m_strGraphicStyles += styles.GetAllSectionsStyleStr(info.GetMaxPageWidth(), m_bParagraphMode);
+    for (const auto& path : m_vecGraphicsFiles)
+        if (!copy(path)) return Fail("cannot read the page fragment " + path);
     put(m_strGraphicStyles);
+    // The paragraph styles of the whole document, one at a time: joined
+    // they would be the largest string of a long job.
+    for (const auto& section : styles.sectionInfos())
+        put(styles.GetSectionStyleStr(info.GetMaxPageWidth(), section, m_bParagraphMode));
     put(m_strEmptyLineStyles);
     put(styles.GetTextBoxStyleStr());
     for (const auto& path : m_vecCharaFiles)
@@ -177,7 +184,13 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
             if (!copy(path)) return Fail("cannot read the page fragment " + path);
         put(L"</sl:drawables>");
     }
-    put(m_textHelper->GetTextStorageElement(m_strBodyText, StorageKind::Body));
+    // The body text storage around the pages' page-start groups.
+    const std::wstring storage = m_textHelper->GetTextStorageElement(m_strBodyText, StorageKind::Body);
+    const size_t bodyEnd = storage.rfind(L"</sf:text-body>");
+    put(storage.substr(0, bodyEnd));
+    for (const auto& path : m_vecBodyFiles)
+        if (!copy(path)) return Fail("cannot read the page fragment " + path);
+    put(storage.substr(bodyEnd));
     put(L"</sl:document>");
     index.close();
     if (!index) return Fail("cannot write " + indexPath);
@@ -186,6 +199,8 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
     deletePathDir(m_strPackageDir);
     m_vecCharaFiles.clear();
     m_vecDrawablesFiles.clear();
+    m_vecGraphicsFiles.clear();
+    m_vecBodyFiles.clear();
     if (!zipped) return Fail("cannot write " + ToUtf8(m_strOutputPath));
     return true;
 }
@@ -300,10 +315,17 @@ bool CPagesWriter::WritePage(const nsPDFData::CTextPage& page, int pageIndex) {
         WriteFragment(L"drawables" + Int(pageIndex) + L".xml", m_strPageGroup, m_vecDrawablesFiles);
         m_strPageGroup.clear();
     }
-    m_strBodyText += m_textHelper->GetTextStoragePageStartElements(pageText, pageIndex - 1);
+    WriteFragment(L"body" + Int(pageIndex) + L".xml", m_textHelper->GetTextStoragePageStartElements(pageText, pageIndex - 1),
+                  m_vecBodyFiles);
     if (!m_strCharacterStyles.empty()) {
         WriteFragment(L"chara" + Int(pageIndex) + L".xml", m_strCharacterStyles, m_vecCharaFiles);
         m_strCharacterStyles.clear();
+    }
+    // Shape, cell and border styles and the body text wait in fragments
+    // too, so that memory does not grow with the page count.
+    if (!m_strGraphicStyles.empty()) {
+        WriteFragment(L"graphics" + Int(pageIndex) + L".xml", m_strGraphicStyles, m_vecGraphicsFiles);
+        m_strGraphicStyles.clear();
     }
     // A fragment that could not be written fails the job at the final call.
     return true;

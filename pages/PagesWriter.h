@@ -5,8 +5,9 @@
 //
 // Per job: InitPagesConvert lays out the package folder "TempCreateDir"
 // (with its "tempStyle" fragment folder) in the temporary folder; WritePage
-// adds one page, writing its character styles and drawables into fragment
-// files so that memory stays flat over long documents; WritePagesFile
+// adds one page, writing its character styles, drawables, shape and table
+// styles and body text into fragment files so that memory stays flat over
+// long documents; WritePagesFile
 // streams index.xml together from the pieces and the fragments and zips the
 // package into the output path; Close releases the per-job helpers.
 //
@@ -75,12 +76,12 @@ public:
     int textBoxOrder() const { return m_iTextBoxOrder; }
     float gapCarry() const { return m_fGapCarry; }
     int tableCount() const { return m_iTableNum; }
-    const std::wstring& bodyText() const { return m_strBodyText; }
     const std::wstring& emptyLineStyles() const { return m_strEmptyLineStyles; }
     const std::wstring& layoutStyles() const { return m_strLayoutStyles; }
-    const std::wstring& graphicStyles() const { return m_strGraphicStyles; }
     const std::vector<std::string>& drawablesFiles() const { return m_vecDrawablesFiles; }
     const std::vector<std::string>& charaFiles() const { return m_vecCharaFiles; }
+    const std::vector<std::string>& graphicsFiles() const { return m_vecGraphicsFiles; }
+    const std::vector<std::string>& bodyFiles() const { return m_vecBodyFiles; }
 
     static void GetSurPlus(float value, Quantum quantum, float& remainder, float& quantised);
 
@@ -137,6 +138,8 @@ private:
     int m_iTextBoxOrder = 0;
     std::vector<std::string> m_vecCharaFiles;
     std::vector<std::string> m_vecDrawablesFiles;
+    std::vector<std::string> m_vecGraphicsFiles;  // the shape, cell and border styles of each page
+    std::vector<std::string> m_vecBodyFiles;      // the page-start group of each page
     float m_fParagraphWidth = 0.0f;
     float m_fGapCarry = 0.0f;
     bool m_bPendingContBreak = false;

@@ -158,22 +158,7 @@ std::wstring CPageStyleSheetHelepr::DashPattern(int dashType) const {
 
 // ---------------------------------------------------------------- character styles
 
-size_t CPageStyleSheetHelepr::AddCharacterInfoToVec(const nsPDFData::CTextWord& word) {
-    nsPDFData::CharacterInfo info;
-    info.m_strFontName = word.m_font.m_strFamilyName;
-    info.m_fFontSize = word.m_font.m_fSize;
-    info.m_bBold = word.m_font.m_bBold;
-    info.m_bItalic = word.m_font.m_bItalic;
-    info.m_bStrike = word.m_font.m_bStrike;
-    info.m_bUnderline = word.m_font.m_bUnderline;
-    info.m_underlineColor = word.m_font.m_underlineColor;
-    info.m_textColor = word.m_color;
-    info.m_iUnderlineType = word.m_font.m_iUnderlineType;
-    info.m_iStrikeType = word.m_font.m_iStrikeType;
-    info.m_highlightColor = word.m_highlightColor;
-    m_vecCharacterInfos.push_back(std::move(info));
-    return m_vecCharacterInfos.size() - 1;
-}
+size_t CPageStyleSheetHelepr::AddCharacterInfoToVec(const nsPDFData::CTextWord&) { return m_iCharacterInfoCount++; }
 
 std::wstring CPageStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word, std::wstring& xml) {
     size_t position = AddCharacterInfoToVec(word);

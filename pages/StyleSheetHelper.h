@@ -72,6 +72,7 @@ public:
     // Records a character style for the word; returns "character-new-style-" + k
     // and the style's XML in `xml`.
     std::wstring GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word, std::wstring& xml);
+    // Counts one more word style; returns its 0-based position.
     size_t AddCharacterInfoToVec(const nsPDFData::CTextWord& word);
     std::wstring GetCharacterStyleStr(const nsPDFData::CTextWord& word, const std::wstring& identifier,
                                       const CharacterStyleOptions& options) const;
@@ -134,8 +135,10 @@ public:
                                            const std::wstring& floatingType, const std::wstring& margin,
                                            const std::wstring& alphaThreshold) const;
 
-    size_t characterStyleCount() const { return m_vecCharacterInfos.size(); }
+    size_t characterStyleCount() const { return m_iCharacterInfoCount; }
     size_t paragraphStyleCount() const { return m_vecSectionInfos.size(); }
+    // The recorded paragraph styles, for writing them one at a time.
+    const std::vector<SectionInfo>& sectionInfos() const { return m_vecSectionInfos; }
 
 private:
     std::wstring Wrap(const std::wstring& element, const std::wstring& content) const;
@@ -145,7 +148,9 @@ private:
     std::wstring SharedTextWrap() const;
 
     CXmlHelper m_xmlHelper;
-    std::vector<nsPDFData::CharacterInfo> m_vecCharacterInfos;
+    // Character records are never read back: their count numbers the word
+    // styles, and keeping them would make memory grow with the word count.
+    size_t m_iCharacterInfoCount = 0;
     std::vector<float> m_vecEmptyLineSpaces;
     std::vector<SectionInfo> m_vecSectionInfos;
 };

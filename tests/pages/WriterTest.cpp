@@ -44,7 +44,13 @@ public:
         fs::path file = PackageDir() / "tempStyle" / ("drawables" + std::to_string(page) + ".xml");
         return fs::exists(file) ? dvtest::ReadFile(file) : std::string();
     }
-    std::string Body() const { return ToUtf8(writer.bodyText()); }
+    std::string Body() const { return Joined(writer.bodyFiles()); }
+    std::string GraphicStyles() const { return Joined(writer.graphicsFiles()); }
+    static std::string Joined(const std::vector<std::string>& files) {
+        std::string all;
+        for (const auto& file : files) all += dvtest::ReadFile(file);
+        return all;
+    }
 
     CPagesWriter writer;
 
@@ -500,7 +506,7 @@ TEST(PagesWriterTables, BordersAreClaimedSegmentBySegment) {
     auto* section = Section(CLayout(50, 100, 300, 60), {table});
     page->m_lstTextFlows.push_back(Flow(CLayout(50, 100, 300, 60), {Block(CLayout(50, 100, 300, 60), {section})}));
     job.writer.WritePage(*page, 1);
-    const std::string styles = ToUtf8(job.writer.graphicStyles());
+    const std::string styles = job.GraphicStyles();
     EXPECT_EQ(Count(styles, "sfa:ID=\"SFTTableStyle-1\""), 1u);
     EXPECT_NE(styles.find("sfa:ID=\"table-border-ver-left-0-0\""), std::string::npos);
     EXPECT_NE(styles.find("sfa:ID=\"table-border-ver-right-0-0\""), std::string::npos);
@@ -529,7 +535,7 @@ TEST(PagesWriterTables, BordersAreClaimedSegmentBySegment) {
     box->m_pText = again;
     next->m_vecTextBoxes.push_back(box);
     job.writer.WritePage(*next, 2);
-    const std::string later = ToUtf8(job.writer.graphicStyles());
+    const std::string later = job.GraphicStyles();
     EXPECT_EQ(Count(later, "sfa:ID=\"SFTTableStyle-1\""), 1u);
     EXPECT_NE(later.find("sfa:ID=\"table-cell-style-1-0\""), std::string::npos);
     EXPECT_NE(job.Drawables(2).find("<sf:tabular-info sl:order=\"65536\">"), std::string::npos);
