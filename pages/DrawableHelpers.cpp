@@ -174,6 +174,25 @@ void CPagesTableHelper::AnalysizeUnitCell(const nsPDFData::CLogicUnitCell& cell,
     }
 }
 
+bool CPagesTableHelper::HasUncoveredCells() const {
+    for (const auto& cell : m_vecCellStrs)
+        if (cell.empty()) return true;
+    return false;
+}
+
+void CPagesTableHelper::FillUncoveredCells(const std::wstring& style) {
+    for (int row = 1; row <= m_iRowCount; ++row) {
+        for (int col = 1; col <= m_iColCount; ++col) {
+            std::wstring& cell = m_vecCellStrs[size_t(col - 1) + size_t(m_iColCount) * size_t(row - 1)];
+            if (!cell.empty()) continue;
+            std::vector<XmlAttribute> attributes{{L"sf:s", style}};
+            const int count = GetCTVal(row, col);
+            if (count != kNoCellCount) attributes.push_back({L"sf:ct", Int(count)});
+            cell = m_xmlHelper.GetNodeWithAttriWStr(NodeForm::Closed, L"sf:g", attributes);
+        }
+    }
+}
+
 std::wstring CPagesTableHelper::GetGridlineStyleStr(const std::wstring& element, const std::vector<std::wstring>& runs,
                                                     const std::vector<int>& counts) const {
     std::wstring content;

@@ -65,6 +65,10 @@ public:
     // Cells reaching outside the grid are not recorded.
     void AnalysizeUnitCell(const nsPDFData::CLogicUnitCell& cell, const UnitCellInput& input);
     std::wstring GetTableFlagStr(const nsPDFData::CLogicTable& table, int tableNumber, int orderBase) const;
+    bool HasUncoveredCells() const;
+    // Grid cells that no logical cell covers get an empty cell in `style`:
+    // the iWork importers drop every later cell of a table with a gap.
+    void FillUncoveredCells(const std::wstring& style);
 
     // 0 for the top-left cell, 257 - K for the first cell of later rows,
     // kNoCellCount otherwise.

@@ -811,6 +811,11 @@ void CPagesWriter::GetLogicTable(const CLogicTable& table) {
         }
         helper.AnalysizeUnitCell(*cell, input);
     }
+    if (helper.HasUncoveredCells()) {
+        const std::wstring gapStyle = L"table-cell-style-" + tableNumber + L"-uncovered";
+        styles += m_styleHelper->GetTableCellStyle(gapStyle, false, nsPDFData::CColor(0, 0, 0, 0));
+        helper.FillUncoveredCells(gapStyle);
+    }
     m_strPageDrawables += helper.GetTableFlagStr(table, m_iTableNum, m_iTextBoxOrder);
     m_strGraphicStyles += styles;
     ++m_iTableNum;

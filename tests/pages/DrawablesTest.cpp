@@ -157,3 +157,16 @@ TEST(PagesTableHelper, RunsCountsAndCellsOutsideTheGrid) {
     EXPECT_NE(xml.find(L"sl:order=\"65539\""), std::wstring::npos);
     EXPECT_NE(xml.find(L"sf:ocnt=\"9\""), std::wstring::npos);
 }
+
+TEST(PagesTableHelper, UncoveredGridCellsGetAnEmptyCell) {
+    std::unique_ptr<CLogicTable> table(Table({0, 10, 20}, {0, 10, 20}));
+    CPagesTableHelper helper(2, 2);
+    helper.AnalysizeUnitCell(*Cell(*table, 1, 1, 1, 1), Styled(L"A"));
+    helper.AnalysizeUnitCell(*Cell(*table, 2, 2, 2, 2), Styled(L"D"));
+    ASSERT_TRUE(helper.HasUncoveredCells());
+    helper.FillUncoveredCells(L"gap");
+    EXPECT_FALSE(helper.HasUncoveredCells());
+    EXPECT_NE(helper.GetTableFlagStr(*table, 0, 0).find(L"<sf:datasource><sf:g sf:s=\"A\" sf:ct=\"0\"/><sf:g sf:s=\"gap\"/>"
+                                                        L"<sf:g sf:s=\"gap\" sf:ct=\"255\"/><sf:g sf:s=\"D\"/></sf:datasource>"),
+              std::wstring::npos);
+}

@@ -88,6 +88,30 @@ TEST(PagesReaders, WrittenDocumentsPassTheCheckerAndOpen) {
     // (it reports "No output was produced"); its raw events above still parse.
 }
 
+TEST(PagesReaders, CellsAfterAnUncoveredGridCellAreRead) {
+    if (!dvtest::HaveProgram("pages2text")) GTEST_SKIP() << "libetonyek-tools are not installed";
+    dvtest::ScratchDir dir;
+    ASSERT_TRUE(Write(dir.path(), 1, [](CPagesWriter& writer) {
+        auto page = Page();
+        auto* table = Table({100, 130, 160}, {50, 150, 250});
+        auto text = [](const wchar_t* word, float x, float y) {
+            CLayout area(x, y, 40, 12);
+            return Node(CTextBase::emBlock, area, {Section(area, {Line({Word(word, x, y, 30, 12)})})});
+        };
+        Cell(*table, 1, 1, 1, 1, text(L"TopLeft", 52, 102));  // row 1, column 2 is covered by no cell
+        Cell(*table, 2, 1, 2, 1, text(L"BottomLeft", 52, 132));
+        Cell(*table, 2, 2, 2, 2, text(L"BottomRight", 152, 132));
+        auto* box = new CTextBox;
+        box->m_pText = table;
+        page->m_vecTextBoxes.push_back(box);
+        writer.WritePage(*page, 1);
+    }));
+    std::string report, text;
+    EXPECT_EQ(Check(dir / "doc.pages", &report), 0) << report;
+    EXPECT_EQ(dvtest::RunCommand("pages2text '" + (dir / "doc.pages").string() + "'", &text), 0);
+    for (const char* word : {"TopLeft", "BottomLeft", "BottomRight"}) EXPECT_NE(text.find(word), std::string::npos) << word;
+}
+
 TEST(PagesReaders, TheCheckerFindsBrokenDocuments) {
     const std::string head =
         "<?xml version=\"1.0\" ?><sl:document xmlns:sf=\"http://developer.apple.com/namespaces/sf\" "
