@@ -19,7 +19,7 @@ public:
         setup.useTextBoxes = job.m_bPagesUseTextbox;
         return m_writer.InitPagesConvert(setup);
     }
-    bool writePage(const nsPDFData::CTextPage& page, int k) override { return m_writer.WritePage(page, k); }
+    bool writePage(const nsPDFData::CTextPage& page, int index) override { return m_writer.WritePage(page, index); }
     bool finish(const ConvertTargetObj& job) override {
         const bool ok = m_writer.WritePagesFile(job.m_destDir);
         m_writer.Close();

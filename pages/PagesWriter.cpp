@@ -350,17 +350,17 @@ std::wstring CPagesWriter::GetPdfBlocks(const CTextLine& flow, bool lastFlow) {
     // Column fractions are taken of the distance from the page's left edge
     // to the flow's right edge; a flow that ends at 0 or before has none.
     const bool columnsFit = count > 1 && rightEdge > 0;
-    for (size_t k = 0; k < count; ++k) {
+    for (size_t position = 0; position < count; ++position) {
         SectionContext inBox;
-        inBox.lastBlock = k + 1 == count;
+        inBox.lastBlock = position + 1 == count;
         inBox.lastFlow = lastFlow;
-        flowText += GetPdfSection(*blocks[k], inBox);
-        if (k >= 1 && columnsFit) {
-            const auto& before = blocks[k - 1]->m_layout;
-            const auto& here = blocks[k]->m_layout;
+        flowText += GetPdfSection(*blocks[position], inBox);
+        if (position >= 1 && columnsFit) {
+            const auto& before = blocks[position - 1]->m_layout;
+            const auto& here = blocks[position]->m_layout;
             const float gap = (here.pos.x - (before.pos.x + before.siz.sx)) / rightEdge;
-            columns += m_styleHelper->GetColumnStr(int(k), gap, before.siz.sx / rightEdge, true);
-            if (k + 1 == count) columns += m_styleHelper->GetColumnStr(int(k + 1), gap, here.siz.sx / rightEdge, false);
+            columns += m_styleHelper->GetColumnStr(int(position), gap, before.siz.sx / rightEdge, true);
+            if (position + 1 == count) columns += m_styleHelper->GetColumnStr(int(position + 1), gap, here.siz.sx / rightEdge, false);
         }
     }
     if (!flowText.empty() && count > 0) {
@@ -688,14 +688,14 @@ std::wstring CPagesWriter::GetPdfWords(const CTextLine& line, std::vector<float>
         result += m_textHelper->GetHyperLineElements(owner.m_link.m_iLinkType, owner.m_link.m_strLinkTarget, run);
         run.clear();
     };
-    for (size_t k = 0; k < words.size(); ++k) {
-        const CTextWord& word = *words[k];
-        const CTextWord& previous = k == 0 ? word : *words[k - 1];
-        const CTextWord* next = k + 1 < words.size() ? words[k + 1] : nullptr;
+    for (size_t position = 0; position < words.size(); ++position) {
+        const CTextWord& word = *words[position];
+        const CTextWord& previous = position == 0 ? word : *words[position - 1];
+        const CTextWord* next = position + 1 < words.size() ? words[position + 1] : nullptr;
         const bool last = next == nullptr;
         lineHeight = std::max(lineHeight, word.m_sizeText.sy);
         // The tab stop is where the word after the tab begins, from the block's left edge.
-        if (k > 0 && previous.m_fTabPos > 0) tabStops.push_back(word.m_layout.pos.x - blockX);
+        if (position > 0 && previous.m_fTabPos > 0) tabStops.push_back(word.m_layout.pos.x - blockX);
         std::wstring characterStyle, spaceStyle;
         SetPdfWordsStyle(word, next, last, characterStyle, spaceStyle);
         std::wstring span = m_textHelper->GetTextWordsStr(word, characterStyle, spaceStyle);

@@ -253,10 +253,10 @@ std::wstring CPageStyleSheetHelepr::GetCurLineStyleStr(const std::wstring& ident
 }
 
 std::wstring CPageStyleSheetHelepr::GetEmptyLineStyleNameStr(float spacing, std::wstring& xml) {
-    for (size_t k = 0; k < m_vecEmptyLineSpaces.size(); ++k) {
-        if (m_vecEmptyLineSpaces[k] == spacing) {
+    for (size_t position = 0; position < m_vecEmptyLineSpaces.size(); ++position) {
+        if (m_vecEmptyLineSpaces[position] == spacing) {
             xml.clear();
-            return L"paragraph-empty-new-style-" + Int(long(k) + 1);
+            return L"paragraph-empty-new-style-" + Int(long(position) + 1);
         }
     }
     m_vecEmptyLineSpaces.push_back(spacing);

@@ -97,7 +97,7 @@ std::wstring CXmlHelper::GetRandNumWString() {
     static const wchar_t kDigits[] = L"0123456789ABCDEF";
     std::wstring text;
     text.reserve(kRandomIdDigits);
-    for (int k = 0; k < kRandomIdDigits; ++k) text += kDigits[digit(engine)];
+    for (int place = 0; place < kRandomIdDigits; ++place) text += kDigits[digit(engine)];
     return text;
 }
 

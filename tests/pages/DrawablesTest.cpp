@@ -85,12 +85,12 @@ TEST(PagesShapes, WhichGraphicsBecomeShapes) {
         {true, CColor(250, 250, 251, 1), false, false}, {true, CColor(10, 10, 10, 0), false, false},
         {false, CColor(10, 10, 10, 1), true, true},     {false, CColor(10, 10, 10, 1), false, false},
     };
-    for (const auto& c : cases) {
+    for (const auto& item : cases) {
         CGraphicsLine graphic;
-        graphic.m_bFill = c.fill;
-        graphic.m_fillColor = c.fillColor;
-        graphic.m_vecLineObjects.push_back(Segment(CPoint(0, 0), CPoint(1, 1), c.stroked));
-        EXPECT_EQ(shapes.IsShouldCreateGraphicObj(graphic), c.shape) << c.fillColor.b << " " << c.stroked;
+        graphic.m_bFill = item.fill;
+        graphic.m_fillColor = item.fillColor;
+        graphic.m_vecLineObjects.push_back(Segment(CPoint(0, 0), CPoint(1, 1), item.stroked));
+        EXPECT_EQ(shapes.IsShouldCreateGraphicObj(graphic), item.shape) << item.fillColor.b << " " << item.stroked;
     }
 }
 

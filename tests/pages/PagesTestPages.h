@@ -81,9 +81,9 @@ inline CLogicUnitCell* Cell(CLogicTable& table, int r1, int c1, int r2, int c2, 
 
 // Number of non-overlapping occurrences of `needle`.
 inline size_t Count(const std::wstring& hay, const std::wstring& needle) {
-    size_t n = 0;
-    for (size_t at = hay.find(needle); at != std::wstring::npos; at = hay.find(needle, at + needle.size())) ++n;
-    return n;
+    size_t found = 0;
+    for (size_t at = hay.find(needle); at != std::wstring::npos; at = hay.find(needle, at + needle.size())) ++found;
+    return found;
 }
 
 }  // namespace pagestest

@@ -129,12 +129,12 @@ TEST(PagesReaders, TheCheckerFindsBrokenDocuments) {
         {"<sf:data sf:path=\"picture-9.jpeg\"/>", "which the package lacks"},
         {"<sf:unclosed>", "not well-formed"},
     };
-    for (const auto& c : cases) {
+    for (const auto& item : cases) {
         dvtest::ScratchDir dir;
-        dvtest::WriteFile(dir / "index.xml", head + c.body + "</sf:styles></sl:document>");
+        dvtest::WriteFile(dir / "index.xml", head + item.body + "</sf:styles></sl:document>");
         std::string report;
-        EXPECT_EQ(Check(dir.path(), &report), 1) << c.fault;
-        EXPECT_NE(report.find(c.fault), std::string::npos) << report;
+        EXPECT_EQ(Check(dir.path(), &report), 1) << item.fault;
+        EXPECT_NE(report.find(item.fault), std::string::npos) << report;
     }
     dvtest::ScratchDir clean;
     dvtest::WriteFile(clean / "index.xml", head + "<sf:span sf:style=\"base\"/></sf:styles></sl:document>");

@@ -16,10 +16,10 @@ using namespace pagestest;
 
 namespace {
 
-std::unique_ptr<CTextPage> RichPage(int k) {
+std::unique_ptr<CTextPage> RichPage(int number) {
     auto page = Page(612.5f, 792.25f);
     CLayout area(72.5f, 80.25f, 300.75f, 30.5f);
-    auto* section = Section(area, {Line({Word(L"Page" + std::to_wstring(k), 72.5f, 80.25f, 40.3f, 13.7f),
+    auto* section = Section(area, {Line({Word(L"Page" + std::to_wstring(number), 72.5f, 80.25f, 40.3f, 13.7f),
                                          Word(L"words", 120.1f, 80.25f, 33.3f, 13.7f)}),
                                    Line({Word(L"next", 72.5f, 95.5f, 30.2f, 14.37f)})});
     section->m_fSpaceBefore = 3.337f;

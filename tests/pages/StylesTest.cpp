@@ -153,13 +153,13 @@ struct FillCase {
 TEST(PagesShapeStyles, NearWhiteFillsAndLightStrokesDisappear) {
     CPageStyleSheetHelepr styles;
     const FillCase fills[] = {{{255, 255, 255}, false}, {{250, 252, 251}, false}, {{249, 255, 255}, true}};
-    for (const auto& c : fills) {
+    for (const auto& item : fills) {
         ShapeStyleInput input;
-        input.fill = c.fill;
+        input.fill = item.fill;
         input.hasFill = true;
         std::wstring name;
         const std::wstring xml = styles.GetGraphicsStyle(input, name);
-        EXPECT_EQ(xml.find(L"<sf:fill><sf:null/></sf:fill>") == std::wstring::npos, c.filled) << c.fill.red;
+        EXPECT_EQ(xml.find(L"<sf:fill><sf:null/></sf:fill>") == std::wstring::npos, item.filled) << item.fill.red;
     }
     const std::wstring empty = L"<sf:pattern sf:phase=\"0\" sf:type=\"empty\"><sf:pattern/></sf:pattern>"
                                L"<sf:color xsi:type=\"sfa:calibrated-white-color-type\" sfa:w=\"0\"  sfa:a=\"1\"/>";
@@ -193,19 +193,19 @@ TEST(PagesShapeStyles, DashKinds) {
         {3, L"butt", L"sf:type=\"solid\""},
         {4, L"butt", L"sf:type=\"solid\""},
     };
-    for (const auto& c : cases) {
+    for (const auto& item : cases) {
         ShapeStyleInput input;
         input.stroke = {0, 0, 0};
         input.hasStroke = true;
         input.strokeWidth = 1.5f;
-        input.dashType = c.dash;
+        input.dashType = item.dash;
         std::wstring name;
         const std::wstring xml = styles.GetGraphicsStyle(input, name);
-        EXPECT_NE(xml.find(std::wstring(L"<sf:stroke><sf:stroke sf:miter-limit=\"4\" sf:width=\"1.5\" sf:cap=\"") + c.cap +
-                           L"\" sf:join=\"miter\">" + (c.dash == 1 || c.dash == 2 ? c.pattern : L"")),
+        EXPECT_NE(xml.find(std::wstring(L"<sf:stroke><sf:stroke sf:miter-limit=\"4\" sf:width=\"1.5\" sf:cap=\"") + item.cap +
+                           L"\" sf:join=\"miter\">" + (item.dash == 1 || item.dash == 2 ? item.pattern : L"")),
                   std::wstring::npos)
-            << c.dash << xml;
-        EXPECT_NE(xml.find(c.pattern), std::wstring::npos) << c.dash;
+            << item.dash << xml;
+        EXPECT_NE(xml.find(item.pattern), std::wstring::npos) << item.dash;
     }
 }
 

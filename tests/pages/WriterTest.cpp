@@ -59,9 +59,9 @@ private:
 };
 
 size_t Count(const std::string& hay, const std::string& needle) {
-    size_t n = 0;
-    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size())) ++n;
-    return n;
+    size_t found = 0;
+    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size())) ++found;
+    return found;
 }
 
 CTextLine* Block(CLayout box, std::initializer_list<CTextBase*> children) {
@@ -212,9 +212,9 @@ TEST(PagesWriterPages, AMultiBlockFlowInParagraphLayoutBecomesColumns) {
     Job job(1, false);
     auto page = Page();
     auto* flow = Flow(CLayout(100, 100, 400, 35), {});
-    for (float x : {100.0f, 250.0f, 400.0f}) {
-        CLayout box(x, 100, 100, 35);
-        flow->m_lstTextLines.push_back(Block(box, {Section(box, {Line({Word(L"col", x, 100, 20, 12)})})}));
+    for (float left : {100.0f, 250.0f, 400.0f}) {
+        CLayout box(left, 100, 100, 35);
+        flow->m_lstTextLines.push_back(Block(box, {Section(box, {Line({Word(L"col", left, 100, 20, 12)})})}));
     }
     page->m_lstTextFlows.push_back(flow);
     page->m_lstTextFlows.push_back(TextFlow(CLayout(100, 200, 300, 12), {Word(L"after", 100, 200, 30, 12)}));
@@ -401,12 +401,12 @@ TEST(PagesWriterText, RemaindersArePaidBackAsSpaceAfter) {
         bool blankBefore;
         float extra;
     };
-    for (const Case& c : {Case{false, 0.05f}, Case{true, 0.12f}}) {
+    for (const Case& item : {Case{false, 0.05f}, Case{true, 0.12f}}) {
         Job job(1);
         auto page = Page();
         CLayout area(50, 50, 300, 30);
         auto* block = Block(area, {});
-        if (c.blankBefore) block->m_lstTextLines.push_back(BlankSection(23.47f));
+        if (item.blankBefore) block->m_lstTextLines.push_back(BlankSection(23.47f));
         block->m_lstTextLines.push_back(
             Section(area, {Line({Word(L"a", 50, 50, 10, 14.25f)}), Line({Word(L"b", 50, 65, 10, 14.25f)})}));
         page->m_lstTextFlows.push_back(Flow(area, {block}));
@@ -417,7 +417,7 @@ TEST(PagesWriterText, RemaindersArePaidBackAsSpaceAfter) {
         EXPECT_NE(index.find("sf:amt=\"14.2\"", style), std::string::npos);
         const size_t after = index.find("<sf:spaceAfter><sf:number sfa:number=\"", style);
         const float paid = std::stof(index.substr(after + 39, 10));
-        EXPECT_NEAR(paid, c.extra, 0.011f) << c.blankBefore;
+        EXPECT_NEAR(paid, item.extra, 0.011f) << item.blankBefore;
     }
 }
 

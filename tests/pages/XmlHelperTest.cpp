@@ -45,12 +45,12 @@ TEST(PagesXmlHelper, FloatsTakeTheStreamFormInAnyProcessLocale) {
     const FloatCase cases[] = {{792.0f, L"792"},        {595.28f, L"595.28"}, {1234567.0f, L"1.23457e+06"},
                                {0.00001f, L"1e-05"},    {0.5f, L"0.5"},       {12.5f, L"12.5"},
                                {1.0f / 3, L"0.333333"}, {-1.5f, L"-1.5"}};
-    for (const auto& c : cases) EXPECT_EQ(CXmlHelper::ConvertValueToWStrByWStream(c.value), c.text) << c.text;
+    for (const auto& item : cases) EXPECT_EQ(CXmlHelper::ConvertValueToWStrByWStream(item.value), item.text) << item.text;
     // The GUI may set a comma-decimal locale for the whole process.
     const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
     std::locale previous;
     if (german) previous = std::locale::global(std::locale("de_DE.UTF-8"));
-    for (const auto& c : cases) EXPECT_EQ(CXmlHelper::ConvertValueToWStrByWStream(c.value), c.text) << c.text;
+    for (const auto& item : cases) EXPECT_EQ(CXmlHelper::ConvertValueToWStrByWStream(item.value), item.text) << item.text;
     EXPECT_EQ(CXmlHelper::ConvertValueToWStrByWStream(1234567), L"1234567");
     if (german) {
         std::locale::global(previous);
