@@ -1,5 +1,6 @@
 // Documents assembled by the writer are checked by the document checker and
 // read by libetonyek's tools; the checker itself is shown to catch faults.
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -73,6 +74,12 @@ TEST(PagesReaders, WrittenDocumentsPassTheCheckerAndOpen) {
     for (const auto* dir : {&empty, &full}) {
         std::string report;
         EXPECT_EQ(Check(dir->path() / "doc.pages", &report), 0) << report;
+    }
+    // tests/e2e/pages_readers.sh asks for the two documents to show them to
+    // LibreOffice, which is too slow for a unit test.
+    if (const char* keep = std::getenv("DV_PAGES_SAMPLES")) {
+        fs::copy_file(empty / "doc.pages", fs::path(keep) / "empty.pages", fs::copy_options::overwrite_existing);
+        fs::copy_file(full / "doc.pages", fs::path(keep) / "assembled.pages", fs::copy_options::overwrite_existing);
     }
     if (!dvtest::HaveProgram("pages2text") || !dvtest::HaveProgram("pages2raw"))
         GTEST_SKIP() << "libetonyek-tools are not installed (tools/setup installs them)";
