@@ -119,11 +119,11 @@ class Ids:
         self.next = {}
 
     def take(self, prefix):
-        n = self.next.get(prefix, 0)
-        while "%s-%d" % (prefix, n) in self.reserved:
-            n += 1
-        self.next[prefix] = n + 1
-        sid = "%s-%d" % (prefix, n)
+        number = self.next.get(prefix, 0)
+        while "%s-%d" % (prefix, number) in self.reserved:
+            number += 1
+        self.next[prefix] = number + 1
+        sid = "%s-%d" % (prefix, number)
         self.reserved.add(sid)
         return sid
 
@@ -237,12 +237,12 @@ def default_styles():
                     "footer-separator", "grl-4", "border", "header-separator", "header-body"]
     stroke_ids = Ids(["SFRStroke-20"])
     stroke_ids.next["SFRStroke"] = 15
-    for k, role in enumerate(vector_roles):
+    for number, role in enumerate(vector_roles):
         width = 2 if role.startswith("grl") else 1
         sid_stroke = "SFRStroke-20" if role == "border" else stroke_ids.take("SFRStroke")
         props = [prop("SFTStrokeProperty", stroke(width, BLACK, "solid", sid_stroke)),
                  prop("SFTBackgroundProperty", num(0, "c")), prop("opacity", num(1))]
-        add(style("sf:vector-style", "tabular-default-%s-vector-style-id" % role, None, "SFTVectorStyle-%d" % k,
+        add(style("sf:vector-style", "tabular-default-%s-vector-style-id" % role, None, "SFTVectorStyle-%d" % number,
                   props))
 
     body_ref = ref("sf:paragraphstyle-ref", "SFWPParagraphStyle-10")
@@ -309,8 +309,8 @@ def default_styles():
     def graphic(ident, name, parent, props):
         return style("sf:graphic-style", ident, name, ids.take("SFDGraphicStyle"), props, parent)
 
-    def variant(base, k):
-        return graphic("%s-%d" % (base, k), "%s %d" % (base, k + 1), base, [])
+    def variant(base, number):
+        return graphic("%s-%d" % (base, number), "%s %d" % (base, number + 1), base, [])
 
     add(graphic("graphic-shape-style-default", "graphic-shape-style-default", None, shape_props()))
     add(variant("graphic-shape-style-default", 5))
@@ -346,8 +346,8 @@ def default_styles():
     add(graphic("graphic-textbox-style-default", "graphic-textbox-style-default", None,
                 [wrap("regular", "true", "aligned", "directional", 12, 0), prop("inlineWrapEnabled", num(1, "c")),
                  prop("stroke", stroke(1, BLACK, "empty")), prop("fill", NULL), prop("opacity", num(1))]))
-    for k in (3, 1, 5, 7):
-        add(variant("graphic-textbox-style-default", k))
+    for number in (3, 1, 5, 7):
+        add(variant("graphic-textbox-style-default", number))
     add(variant("graphic-shape-style-default", 1))
     add(variant("graphic-shape-style-default", 9))
     free_form = style("sf:paragraphstyle", "paragraph-style-default", "Free Form", "SFWPParagraphStyle-18",
@@ -445,8 +445,8 @@ def default_styles():
                    "SFCValueAxisParagraphStyleProperty", "SFCCategoryAxisTitleParagraphStyleProperty",
                    "SFCCategoryAxisParagraphStyleProperty", "Series_2_SFCLineSeriesValueParagraphStyleProperty"]
     assert len(first_chart) == 27
-    for k, ident in enumerate(first_chart):
-        add(chart_para(ident, "SFWPParagraphStyle-%d" % (23 + k)))
+    for number, ident in enumerate(first_chart):
+        add(chart_para(ident, "SFWPParagraphStyle-%d" % (23 + number)))
     later_ids = iter([50, 51, 53, 54, 55, 56, 57, 59, 60, 61])
 
     def later_chart(ident):

@@ -44,10 +44,10 @@ def read_package(path):
     """(index.xml bytes or None, set of entry names)."""
     if os.path.isdir(path):
         names = set()
-        for root, _, files in os.walk(path):
+        for root, folders, files in os.walk(path):
             for name in files:
                 names.add(os.path.relpath(os.path.join(root, name), path).replace(os.sep, "/"))
-            for name in _:
+            for name in folders:
                 names.add(os.path.relpath(os.path.join(root, name), path).replace(os.sep, "/") + "/")
         index = os.path.join(path, "index.xml")
         return (open(index, "rb").read() if os.path.isfile(index) else None), names

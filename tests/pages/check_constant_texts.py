@@ -144,16 +144,16 @@ def check_styles(styles):
     children = list(styles)
     if len(children) != 143:
         fault("sf:styles has %d children, not 143" % len(children))
-    for k, (node, want) in enumerate(zip(children, ORDER)):
+    for place, (node, want) in enumerate(zip(children, ORDER)):
         if isinstance(want, tuple):
             _, kind, sid = want
             if local(node) != kind or node.get(SFA + "IDREF") != sid:
-                fault("child %d: %s %s, not %s to %s" % (k, local(node), node.get(SFA + "IDREF"), kind, sid))
+                fault("child %d: %s %s, not %s to %s" % (place, local(node), node.get(SFA + "IDREF"), kind, sid))
         elif node.get(SF + "ident") != want:
-            fault("child %d: ident %s, not %s" % (k, node.get(SF + "ident"), want))
-    for k in range(13):
-        if children[k].get(SFA + "ID") != "SFTVectorStyle-%d" % k:
-            fault("child %d has id %s" % (k, children[k].get(SFA + "ID")))
+            fault("child %d: ident %s, not %s" % (place, node.get(SF + "ident"), want))
+    for place in range(13):
+        if children[place].get(SFA + "ID") != "SFTVectorStyle-%d" % place:
+            fault("child %d has id %s" % (place, children[place].get(SFA + "ID")))
     counts = {}
     for node in styles.iter():
         if isinstance(node.tag, str) and node.tag.startswith(SF) and not local(node).endswith("-ref"):
