@@ -138,9 +138,9 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
     const std::string indexPath = ToUtf8(m_strPackageDir + L"/index.xml");
     std::ofstream index(indexPath, std::ios::binary | std::ios::trunc);
     if (!index) return Fail("cannot create " + indexPath);
-    auto put = [&index](const std::wstring& piece) {
+    auto put = [&index](const std::wstring& text) {
         std::string bytes;
-        wstring_to_utf8string(piece, bytes);
+        wstring_to_utf8string(text, bytes);
         index.write(bytes.data(), std::streamsize(bytes.size()));
     };
     auto copy = [&](const std::string& path) {

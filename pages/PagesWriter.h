@@ -7,9 +7,9 @@
 // (with its "tempStyle" fragment folder) in the temporary folder; WritePage
 // adds one page, writing its character styles, drawables, shape and table
 // styles and body text into fragment files so that memory stays flat over
-// long documents; WritePagesFile
-// streams index.xml together from the pieces and the fragments and zips the
-// package into the output path; Close releases the per-job helpers.
+// long documents; WritePagesFile streams index.xml together from its head,
+// the styles and the fragments and zips the package into the output path;
+// Close releases the per-job helpers.
 //
 // Two layouts: text boxes (the default) put every flow of a page in a
 // positioned text box and keep the body to blank paragraphs and section
@@ -66,7 +66,7 @@ public:
     bool InitPagesConvert(const PagesJobSetup& setup);
     bool WritePage(const nsPDFData::CTextPage& page, int pageIndex);
     // Writes index.xml, zips the package to the output path and removes the
-    // package folder. False (with error()) when any piece or fragment could
+    // package folder. False (with error()) when index.xml or a fragment could
     // not be written or read, or the zip failed; no output is left then.
     bool WritePagesFile(const std::wstring& unused);
     void Close();

@@ -1,5 +1,5 @@
 #pragma once
-// The string toolkit every piece of Pages '09 XML is built with: element and
+// The string toolkit all Pages '09 XML is built with: element and
 // attribute text, insertion of content into an element, numbers as text and
 // random identifiers. Shared by both Pages writers (pages/, pagesold/).
 //

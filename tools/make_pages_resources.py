@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "resources", "PagesRes")
 
 
-# ---------------------------------------------------------------- XML pieces
+# ---------------------------------------------------------------- XML building blocks
 
 def el(name, attrs=(), content=None):
     text = "<" + name + "".join(' %s="%s"' % kv for kv in attrs)

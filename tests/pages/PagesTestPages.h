@@ -1,5 +1,5 @@
 #pragma once
-// Hand-built page-model pieces for the Pages writer tests.
+// Hand-built page-model nodes for the Pages writer tests.
 #include <initializer_list>
 #include <memory>
 #include <string>
