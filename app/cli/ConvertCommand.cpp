@@ -145,8 +145,8 @@ ConvertTargetObj MakeJob(const ConvertOptions& o, const std::string& src, const 
     job.m_destDir = FromUtf8(ParentOf(dest));
     job.m_vecPages = pages;
     job.m_fileIndex = index;
-    bool ocrAllowed = o.type != dvjobs::kTypeImage && o.type != dvjobs::kTypePages &&
-                      o.type != dvjobs::kTypeNumbers && o.type != dvjobs::kTypeKeynote;
+    // Pages output of OCR pages has a writer of its own (the job runner picks it).
+    bool ocrAllowed = o.type != dvjobs::kTypeImage && o.type != dvjobs::kTypeNumbers && o.type != dvjobs::kTypeKeynote;
     job.m_bUseOCR = ocrAllowed && !o.ocrLanguage.empty();
     job.m_ocrLanguage = job.m_bUseOCR ? o.ocrLanguage : std::string();
     job.m_bAutoDetectTable = o.autoDetectTables;
@@ -192,8 +192,8 @@ int RunConvert(const std::vector<std::string>& args) {
         std::cout << kConvertUsage;
         return 0;
     }
-    if (!o.ocrLanguage.empty() && (o.type == dvjobs::kTypeImage || o.type == dvjobs::kTypePages ||
-                                   o.type == dvjobs::kTypeNumbers || o.type == dvjobs::kTypeKeynote))
+    if (!o.ocrLanguage.empty() &&
+        (o.type == dvjobs::kTypeImage || o.type == dvjobs::kTypeNumbers || o.type == dvjobs::kTypeKeynote))
         std::cerr << "docuvane convert: --ocr does not apply to " << o.typeName << " output; it is ignored\n";
 
     std::string outDir = o.outDir.empty() ? DefaultOutputFolder() : o.outDir;

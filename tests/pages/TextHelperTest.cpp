@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "PagesTestPages.h"
+#include "pages/TextHelper.h"
+
+using namespace nsPagesWriter;
+using namespace pagestest;
+
+TEST(PagesTextHelper, WordRunsKeepTheirBlanksAndGiveTheTabItsOwnStyle) {
+    CPaegsTextHelper text;
+    std::unique_ptr<CTextWord> word(Word(L"R&D", 0, 0, 10, 12));
+    word->m_iSpaceCount = 1;
+    EXPECT_EQ(text.GetTextWordsStr(*word, L"c", L"s"), L"<sf:span sf:style=\"c\">R&amp;D </sf:span>");
+    word->m_iSpaceCount = 0;
+    EXPECT_EQ(text.GetTextWordsStr(*word, L"c", L"s"), L"<sf:span sf:style=\"c\">R&amp;D</sf:span>");
+    word->m_fTabPos = 36;
+    EXPECT_EQ(text.GetTextWordsStr(*word, L"c", L"s"),
+              L"<sf:span sf:style=\"c\">R&amp;D</sf:span><sf:span sf:style=\"s\"><sf:tab /></sf:span>");
+    word->m_iSpaceCount = 2;
+    EXPECT_EQ(text.GetTextWordsStr(*word, L"c", L""), L"<sf:span sf:style=\"c\">R&amp;D  <sf:tab /></sf:span>");
+    word->m_strText = std::wstring(L"a") + wchar_t(0x1F) + L"\u2022";
+    word->m_fTabPos = 0;
+    word->m_iSpaceCount = 0;
+    EXPECT_EQ(text.GetTextWordsStr(*word, L"c", L"s"), L"<sf:span sf:style=\"c\">a&#183;</sf:span>");
+}
+
+TEST(PagesTextHelper, LinksAreEscapedAndMailGetsItsSubject) {
+    CPaegsTextHelper text;
+    EXPECT_EQ(text.GetHyperLineElements(2, L"help@example.org", L"x"),
+              L"<sf:link href=\"mailto:help@example.org?subject=email%20subject\">x</sf:link>");
+    EXPECT_EQ(text.GetHyperLineElements(1, L"http://a.b/?q=1&r=\"2\"", L"x"),
+              L"<sf:link href=\"http://a.b/?q=1&amp;r=&quot;2&quot;\">x</sf:link>");
+}
+
+TEST(PagesTextHelper, StoragesAndPageGroups) {
+    CPaegsTextHelper text;
+    EXPECT_EQ(text.GetTextStorageElement(L"P", StorageKind::Body),
+              L"<sf:text-storage sf:kind=\"body\"><sf:stylesheet-ref sfa:IDREF=\"SFSStylesheet-2\"/><sf:text-body>P"
+              L"</sf:text-body></sf:text-storage>");
+    EXPECT_EQ(text.GetTextStorageElement(L"", StorageKind::TextBox),
+              L"<sf:text-storage sf:kind=\"textbox\"><sf:stylesheet-ref sfa:IDREF=\"SFSStylesheet-2\"/><sf:text-body>"
+              L"</sf:text-body></sf:text-storage>");
+    EXPECT_EQ(text.GetTextStoragePageStartElements(L"P", 0),
+              L"<sf:page-start sf:page-index=\"0\"/><sf:section sf:name=\"Blank\" sf:style=\"section-style-0\">"
+              L"<sf:layout sf:style=\"layout-style-20\">P</sf:layout></sf:section>");
+    EXPECT_EQ(text.GetPageGroupElements(1, L"D"), L"<sl:page-group sl:page=\"1\">D</sl:page-group>");
+    EXPECT_EQ(text.GetTextBoxLayoutElements(L"T", L"L"), L"<sf:text sf:layoutstyle=\"L\">T</sf:text>");
+    EXPECT_EQ(text.GetParagraphElement(L"p", text.GetBrElements()), L"<sf:p sf:style=\"p\"><sf:br/></sf:p>");
+}
+
+TEST(PagesTextHelper, TextBoxGeometryAndOutline) {
+    CPaegsTextHelper text;
+    ShapeElement box;
+    box.x = 10;
+    box.y = 20;
+    box.width = box.pathWidth = 200.5f;
+    box.height = box.pathHeight = 30.75f;
+    box.content = L"<sf:text/>";
+    box.order = 7;
+    EXPECT_EQ(text.GetTextBoxElements(box),
+              L"<sf:drawable-shape sfa:sfclass=\"shape\" sl:order=\"7\"><sf:geometry><sf:naturalSize sfa:w=\"200\" "
+              L"sfa:h=\"30\"/><sf:size sfa:w=\"200.5\" sfa:h=\"30.75\"/><sf:position sfa:x=\"10\" sfa:y=\"20\"/>"
+              L"</sf:geometry><sf:style><sf:graphic-style-ref sfa:IDREF=\"textbox-style-1\"/></sf:style><sf:path>"
+              L"<sf:bezier-path><sf:bezier sfa:path=\"M 0 30.75 L 200.5 30.75 L 200.5 0 L 0 0 Z M 0 30.75\"/>"
+              L"</sf:bezier-path></sf:path><sf:text/></sf:drawable-shape>");
+    box.angle = 90;
+    EXPECT_NE(text.GetTextBoxElements(box).find(L"<sf:geometry sf:angle=\"90\"><sf:naturalSize"), std::wstring::npos);
+    box.kind = ShapeKind::Shape;
+    box.path = L"M 0 0 L 1 1";
+    box.styleName = L"shape-style-1";
+    const std::wstring shape = text.GetTextBoxElements(box);
+    EXPECT_EQ(shape.find(L"sf:angle"), std::wstring::npos);
+    EXPECT_NE(shape.find(L"<sf:graphic-style-ref sfa:IDREF=\"shape-style-1\"/>"), std::wstring::npos);
+    EXPECT_NE(shape.find(L"sfa:path=\"M 0 0 L 1 1\"/></sf:bezier-path></sf:path></sf:drawable-shape>"), std::wstring::npos);
+}
