@@ -528,4 +528,98 @@ std::wstring CKeynoteStyleSheetHelepr::CreateExternalTextWrapStr(const TextWrap&
            wrap.alphaThreshold + L"\" sf:inline-wrap-enabled=\"false\"/></sf:externalTextWrap>";
 }
 
+// --- Pictures and shapes ----------------------------------------------------
+
+std::wstring CKeynoteStyleSheetHelepr::GetImageStyle(int slide) const {
+    return L"<sf:graphic-style sf:parent-ident=\"imageStyleID\" sfa:ID=\"SFDGraphicStyle-" + Num(slide) +
+           L"-image\"><sf:property-map/></sf:graphic-style>";
+}
+
+namespace {
+// A fill this light is written as no fill.
+constexpr float kWhiteFill = 250.0f;
+// A stroke this light is taken for a guide line and not drawn.
+constexpr float kLightStroke = 180.0f;
+constexpr int kDashLong = 1;
+constexpr int kDashDot = 2;
+}  // namespace
+
+std::wstring CKeynoteStyleSheetHelepr::GetGraphicsStyle(const GraphicStyle& g, std::wstring& styleIdent) {
+    auto f = [&](float v) { return m_xml.ConvertValueToWStrByWStream(v); };
+    std::wstring content = CreateExternalTextWrapStr({L"tight", L"false", L"both", L"aligned", L"directional", L"12", L"0.5"});
+    content += CreateOpacityStr(L"1", L"f");
+    content += L"<sf:headLineEnd><sf:null/></sf:headLineEnd><sf:tailLineEnd><sf:null/></sf:tailLineEnd>";
+    const bool white = g.fillRed >= kWhiteFill && g.fillGreen >= kWhiteFill && g.fillBlue >= kWhiteFill;
+    if (g.filled && !white)
+        content += CreateFillColorStr(L"sfa:calibrated-rgb-color-type", f(g.fillRed / kColorScale),
+                                      f(g.fillGreen / kColorScale), f(g.fillBlue / kColorScale), L"1");
+    else
+        content += L"<sf:fill><sf:null/></sf:fill>";
+    std::wstring stroke = CreateStrokeStr(L"4", f(g.strokeWidth), g.dashType == kDashDot ? L"round" : L"butt", L"miter");
+    const bool light = g.strokeRed >= kLightStroke && g.strokeGreen >= kLightStroke && g.strokeBlue >= kLightStroke;
+    std::wstring pattern, color;
+    if (g.stroked && !light) {
+        color = CreateColorStr(L"sfa:calibrated-rgb-color-type", f(g.strokeRed / kColorScale),
+                               f(g.strokeGreen / kColorScale), f(g.strokeBlue / kColorScale), L"1");
+        if (g.dashType == kDashLong)
+            pattern = CreatePatternStr(L"0", L"pattern", L"<sf:element sf:val=\"2\"/><sf:element sf:val=\"2\"/>");
+        else if (g.dashType == kDashDot)
+            pattern = CreatePatternStr(L"0", L"pattern",
+                                       L"<sf:element sf:val=\"0.0010000000474974513\"/><sf:element sf:val=\"2\"/>");
+        else
+            pattern = CreatePatternStr(L"0", L"solid");
+    } else {
+        color = L"<sf:color xsi:type=\"sfa:calibrated-white-color-type\" sfa:w=\"0\"  sfa:a=\"1\"/>";
+        pattern = CreatePatternStr(L"0", L"empty");
+    }
+    m_xml.CombineWStr(stroke, pattern + color, L"</sf:stroke>");
+    content += L"<sf:stroke>" + stroke + L"</sf:stroke>";
+    styleIdent = L"shape-style-" + Num(g.shapeNum);
+    return L"<sf:graphic-style sfa:ID=\"" + styleIdent + L"\">" + CreatePropertyMapStr(content) + L"</sf:graphic-style>";
+}
+
+// --- Table borders and cells ----------------------------------------------
+
+std::wstring CKeynoteStyleSheetHelepr::GetTableBorderStyle(const BorderSide& side, const std::wstring& name) {
+    auto f = [&](float v) { return m_xml.ConvertValueToWStrByWStream(v); };
+    std::wstring stroke = CreateStrokeStr(L"4", f(side.width), side.dashType == kDashDot ? L"round" : L"butt", L"miter");
+    std::wstring color;
+    const bool light = side.red >= kLightStroke && side.green >= kLightStroke && side.blue >= kLightStroke;
+    if (light)
+        color = L"<sf:color xsi:type=\"sfa:calibrated-white-color-type\" sfa:w=\"0\"  sfa:a=\"1\"/>";
+    else if (side.red == 0 && side.green == 0 && side.blue == 0)
+        color = L"<sf:color xsi:type=\"sfa:calibrated-white-color-type\" sfa:w=\"0\"  sfa:a=\"" +
+                f(side.alpha / kColorScale) + L"\"/>";
+    else
+        color = CreateColorStr(L"sfa:calibrated-rgb-color-type", f(side.red / kColorScale), f(side.green / kColorScale),
+                               f(side.blue / kColorScale), f(side.alpha / kColorScale));
+    std::wstring pattern;
+    if (side.dashType == kDashLong)
+        pattern = CreatePatternStr(L"0", L"pattern", L"<sf:element sf:val=\"2\"/><sf:element sf:val=\"2\"/>");
+    else if (side.dashType == kDashDot)
+        pattern = CreatePatternStr(L"0", L"pattern", L"<sf:element sf:val=\"0.0010000000474974513\"/><sf:element sf:val=\"2\"/>");
+    else
+        pattern = CreatePatternStr(L"0", side.alpha != 0 ? L"solid" : L"empty");
+    m_xml.CombineWStr(stroke, color + pattern, L"</sf:stroke>");
+    return L"<sf:vector-style sf:parent-ident=\"tabular-default-border-vector-style-id\" sfa:ID=\"" + name + L"\">" +
+           CreatePropertyMapStr(L"<sf:SFTStrokeProperty>" + stroke + L"</sf:SFTStrokeProperty>") + L"</sf:vector-style>";
+}
+
+std::wstring CKeynoteStyleSheetHelepr::GetTableCellStyle(const std::wstring& name, const CellFill& fill, int slide) const {
+    auto f = [&](float v) { return m_xml.ConvertValueToWStrByWStream(v); };
+    const bool white = fill.red > kWhiteFill && fill.green > kWhiteFill && fill.blue > kWhiteFill;
+    std::wstring content = L"<sf:fill>" +
+                           (white || !fill.hasFill
+                                ? CreateNullStr()
+                                : CreateColorStr(L"sfa:calibrated-rgb-color-type", f(fill.red / kColorScale),
+                                                 f(fill.green / kColorScale), f(fill.blue / kColorScale),
+                                                 f(fill.alpha / kColorScale))) +
+                           L"</sf:fill>";
+    content += L"<sf:SFTCellStylePropertyLayoutStyle><sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-tabel-cell-page-" +
+               Num(slide) + L"\"/></sf:SFTCellStylePropertyLayoutStyle>";
+    content += L"<sf:SFTCellTextWrapProperty><sf:number sfa:number=\"0\" sfa:type=\"c\"/></sf:SFTCellTextWrapProperty>";
+    return L"<sf:cell-style sf:parent-ident=\"tabular-default-body-cell-style-id\" sfa:ID=\"" + name + L"\">" +
+           CreatePropertyMapStr(content) + L"</sf:cell-style>";
+}
+
 }  // namespace nsKeynoteWriter

@@ -76,6 +76,32 @@ public:
     };
     std::wstring CreateExternalTextWrapStr(const TextWrap& wrap) const;
 
+    // Pictures and shapes.
+    std::wstring GetImageStyle(int slide) const;
+    // The style of a painted path; colours on 0..255.
+    struct GraphicStyle {
+        float strokeWidth = 0;
+        float strokeRed = 0, strokeGreen = 0, strokeBlue = 0;
+        float fillRed = 0, fillGreen = 0, fillBlue = 0;
+        int dashType = 0;
+        int shapeNum = 0;
+        bool filled = false;
+        bool stroked = false;
+    };
+    std::wstring GetGraphicsStyle(const GraphicStyle& style, std::wstring& styleIdent);
+
+    // Table borders and cells; colours on 0..255.
+    struct BorderSide {
+        float red = 0, green = 0, blue = 0, alpha = 0, width = 0;
+        int dashType = 0;
+    };
+    std::wstring GetTableBorderStyle(const BorderSide& side, const std::wstring& name);
+    struct CellFill {
+        bool hasFill = false;
+        float red = 0, green = 0, blue = 0, alpha = 0;
+    };
+    std::wstring GetTableCellStyle(const std::wstring& name, const CellFill& fill, int slide) const;
+
     int strokeNum() const { return m_iStrokeNum; }
     int patternNum() const { return m_iPatternNum; }
 

@@ -86,26 +86,25 @@ bool CKeynoteWriter::WritePage(const nsPDFData::CTextPage& page, int pageIndex) 
     const int sheet = m_iStyleSheetNum;
 
     // 1-2. The slide's own helpers and style strings.
-    m_styleSheetHelper.emplace();
+    BeginSlide(pageIndex, m_pfnGetStringWidth);
     CKeynoteStyleSheetHelepr& styles = *m_styleSheetHelper;
-    m_iPageIndex = pageIndex;
-    m_strDrawables.clear();
-    m_strImageStyle.clear();
-    m_strCharStyles.clear();
-    m_strSlideStyles.clear();
-    m_strEmptyLineStyles =
-        styles.GetEmptyLineStyleStr(kEmptySpaceStep, L"paragraph-style-emptyspace-page-" + Num(slide), slide);
-    m_bTableStylesWritten = false;
-    m_bImageStyleWritten = false;
 
     // 3. The presentation takes the largest width and the largest height.
     m_fSlideWidth = std::max(m_fSlideWidth, page.m_layout.siz.sx);
     m_fSlideHeight = std::max(m_fSlideHeight, page.m_layout.siz.sy);
 
-    // 6. Pictures and shapes by drawing order.
+    // 4-6. Pictures and shapes, numbered pictures first, placed by drawing order.
     std::vector<ZorderInfo> zorder;
+    if (!page.m_lstImages.empty()) WritePictures(page, zorder);
+    if (!page.m_vecGraphicsLines.empty()) WriteShapes(page, zorder);
     std::stable_sort(zorder.begin(), zorder.end(), CompareZorderInfo);
     for (const ZorderInfo& entry : zorder) m_strDrawables += entry.m_strElement;
+
+    // 7-8. Flow by flow its tables and text boxes, then the page's own boxes.
+    for (const nsPDFData::CTextBase* flow : page.m_lstTextFlows)
+        if (flow && flow->m_type != nsPDFData::CTextBase::emWord)
+            GetPdfBlocks(static_cast<const nsPDFData::CTextLine&>(*flow));
+    if (!page.m_vecTextBoxes.empty()) m_strDrawables += GetPdfTextBox(page);
 
     // 9-11. The style sheet, the slide element and its fragment file.
     std::wstring styleText = m_strCharStyles + m_strEmptyLineStyles + m_strSlideStyles + m_strImageStyle;
@@ -117,6 +116,7 @@ bool CKeynoteWriter::WritePage(const nsPDFData::CTextPage& page, int pageIndex) 
     // 12.
     ++m_iStyleSheetNum;
     m_styleSheetHelper.reset();
+    m_textHelper.reset();
     m_strDrawables.clear();
     if (!written) return Fail("cannot write slide " + std::to_string(pageIndex) + " of the Keynote package");
     m_vecSlideFiles.push_back(ToUtf8(path));

@@ -11,8 +11,17 @@
 #include "Common/BaseData/PDFData.h"
 #include "keynote/KeynoteSlideHelper.h"
 #include "keynote/KeynoteStyleSheetHelper.h"
+#include "keynote/KeynoteTableHelper.h"
+#include "keynote/KeynoteTextHelper.h"
 
 namespace nsKeynoteWriter {
+
+// The first element id and sheet number of a document: the theme's ids end
+// just below them.
+constexpr int kFirstElementId = 21;
+constexpr int kFirstStyleSheetNum = 15;
+// The blank paragraphs that stand for vertical gaps step in this many points.
+constexpr float kEmptySpaceStep = 10.0f;
 
 class CKeynoteWriter {
 public:
@@ -42,12 +51,38 @@ public:
 
     const std::string& error() const { return m_strError; }
 
+    // The slide content, also reached by the tests.
+    std::wstring GetPdfBlocks(const nsPDFData::CTextLine& flow);
+    std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
+    std::wstring GetPdfLines(const nsPDFData::CTextLine& block, float top, float left);
+    std::wstring GetPdfWords(const nsPDFData::CTextLine& line, float& height, float& width, float left,
+                             std::vector<float>& tabs, bool relativeTabs, float& lastHeight);
+    std::wstring GetEmptyParagraphElements(float gap, int slide);
+    void SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
+                          const nsPDFData::CTextWord& first, std::wstring& charStyle, std::wstring& spaceStyle);
+    void GetLogicTable(const nsPDFData::CLogicTable& table);
+    std::wstring GetPdfBlockInTableCell(const nsPDFData::CTextLine& content, float left, float top);
+
+    // The per-slide state the content functions work on; WritePage sets it
+    // up, a test may too.
+    void BeginSlide(int pageIndex, GetStringWidthFunc widthCallback);
+    const std::wstring& drawables() const { return m_strDrawables; }
+    const std::wstring& charStyles() const { return m_strCharStyles; }
+    const std::wstring& emptyLineStyles() const { return m_strEmptyLineStyles; }
+    const std::wstring& slideStyles() const { return m_strSlideStyles; }
+    int tabsNum() const { return m_iTabsNum; }
+
 private:
     bool Fail(std::string reason);
+    void WritePictures(const nsPDFData::CTextPage& page, std::vector<ZorderInfo>& zorder);
+    void WriteShapes(const nsPDFData::CTextPage& page, std::vector<ZorderInfo>& zorder);
+    void TableSide(CKeynoteTableHelper& helper, const nsPDFData::CLogicUnitCell& cell, int side, int tableNum,
+                   int cellIndex, std::wstring& styleText);
     std::wstring DocumentHead() const;
 
     std::optional<CKeynotSlideHelper> m_slideHelper;
     std::optional<CKeynoteStyleSheetHelepr> m_styleSheetHelper;
+    std::optional<CKeynoteTextHelper> m_textHelper;
 
     std::vector<std::string> m_vecSlideFiles;
     std::wstring m_strDrawables;
@@ -58,10 +93,10 @@ private:
     int m_iPictureNum = 0;
     int m_iShapeNum = 0;
     int m_iTableNum = 0;
-    int m_iElementId = 0;
-    int m_iTabsNum = 0;
+    int m_iElementId = kFirstElementId;
+    int m_iTabsNum = 1;
     int m_iPageIndex = 0;
-    int m_iStyleSheetNum = 0;
+    int m_iStyleSheetNum = kFirstStyleSheetNum;
     int m_iSpaceStyleNum = 0;
     bool m_bTableStylesWritten = false;
     bool m_bImageStyleWritten = false;
@@ -72,12 +107,5 @@ private:
     std::wstring m_strPackageDir;
     std::string m_strError;
 };
-
-// The first element id and sheet number of a document: the theme's ids end
-// just below them.
-constexpr int kFirstElementId = 21;
-constexpr int kFirstStyleSheetNum = 15;
-// The blank paragraphs that stand for vertical gaps step in this many points.
-constexpr float kEmptySpaceStep = 10.0f;
 
 }  // namespace nsKeynoteWriter

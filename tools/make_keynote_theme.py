@@ -176,6 +176,10 @@ def theme_stylesheet(ids):
             p, pid = para(ids, LAYOUT_PARAGRAPHS[lay], 'paragraph-style-default')
             nested_paragraphs.append(pid)
             content = prop('sf:layoutParagraphStyle', p)
+        if lay in ('textboxLayoutStyleID', 'shapeLayoutStyleID'):
+            # Text boxes sit where the page's text stood: no inset.
+            content += prop('sf:padding', el('sf:padding', [('sf:bottom', '0'), ('sf:left', '0'),
+                                                             ('sf:right', '0'), ('sf:top', '0')]))
         s, lid = layout(ids, lay, None, content)
         layouts.append(lid)
         kinds.append(('sf:layoutstyle', s))

@@ -1,0 +1,185 @@
+#include "keynote/KeynoteTableHelper.h"
+
+#include <algorithm>
+
+namespace nsKeynoteWriter {
+
+namespace {
+// The first-column marker of a row below the first: Keynote counts the
+// columns down from 257.
+constexpr int kColumnMarkBase = 257;
+}  // namespace
+
+CKeynoteTableHelper::CKeynoteTableHelper(int rows, int columns)
+    : m_iColCount(columns),
+      m_iRowCount(rows),
+      m_vecRowContentCount(size_t(rows), 0),
+      m_vecColCoveredCount(size_t(columns), 0),
+      m_vecRowCoveredCount(size_t(rows), 0),
+      m_vecVerGridlineRefs(size_t(columns) + 1),
+      m_vecVerGridlineRefCount(size_t(columns) + 1, 0),
+      m_vecHorGridlineRefs(size_t(rows) + 1),
+      m_vecHorGridlineRefCount(size_t(rows) + 1, 0),
+      m_vecCellXml(size_t(rows) * size_t(columns)),
+      m_verSegments(size_t(rows) * (size_t(columns) + 1), false),
+      m_horSegments((size_t(rows) + 1) * size_t(columns), false) {}
+
+void CKeynoteTableHelper::AddRowCocCount(int row) {
+    if (row >= 0 && row < m_iRowCount) ++m_vecRowContentCount[size_t(row)];
+}
+
+void CKeynoteTableHelper::AnalysizeUnitCell(const nsPDFData::CLogicUnitCell& cell, const CellContent& content) {
+    const int sr = cell.m_startUnitCell.m_iRowNum, sc = cell.m_startUnitCell.m_iColNum;
+    const int er = cell.m_endUnitCell.m_iRowNum, ec = cell.m_endUnitCell.m_iColNum;
+    const bool merged = er > sr || ec > sc;
+    for (int r = sr; r <= er; ++r) {
+        for (int c = sc; c <= ec; ++c) {
+            if (merged && (r != sr || c != sc)) {
+                ++m_vecColCoveredCount[size_t(c - 1)];
+                ++m_vecRowCoveredCount[size_t(r - 1)];
+            }
+            m_vecCellXml[size_t(r - 1) * size_t(m_iColCount) + size_t(c - 1)] = GetCellInfoStr(cell, r, c, content);
+        }
+    }
+}
+
+std::wstring CKeynoteTableHelper::GetCellInfoStr(const nsPDFData::CLogicUnitCell& cell, int r, int c,
+                                                 const CellContent& content) const {
+    const int sr = cell.m_startUnitCell.m_iRowNum, sc = cell.m_startUnitCell.m_iColNum;
+    const int er = cell.m_endUnitCell.m_iRowNum, ec = cell.m_endUnitCell.m_iColNum;
+    const bool merged = er > sr || ec > sc;
+    const bool first = r == sr && c == sc;
+    std::wstring name = merged && !first ? L"sf:s" : !content.hasContent ? L"sf:g" : L"sf:t";
+    std::wstring attrs = m_xml.CreateAttriWStr(L"sf:s", content.styleName);
+    if (merged && !first) {
+        if (r - sr > 0) attrs += m_xml.CreateAttriWStr(L"sf:vo", Num(r - sr));
+        if (c - sc > 0) attrs += m_xml.CreateAttriWStr(L"sf:ho", Num(c - sc));
+    }
+    if (merged && first) {
+        if (er > sr) attrs += m_xml.CreateAttriWStr(L"sf:row-span", Num(er - sr + 1));
+        if (ec > sc) attrs += m_xml.CreateAttriWStr(L"sf:col-span", Num(ec - sc + 1));
+    }
+    if (first && content.hasContent)
+        attrs += m_xml.CreateAttriWStr(L"sf:w", m_xml.ConvertValueToWStrByWStream(content.width)) +
+                 m_xml.CreateAttriWStr(L"sf:h", m_xml.ConvertValueToWStrByWStream(content.height));
+    if (c == 1) attrs += m_xml.CreateAttriWStr(L"sf:ct", Num(r == 1 ? 0 : kColumnMarkBase - m_iColCount));
+    if (name != L"sf:t") return m_xml.GetNode(true, name, attrs);
+    return L"<sf:t" + attrs + L"><sf:ct><sf:so><sf:text-body>" + content.text + L"</sf:text-body></sf:so></sf:ct></sf:t>";
+}
+
+bool CKeynoteTableHelper::ClaimVerSegment(int gridline, int row) {
+    size_t bit = size_t(GetVerBorderLineNum(gridline + 1, m_iColCount + 1, row) - 1);
+    if (bit >= m_verSegments.size() || m_verSegments[bit]) return false;
+    m_verSegments[bit] = true;
+    return true;
+}
+
+bool CKeynoteTableHelper::ClaimHorSegment(int gridline, int column) {
+    size_t bit = size_t(GetHorBorderLineNum(gridline + 1, m_iColCount, column) - 1);
+    if (bit >= m_horSegments.size() || m_horSegments[bit]) return false;
+    m_horSegments[bit] = true;
+    return true;
+}
+
+void CKeynoteTableHelper::SetCellBorderVerLineStyleInVec(int row, int gridline, const std::wstring& name) {
+    if (name.empty() || gridline < 0 || gridline > m_iColCount) return;
+    m_vecVerGridlineRefs[size_t(gridline)] += GetVectorStyleRefStr(name, row - 1, row);
+    ++m_vecVerGridlineRefCount[size_t(gridline)];
+}
+
+void CKeynoteTableHelper::SetCellBorderHorLineStyleInVec(int column, int gridline, const std::wstring& name) {
+    if (name.empty() || gridline < 0 || gridline > m_iRowCount) return;
+    m_vecHorGridlineRefs[size_t(gridline)] += GetVectorStyleRefStr(name, column - 1, column);
+    ++m_vecHorGridlineRefCount[size_t(gridline)];
+}
+
+std::wstring CKeynoteTableHelper::GetVectorStyleRefStr(const std::wstring& name, int start, int stop) const {
+    return m_xml.GetNodeWithAttriWStr(true, L"sf:vector-style-ref", L"sfa:IDREF", name, L"sf:start-index", Num(start),
+                                      L"sf:stop-index", Num(stop));
+}
+
+std::wstring CKeynoteTableHelper::GetGridLinesStyleRunStr(int gridline, int count, const std::wstring& refs) const {
+    std::wstring run = m_xml.GetNodeWithAttriWStr(false, L"sf:style-run", L"sf:gridline-index", Num(gridline),
+                                                  L"sf:count", Num(count));
+    m_xml.CombineWStr(run, refs, L"</");
+    return run;
+}
+
+std::wstring CKeynoteTableHelper::GetGridlineStyleStr(bool vertical, int runs, const std::wstring& content) const {
+    const wchar_t* name = vertical ? L"sf:vertical-gridline-styles" : L"sf:horizontal-gridline-styles";
+    if (runs == 0) return m_xml.GetNodeWithAttriWStr(true, name, L"sf:array-size", L"0");
+    std::wstring node = m_xml.GetNodeWithAttriWStr(false, name, L"sf:array-size", Num(runs));
+    m_xml.CombineWStr(node, content, L"</" + std::wstring(name));
+    return node;
+}
+
+std::wstring CKeynoteTableHelper::GridlineStyles(bool vertical) const {
+    const auto& refs = vertical ? m_vecVerGridlineRefs : m_vecHorGridlineRefs;
+    const auto& counts = vertical ? m_vecVerGridlineRefCount : m_vecHorGridlineRefCount;
+    std::wstring runs;
+    int n = 0;
+    for (size_t i = 0; i < refs.size(); ++i) {
+        if (counts[i] < 1) continue;
+        runs += GetGridLinesStyleRunStr(int(i), counts[i], refs[i]);
+        ++n;
+    }
+    return GetGridlineStyleStr(vertical, n, runs);
+}
+
+std::wstring CKeynoteTableHelper::GetTableFlagStr(const nsPDFData::CLogicTable& table, int t, int e, int s) const {
+    auto f = [&](float v) { return m_xml.ConvertValueToWStrByWStream(v); };
+    const int N = m_iColCount, R = m_iRowCount;
+    std::wstring columns;
+    float sumWidth = 0;
+    for (int i = 1; i <= N; ++i) {
+        float width = table.m_vecColPos[size_t(i)] - table.m_vecColPos[size_t(i - 1)];
+        sumWidth += width;
+        columns += L"<sf:grid-column sf:width=\"" + f(width) + L"\" sf:preferred-width=\"" + f(width) +
+                   L"\" sf:fitting-width=\"0\" sf:nc=\"" + Num(N) + L"\"" +
+                   (m_vecColCoveredCount[size_t(i - 1)] > 0
+                        ? L" sf:nsc=\"" + Num(m_vecColCoveredCount[size_t(i - 1)]) + L"\""
+                        : std::wstring()) +
+                   L"/>";
+    }
+    std::wstring rows;
+    float sumHeight = 0;
+    for (int j = 1; j <= R; ++j) {
+        float height = table.m_vecRowPos[size_t(j)] - table.m_vecRowPos[size_t(j - 1)];
+        sumHeight += height;
+        rows += L"<sf:grid-row sf:height=\"" + f(height) + L"\" sf:fitting-height=\"" + f(height) + L"\" sf:nc=\"" +
+                Num(R) + L"\"" +
+                (m_vecRowCoveredCount[size_t(j - 1)] > 0 ? L" sf:nsc=\"" + Num(m_vecRowCoveredCount[size_t(j - 1)]) + L"\""
+                                                         : std::wstring()) +
+                (m_vecRowContentCount[size_t(j - 1)] != 0
+                     ? L" sf:ncoc=\"" + Num(m_vecRowContentCount[size_t(j - 1)]) + L"\""
+                     : std::wstring()) +
+                L"/>";
+    }
+    std::wstring cells;
+    for (const std::wstring& cell : m_vecCellXml) cells += cell;
+    std::wstring grid = L"<sf:grid sfa:ID=\"sf:grid-" + Num(t) + L"\" sf:ocnt=\"" + Num(N * R) + L"\" sf:numcols=\"" +
+                        Num(N) + L"\" sf:numrows=\"" + Num(R) +
+                        L"\" sf:hiddennumcols=\"0\" sf:hiddennumrows=\"0\" sf:ncc=\"true\"><sf:columns sf:count=\"" +
+                        Num(N) + L"\">" + columns + L"</sf:columns>" + GridlineStyles(true) + L"<sf:rows sf:count=\"" +
+                        Num(R) + L"\">" + rows + L"</sf:rows>" + GridlineStyles(false) +
+                        L"<sf:datasource sfa:ID=\"sf:datasource-" + Num(t) + L"\">" + cells +
+                        L"</sf:datasource></sf:grid>";
+    const std::wstring tableStyle = L"SFTTableStyle-" + Num(s) + L"-15";
+    std::wstring model = L"<sf:tabular-model sfa:ID=\"sf:tabular-model-" + Num(t + 7) +
+                         L"\" sf:name=\"Unnamed Table\" sf:id=\"" + m_xml.GetRandNumWString() +
+                         L"\" sf:num-header-rows=\"0\" sf:num-footer-rows=\"0\" sf:num-header-columns=\"0\" "
+                         L"sf:name-is-visible=\"false\" sf:grouping-enabled=\"false\" sf:header-rows-frozen=\"false\" "
+                         L"sf:header-columns-frozen=\"false\"><sf:tabular-style-ref  sfa:IDREF=\"" +
+                         tableStyle + L"\"/>" + grid + L"</sf:tabular-model>";
+    const int x = int(table.m_layout.pos.x), y = int(table.m_layout.pos.y);
+    const int w = int(std::max(table.m_layout.siz.sx, sumWidth)), h = int(std::max(table.m_layout.siz.sy, sumHeight));
+    std::wstring geometry = L"<sf:geometry sf:sizesLocked=\"true\" sfa:ID=\"sf:geometry-" + Num(e) +
+                            L"\"><sf:naturalSize sfa:w=\"" + Num(w) + L"\" sfa:h=\"" + Num(h) + L"\"/><sf:size sfa:w=\"" +
+                            Num(w) + L"\" sfa:h=\"" + Num(h) + L"\"/><sf:position sfa:x=\"" + Num(x) + L"\" sfa:y=\"" +
+                            Num(y) + L"\"/></sf:geometry>";
+    return L"<sf:tabular-info sfa:ID=\"sf:tabular-info-" + Num(t) + L"\">" + geometry +
+           L"<sf:style><sf:tabular-style-ref sfa:IDREF=\"" + tableStyle + L"\"/></sf:style>" + model +
+           L"</sf:tabular-info>";
+}
+
+}  // namespace nsKeynoteWriter
