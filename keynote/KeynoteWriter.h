@@ -55,8 +55,12 @@ public:
     std::wstring GetPdfBlocks(const nsPDFData::CTextLine& flow);
     std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
     std::wstring GetPdfLines(const nsPDFData::CTextLine& block, float top, float left);
+    // How a line's words follow each other: along x, or, in a turned text
+    // box, along y.
+    enum class LineAxis { Horizontal, Vertical };
     std::wstring GetPdfWords(const nsPDFData::CTextLine& line, float& height, float& width, float left,
-                             std::vector<float>& tabs, bool relativeTabs, float& lastHeight);
+                             std::vector<float>& tabs, bool relativeTabs, float& lastHeight,
+                             LineAxis axis = LineAxis::Horizontal);
     std::wstring GetEmptyParagraphElements(float gap, int slide);
     void SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
                           const nsPDFData::CTextWord& first, std::wstring& charStyle, std::wstring& spaceStyle);

@@ -11,6 +11,7 @@ namespace nsKeynoteWriter {
 
 using nsPDFData::CTextBase;
 using nsPDFData::CTextLine;
+using nsPDFData::CLayout;
 using nsPDFData::CTextWord;
 
 namespace {
@@ -211,7 +212,8 @@ void CKeynoteWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord& pr
 }
 
 std::wstring CKeynoteWriter::GetPdfWords(const CTextLine& line, float& height, float& width, float left,
-                                         std::vector<float>& tabs, bool relativeTabs, float& lastHeight) {
+                                         std::vector<float>& tabs, bool relativeTabs, float& lastHeight,
+                                         LineAxis axis) {
     const CKeynoteTextHelper& helper = *m_textHelper;
     std::vector<const CTextWord*> words;
     for (const CTextBase* w : line.m_lstTextWords)
@@ -238,6 +240,14 @@ std::wstring CKeynoteWriter::GetPdfWords(const CTextLine& line, float& height, f
         float gap = word == words.front()
                         ? word->m_layout.pos.x - left
                         : word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
+        // The words of a turned line share their x: the room between them
+        // lies along y, above or below as the line reads.
+        if (axis == LineAxis::Vertical) {
+            const CLayout& a = previous->m_layout;
+            const CLayout& b = word->m_layout;
+            gap = word == words.front() ? 0.0f
+                                        : std::max(a.pos.y - (b.pos.y + b.siz.sy), b.pos.y - (a.pos.y + a.siz.sy));
+        }
         std::wstring element =
             helper.GetTextWordsStr(*word, *previous, charStyle, spaceStyle, gap, tabs, relativeTabs, left);
         width += gap + ww;
@@ -275,7 +285,10 @@ std::wstring CKeynoteWriter::GetPdfTextBox(const nsPDFData::CTextPage& page) {
             const CKeynoteTextHelper& helper = *m_textHelper;
             float h = box->m_layout.siz.sy, w = 0, last = 0;
             std::vector<float> tabs;
-            std::wstring words = GetPdfWords(line, h, w, line.m_layout.pos.x, tabs, true, last);
+            constexpr int kUpward = 90, kDownward = 270;
+            const LineAxis axis =
+                box->m_iAngle == kUpward || box->m_iAngle == kDownward ? LineAxis::Vertical : LineAxis::Horizontal;
+            std::wstring words = GetPdfWords(line, h, w, line.m_layout.pos.x, tabs, true, last, axis);
             std::wstring xml;
             std::wstring name = m_styleSheetHelper->GetCurLineStyleNameStr(h, xml, tabs, m_iTabsNum, true, slide);
             m_strSlideStyles += xml;

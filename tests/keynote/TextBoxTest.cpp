@@ -199,3 +199,22 @@ TEST(KeynoteTextBoxes, UnmeasurableWordsKeepTheirBoxes) {
     EXPECT_NE(f.writer.slideStyles().find(L"sf:amt=\"12\""), std::wstring::npos);
     EXPECT_EQ(f.writer.slideStyles().find(L"sf:amt=\"0\""), std::wstring::npos);
 }
+
+TEST(KeynoteTextBoxes, TurnedLinesKeepTheBlanksBetweenTheirWords) {
+    SlideFixture f;
+    nsPDFData::CTextPage page;
+    auto* box = new nsPDFData::CTextBox();
+    box->m_layout = CLayout(300, 100, 10, 60);
+    box->m_iAngle = 90;
+    // Reading upwards: "up" below, "here" above it, 4 pt apart; both at x 300.
+    CTextWord* first = Word(L"up", 300);
+    CTextWord* second = Word(L"here", 300);
+    CTextLine* line = Line({first, second}, CLayout(300, 100, 10, 60));
+    first->m_layout = CLayout(300, 140, 10, 20);
+    second->m_layout = CLayout(300, 100, 10, 36);
+    box->m_pText = line;
+    page.m_vecTextBoxes.push_back(box);
+    std::wstring out = f.writer.GetPdfTextBox(page);
+    EXPECT_NE(out.find(L"\"> up</sf:span>"), std::wstring::npos);
+    EXPECT_NE(out.find(L"\"> here</sf:span>"), std::wstring::npos) << std::string(out.begin(), out.end());
+}
