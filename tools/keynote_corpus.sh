@@ -58,8 +58,30 @@ for pdf in "$dir"/*.pdf; do
     pdftotext "${args[@]/--password/-upw}" "$pdf" "$out/pdf.txt" 2>/dev/null
     words=$(/usr/bin/python3 tools/keynote_words.py "$out/pdf.txt" "$out/key.txt") || why="words: $words"
   fi
+  # Ruled tables keep the rows and columns of their drawn grid.
+  grid=""
+  if [ -z "$why" ] && { [ "$name" = column_span_1 ] || [ "$name" = row_span_1 ]; }; then
+    grid=$(timeout 300 key2raw "$key" 2>/dev/null | awk '/startTableObject/ { c = gsub(/style:column-width/, "&"); r = 0; t = 1 }
+      /openTableRow/ && t { r++ } /endTableObject/ { printf "%dx%d ", r, c; t = 0 }')
+    model=$("$BIN" dump "$pdf" --page 1 --to keynote 2>/dev/null | /usr/bin/python3 -c '
+import json, sys
+out = []
+def walk(n):
+    if isinstance(n, dict):
+        if n.get("type") == "table":
+            out.append("%dx%d" % (len(n["rows"]) - 1, len(n["cols"]) - 1))
+        for v in n.values():
+            walk(v)
+    elif isinstance(n, list):
+        for v in n:
+            walk(v)
+walk(json.load(sys.stdin))
+print(" ".join(out), end=" ")')
+    [ "$grid" = "$model" ] || why="tables ${grid:-none}, the page's grids ${model:-none}"
+    grid="tables $grid"
+  fi
   if [ -z "$why" ]; then
-    printf 'ok    %-32s %6ss  %4s pages  %s\n' "$name" "$secs" "$pages" "$words"
+    printf 'ok    %-32s %6ss  %4s pages  %s %s\n' "$name" "$secs" "$pages" "$words" "$grid"
   else
     printf 'BAD   %-32s %6ss  %s\n' "$name" "$secs" "$why"
     bad=1
