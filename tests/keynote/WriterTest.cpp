@@ -314,3 +314,20 @@ TEST(KeynoteJob, AFailedZipFailsTheJob) {
     }
     EXPECT_EQ(entries, 1u);
 }
+
+TEST(KeynoteWriter, InvalidCodePointsBecomeReplacementCharacters) {
+    dvtest::ScratchDir dir;
+    auto page = EmptyPage(300, 300);
+    CTextWord* word = Word(L"ab", 10);
+    word->m_strText = std::wstring(L"a") + wchar_t(0xD800) + L"b";
+    CTextLine* block = Container(CTextBase::emBlock, {Line({word}, CLayout(10, 10, 20, 10))}, CLayout(10, 10, 20, 10));
+    page->m_lstTextFlows.push_back(Container(CTextBase::emFlow, {block}, CLayout(10, 10, 20, 10)));
+    std::vector<std::unique_ptr<CTextPage>> pages;
+    pages.push_back(std::move(page));
+    CKeynoteWriter writer;
+    const fs::path key = dir / "odd.key";
+    ASSERT_TRUE(Write(writer, key, std::move(pages))) << writer.error();
+    const std::string index = Unzipped(key, "index.apxl");
+    EXPECT_NE(index.find(" a\xEF\xBF\xBD" "b</sf:span>"), std::string::npos);
+    EXPECT_NE(index.find("<sf:text sfa:ID=\"sf:text-21\""), std::string::npos);
+}
