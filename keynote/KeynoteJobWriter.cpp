@@ -10,10 +10,10 @@ namespace {
 // The writer has no options of its own; OCR never reaches this type.
 class CKeynoteAdapter : public dvjobs::IJobWriter {
 public:
-    bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& s) override {
-        return m_writer.InitKeynoteConvert(s.pageCount, job.m_destFile, s.resourcePath, s.tempPath, s.widthFunc);
+    bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& setup) override {
+        return m_writer.InitKeynoteConvert(setup.pageCount, job.m_destFile, setup.resourcePath, setup.tempPath, setup.widthFunc);
     }
-    bool writePage(const nsPDFData::CTextPage& page, int k) override { return m_writer.WritePage(page, k); }
+    bool writePage(const nsPDFData::CTextPage& page, int pageIndex) override { return m_writer.WritePage(page, pageIndex); }
     bool finish(const ConvertTargetObj& job) override {
         bool ok = m_writer.WriteKeynoteFile(job.m_destDir);
         m_writer.Close();

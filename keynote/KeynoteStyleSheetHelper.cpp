@@ -39,7 +39,7 @@ std::wstring Props(const std::vector<const wchar_t*>& names, const std::vector<c
     std::wstring out;
     for (const wchar_t* name : names) {
         bool null = false;
-        for (const wchar_t* n : withNull) null = null || std::wstring(n) == name;
+        for (const wchar_t* nulled : withNull) null = null || std::wstring(nulled) == name;
         out += null ? L"<" + std::wstring(name) + L"><sf:null/></" + name + L">" : L"<" + std::wstring(name) + L"/>";
     }
     return out;
@@ -403,13 +403,13 @@ std::wstring CKeynoteStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTe
                                float(word.m_color.g) / kColorScale, float(word.m_color.b) / kColorScale,
                                float(word.m_color.a));
     if (!omit.noDecorations && word.m_bHighlight && !omit.noBackground) {
-        const nsPDFData::CColor& c = word.m_highlightColor;
+        const nsPDFData::CColor& background = word.m_highlightColor;
         content += L"<sf:textBackground>" +
                    CreateColorStr(L"sfa:calibrated-rgb-color-type",
-                                  m_xml.ConvertValueToWStrByWStream(float(c.r) / kColorScale),
-                                  m_xml.ConvertValueToWStrByWStream(float(c.g) / kColorScale),
-                                  m_xml.ConvertValueToWStrByWStream(float(c.b) / kColorScale),
-                                  m_xml.ConvertValueToWStrByWStream(float(c.a) / kColorScale)) +
+                                  m_xml.ConvertValueToWStrByWStream(float(background.r) / kColorScale),
+                                  m_xml.ConvertValueToWStrByWStream(float(background.g) / kColorScale),
+                                  m_xml.ConvertValueToWStrByWStream(float(background.b) / kColorScale),
+                                  m_xml.ConvertValueToWStrByWStream(float(background.a) / kColorScale)) +
                    L"</sf:textBackground>";
     }
     return L"<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"" + ident + L"\">" +
@@ -544,26 +544,26 @@ constexpr int kDashLong = 1;
 constexpr int kDashDot = 2;
 }  // namespace
 
-std::wstring CKeynoteStyleSheetHelepr::GetGraphicsStyle(const GraphicStyle& g, std::wstring& styleIdent) {
-    auto f = [&](float v) { return m_xml.ConvertValueToWStrByWStream(v); };
+std::wstring CKeynoteStyleSheetHelepr::GetGraphicsStyle(const GraphicStyle& style, std::wstring& styleIdent) {
+    auto number = [&](float value) { return m_xml.ConvertValueToWStrByWStream(value); };
     std::wstring content = CreateExternalTextWrapStr({L"tight", L"false", L"both", L"aligned", L"directional", L"12", L"0.5"});
     content += CreateOpacityStr(L"1", L"f");
     content += L"<sf:headLineEnd><sf:null/></sf:headLineEnd><sf:tailLineEnd><sf:null/></sf:tailLineEnd>";
-    const bool white = g.fillRed >= kWhiteFill && g.fillGreen >= kWhiteFill && g.fillBlue >= kWhiteFill;
-    if (g.filled && !white)
-        content += CreateFillColorStr(L"sfa:calibrated-rgb-color-type", f(g.fillRed / kColorScale),
-                                      f(g.fillGreen / kColorScale), f(g.fillBlue / kColorScale), L"1");
+    const bool white = style.fillRed >= kWhiteFill && style.fillGreen >= kWhiteFill && style.fillBlue >= kWhiteFill;
+    if (style.filled && !white)
+        content += CreateFillColorStr(L"sfa:calibrated-rgb-color-type", number(style.fillRed / kColorScale),
+                                      number(style.fillGreen / kColorScale), number(style.fillBlue / kColorScale), L"1");
     else
         content += L"<sf:fill><sf:null/></sf:fill>";
-    std::wstring stroke = CreateStrokeStr(L"4", f(g.strokeWidth), g.dashType == kDashDot ? L"round" : L"butt", L"miter");
-    const bool light = g.strokeRed >= kLightStroke && g.strokeGreen >= kLightStroke && g.strokeBlue >= kLightStroke;
+    std::wstring stroke = CreateStrokeStr(L"4", number(style.strokeWidth), style.dashType == kDashDot ? L"round" : L"butt", L"miter");
+    const bool light = style.strokeRed >= kLightStroke && style.strokeGreen >= kLightStroke && style.strokeBlue >= kLightStroke;
     std::wstring pattern, color;
-    if (g.stroked && !light) {
-        color = CreateColorStr(L"sfa:calibrated-rgb-color-type", f(g.strokeRed / kColorScale),
-                               f(g.strokeGreen / kColorScale), f(g.strokeBlue / kColorScale), L"1");
-        if (g.dashType == kDashLong)
+    if (style.stroked && !light) {
+        color = CreateColorStr(L"sfa:calibrated-rgb-color-type", number(style.strokeRed / kColorScale),
+                               number(style.strokeGreen / kColorScale), number(style.strokeBlue / kColorScale), L"1");
+        if (style.dashType == kDashLong)
             pattern = CreatePatternStr(L"0", L"pattern", L"<sf:element sf:val=\"2\"/><sf:element sf:val=\"2\"/>");
-        else if (g.dashType == kDashDot)
+        else if (style.dashType == kDashDot)
             pattern = CreatePatternStr(L"0", L"pattern",
                                        L"<sf:element sf:val=\"0.0010000000474974513\"/><sf:element sf:val=\"2\"/>");
         else
@@ -574,25 +574,25 @@ std::wstring CKeynoteStyleSheetHelepr::GetGraphicsStyle(const GraphicStyle& g, s
     }
     m_xml.CombineWStr(stroke, pattern + color, L"</sf:stroke>");
     content += L"<sf:stroke>" + stroke + L"</sf:stroke>";
-    styleIdent = L"shape-style-" + Num(g.shapeNum);
+    styleIdent = L"shape-style-" + Num(style.shapeNum);
     return L"<sf:graphic-style sfa:ID=\"" + styleIdent + L"\">" + CreatePropertyMapStr(content) + L"</sf:graphic-style>";
 }
 
 // --- Table borders and cells ----------------------------------------------
 
 std::wstring CKeynoteStyleSheetHelepr::GetTableBorderStyle(const BorderSide& side, const std::wstring& name) {
-    auto f = [&](float v) { return m_xml.ConvertValueToWStrByWStream(v); };
-    std::wstring stroke = CreateStrokeStr(L"4", f(side.width), side.dashType == kDashDot ? L"round" : L"butt", L"miter");
+    auto number = [&](float value) { return m_xml.ConvertValueToWStrByWStream(value); };
+    std::wstring stroke = CreateStrokeStr(L"4", number(side.width), side.dashType == kDashDot ? L"round" : L"butt", L"miter");
     std::wstring color;
     const bool light = side.red >= kLightStroke && side.green >= kLightStroke && side.blue >= kLightStroke;
     if (light)
         color = L"<sf:color xsi:type=\"sfa:calibrated-white-color-type\" sfa:w=\"0\"  sfa:a=\"1\"/>";
     else if (side.red == 0 && side.green == 0 && side.blue == 0)
         color = L"<sf:color xsi:type=\"sfa:calibrated-white-color-type\" sfa:w=\"0\"  sfa:a=\"" +
-                f(side.alpha / kColorScale) + L"\"/>";
+                number(side.alpha / kColorScale) + L"\"/>";
     else
-        color = CreateColorStr(L"sfa:calibrated-rgb-color-type", f(side.red / kColorScale), f(side.green / kColorScale),
-                               f(side.blue / kColorScale), f(side.alpha / kColorScale));
+        color = CreateColorStr(L"sfa:calibrated-rgb-color-type", number(side.red / kColorScale), number(side.green / kColorScale),
+                               number(side.blue / kColorScale), number(side.alpha / kColorScale));
     std::wstring pattern;
     if (side.dashType == kDashLong)
         pattern = CreatePatternStr(L"0", L"pattern", L"<sf:element sf:val=\"2\"/><sf:element sf:val=\"2\"/>");
@@ -606,14 +606,14 @@ std::wstring CKeynoteStyleSheetHelepr::GetTableBorderStyle(const BorderSide& sid
 }
 
 std::wstring CKeynoteStyleSheetHelepr::GetTableCellStyle(const std::wstring& name, const CellFill& fill, int slide) const {
-    auto f = [&](float v) { return m_xml.ConvertValueToWStrByWStream(v); };
+    auto number = [&](float value) { return m_xml.ConvertValueToWStrByWStream(value); };
     const bool white = fill.red > kWhiteFill && fill.green > kWhiteFill && fill.blue > kWhiteFill;
     std::wstring content = L"<sf:fill>" +
                            (white || !fill.hasFill
                                 ? CreateNullStr()
-                                : CreateColorStr(L"sfa:calibrated-rgb-color-type", f(fill.red / kColorScale),
-                                                 f(fill.green / kColorScale), f(fill.blue / kColorScale),
-                                                 f(fill.alpha / kColorScale))) +
+                                : CreateColorStr(L"sfa:calibrated-rgb-color-type", number(fill.red / kColorScale),
+                                                 number(fill.green / kColorScale), number(fill.blue / kColorScale),
+                                                 number(fill.alpha / kColorScale))) +
                            L"</sf:fill>";
     content += L"<sf:SFTCellStylePropertyLayoutStyle><sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-tabel-cell-page-" +
                Num(slide) + L"\"/></sf:SFTCellStylePropertyLayoutStyle>";

@@ -32,28 +32,28 @@ void CKeynoteTableHelper::AnalysizeUnitCell(const nsPDFData::CLogicUnitCell& cel
     const int sr = cell.m_startUnitCell.m_iRowNum, sc = cell.m_startUnitCell.m_iColNum;
     const int er = cell.m_endUnitCell.m_iRowNum, ec = cell.m_endUnitCell.m_iColNum;
     const bool merged = er > sr || ec > sc;
-    for (int r = sr; r <= er; ++r) {
-        for (int c = sc; c <= ec; ++c) {
-            if (merged && (r != sr || c != sc)) {
-                ++m_vecColCoveredCount[size_t(c - 1)];
-                ++m_vecRowCoveredCount[size_t(r - 1)];
+    for (int row = sr; row <= er; ++row) {
+        for (int column = sc; column <= ec; ++column) {
+            if (merged && (row != sr || column != sc)) {
+                ++m_vecColCoveredCount[size_t(column - 1)];
+                ++m_vecRowCoveredCount[size_t(row - 1)];
             }
-            m_vecCellXml[size_t(r - 1) * size_t(m_iColCount) + size_t(c - 1)] = GetCellInfoStr(cell, r, c, content);
+            m_vecCellXml[size_t(row - 1) * size_t(m_iColCount) + size_t(column - 1)] = GetCellInfoStr(cell, row, column, content);
         }
     }
 }
 
-std::wstring CKeynoteTableHelper::GetCellInfoStr(const nsPDFData::CLogicUnitCell& cell, int r, int c,
+std::wstring CKeynoteTableHelper::GetCellInfoStr(const nsPDFData::CLogicUnitCell& cell, int row, int column,
                                                  const CellContent& content) const {
     const int sr = cell.m_startUnitCell.m_iRowNum, sc = cell.m_startUnitCell.m_iColNum;
     const int er = cell.m_endUnitCell.m_iRowNum, ec = cell.m_endUnitCell.m_iColNum;
     const bool merged = er > sr || ec > sc;
-    const bool first = r == sr && c == sc;
+    const bool first = row == sr && column == sc;
     std::wstring name = merged && !first ? L"sf:s" : !content.hasContent ? L"sf:g" : L"sf:t";
     std::wstring attrs = m_xml.CreateAttriWStr(L"sf:s", content.styleName);
     if (merged && !first) {
-        if (r - sr > 0) attrs += m_xml.CreateAttriWStr(L"sf:vo", Num(r - sr));
-        if (c - sc > 0) attrs += m_xml.CreateAttriWStr(L"sf:ho", Num(c - sc));
+        if (row - sr > 0) attrs += m_xml.CreateAttriWStr(L"sf:vo", Num(row - sr));
+        if (column - sc > 0) attrs += m_xml.CreateAttriWStr(L"sf:ho", Num(column - sc));
     }
     if (merged && first) {
         if (er > sr) attrs += m_xml.CreateAttriWStr(L"sf:row-span", Num(er - sr + 1));
@@ -62,7 +62,7 @@ std::wstring CKeynoteTableHelper::GetCellInfoStr(const nsPDFData::CLogicUnitCell
     if (first && content.hasContent)
         attrs += m_xml.CreateAttriWStr(L"sf:w", m_xml.ConvertValueToWStrByWStream(content.width)) +
                  m_xml.CreateAttriWStr(L"sf:h", m_xml.ConvertValueToWStrByWStream(content.height));
-    if (c == 1) attrs += m_xml.CreateAttriWStr(L"sf:ct", Num(r == 1 ? 0 : kColumnMarkBase - m_iColCount));
+    if (column == 1) attrs += m_xml.CreateAttriWStr(L"sf:ct", Num(row == 1 ? 0 : kColumnMarkBase - m_iColCount));
     if (name != L"sf:t") return m_xml.GetNode(true, name, attrs);
     return L"<sf:t" + attrs + L"><sf:ct><sf:so><sf:text-body>" + content.text + L"</sf:text-body></sf:so></sf:ct></sf:t>";
 }
@@ -117,37 +117,37 @@ std::wstring CKeynoteTableHelper::GridlineStyles(bool vertical) const {
     const auto& refs = vertical ? m_vecVerGridlineRefs : m_vecHorGridlineRefs;
     const auto& counts = vertical ? m_vecVerGridlineRefCount : m_vecHorGridlineRefCount;
     std::wstring runs;
-    int n = 0;
+    int runCount = 0;
     for (size_t i = 0; i < refs.size(); ++i) {
         if (counts[i] < 1) continue;
         runs += GetGridLinesStyleRunStr(int(i), counts[i], refs[i]);
-        ++n;
+        ++runCount;
     }
-    return GetGridlineStyleStr(vertical, n, runs);
+    return GetGridlineStyleStr(vertical, runCount, runs);
 }
 
-std::wstring CKeynoteTableHelper::GetTableFlagStr(const nsPDFData::CLogicTable& table, int t, int e, int s) const {
-    auto f = [&](float v) { return m_xml.ConvertValueToWStrByWStream(v); };
-    const int N = m_iColCount, R = m_iRowCount;
-    std::wstring columns;
+std::wstring CKeynoteTableHelper::GetTableFlagStr(const nsPDFData::CLogicTable& table, int tableNum, int elementId, int slide) const {
+    auto number = [&](float value) { return m_xml.ConvertValueToWStrByWStream(value); };
+    const int columns = m_iColCount, rows = m_iRowCount;
+    std::wstring columnXml;
     float sumWidth = 0;
-    for (int i = 1; i <= N; ++i) {
+    for (int i = 1; i <= columns; ++i) {
         float width = table.m_vecColPos[size_t(i)] - table.m_vecColPos[size_t(i - 1)];
         sumWidth += width;
-        columns += L"<sf:grid-column sf:width=\"" + f(width) + L"\" sf:preferred-width=\"" + f(width) +
-                   L"\" sf:fitting-width=\"0\" sf:nc=\"" + Num(N) + L"\"" +
+        columnXml += L"<sf:grid-column sf:width=\"" + number(width) + L"\" sf:preferred-width=\"" + number(width) +
+                   L"\" sf:fitting-width=\"0\" sf:nc=\"" + Num(columns) + L"\"" +
                    (m_vecColCoveredCount[size_t(i - 1)] > 0
                         ? L" sf:nsc=\"" + Num(m_vecColCoveredCount[size_t(i - 1)]) + L"\""
                         : std::wstring()) +
                    L"/>";
     }
-    std::wstring rows;
+    std::wstring rowXml;
     float sumHeight = 0;
-    for (int j = 1; j <= R; ++j) {
+    for (int j = 1; j <= rows; ++j) {
         float height = table.m_vecRowPos[size_t(j)] - table.m_vecRowPos[size_t(j - 1)];
         sumHeight += height;
-        rows += L"<sf:grid-row sf:height=\"" + f(height) + L"\" sf:fitting-height=\"" + f(height) + L"\" sf:nc=\"" +
-                Num(R) + L"\"" +
+        rowXml += L"<sf:grid-row sf:height=\"" + number(height) + L"\" sf:fitting-height=\"" + number(height) + L"\" sf:nc=\"" +
+                Num(rows) + L"\"" +
                 (m_vecRowCoveredCount[size_t(j - 1)] > 0 ? L" sf:nsc=\"" + Num(m_vecRowCoveredCount[size_t(j - 1)]) + L"\""
                                                          : std::wstring()) +
                 (m_vecRowContentCount[size_t(j - 1)] != 0
@@ -157,27 +157,29 @@ std::wstring CKeynoteTableHelper::GetTableFlagStr(const nsPDFData::CLogicTable& 
     }
     std::wstring cells;
     for (const std::wstring& cell : m_vecCellXml) cells += cell;
-    std::wstring grid = L"<sf:grid sfa:ID=\"sf:grid-" + Num(t) + L"\" sf:ocnt=\"" + Num(N * R) + L"\" sf:numcols=\"" +
-                        Num(N) + L"\" sf:numrows=\"" + Num(R) +
+    std::wstring grid = L"<sf:grid sfa:ID=\"sf:grid-" + Num(tableNum) + L"\" sf:ocnt=\"" + Num(columns * rows) + L"\" sf:numcols=\"" +
+                        Num(columns) + L"\" sf:numrows=\"" + Num(rows) +
                         L"\" sf:hiddennumcols=\"0\" sf:hiddennumrows=\"0\" sf:ncc=\"true\"><sf:columns sf:count=\"" +
-                        Num(N) + L"\">" + columns + L"</sf:columns>" + GridlineStyles(true) + L"<sf:rows sf:count=\"" +
-                        Num(R) + L"\">" + rows + L"</sf:rows>" + GridlineStyles(false) +
-                        L"<sf:datasource sfa:ID=\"sf:datasource-" + Num(t) + L"\">" + cells +
+                        Num(columns) + L"\">" + columnXml + L"</sf:columns>" + GridlineStyles(true) + L"<sf:rows sf:count=\"" +
+                        Num(rows) + L"\">" + rowXml + L"</sf:rows>" + GridlineStyles(false) +
+                        L"<sf:datasource sfa:ID=\"sf:datasource-" + Num(tableNum) + L"\">" + cells +
                         L"</sf:datasource></sf:grid>";
-    const std::wstring tableStyle = L"SFTTableStyle-" + Num(s) + L"-15";
-    std::wstring model = L"<sf:tabular-model sfa:ID=\"sf:tabular-model-" + Num(t + 7) +
+    const std::wstring tableStyle = L"SFTTableStyle-" + Num(slide) + L"-15";
+    std::wstring model = L"<sf:tabular-model sfa:ID=\"sf:tabular-model-" + Num(tableNum + 7) +
                          L"\" sf:name=\"Unnamed Table\" sf:id=\"" + m_xml.GetRandNumWString() +
                          L"\" sf:num-header-rows=\"0\" sf:num-footer-rows=\"0\" sf:num-header-columns=\"0\" "
                          L"sf:name-is-visible=\"false\" sf:grouping-enabled=\"false\" sf:header-rows-frozen=\"false\" "
                          L"sf:header-columns-frozen=\"false\"><sf:tabular-style-ref  sfa:IDREF=\"" +
                          tableStyle + L"\"/>" + grid + L"</sf:tabular-model>";
-    const int x = int(table.m_layout.pos.x), y = int(table.m_layout.pos.y);
-    const int w = int(std::max(table.m_layout.siz.sx, sumWidth)), h = int(std::max(table.m_layout.siz.sy, sumHeight));
-    std::wstring geometry = L"<sf:geometry sf:sizesLocked=\"true\" sfa:ID=\"sf:geometry-" + Num(e) +
-                            L"\"><sf:naturalSize sfa:w=\"" + Num(w) + L"\" sfa:h=\"" + Num(h) + L"\"/><sf:size sfa:w=\"" +
-                            Num(w) + L"\" sfa:h=\"" + Num(h) + L"\"/><sf:position sfa:x=\"" + Num(x) + L"\" sfa:y=\"" +
-                            Num(y) + L"\"/></sf:geometry>";
-    return L"<sf:tabular-info sfa:ID=\"sf:tabular-info-" + Num(t) + L"\">" + geometry +
+    const int left = int(table.m_layout.pos.x);
+    const int top = int(table.m_layout.pos.y);
+    const int width = int(std::max(table.m_layout.siz.sx, sumWidth));
+    const int height = int(std::max(table.m_layout.siz.sy, sumHeight));
+    std::wstring geometry = L"<sf:geometry sf:sizesLocked=\"true\" sfa:ID=\"sf:geometry-" + Num(elementId) +
+                            L"\"><sf:naturalSize sfa:w=\"" + Num(width) + L"\" sfa:h=\"" + Num(height) + L"\"/><sf:size sfa:w=\"" +
+                            Num(width) + L"\" sfa:h=\"" + Num(height) + L"\"/><sf:position sfa:x=\"" + Num(left) + L"\" sfa:y=\"" +
+                            Num(top) + L"\"/></sf:geometry>";
+    return L"<sf:tabular-info sfa:ID=\"sf:tabular-info-" + Num(tableNum) + L"\">" + geometry +
            L"<sf:style><sf:tabular-style-ref sfa:IDREF=\"" + tableStyle + L"\"/></sf:style>" + model +
            L"</sf:tabular-info>";
 }

@@ -140,25 +140,25 @@ std::wstring CKeynoteTextHelper::GetTextBoxLayoutElements(const std::wstring& st
            L"</sf:text>";
 }
 
-std::wstring CKeynoteTextHelper::GetTextBoxElements(const ShapeElement& s) const {
-    auto f = [&](float v) { return ConvertValueToWStrByWStream(v); };
-    std::wstring out = s.graphic ? L"<sf:shape sfa:sfclass=\"shape\" sfa:ID=\"sf:shape-" + Num(s.shapeNum) + L"\">"
+std::wstring CKeynoteTextHelper::GetTextBoxElements(const ShapeElement& shape) const {
+    auto number = [&](float value) { return ConvertValueToWStrByWStream(value); };
+    std::wstring out = shape.graphic ? L"<sf:shape sfa:sfclass=\"shape\" sfa:ID=\"sf:shape-" + Num(shape.shapeNum) + L"\">"
                                  : L"<sf:shape can-autosize-h=\"true\" can-autosize-v=\"true\" sfa:sfclass=\"shape\" "
-                                   L"sfa:ID=\"sf:shape-" + Num(s.shapeNum) + L"\">";
-    out += L"<sf:geometry sfa:ID=\"sf:geometry-" + Num(s.objectNum) + L"\"";
-    if (s.angle > 0 && !s.graphic) out += L" sf:angle=\"" + f(s.angle) + L"\"";
-    auto whole = [&](float v) { return Num(int(v)); };  // toward zero
-    out += L"><sf:naturalSize sfa:w=\"" + whole(s.naturalWidth) + L"\" sfa:h=\"" + whole(s.naturalHeight) +
-           L"\"/><sf:size sfa:w=\"" + f(s.naturalWidth) + L"\" sfa:h=\"" + f(s.naturalHeight) +
-           L"\"/><sf:position sfa:x=\"" + f(s.x) + L"\" sfa:y=\"" + f(s.y) + L"\"/></sf:geometry>";
+                                   L"sfa:ID=\"sf:shape-" + Num(shape.shapeNum) + L"\">";
+    out += L"<sf:geometry sfa:ID=\"sf:geometry-" + Num(shape.objectNum) + L"\"";
+    if (shape.angle > 0 && !shape.graphic) out += L" sf:angle=\"" + number(shape.angle) + L"\"";
+    auto whole = [&](float value) { return Num(int(value)); };  // toward zero
+    out += L"><sf:naturalSize sfa:w=\"" + whole(shape.naturalWidth) + L"\" sfa:h=\"" + whole(shape.naturalHeight) +
+           L"\"/><sf:size sfa:w=\"" + number(shape.naturalWidth) + L"\" sfa:h=\"" + number(shape.naturalHeight) +
+           L"\"/><sf:position sfa:x=\"" + number(shape.x) + L"\" sfa:y=\"" + number(shape.y) + L"\"/></sf:geometry>";
     out += L"<sf:style><sf:graphic-style-ref sfa:IDREF=\"" +
-           (s.graphic ? s.styleIdent : L"SFDGraphicStyle-" + Num(s.slide) + L"-57") + L"\"/></sf:style>";
-    std::wstring path = s.graphic ? s.path
-                                  : L"M 0 " + f(s.height) + L" L " + f(s.width) + L" " + f(s.height) + L" L " +
-                                        f(s.width) + L" 0 L 0 0 Z M 0 " + f(s.height);
-    out += L"<sf:path><sf:bezier-path sfa:ID=\"sf:bezier-path-" + Num(s.shapeNum) + L"\"><sf:bezier sfa:ID=\"bezier-" +
-           Num(s.shapeNum) + L"\" sfa:path=\"" + path + L"\"/></sf:bezier-path></sf:path>";
-    out += s.text + L"</sf:shape>";
+           (shape.graphic ? shape.styleIdent : L"SFDGraphicStyle-" + Num(shape.slide) + L"-57") + L"\"/></sf:style>";
+    std::wstring path = shape.graphic ? shape.path
+                                  : L"M 0 " + number(shape.height) + L" L " + number(shape.width) + L" " + number(shape.height) + L" L " +
+                                        number(shape.width) + L" 0 L 0 0 Z M 0 " + number(shape.height);
+    out += L"<sf:path><sf:bezier-path sfa:ID=\"sf:bezier-path-" + Num(shape.shapeNum) + L"\"><sf:bezier sfa:ID=\"bezier-" +
+           Num(shape.shapeNum) + L"\" sfa:path=\"" + path + L"\"/></sf:bezier-path></sf:path>";
+    out += shape.text + L"</sf:shape>";
     return out;
 }
 

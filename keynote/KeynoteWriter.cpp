@@ -15,8 +15,8 @@ namespace nsKeynoteWriter {
 namespace {
 
 struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f) std::fclose(f);
+    void operator()(std::FILE* file) const {
+        if (file) std::fclose(file);
     }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
@@ -26,8 +26,8 @@ std::wstring WithoutTrailingSlash(std::wstring path) {
     return path;
 }
 
-bool WriteAll(std::FILE* f, const std::string& bytes) {
-    return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+bool WriteAll(std::FILE* file, const std::string& bytes) {
+    return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
 // Copies one fragment into the open main document.

@@ -73,8 +73,8 @@ void CKeynoteWriter::WriteShapes(const nsPDFData::CTextPage& page, std::vector<Z
     for (const nsPDFData::CGraphicsLine* graphic : page.m_vecGraphicsLines) {
         if (!graphic || !graphics.IsShouldCreateGraphicObj(*graphic)) continue;
         const nsPDFData::CLineObject* last = nullptr;
-        for (const nsPDFData::CLineObject* s : graphic->m_vecLineObjects)
-            if (s) last = s;
+        for (const nsPDFData::CLineObject* segment : graphic->m_vecLineObjects)
+            if (segment) last = segment;
         if (!last) continue;
         std::wstring path = graphics.GetGraphicsPath(*graphic);
         CKeynoteStyleSheetHelepr::GraphicStyle style;
@@ -118,8 +118,8 @@ std::wstring CKeynoteWriter::GetPdfBlocks(const CTextLine& flow) {
             GetLogicTable(static_cast<const nsPDFData::CLogicTable&>(*block));
             continue;
         }
-        const auto& b = static_cast<const CTextLine&>(*block);
-        boxes += GetPdfLines(b, b.m_layout.pos.y, b.m_layout.pos.x);
+        const auto& lines = static_cast<const CTextLine&>(*block);
+        boxes += GetPdfLines(lines, lines.m_layout.pos.y, lines.m_layout.pos.x);
     }
     m_strDrawables += boxes;
     return L"";
@@ -156,20 +156,20 @@ std::wstring CKeynoteWriter::GetPdfLines(const CTextLine& block, float top, floa
             continue;
         }
         const auto& line = static_cast<const CTextLine&>(*child);
-        const float t = line.m_layout.pos.y;
-        const float gap = t - y0;
+        const float lineTop = line.m_layout.pos.y;
+        const float gap = lineTop - y0;
         std::wstring empties = GetEmptyParagraphElements(gap, slide);
-        float h = line.m_layout.siz.sy, w = 0, last = 0;
+        float lineHeight = line.m_layout.siz.sy, lineWidth = 0, last = 0;
         std::vector<float> tabs;
-        std::wstring content = GetPdfWords(line, h, w, left, tabs, true, last);
+        std::wstring content = GetPdfWords(line, lineHeight, lineWidth, left, tabs, true, last);
         if (std::next(it) != block.m_lstTextLines.end()) content += helper.GetBrElements();
         totalHeight += gap + last;
         std::wstring xml;
-        std::wstring name = m_styleSheetHelper->GetCurLineStyleNameStr(h, xml, tabs, m_iTabsNum, true, slide);
+        std::wstring name = m_styleSheetHelper->GetCurLineStyleNameStr(lineHeight, xml, tabs, m_iTabsNum, true, slide);
         m_strSlideStyles += xml;
         text += empties + helper.GetParagraphElement(name, content);
-        widest = std::max(w, widest);
-        y0 = t + h;
+        widest = std::max(lineWidth, widest);
+        y0 = lineTop + lineHeight;
         anyParagraph = true;
     }
     if (!anyParagraph) return L"";
@@ -216,8 +216,8 @@ std::wstring CKeynoteWriter::GetPdfWords(const CTextLine& line, float& height, f
                                          LineAxis axis) {
     const CKeynoteTextHelper& helper = *m_textHelper;
     std::vector<const CTextWord*> words;
-    for (const CTextBase* w : line.m_lstTextWords)
-        if (w && w->m_type == CTextBase::emWord) words.push_back(static_cast<const CTextWord*>(w));
+    for (const CTextBase* item : line.m_lstTextWords)
+        if (item && item->m_type == CTextBase::emWord) words.push_back(static_cast<const CTextWord*>(item));
     std::wstring out;
     std::wstring run;
     int runType = -1;
@@ -243,10 +243,10 @@ std::wstring CKeynoteWriter::GetPdfWords(const CTextLine& line, float& height, f
         // The words of a turned line share their x: the room between them
         // lies along y, above or below as the line reads.
         if (axis == LineAxis::Vertical) {
-            const CLayout& a = previous->m_layout;
-            const CLayout& b = word->m_layout;
+            const CLayout& before = previous->m_layout;
+            const CLayout& here = word->m_layout;
             gap = word == words.front() ? 0.0f
-                                        : std::max(a.pos.y - (b.pos.y + b.siz.sy), b.pos.y - (a.pos.y + a.siz.sy));
+                                        : std::max(before.pos.y - (here.pos.y + here.siz.sy), here.pos.y - (before.pos.y + before.siz.sy));
         }
         std::wstring element =
             helper.GetTextWordsStr(*word, *previous, charStyle, spaceStyle, gap, tabs, relativeTabs, left);
@@ -283,14 +283,14 @@ std::wstring CKeynoteWriter::GetPdfTextBox(const nsPDFData::CTextPage& page) {
         } else if (content.m_type == CTextBase::emLine) {
             const auto& line = static_cast<const CTextLine&>(content);
             const CKeynoteTextHelper& helper = *m_textHelper;
-            float h = box->m_layout.siz.sy, w = 0, last = 0;
+            float lineHeight = box->m_layout.siz.sy, lineWidth = 0, last = 0;
             std::vector<float> tabs;
             constexpr int kUpward = 90, kDownward = 270;
             const LineAxis axis =
                 box->m_iAngle == kUpward || box->m_iAngle == kDownward ? LineAxis::Vertical : LineAxis::Horizontal;
-            std::wstring words = GetPdfWords(line, h, w, line.m_layout.pos.x, tabs, true, last, axis);
+            std::wstring words = GetPdfWords(line, lineHeight, lineWidth, line.m_layout.pos.x, tabs, true, last, axis);
             std::wstring xml;
-            std::wstring name = m_styleSheetHelper->GetCurLineStyleNameStr(h, xml, tabs, m_iTabsNum, true, slide);
+            std::wstring name = m_styleSheetHelper->GetCurLineStyleNameStr(lineHeight, xml, tabs, m_iTabsNum, true, slide);
             m_strSlideStyles += xml;
             const int object = m_iElementId;
             std::wstring storage = helper.GetTextStorageElement(helper.GetParagraphElement(name, words), true, object,
@@ -298,7 +298,7 @@ std::wstring CKeynoteWriter::GetPdfTextBox(const nsPDFData::CTextPage& page) {
             ShapeElement shape;
             shape.x = box->m_layout.pos.x;
             shape.y = box->m_layout.pos.y;
-            shape.naturalWidth = shape.width = std::max(box->m_layout.siz.sx, w);
+            shape.naturalWidth = shape.width = std::max(box->m_layout.siz.sx, lineWidth);
             shape.naturalHeight = shape.height = last;
             shape.text = helper.GetTextBoxLayoutElements(storage, L"SFWPLayoutStyle-" + Num(slide) + L"-258", object);
             shape.shapeNum = m_iShapeNum;
@@ -320,27 +320,27 @@ enum Side { kLeft, kRight, kTop, kBottom };
 
 // A side the table's own default already draws needs no style: black,
 // width 1, solid, with alpha 1 on the left and alpha 0 elsewhere.
-bool IsDefaultSide(const nsPDFData::CColor& c, float width, int dash, Side side) {
+bool IsDefaultSide(const nsPDFData::CColor& color, float width, int dash, Side side) {
     constexpr double kLeftDefaultAlpha = 1.0;
     constexpr float kDefaultWidth = 1.0f;
     const double alpha = side == kLeft ? kLeftDefaultAlpha : 0.0;
-    return c.r == 0 && c.g == 0 && c.b == 0 && c.a == alpha && width == kDefaultWidth && dash == 0;
+    return color.r == 0 && color.g == 0 && color.b == 0 && color.a == alpha && width == kDefaultWidth && dash == 0;
 }
 }  // namespace
 
 void CKeynoteWriter::TableSide(CKeynoteTableHelper& helper, const nsPDFData::CLogicUnitCell& cell, int sideNum,
                                int tableNum, int cellIndex, std::wstring& styleText) {
     const Side side = Side(sideNum);
-    const auto& a = cell.m_attributes;
-    const nsPDFData::CColor& color = side == kLeft ? a.m_leftColor : side == kRight ? a.m_rightColor
-                                   : side == kTop  ? a.m_topColor
-                                                   : a.m_bottomColor;
-    const float width = side == kLeft ? a.m_fLeftWidth : side == kRight ? a.m_fRightWidth
-                      : side == kTop  ? a.m_fTopWidth
-                                      : a.m_fBottomWidth;
-    const int dash = side == kLeft ? a.m_iLeftStyle : side == kRight ? a.m_iRightStyle
-                   : side == kTop  ? a.m_iTopStyle
-                                   : a.m_iBottomStyle;
+    const auto& sides = cell.m_attributes;
+    const nsPDFData::CColor& color = side == kLeft ? sides.m_leftColor : side == kRight ? sides.m_rightColor
+                                   : side == kTop  ? sides.m_topColor
+                                                   : sides.m_bottomColor;
+    const float width = side == kLeft ? sides.m_fLeftWidth : side == kRight ? sides.m_fRightWidth
+                      : side == kTop  ? sides.m_fTopWidth
+                                      : sides.m_fBottomWidth;
+    const int dash = side == kLeft ? sides.m_iLeftStyle : side == kRight ? sides.m_iRightStyle
+                   : side == kTop  ? sides.m_iTopStyle
+                                   : sides.m_iBottomStyle;
     if (IsDefaultSide(color, width, dash, side)) return;
     static const wchar_t* const kPrefixes[] = {L"table-border-ver-left-", L"table-border-ver-right-",
                                                L"table-border-hor-top-", L"table-border-hor-bottom-"};
@@ -350,8 +350,8 @@ void CKeynoteWriter::TableSide(CKeynoteTableHelper& helper, const nsPDFData::CLo
     const int gridline = side == kLeft ? sc - 1 : side == kRight ? ec : side == kTop ? sr - 1 : er;
     const int from = vertical ? sr : sc, to = vertical ? er : ec;
     std::wstring name;
-    for (int k = from; k <= to; ++k) {
-        bool claimed = vertical ? helper.ClaimVerSegment(gridline, k) : helper.ClaimHorSegment(gridline, k);
+    for (int segment = from; segment <= to; ++segment) {
+        bool claimed = vertical ? helper.ClaimVerSegment(gridline, segment) : helper.ClaimHorSegment(gridline, segment);
         if (!claimed) continue;
         if (name.empty()) {
             name = kPrefixes[sideNum] + Num(tableNum) + L"-" + Num(cellIndex);
@@ -365,9 +365,9 @@ void CKeynoteWriter::TableSide(CKeynoteTableHelper& helper, const nsPDFData::CLo
             styleText += m_styleSheetHelper->GetTableBorderStyle(border, name);
         }
         if (vertical)
-            helper.SetCellBorderVerLineStyleInVec(k, gridline, name);
+            helper.SetCellBorderVerLineStyleInVec(segment, gridline, name);
         else
-            helper.SetCellBorderHorLineStyleInVec(k, gridline, name);
+            helper.SetCellBorderHorLineStyleInVec(segment, gridline, name);
     }
 }
 
@@ -376,7 +376,7 @@ void CKeynoteWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
     if (table.m_vecRowPos.size() < 2 || table.m_vecColPos.size() < 2) return;
     const int slide = m_iPageIndex - 1;
     const int rows = int(table.m_vecRowPos.size()) - 1, columns = int(table.m_vecColPos.size()) - 1;
-    const int t = m_iTableNum;
+    const int tableNum = m_iTableNum;
     CKeynoteTableHelper helper(rows, columns);
     std::wstring styleText;
     if (!m_bTableStylesWritten) {
@@ -385,17 +385,17 @@ void CKeynoteWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
                      m_styleSheetHelper->GetXmlTableStyleStr(slide) +
                      m_styleSheetHelper->GetSlideDefaultAnonStyleRef(slide);
     }
-    int k = -1;
+    int cellIndex = -1;
     for (const nsPDFData::CLogicUnitCell* cell : table.m_vecLogicCells) {
-        ++k;
+        ++cellIndex;
         if (!cell) continue;
         const int sr = cell->m_startUnitCell.m_iRowNum, sc = cell->m_startUnitCell.m_iColNum;
         const int er = cell->m_endUnitCell.m_iRowNum, ec = cell->m_endUnitCell.m_iColNum;
         // A cell outside the grid is left out; the rest of the table stands.
         if (sr < 1 || sc < 1 || er < sr || ec < sc || er > rows || ec > columns) continue;
-        for (int side = kLeft; side <= kBottom; ++side) TableSide(helper, *cell, side, t, k, styleText);
+        for (int side = kLeft; side <= kBottom; ++side) TableSide(helper, *cell, side, tableNum, cellIndex, styleText);
         CellContent content;
-        content.styleName = L"table-cell-style-" + Num(t) + L"-" + Num(k);
+        content.styleName = L"table-cell-style-" + Num(tableNum) + L"-" + Num(cellIndex);
         if (cell->m_pText && cell->m_pText->m_type != CTextBase::emWord) {
             helper.AddRowCocCount(sr - 1);
             const auto& text = static_cast<const CTextLine&>(*cell->m_pText);
@@ -415,7 +415,7 @@ void CKeynoteWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
         styleText += m_styleSheetHelper->GetTableCellStyle(content.styleName, cellFill, slide);
         helper.AnalysizeUnitCell(*cell, content);
     }
-    m_strDrawables += helper.GetTableFlagStr(table, t, m_iElementId, slide);
+    m_strDrawables += helper.GetTableFlagStr(table, tableNum, m_iElementId, slide);
     m_strSlideStyles += styleText;
     ++m_iTableNum;
     ++m_iElementId;
@@ -431,15 +431,15 @@ std::wstring CKeynoteWriter::GetPdfBlockInTableCell(const CTextLine& content, fl
         if (!child || child->m_type == CTextBase::emWord || child->m_type == CTextBase::emTable) continue;
         const auto& line = static_cast<const CTextLine&>(*child);
         std::wstring empties = GetEmptyParagraphElements(line.m_layout.pos.y - y0, slide);
-        float h = line.m_layout.siz.sy, w = 0, last = 0;
+        float lineHeight = line.m_layout.siz.sy, lineWidth = 0, last = 0;
         std::vector<float> tabs;
-        std::wstring words = GetPdfWords(line, h, w, left, tabs, true, last);
+        std::wstring words = GetPdfWords(line, lineHeight, lineWidth, left, tabs, true, last);
         if (std::next(it) != content.m_lstTextLines.end()) words += helper.GetBrElements();
         std::wstring xml;
-        std::wstring name = m_styleSheetHelper->GetCurLineStyleNameStr(h, xml, tabs, m_iTabsNum, false, slide);
+        std::wstring name = m_styleSheetHelper->GetCurLineStyleNameStr(lineHeight, xml, tabs, m_iTabsNum, false, slide);
         m_strSlideStyles += xml;
         text += empties + helper.GetParagraphElement(name, words);
-        y0 = line.m_layout.pos.y + h;
+        y0 = line.m_layout.pos.y + lineHeight;
     }
     return text;
 }
