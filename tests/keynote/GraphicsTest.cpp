@@ -13,20 +13,20 @@ using namespace keynotetest;
 namespace {
 
 CLineObject* Segment(CPoint from, CPoint to, CColor stroke = CColor(0, 0, 0, 0)) {
-    auto* s = new CLineObject();
-    s->m_ptStart = from;
-    s->m_ptEnd = to;
-    s->m_ptControl1 = from;
-    s->m_ptControl2 = to;
-    s->m_strokeColor = stroke;
-    return s;
+    auto* segment = new CLineObject();
+    segment->m_ptStart = from;
+    segment->m_ptEnd = to;
+    segment->m_ptControl1 = from;
+    segment->m_ptControl2 = to;
+    segment->m_strokeColor = stroke;
+    return segment;
 }
 
 std::unique_ptr<CGraphicsLine> Graphic(std::vector<CLineObject*> segments, CLayout box = CLayout(0, 0, 10, 5)) {
-    auto g = std::make_unique<CGraphicsLine>();
-    g->m_vecLineObjects = segments;
-    g->m_layout = box;
-    return g;
+    auto graphic = std::make_unique<CGraphicsLine>();
+    graphic->m_vecLineObjects = segments;
+    graphic->m_layout = box;
+    return graphic;
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ TEST(KeynoteShapes, PathStrings) {
 
 TEST(KeynoteShapes, StrokeStyles) {
     struct Case {
-        float r, g, b;
+        float red, green, blue;
         int dash;
         const wchar_t* cap;
         const wchar_t* pattern;
@@ -95,41 +95,41 @@ TEST(KeynoteShapes, StrokeStyles) {
          L"<sf:color xsi:type=\"sfa:calibrated-white-color-type\" sfa:w=\"0\"  sfa:a=\"1\"/>"},
         {179, 255, 255, 4, L"butt", L"sf:type=\"solid\"><sf:pattern/>", L"sfa:r=\"0.701961\" sfa:g=\"1\" sfa:b=\"1\""},
     };
-    for (const Case& c : cases) {
+    for (const Case& item : cases) {
         CKeynoteStyleSheetHelepr styles;
         CKeynoteStyleSheetHelepr::GraphicStyle style;
         style.strokeWidth = 2;
-        style.strokeRed = c.r;
-        style.strokeGreen = c.g;
-        style.strokeBlue = c.b;
-        style.dashType = c.dash;
+        style.strokeRed = item.red;
+        style.strokeGreen = item.green;
+        style.strokeBlue = item.blue;
+        style.dashType = item.dash;
         style.stroked = true;
         std::wstring ident;
         std::wstring xml = styles.GetGraphicsStyle(style, ident);
         EXPECT_NE(xml.find(std::wstring(L"<sf:stroke><sf:stroke sfa:ID=\"sf:strok-225\" sf:miter-limit=\"4\" "
-                                        L"sf:width=\"2\" sf:cap=\"") + c.cap + L"\" sf:join=\"miter\"><sf:pattern "
-                                        L"sfa:ID=\"sf:pattern-225\" sf:phase=\"0\" " + c.pattern),
+                                        L"sf:width=\"2\" sf:cap=\"") + item.cap + L"\" sf:join=\"miter\"><sf:pattern "
+                                        L"sfa:ID=\"sf:pattern-225\" sf:phase=\"0\" " + item.pattern),
                   std::wstring::npos)
-            << c.r << " " << c.dash;
-        EXPECT_NE(xml.find(c.color), std::wstring::npos) << c.r;
+            << item.red << " " << item.dash;
+        EXPECT_NE(xml.find(item.color), std::wstring::npos) << item.red;
         EXPECT_NE(xml.find(L"</sf:stroke></sf:stroke></sf:property-map></sf:graphic-style>"), std::wstring::npos);
     }
 }
 
 TEST(KeynotePictures, PictureElement) {
     CKeynoteImageHelper images;
-    PictureElement p;
-    p.x = 10;
-    p.y = 20.5f;
-    p.naturalWidth = 160;
-    p.naturalHeight = 100;
-    p.width = 80;
-    p.height = 50;
-    p.styleIdent = L"SFDGraphicStyle-0-image";
-    p.fileName = L"picture-1.jpeg";
-    p.pictureNum = 1;
-    p.elementId = 22;
-    EXPECT_EQ(images.GetImageElement(p),
+    PictureElement picture;
+    picture.x = 10;
+    picture.y = 20.5f;
+    picture.naturalWidth = 160;
+    picture.naturalHeight = 100;
+    picture.width = 80;
+    picture.height = 50;
+    picture.styleIdent = L"SFDGraphicStyle-0-image";
+    picture.fileName = L"picture-1.jpeg";
+    picture.pictureNum = 1;
+    picture.elementId = 22;
+    EXPECT_EQ(images.GetImageElement(picture),
               L"<sf:media sfa:ID=\"sf:media-1\"><sf:geometry sfa:ID=\"sf:geometry-22\"><sf:naturalSize sfa:w=\"160\" "
               L"sfa:h=\"100\"/><sf:size sfa:w=\"80\" sfa:h=\"50\"/><sf:position sfa:x=\"10\" sfa:y=\"20.5\"/></sf:geometry>"
               L"<sf:style><sf:graphic-style-ref sfa:IDREF=\"SFDGraphicStyle-0-image\"/></sf:style><sf:content>"

@@ -24,55 +24,55 @@ inline bool NoFontWidth(const std::wstring&, const std::wstring&, float, bool, b
     return false;
 }
 
-inline CTextWord* Word(const std::wstring& text, float x, float size = 10.0f, const std::wstring& font = L"Arial") {
-    CTextWord* w = new CTextWord();
-    w->m_strText = text;
-    w->m_font.m_strName = font;
-    w->m_font.m_fSize = size;
-    w->m_color = CColor(0, 0, 0, 255);
-    w->m_layout = CLayout(x, 0, 0.5f * size * float(text.size()), size);
-    return w;
+inline CTextWord* Word(const std::wstring& text, float left, float size = 10.0f, const std::wstring& font = L"Arial") {
+    CTextWord* word = new CTextWord();
+    word->m_strText = text;
+    word->m_font.m_strName = font;
+    word->m_font.m_fSize = size;
+    word->m_color = CColor(0, 0, 0, 255);
+    word->m_layout = CLayout(left, 0, 0.5f * size * float(text.size()), size);
+    return word;
 }
 
 inline CTextLine* Line(std::vector<CTextWord*> words, CLayout box) {
-    CTextLine* l = new CTextLine(CTextBase::emLine);
-    l->m_layout = box;
-    for (CTextWord* w : words) {
-        w->m_layout.pos.y = box.pos.y;
-        l->m_lstTextWords.push_back(w);
+    CTextLine* line = new CTextLine(CTextBase::emLine);
+    line->m_layout = box;
+    for (CTextWord* word : words) {
+        word->m_layout.pos.y = box.pos.y;
+        line->m_lstTextWords.push_back(word);
     }
-    return l;
+    return line;
 }
 
 inline CTextLine* Container(int type, std::vector<CTextBase*> children, CLayout box) {
-    CTextLine* c = new CTextLine(type);
-    c->m_layout = box;
-    for (CTextBase* ch : children) c->m_lstTextLines.push_back(ch);
-    return c;
+    CTextLine* node = new CTextLine(type);
+    node->m_layout = box;
+    for (CTextBase* child : children) node->m_lstTextLines.push_back(child);
+    return node;
 }
 
 inline CLogicUnitCell* Cell(int sr, int sc, int er, int ec, CTextLine* text = nullptr) {
-    CLogicUnitCell* c = new CLogicUnitCell();
-    c->m_startUnitCell = CBaseUnitCellNum(sr, sc);
-    c->m_endUnitCell = CBaseUnitCellNum(er, ec);
-    c->m_pText = text;
-    return c;
+    CLogicUnitCell* cell = new CLogicUnitCell();
+    cell->m_startUnitCell = CBaseUnitCellNum(sr, sc);
+    cell->m_endUnitCell = CBaseUnitCellNum(er, ec);
+    cell->m_pText = text;
+    return cell;
 }
 
 inline CLogicTable* Table(std::vector<float> rows, std::vector<float> cols, std::vector<CLogicUnitCell*> cells) {
-    CLogicTable* t = new CLogicTable();
-    t->m_vecRowPos = rows;
-    t->m_vecColPos = cols;
+    CLogicTable* table = new CLogicTable();
+    table->m_vecRowPos = rows;
+    table->m_vecColPos = cols;
     if (rows.size() >= 2 && cols.size() >= 2)
-        t->m_layout = CLayout(cols.front(), rows.front(), cols.back() - cols.front(), rows.back() - rows.front());
-    t->m_vecLogicCells = cells;
-    return t;
+        table->m_layout = CLayout(cols.front(), rows.front(), cols.back() - cols.front(), rows.back() - rows.front());
+    table->m_vecLogicCells = cells;
+    return table;
 }
 
 inline size_t Count(const std::wstring& text, const std::wstring& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
+    size_t found = 0;
+    for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + part.size())) ++found;
+    return found;
 }
 
 }  // namespace keynotetest

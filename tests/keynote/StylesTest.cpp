@@ -11,8 +11,8 @@ using namespace keynotetest;
 
 namespace {
 std::unique_ptr<CTextWord> Plain(float size = 12.0f) {
-    std::unique_ptr<CTextWord> w(Word(L"word", 0, size));
-    return w;
+    std::unique_ptr<CTextWord> word(Word(L"word", 0, size));
+    return word;
 }
 const wchar_t* const kBlack =
     L"<sf:fontColor><sf:color xsi:type=\"sfa:calibrated-rgb-color-type\" sfa:r=\"0\" sfa:g=\"0\" sfa:b=\"0\"  "
@@ -21,9 +21,9 @@ const wchar_t* const kBlack =
 
 TEST(KeynoteCharacterStyles, FirstStyleOfSlideFourInFull) {
     CKeynoteStyleSheetHelepr styles;
-    auto w = Plain();
+    auto word = Plain();
     std::wstring xml;
-    EXPECT_EQ(styles.GetCurWordCharacterInfoName(*w, xml, 4), L"character-new-style-33-page-4");
+    EXPECT_EQ(styles.GetCurWordCharacterInfoName(*word, xml, 4), L"character-new-style-33-page-4");
     EXPECT_EQ(xml, std::wstring(L"<sf:characterstyle sf:parent-ident=\"character-style-null\" "
                                 L"sfa:ID=\"character-new-style-33-page-4\"><sf:property-map>"
                                 L"<sf:bold><sf:number sfa:number=\"0\" sfa:type=\"c\"/></sf:bold>"
@@ -44,9 +44,9 @@ TEST(KeynoteCharacterStyles, FirstStyleOfSlideFourInFull) {
 TEST(KeynoteCharacterStyles, SharingFollowsTheKey) {
     CKeynoteStyleSheetHelepr styles;
     std::wstring xml;
-    auto a = Plain(12.0f), b = Plain(12.5f);
-    EXPECT_EQ(styles.GetCurWordCharacterInfoName(*a, xml, 0), L"character-new-style-33-page-0");
-    EXPECT_EQ(styles.GetCurWordCharacterInfoName(*b, xml, 0), L"character-new-style-34-page-0");
+    auto whole = Plain(12.0f), half = Plain(12.5f);
+    EXPECT_EQ(styles.GetCurWordCharacterInfoName(*whole, xml, 0), L"character-new-style-33-page-0");
+    EXPECT_EQ(styles.GetCurWordCharacterInfoName(*half, xml, 0), L"character-new-style-34-page-0");
     EXPECT_NE(xml.find(L"<sf:fontSize><sf:number sfa:number=\"12\" sfa:type=\"f\"/></sf:fontSize>"), std::wstring::npos);
 
     // The highlight flag is not part of the key: the first word's style wins.
@@ -97,52 +97,52 @@ TEST(KeynoteCharacterStyles, FontNamesFromThePdfStayInTheirAttribute) {
         {L"Arial Unicode MS", L"ArialUnicodeMS"},
         {L"bad\x01name", L"badname"},
     };
-    for (const Case& c : cases) {
-        auto w = Plain();
-        w->m_font.m_strName = c.name;
-        EXPECT_NE(styles.GetCharacterStyleStr(*w, L"x", {}).find(std::wstring(L"<sf:string sfa:string=\"") + c.written +
+    for (const Case& item : cases) {
+        auto word = Plain();
+        word->m_font.m_strName = item.name;
+        EXPECT_NE(styles.GetCharacterStyleStr(*word, L"x", {}).find(std::wstring(L"<sf:string sfa:string=\"") + item.written +
                                                                  L"\"/>"),
                   std::wstring::npos)
-            << c.written;
+            << item.written;
     }
 }
 
 TEST(KeynotePropertyBuilders, Fragments) {
-    CKeynoteStyleSheetHelepr s;
-    EXPECT_EQ(s.CreateNullStr(), L"<sf:null/>");
-    EXPECT_EQ(s.CreateNumberStr(L"1", L"c"), L"<sf:number sfa:number=\"1\" sfa:type=\"c\"/>");
-    EXPECT_EQ(s.CreateStringStr(L"x"), L"<sf:string sfa:string=\"x\"/>");
-    EXPECT_EQ(s.CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:bold", L"1", L"c"),
+    CKeynoteStyleSheetHelepr builder;
+    EXPECT_EQ(builder.CreateNullStr(), L"<sf:null/>");
+    EXPECT_EQ(builder.CreateNumberStr(L"1", L"c"), L"<sf:number sfa:number=\"1\" sfa:type=\"c\"/>");
+    EXPECT_EQ(builder.CreateStringStr(L"x"), L"<sf:string sfa:string=\"x\"/>");
+    EXPECT_EQ(builder.CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:bold", L"1", L"c"),
               L"<sf:bold><sf:number sfa:number=\"1\" sfa:type=\"c\"/></sf:bold>");
-    EXPECT_EQ(s.CreateOpacityStr(L"1", L"f"), L"<sf:opacity><sf:number sfa:number=\"1\" sfa:type=\"f\"/></sf:opacity>");
-    EXPECT_EQ(s.CreateFontName(L"F"), L"<sf:fontName><sf:string sfa:string=\"F\"/></sf:fontName>");
-    EXPECT_EQ(s.CreateFontSize(L"9", L"f"), L"<sf:fontSize><sf:number sfa:number=\"9\" sfa:type=\"f\"/></sf:fontSize>");
-    EXPECT_EQ(s.CreateColorStr(L"T", L"1", L"0.5", L"0", L"1"),
+    EXPECT_EQ(builder.CreateOpacityStr(L"1", L"f"), L"<sf:opacity><sf:number sfa:number=\"1\" sfa:type=\"f\"/></sf:opacity>");
+    EXPECT_EQ(builder.CreateFontName(L"F"), L"<sf:fontName><sf:string sfa:string=\"F\"/></sf:fontName>");
+    EXPECT_EQ(builder.CreateFontSize(L"9", L"f"), L"<sf:fontSize><sf:number sfa:number=\"9\" sfa:type=\"f\"/></sf:fontSize>");
+    EXPECT_EQ(builder.CreateColorStr(L"T", L"1", L"0.5", L"0", L"1"),
               L"<sf:color xsi:type=\"T\" sfa:r=\"1\" sfa:g=\"0.5\" sfa:b=\"0\"  sfa:a=\"1\"/>");
-    EXPECT_EQ(s.CreateFillColorStr(L"T", L"1", L"0", L"0", L"1"),
+    EXPECT_EQ(builder.CreateFillColorStr(L"T", L"1", L"0", L"0", L"1"),
               L"<sf:fill><sf:color xsi:type=\"T\" sfa:r=\"1\" sfa:g=\"0\" sfa:b=\"0\"  sfa:a=\"1\"/></sf:fill>");
-    EXPECT_EQ(s.CreateFontColor(L"T", 1.0f, 0.0f, 0.0f, 255.0f),
+    EXPECT_EQ(builder.CreateFontColor(L"T", 1.0f, 0.0f, 0.0f, 255.0f),
               L"<sf:fontColor><sf:color xsi:type=\"T\" sfa:r=\"1\" sfa:g=\"0\" sfa:b=\"0\"  sfa:a=\"1\"/></sf:fontColor>");
-    EXPECT_EQ(s.CreateFontColor(L"T", 0.0f, 0.0f, 0.0f, 0.5f),
+    EXPECT_EQ(builder.CreateFontColor(L"T", 0.0f, 0.0f, 0.0f, 0.5f),
               L"<sf:fontColor><sf:color xsi:type=\"T\" sfa:r=\"0\" sfa:g=\"0\" sfa:b=\"0\"  sfa:a=\"0\"/></sf:fontColor>");
-    EXPECT_EQ(s.CreatePropertyMapStr(L""), L"<sf:property-map/>");
-    EXPECT_EQ(s.CreatePropertyMapStr(L"<a/>"), L"<sf:property-map><a/></sf:property-map>");
-    EXPECT_EQ(s.CreateStrikeColorStr(L""), L"<sf:strikethruColor><sf:null/></sf:strikethruColor>");
-    EXPECT_EQ(s.CreateStrikeWidthStr(L""), L"<sf:strikethruWidth/>");
-    EXPECT_EQ(s.CreateUnderLineColorStr(L"<c/>"), L"<sf:underlineColor><c/></sf:underlineColor>");
-    EXPECT_EQ(s.CreateUnderLineWidthStr(L""), L"<sf:underlineWidth/>");
-    EXPECT_EQ(s.CreateLineSpacingStr(L"12", L"absolute", 3),
+    EXPECT_EQ(builder.CreatePropertyMapStr(L""), L"<sf:property-map/>");
+    EXPECT_EQ(builder.CreatePropertyMapStr(L"<a/>"), L"<sf:property-map><a/></sf:property-map>");
+    EXPECT_EQ(builder.CreateStrikeColorStr(L""), L"<sf:strikethruColor><sf:null/></sf:strikethruColor>");
+    EXPECT_EQ(builder.CreateStrikeWidthStr(L""), L"<sf:strikethruWidth/>");
+    EXPECT_EQ(builder.CreateUnderLineColorStr(L"<c/>"), L"<sf:underlineColor><c/></sf:underlineColor>");
+    EXPECT_EQ(builder.CreateUnderLineWidthStr(L""), L"<sf:underlineWidth/>");
+    EXPECT_EQ(builder.CreateLineSpacingStr(L"12", L"absolute", 3),
               L"<sf:lineSpacing><sf:linespacing sfa:ID=\"sf:linespacing-0-page-3\" sf:amt=\"12\" "
               L"sf:mode=\"absolute\"/></sf:lineSpacing>");
-    EXPECT_EQ(s.CreateStrokeStr(L"4", L"1", L"butt", L"miter"),
+    EXPECT_EQ(builder.CreateStrokeStr(L"4", L"1", L"butt", L"miter"),
               L"<sf:stroke sfa:ID=\"sf:strok-225\" sf:miter-limit=\"4\" sf:width=\"1\" sf:cap=\"butt\" "
               L"sf:join=\"miter\"></sf:stroke>");
-    EXPECT_EQ(s.CreatePatternStr(L"0", L"solid"),
+    EXPECT_EQ(builder.CreatePatternStr(L"0", L"solid"),
               L"<sf:pattern sfa:ID=\"sf:pattern-225\" sf:phase=\"0\" sf:type=\"solid\"><sf:pattern/></sf:pattern>");
-    EXPECT_EQ(s.CreatePatternStr(L"0", L"pattern", L"<e/>"),
+    EXPECT_EQ(builder.CreatePatternStr(L"0", L"pattern", L"<e/>"),
               L"<sf:pattern sfa:ID=\"sf:pattern-226\" sf:phase=\"0\" sf:type=\"pattern\"><sf:pattern><e/>"
               L"</sf:pattern></sf:pattern>");
-    EXPECT_EQ(s.CreateExternalTextWrapStr({L"tight", L"false", L"both", L"aligned", L"directional", L"12", L"0.5"}),
+    EXPECT_EQ(builder.CreateExternalTextWrapStr({L"tight", L"false", L"both", L"aligned", L"directional", L"12", L"0.5"}),
               L"<sf:externalTextWrap><sf:external-text-wrap sf:wrap-style=\"tight\" sf:floating-wrap-enabled=\"false\" "
               L"sf:direction=\"both\" sf:attachment-wrap-type=\"aligned\" sf:floating-wrap-type=\"directional\" "
               L"sf:margin=\"12\" sf:alpha-threshold=\"0.5\" sf:inline-wrap-enabled=\"false\"/></sf:externalTextWrap>");

@@ -24,61 +24,62 @@ struct SlideFixture {
 };
 
 // A side the table's default draws: black, width 1, solid; alpha 1 on the left only.
-void DefaultSides(CLogicUnitCell* c) {
-    auto& a = c->m_attributes;
-    a.m_leftColor = CColor(0, 0, 0, 1);
-    a.m_fLeftWidth = a.m_fRightWidth = a.m_fTopWidth = a.m_fBottomWidth = 1;
+void DefaultSides(CLogicUnitCell* cell) {
+    auto& sides = cell->m_attributes;
+    sides.m_leftColor = CColor(0, 0, 0, 1);
+    sides.m_fLeftWidth = sides.m_fRightWidth = sides.m_fTopWidth = sides.m_fBottomWidth = 1;
 }
 
-void RuledSides(CLogicUnitCell* c, CColor color = CColor(0, 0, 0, 255)) {
-    auto& a = c->m_attributes;
-    a.m_leftColor = a.m_rightColor = a.m_topColor = a.m_bottomColor = color;
-    a.m_fLeftWidth = a.m_fRightWidth = a.m_fTopWidth = a.m_fBottomWidth = 0.5f;
+void RuledSides(CLogicUnitCell* cell, CColor color = CColor(0, 0, 0, 255)) {
+    auto& sides = cell->m_attributes;
+    sides.m_leftColor = sides.m_rightColor = sides.m_topColor = sides.m_bottomColor = color;
+    sides.m_fLeftWidth = sides.m_fRightWidth = sides.m_fTopWidth = sides.m_fBottomWidth = 0.5f;
 }
 
 std::wstring Datasource(const std::wstring& table) {
-    size_t a = table.find(L"<sf:datasource"), b = table.find(L"</sf:datasource>");
-    return table.substr(a, b - a);
+    size_t from = table.find(L"<sf:datasource");
+    size_t to = table.find(L"</sf:datasource>");
+    return table.substr(from, to - from);
 }
 
 }  // namespace
 
 TEST(KeynoteTables, RowAndColumnCounts) {
-    SlideFixture f;
-    std::wstring one = f.Write(Table({0, 20}, {0, 10, 20, 30}, {Cell(1, 1, 1, 1), Cell(1, 2, 1, 2), Cell(1, 3, 1, 3)}));
+    SlideFixture slide;
+    std::wstring one = slide.Write(Table({0, 20}, {0, 10, 20, 30}, {Cell(1, 1, 1, 1), Cell(1, 2, 1, 2), Cell(1, 3, 1, 3)}));
     EXPECT_NE(one.find(L"sf:numcols=\"3\" sf:numrows=\"1\""), std::wstring::npos);
     EXPECT_EQ(Count(one, L"<sf:grid-column sf:width=\"10\" sf:preferred-width=\"10\" sf:fitting-width=\"0\" sf:nc=\"3\"/>"), 3u);
     EXPECT_NE(one.find(L"<sf:grid-row sf:height=\"20\" sf:fitting-height=\"20\" sf:nc=\"1\"/>"), std::wstring::npos);
     EXPECT_EQ(Count(one, L"sf:ct="), 1u);
     EXPECT_NE(one.find(L"<sf:g sf:s=\"table-cell-style-0-0\" sf:ct=\"0\"/>"), std::wstring::npos);
 
-    std::wstring two = f.Write(Table({0, 20, 40}, {0, 10, 20, 30},
+    std::wstring two = slide.Write(Table({0, 20, 40}, {0, 10, 20, 30},
                                      {Cell(1, 1, 1, 1), Cell(1, 2, 1, 2), Cell(1, 3, 1, 3), Cell(2, 1, 2, 1), Cell(2, 2, 2, 2),
                                       Cell(2, 3, 2, 3)}));
     EXPECT_NE(two.find(L"<sf:g sf:s=\"table-cell-style-1-3\" sf:ct=\"254\"/>"), std::wstring::npos);
 }
 
 TEST(KeynoteTables, MergedCellCoversItsPositions) {
-    SlideFixture f;
-    std::wstring t = f.Write(Table({0, 10, 20}, {0, 30, 60}, {Cell(1, 1, 2, 2)}));
-    EXPECT_EQ(Datasource(t), L"<sf:datasource sfa:ID=\"sf:datasource-0\">"
+    SlideFixture slide;
+    std::wstring table = slide.Write(Table({0, 10, 20}, {0, 30, 60}, {Cell(1, 1, 2, 2)}));
+    EXPECT_EQ(Datasource(table), L"<sf:datasource sfa:ID=\"sf:datasource-0\">"
                              L"<sf:g sf:s=\"table-cell-style-0-0\" sf:row-span=\"2\" sf:col-span=\"2\" sf:ct=\"0\"/>"
                              L"<sf:s sf:s=\"table-cell-style-0-0\" sf:ho=\"1\"/>"
                              L"<sf:s sf:s=\"table-cell-style-0-0\" sf:vo=\"1\" sf:ct=\"255\"/>"
                              L"<sf:s sf:s=\"table-cell-style-0-0\" sf:vo=\"1\" sf:ho=\"1\"/>");
-    EXPECT_NE(t.find(L"<sf:grid-column sf:width=\"30\" sf:preferred-width=\"30\" sf:fitting-width=\"0\" sf:nc=\"2\" sf:nsc=\"1\"/>"
+    EXPECT_NE(table.find(L"<sf:grid-column sf:width=\"30\" sf:preferred-width=\"30\" sf:fitting-width=\"0\" sf:nc=\"2\" sf:nsc=\"1\"/>"
                      L"<sf:grid-column sf:width=\"30\" sf:preferred-width=\"30\" sf:fitting-width=\"0\" sf:nc=\"2\" sf:nsc=\"2\"/>"),
               std::wstring::npos);
-    EXPECT_NE(t.find(L"<sf:grid-row sf:height=\"10\" sf:fitting-height=\"10\" sf:nc=\"2\" sf:nsc=\"1\"/>"
+    EXPECT_NE(table.find(L"<sf:grid-row sf:height=\"10\" sf:fitting-height=\"10\" sf:nc=\"2\" sf:nsc=\"1\"/>"
                      L"<sf:grid-row sf:height=\"10\" sf:fitting-height=\"10\" sf:nc=\"2\" sf:nsc=\"2\"/>"),
               std::wstring::npos);
 }
 
 TEST(KeynoteTables, UncoveredPositionsGeometryAndNumbering) {
-    SlideFixture f;
+    SlideFixture slide;
     CLogicTable* narrow = Table({5, 15}, {10.9f, 20.9f, 30.9f}, {Cell(1, 1, 1, 1)});
     narrow->m_layout.siz.sx = 3;
-    std::wstring first = f.Write(narrow);
+    std::wstring first = slide.Write(narrow);
     EXPECT_EQ(Count(Datasource(first), L"sf:s=\""), 1u);  // position (1, 2) has no element
     EXPECT_NE(first.find(L"<sf:naturalSize sfa:w=\"20\" sfa:h=\"10\"/><sf:size sfa:w=\"20\" sfa:h=\"10\"/>"
                          L"<sf:position sfa:x=\"10\" sfa:y=\"5\"/>"),
@@ -86,52 +87,52 @@ TEST(KeynoteTables, UncoveredPositionsGeometryAndNumbering) {
     EXPECT_NE(first.find(L"sfa:ID=\"sf:tabular-model-7\""), std::wstring::npos);
     EXPECT_NE(first.find(L"<sf:tabular-style-ref  sfa:IDREF=\"SFTTableStyle-0-15\"/>"), std::wstring::npos);
     EXPECT_NE(first.find(L"<sf:style><sf:tabular-style-ref sfa:IDREF=\"SFTTableStyle-0-15\"/></sf:style>"), std::wstring::npos);
-    const size_t defaults = Count(f.writer.slideStyles(), L"sfa:ID=\"SFTTableStyle-0-15\"");
+    const size_t defaults = Count(slide.writer.slideStyles(), L"sfa:ID=\"SFTTableStyle-0-15\"");
 
-    std::wstring second = f.Write(Table({0, 10}, {0, 10}, {Cell(1, 1, 1, 1)}));
+    std::wstring second = slide.Write(Table({0, 10}, {0, 10}, {Cell(1, 1, 1, 1)}));
     EXPECT_NE(second.find(L"sfa:ID=\"sf:tabular-model-8\""), std::wstring::npos);
     EXPECT_NE(second.find(L"sfa:ID=\"sf:tabular-info-1\""), std::wstring::npos);
     EXPECT_EQ(defaults, 1u);
-    EXPECT_EQ(Count(f.writer.slideStyles(), L"sfa:ID=\"SFTTableStyle-0-15\""), 1u);  // no second set of defaults
+    EXPECT_EQ(Count(slide.writer.slideStyles(), L"sfa:ID=\"SFTTableStyle-0-15\""), 1u);  // no second set of defaults
     std::wregex id(L"sf:id=\"([0-9A-F]{32})\"");
-    std::wsmatch a, b;
-    ASSERT_TRUE(std::regex_search(first, a, id));
-    ASSERT_TRUE(std::regex_search(second, b, id));
-    EXPECT_NE(a[1].str(), b[1].str());
+    std::wsmatch firstId, secondId;
+    ASSERT_TRUE(std::regex_search(first, firstId, id));
+    ASSERT_TRUE(std::regex_search(second, secondId, id));
+    EXPECT_NE(firstId[1].str(), secondId[1].str());
 }
 
 TEST(KeynoteTables, CellTextIsParagraphs) {
-    SlideFixture f;
+    SlideFixture slide;
     CTextLine* text = Container(CTextBase::emBlock,
                                 {Line({Word(L"one", 2)}, CLayout(2, 2, 15, 10)), Line({Word(L"two", 2)}, CLayout(2, 12, 15, 10)),
                                  Line({Word(L"three", 2)}, CLayout(2, 22, 25, 10))},
                                 CLayout(2, 2, 25, 30));
-    std::wstring t = f.Write(Table({0, 40}, {0, 40}, {Cell(1, 1, 1, 1, text)}));
-    EXPECT_EQ(Count(t, L"<sf:p sf:style=\"paragraph-new-style-33-page-0\">"), 3u);
-    EXPECT_EQ(Count(t, L"<sf:br/></sf:p>"), 2u + 1u);  // two line ends and the 2-pt gap at the top
-    EXPECT_NE(t.find(L"<sf:t sf:s=\"table-cell-style-0-0\" sf:w=\"25\" sf:h=\"30\" sf:ct=\"0\"><sf:ct><sf:so><sf:text-body>"),
+    std::wstring table = slide.Write(Table({0, 40}, {0, 40}, {Cell(1, 1, 1, 1, text)}));
+    EXPECT_EQ(Count(table, L"<sf:p sf:style=\"paragraph-new-style-33-page-0\">"), 3u);
+    EXPECT_EQ(Count(table, L"<sf:br/></sf:p>"), 2u + 1u);  // two line ends and the 2-pt gap at the top
+    EXPECT_NE(table.find(L"<sf:t sf:s=\"table-cell-style-0-0\" sf:w=\"25\" sf:h=\"30\" sf:ct=\"0\"><sf:ct><sf:so><sf:text-body>"),
               std::wstring::npos);
-    EXPECT_NE(t.find(L"sf:ncoc=\"1\""), std::wstring::npos);
-    EXPECT_NE(f.writer.slideStyles().find(L"sf:parent-ident=\"tabular-default-body-cell-paragraph-style-id\" "
+    EXPECT_NE(table.find(L"sf:ncoc=\"1\""), std::wstring::npos);
+    EXPECT_NE(slide.writer.slideStyles().find(L"sf:parent-ident=\"tabular-default-body-cell-paragraph-style-id\" "
                                           L"sfa:ID=\"paragraph-new-style-33-page-0\""),
               std::wstring::npos);
 }
 
 TEST(KeynoteTables, TablesOutsideTheGrid) {
-    SlideFixture f;
-    EXPECT_EQ(f.Write(Table({0, 10}, {0}, {Cell(1, 1, 1, 1)})), L"");
-    EXPECT_EQ(f.Write(Table({0}, {0, 10}, {})), L"");
-    std::wstring t = f.Write(Table({0, 10, 20}, {0, 10}, {Cell(1, 1, 1, 1), Cell(5, 1, 5, 1), Cell(2, 1, 2, 1)}));
-    EXPECT_NE(t.find(L"table-cell-style-0-0"), std::wstring::npos);
-    EXPECT_EQ(t.find(L"table-cell-style-0-1"), std::wstring::npos);
-    EXPECT_NE(t.find(L"table-cell-style-0-2"), std::wstring::npos);
+    SlideFixture slide;
+    EXPECT_EQ(slide.Write(Table({0, 10}, {0}, {Cell(1, 1, 1, 1)})), L"");
+    EXPECT_EQ(slide.Write(Table({0}, {0, 10}, {})), L"");
+    std::wstring table = slide.Write(Table({0, 10, 20}, {0, 10}, {Cell(1, 1, 1, 1), Cell(5, 1, 5, 1), Cell(2, 1, 2, 1)}));
+    EXPECT_NE(table.find(L"table-cell-style-0-0"), std::wstring::npos);
+    EXPECT_EQ(table.find(L"table-cell-style-0-1"), std::wstring::npos);
+    EXPECT_NE(table.find(L"table-cell-style-0-2"), std::wstring::npos);
 }
 
 TEST(KeynoteBorders, SidesWithoutRulesAndDefaults) {
-    SlideFixture f;
+    SlideFixture slide;
     CLogicUnitCell* bare = Cell(1, 1, 1, 1);  // all zero: every side gets its own style
-    f.Write(Table({0, 10}, {0, 10}, {bare}));
-    const std::wstring& styles = f.writer.slideStyles();
+    slide.Write(Table({0, 10}, {0, 10}, {bare}));
+    const std::wstring& styles = slide.writer.slideStyles();
     EXPECT_NE(styles.find(L"<sf:vector-style sf:parent-ident=\"tabular-default-border-vector-style-id\" "
                           L"sfa:ID=\"table-border-ver-left-0-0\"><sf:property-map><sf:SFTStrokeProperty>"
                           L"<sf:stroke sfa:ID=\"sf:strok-225\" sf:miter-limit=\"4\" sf:width=\"0\" sf:cap=\"butt\" "
@@ -143,38 +144,38 @@ TEST(KeynoteBorders, SidesWithoutRulesAndDefaults) {
         EXPECT_NE(styles.find(side), std::wstring::npos) << side;
 
     // Default sides: the left one with alpha 1, the others with alpha 0.
-    SlideFixture g;
+    SlideFixture second;
     CLogicUnitCell* plain = Cell(1, 1, 1, 1);
     DefaultSides(plain);
-    std::wstring t = g.Write(Table({0, 10}, {0, 10}, {plain}));
-    EXPECT_EQ(g.writer.slideStyles().find(L"table-border-"), std::wstring::npos);
-    EXPECT_NE(t.find(L"<sf:vertical-gridline-styles sf:array-size=\"0\"/>"), std::wstring::npos);
-    EXPECT_NE(t.find(L"<sf:horizontal-gridline-styles sf:array-size=\"0\"/>"), std::wstring::npos);
+    std::wstring table = second.Write(Table({0, 10}, {0, 10}, {plain}));
+    EXPECT_EQ(second.writer.slideStyles().find(L"table-border-"), std::wstring::npos);
+    EXPECT_NE(table.find(L"<sf:vertical-gridline-styles sf:array-size=\"0\"/>"), std::wstring::npos);
+    EXPECT_NE(table.find(L"<sf:horizontal-gridline-styles sf:array-size=\"0\"/>"), std::wstring::npos);
 
-    SlideFixture h;
+    SlideFixture third;
     CLogicUnitCell* swapped = Cell(1, 1, 1, 1);
     DefaultSides(swapped);
     swapped->m_attributes.m_leftColor.a = 0;
     swapped->m_attributes.m_rightColor.a = 1;
-    h.Write(Table({0, 10}, {0, 10}, {swapped}));
-    EXPECT_NE(h.writer.slideStyles().find(L"table-border-ver-left-0-0"), std::wstring::npos);
-    EXPECT_NE(h.writer.slideStyles().find(L"table-border-ver-right-0-0"), std::wstring::npos);
-    EXPECT_EQ(h.writer.slideStyles().find(L"table-border-hor-"), std::wstring::npos);
+    third.Write(Table({0, 10}, {0, 10}, {swapped}));
+    EXPECT_NE(third.writer.slideStyles().find(L"table-border-ver-left-0-0"), std::wstring::npos);
+    EXPECT_NE(third.writer.slideStyles().find(L"table-border-ver-right-0-0"), std::wstring::npos);
+    EXPECT_EQ(third.writer.slideStyles().find(L"table-border-hor-"), std::wstring::npos);
 }
 
 TEST(KeynoteBorders, FirstCellClaimsSharedGridlines) {
-    SlideFixture f;
+    SlideFixture slide;
     CLogicUnitCell* wide = Cell(1, 1, 1, 2);
     CLogicUnitCell* below = Cell(2, 1, 2, 1);
     CLogicUnitCell* beside = Cell(2, 2, 2, 2);
     RuledSides(wide);
     RuledSides(below);
     RuledSides(beside);
-    std::wstring t = f.Write(Table({0, 10, 20}, {0, 10, 20}, {wide, below, beside}));
-    const std::wstring& styles = f.writer.slideStyles();
+    std::wstring table = slide.Write(Table({0, 10, 20}, {0, 10, 20}, {wide, below, beside}));
+    const std::wstring& styles = slide.writer.slideStyles();
     EXPECT_NE(styles.find(L"table-border-hor-bottom-0-0"), std::wstring::npos);
     EXPECT_EQ(styles.find(L"table-border-hor-top-0-1"), std::wstring::npos);
-    EXPECT_NE(t.find(L"<sf:style-run sf:gridline-index=\"1\" sf:count=\"2\"><sf:vector-style-ref "
+    EXPECT_NE(table.find(L"<sf:style-run sf:gridline-index=\"1\" sf:count=\"2\"><sf:vector-style-ref "
                      L"sfa:IDREF=\"table-border-hor-bottom-0-0\" sf:start-index=\"0\" sf:stop-index=\"1\"/>"
                      L"<sf:vector-style-ref sfa:IDREF=\"table-border-hor-bottom-0-0\" sf:start-index=\"1\" "
                      L"sf:stop-index=\"2\"/></sf:style-run>"),
@@ -182,7 +183,7 @@ TEST(KeynoteBorders, FirstCellClaimsSharedGridlines) {
 }
 
 TEST(KeynoteBorders, MergedRightSideAndColours) {
-    SlideFixture f;
+    SlideFixture slide;
     CLogicUnitCell* tall = Cell(1, 1, 3, 1);
     DefaultSides(tall);
     tall->m_attributes.m_rightColor = CColor(200, 200, 200, 255);
@@ -196,14 +197,14 @@ TEST(KeynoteBorders, MergedRightSideAndColours) {
     CLogicUnitCell* kept = Cell(3, 2, 3, 2);
     DefaultSides(kept);
     kept->m_attributes.m_bottomColor = CColor(179, 255, 255, 255);
-    std::wstring t = f.Write(Table({0, 10, 20, 30}, {0, 10, 20}, {tall, white, black, kept}));
-    EXPECT_NE(t.find(L"<sf:style-run sf:gridline-index=\"1\" sf:count=\"3\">"
+    std::wstring table = slide.Write(Table({0, 10, 20, 30}, {0, 10, 20}, {tall, white, black, kept}));
+    EXPECT_NE(table.find(L"<sf:style-run sf:gridline-index=\"1\" sf:count=\"3\">"
                      L"<sf:vector-style-ref sfa:IDREF=\"table-border-ver-right-0-0\" sf:start-index=\"0\" sf:stop-index=\"1\"/>"
                      L"<sf:vector-style-ref sfa:IDREF=\"table-border-ver-right-0-0\" sf:start-index=\"1\" sf:stop-index=\"2\"/>"
                      L"<sf:vector-style-ref sfa:IDREF=\"table-border-ver-right-0-0\" sf:start-index=\"2\" sf:stop-index=\"3\"/>"
                      L"</sf:style-run>"),
               std::wstring::npos);
-    const std::wstring& styles = f.writer.slideStyles();
+    const std::wstring& styles = slide.writer.slideStyles();
     // A light grey border is opaque black and solid; the first stroke of a slide without shapes is 225.
     EXPECT_NE(styles.find(L"sfa:ID=\"table-border-ver-right-0-0\"><sf:property-map><sf:SFTStrokeProperty>"
                           L"<sf:stroke sfa:ID=\"sf:strok-225\" sf:miter-limit=\"4\" sf:width=\"2\" sf:cap=\"butt\" "

@@ -29,7 +29,7 @@ std::unique_ptr<CTextPage> EmptyPage(float width, float height) {
     return page;
 }
 
-std::wstring W(const fs::path& p) { return FromUtf8(p.string()); }
+std::wstring Wide(const fs::path& path) { return FromUtf8(path.string()); }
 
 std::string Unzipped(const fs::path& key, const std::string& entry) {
     std::string out;
@@ -44,10 +44,10 @@ std::string Listing(const fs::path& key) {
 }
 
 bool Write(CKeynoteWriter& writer, const fs::path& key, std::vector<std::unique_ptr<CTextPage>> pages) {
-    if (!writer.InitKeynoteConvert(int(pages.size()), W(key), L"", dv::TempDirPathW(), StubWidth)) return false;
+    if (!writer.InitKeynoteConvert(int(pages.size()), Wide(key), L"", dv::TempDirPathW(), StubWidth)) return false;
     for (size_t i = 0; i < pages.size(); ++i)
         if (!writer.WritePage(*pages[i], int(i) + 1)) return false;
-    bool ok = writer.WriteKeynoteFile(W(key.parent_path()));
+    bool ok = writer.WriteKeynoteFile(Wide(key.parent_path()));
     writer.Close();
     return ok;
 }
@@ -106,7 +106,7 @@ TEST(KeynoteWriter, JobWithoutPages) {
 TEST(KeynoteWriter, AnAbandonedJobLeavesNothingToTheNext) {
     dvtest::ScratchDir dir;
     CKeynoteWriter writer;
-    ASSERT_TRUE(writer.InitKeynoteConvert(3, W(dir / "first.key"), L"", dv::TempDirPathW(), StubWidth));
+    ASSERT_TRUE(writer.InitKeynoteConvert(3, Wide(dir / "first.key"), L"", dv::TempDirPathW(), StubWidth));
     ASSERT_TRUE(writer.WritePage(*EmptyPage(100, 100), 1));
     writer.Abandon();
     writer.Close();
@@ -129,8 +129,8 @@ TEST(KeynoteWriter, AnUnwritableDestinationFails) {
     EXPECT_FALSE(Write(writer, dir / "plain" / "out.key", std::move(pages)));
     EXPECT_FALSE(writer.error().empty());
     size_t entries = 0;
-    for (auto& e : fs::directory_iterator(dir.path())) {
-        (void)e;
+    for (auto& entry : fs::directory_iterator(dir.path())) {
+        (void)entry;
         ++entries;
     }
     EXPECT_EQ(entries, 1u);
@@ -165,17 +165,17 @@ TEST(KeynoteWriter, PicturesAndShapesByDrawingOrder) {
         page->m_lstImages.push_back(image);
     };
     auto addShape = [&](int seq) {
-        auto* g = new CGraphicsLine();
-        auto* s = new CLineObject();
-        s->m_ptStart = {100, 100};
-        s->m_ptEnd = {150, 100};
-        s->m_strokeColor = CColor(0, 0, 0, 255);
-        s->m_fWidth = 1;
-        g->m_vecLineObjects.push_back(s);
-        g->m_layout = CLayout(100, 99.5f, 50, 1);
-        g->m_bFill = false;
-        g->m_iSeqNum = seq;
-        page->m_vecGraphicsLines.push_back(g);
+        auto* graphic = new CGraphicsLine();
+        auto* segment = new CLineObject();
+        segment->m_ptStart = {100, 100};
+        segment->m_ptEnd = {150, 100};
+        segment->m_strokeColor = CColor(0, 0, 0, 255);
+        segment->m_fWidth = 1;
+        graphic->m_vecLineObjects.push_back(segment);
+        graphic->m_layout = CLayout(100, 99.5f, 50, 1);
+        graphic->m_bFill = false;
+        graphic->m_iSeqNum = seq;
+        page->m_vecGraphicsLines.push_back(graphic);
     };
     addImage(5, (dir / "a.jpg").string());
     addImage(6, (dir / "missing.jpg").string());
@@ -186,11 +186,11 @@ TEST(KeynoteWriter, PicturesAndShapesByDrawingOrder) {
     std::vector<std::unique_ptr<CTextPage>> pages;
     pages.push_back(std::move(page));
     auto next = EmptyPage(400, 400);
-    auto* g = new CGraphicsLine();
-    auto* s = new CLineObject();
-    s->m_strokeColor = CColor(0, 0, 0, 255);
-    g->m_vecLineObjects.push_back(s);
-    next->m_vecGraphicsLines.push_back(g);
+    auto* graphic = new CGraphicsLine();
+    auto* segment = new CLineObject();
+    segment->m_strokeColor = CColor(0, 0, 0, 255);
+    graphic->m_vecLineObjects.push_back(segment);
+    next->m_vecGraphicsLines.push_back(graphic);
     pages.push_back(std::move(next));
     CKeynoteWriter writer;
     const fs::path key = dir / "pictures.key";
@@ -284,8 +284,8 @@ int RunJob(const fs::path& dest) {
     module.initModule(L"/res", nullptr, &results);
     ConvertTargetObj job;
     job.m_srcFile = L"/in/blank.pdf";
-    job.m_destFile = W(dest);
-    job.m_destDir = W(dest.parent_path());
+    job.m_destFile = Wide(dest);
+    job.m_destDir = Wide(dest.parent_path());
     job.m_vecPages = {1, 2};
     job.m_destType = 13;
     job.m_fileIndex = 1;
@@ -308,8 +308,8 @@ TEST(KeynoteJob, AFailedZipFailsTheJob) {
     dvtest::WriteFile(dir / "plain", "x");
     EXPECT_EQ(RunJob(dir / "plain" / "job.key"), 1);
     size_t entries = 0;
-    for (auto& e : fs::directory_iterator(dir.path())) {
-        (void)e;
+    for (auto& entry : fs::directory_iterator(dir.path())) {
+        (void)entry;
         ++entries;
     }
     EXPECT_EQ(entries, 1u);

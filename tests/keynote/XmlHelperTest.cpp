@@ -24,7 +24,7 @@ const FloatCase kFloats[] = {
 
 void ExpectFloatTexts() {
     CXmlHelper xml;
-    for (const FloatCase& c : kFloats) EXPECT_EQ(xml.ConvertValueToWStrByWStream(c.value), c.text) << c.value;
+    for (const FloatCase& item : kFloats) EXPECT_EQ(xml.ConvertValueToWStrByWStream(item.value), item.text) << item.value;
     EXPECT_EQ(xml.ConvertValueToWStrByWStream(1000000), L"1000000");
     EXPECT_EQ(xml.ConvertValueToWStrByWStream(-42), L"-42");
 }
@@ -75,10 +75,10 @@ TEST(KeynoteXmlHelper, CombineInsertsBeforeTheFirstEndTagOpener) {
         {L"<a/>", L"</", L"<a/>"},
         {L"abc", L"", L"Xabc"},
     };
-    for (const Case& c : cases) {
-        std::wstring target = c.target;
-        xml.CombineWStr(target, L"X", c.marker);
-        EXPECT_EQ(target, c.result) << c.target;
+    for (const Case& item : cases) {
+        std::wstring target = item.target;
+        xml.CombineWStr(target, L"X", item.marker);
+        EXPECT_EQ(target, item.result) << item.target;
     }
     size_t position = 7;
     EXPECT_TRUE(xml.CanCombineWStr(L"abc", L"", position));
