@@ -45,7 +45,7 @@ IDENTS = ['slideStyleID', 'titlePlaceholderStyleID', 'bodyPlaceholderStyleID', '
           'titleHeadlineParagraphStyleID', 'level1HeadlineParagraphStyleID', 'slideNotesParagraphStyleID',
           'paragraph-style-default', 'layout-style-default', 'list-style-default', 'character-style-null',
           'textboxStyleID', 'textboxLayoutStyleID', 'textboxParagraphStyleID', 'imageStyleID',
-          'tabular-default-style-id'] + ['tabular-default-%s' % x for x in (
+          'tabular-default-style-id'] + ['tabular-default-%s' % part for part in (
               'body-cell-style-id', 'body-cell-paragraph-style-id', 'body-cell-layout-style-id',
               'body-vector-style-id', 'border-vector-style-id', 'footer-row-cell-style-id',
               'footer-cell-paragraph-style-id', 'footer-cell-layout-style-id', 'footer-body-vector-style-id',
@@ -54,8 +54,8 @@ IDENTS = ['slideStyleID', 'titlePlaceholderStyleID', 'bodyPlaceholderStyleID', '
               'header-column-cell-style-id', 'header-col-cell-paragraph-style-id',
               'header-col-cell-layout-style-id', 'header-body-vector-style-id', 'header-border-vector-style-id',
               'header-separator-vector-style-id')] + [
-    'tabular-default-grl-%d-%s' % (g, x) for g in range(5)
-    for x in ('cell-style-id', 'cell-paragraph-style-id', 'cell-layout-style-id', 'vector-style-id')]
+    'tabular-default-grl-%d-%s' % (level, part) for level in range(5)
+    for part in ('cell-style-id', 'cell-paragraph-style-id', 'cell-layout-style-id', 'vector-style-id')]
 ID_LIMITS = {'SFSStylesheet': 14, 'BGMasterSlide': 13, 'BGSlideStyle': 13, 'SFDPageInfo': 13,
              'BGTitlePlaceholderInfo': 13, 'BGBodyPlaceholderInfo': 13, 'BGObjectPlaceholderInfo': 13,
              'BGSlideNumberPlaceholderInfo': 13, 'BGPlaceholderStyle': 55, 'SFDGraphicStyle': 56,
@@ -73,28 +73,28 @@ def local(tag):
 
 def check(path, theme):
     errors = []
-    z = zipfile.ZipFile(path)
-    names = z.namelist()
-    for n in names:
-        if n != 'index.apxl' and not re.fullmatch(r'picture-\d+\.jpeg', n):
-            errors.append('unexpected archive entry %r' % n)
+    archive = zipfile.ZipFile(path)
+    names = archive.namelist()
+    for name in names:
+        if name != 'index.apxl' and not re.fullmatch(r'picture-\d+\.jpeg', name):
+            errors.append('unexpected archive entry %r' % name)
     if 'index.apxl' not in names:
         return ['no index.apxl']
-    data = z.read('index.apxl')
+    data = archive.read('index.apxl')
     try:
         root = etree.fromstring(data)
-    except etree.XMLSyntaxError as e:
-        return ['index.apxl is not well-formed: %s' % e]
+    except etree.XMLSyntaxError as problem:
+        return ['index.apxl is not well-formed: %s' % problem]
 
     ids = {}
     for el in root.iter():
-        i = el.get(SFA_ID)
-        if i is not None:
-            ids.setdefault(i, []).append(el)
+        ident = el.get(SFA_ID)
+        if ident is not None:
+            ids.setdefault(ident, []).append(el)
     for el in root.iter():
-        r = el.get(SFA_IDREF)
-        if r is not None and r not in ids:
-            errors.append('unresolved sfa:IDREF %r on %s' % (r, local(el.tag)))
+        ref = el.get(SFA_IDREF)
+        if ref is not None and ref not in ids:
+            errors.append('unresolved sfa:IDREF %r on %s' % (ref, local(el.tag)))
 
     theme_list = root.find('key:theme-list', NS)
     order = root.find('key:master-order', NS)
@@ -106,27 +106,27 @@ def check(path, theme):
             if el.get(SFA_ID) is not None:
                 theme_ids.add(el.get(SFA_ID))
     slide_list = root.find('key:slide-list', NS)
-    inside = lambda el: any(p is theme_list or p is order for p in [el] + list(el.iterancestors()))
+    inside = lambda el: any(up is theme_list or up is order for up in [el] + list(el.iterancestors()))
     other = [el for el in root.iter() if el.get(SFA_ID) is not None and not inside(el)]
     for el in other:
         if el.get(SFA_ID) in theme_ids:
             errors.append('generated id %r equals a theme id' % el.get(SFA_ID))
 
     def idents_of(sheet_id):
-        sheet = [e for e in ids.get(sheet_id, []) if local(e.tag) == 'stylesheet']
-        return {e.get(SF_IDENT) for s in sheet for e in s.iter() if e.get(SF_IDENT)}
+        sheets = [el for el in ids.get(sheet_id, []) if local(el.tag) == 'stylesheet']
+        return {el.get(SF_IDENT) for sheet in sheets for el in sheet.iter() if el.get(SF_IDENT)}
     theme_idents = idents_of('SFSStylesheet-0') | idents_of('SFSStylesheet-4')
     if slide_list is not None:
         for slide in slide_list.findall('key:slide', NS):
             for sheet in slide.findall('key:stylesheet', NS):
                 for el in sheet.iter():
-                    p = el.get(SF_PARENT)
-                    if p is not None and p not in theme_idents:
-                        errors.append('%s: parent ident %r is not in the theme' % (slide.get(SFA_ID), p))
-            for d in slide.iter('{%s}data' % NS['sf']):
-                p = d.get('{%s}path' % NS['sf'])
-                if p and p.startswith('picture-') and p not in names:
-                    errors.append('%s names %s, which the package lacks' % (slide.get(SFA_ID), p))
+                    parent = el.get(SF_PARENT)
+                    if parent is not None and parent not in theme_idents:
+                        errors.append('%s: parent ident %r is not in the theme' % (slide.get(SFA_ID), parent))
+            for data_el in slide.iter('{%s}data' % NS['sf']):
+                picture = data_el.get('{%s}path' % NS['sf'])
+                if picture and picture.startswith('picture-') and picture not in names:
+                    errors.append('%s names %s, which the package lacks' % (slide.get(SFA_ID), picture))
     if theme:
         errors += check_theme(data, root, theme_list, order, ids)
     return errors
@@ -145,7 +145,7 @@ def check_theme(data, root, theme_list, order, ids):
     if not block.isascii() or '\n' in block or '\t' in block:
         errors.append('the theme block is not one ASCII line')
     theme = theme_list.find('key:theme', NS)
-    kids = [local(k.tag) for k in theme]
+    kids = [local(kid.tag) for kid in theme]
     if kids != ['size', 'stylesheet', 'master-slides']:
         errors.append('theme outline: %s' % kids)
     sheet0 = theme.find('key:stylesheet', NS)
@@ -153,67 +153,68 @@ def check_theme(data, root, theme_list, order, ids):
         errors.append('theme style sheet id %s' % sheet0.get(SFA_ID))
     styles = sheet0.find('sf:styles', NS)
     counts = {}
-    for s in styles:
-        counts[local(s.tag)] = counts.get(local(s.tag), 0) + 1
+    for style in styles:
+        counts[local(style.tag)] = counts.get(local(style.tag), 0) + 1
     if counts != THEME_KINDS or len(styles) != 118:
         errors.append('theme style kinds: %s' % counts)
     masters = theme.find('key:master-slides', NS)
     if masters.get(SFA_ID) != 'NSMutableArray-42':
         errors.append('master-slides id %s' % masters.get(SFA_ID))
-    ms = masters.findall('key:master-slide', NS)
-    if [m.get('{%s}name' % NS['key']) for m in ms] != MASTER_NAMES:
-        errors.append('master names: %s' % [m.get('{%s}name' % NS['key']) for m in ms])
-    for k, m in enumerate(ms):
-        if m.get(SFA_ID) != 'BGMasterSlide-%d' % k:
-            errors.append('master %d id %s' % (k, m.get(SFA_ID)))
-        parts = [local(c.tag) for c in m]
+    masters_found = masters.findall('key:master-slide', NS)
+    names_written = [master.get('{%s}name' % NS['key']) for master in masters_found]
+    if names_written != MASTER_NAMES:
+        errors.append('master names: %s' % names_written)
+    for index, master in enumerate(masters_found):
+        if master.get(SFA_ID) != 'BGMasterSlide-%d' % index:
+            errors.append('master %d id %s' % (index, master.get(SFA_ID)))
+        parts = [local(child.tag) for child in master]
         want = ['stylesheet', 'style-ref', 'title-placeholder', 'body-placeholder', 'object-placeholder',
                 'slide-number-placeholder', 'page', 'thumbnails', 'events', 'sticky-notes', 'build-chunks']
         if parts != want:
-            errors.append('master %d outline: %s' % (k, parts))
+            errors.append('master %d outline: %s' % (index, parts))
             continue
-        sheet = m.find('key:stylesheet', NS)
-        if sheet.get(SFA_ID) != 'SFSStylesheet-%d' % (k + 1):
-            errors.append('master %d style sheet %s' % (k, sheet.get(SFA_ID)))
-        n = len(sheet.find('sf:styles', NS))
-        if not 74 <= n <= 76:
-            errors.append('master %d has %d styles' % (k, n))
+        sheet = master.find('key:stylesheet', NS)
+        if sheet.get(SFA_ID) != 'SFSStylesheet-%d' % (index + 1):
+            errors.append('master %d style sheet %s' % (index, sheet.get(SFA_ID)))
+        count = len(sheet.find('sf:styles', NS))
+        if not 74 <= count <= 76:
+            errors.append('master %d has %d styles' % (index, count))
         parent = sheet.find('sf:parent-ref', NS)
         if parent is None or parent.get(SFA_IDREF) != 'SFSStylesheet-0':
-            errors.append('master %d style sheet parent' % k)
-        layers = m.find('key:page/sf:layers', NS).findall('sf:layer', NS)
+            errors.append('master %d style sheet parent' % index)
+        layers = master.find('key:page/sf:layers', NS).findall('sf:layer', NS)
         media = layers[1].findall('sf:drawables/sf:media', NS) if len(layers) == 2 else []
-        if len(layers) != 2 or bool(media) != (k in PHOTO_MASTERS):
-            errors.append('master %d layers' % k)
+        if len(layers) != 2 or bool(media) != (index in PHOTO_MASTERS):
+            errors.append('master %d layers' % index)
         for tag in ('events', 'sticky-notes', 'build-chunks'):
-            if len(m.find('key:' + tag, NS)):
-                errors.append('master %d %s not empty' % (k, tag))
-    got = [r.get(SFA_IDREF) for r in order.findall('key:master-slide-ref', NS)]
-    if got != ['BGMasterSlide-%d' % k for k in MASTER_ORDER] or order.get(SFA_ID) != 'NSMutableArray-199':
+            if len(master.find('key:' + tag, NS)):
+                errors.append('master %d %s not empty' % (index, tag))
+    got = [ref.get(SFA_IDREF) for ref in order.findall('key:master-slide-ref', NS)]
+    if got != ['BGMasterSlide-%d' % index for index in MASTER_ORDER] or order.get(SFA_ID) != 'NSMutableArray-199':
         errors.append('master order: %s' % got)
     defined = set()
     for sheet_id in ('SFSStylesheet-0', 'SFSStylesheet-4'):
         for sheet in ids.get(sheet_id, []):
-            defined |= {e.get(SF_IDENT) for e in sheet.iter() if e.get(SF_IDENT)}
+            defined |= {el.get(SF_IDENT) for el in sheet.iter() if el.get(SF_IDENT)}
     for ident in IDENTS:
         if ident not in defined:
             errors.append('ident %r is not defined in SFSStylesheet-0 or -4' % ident)
-    sheet4 = [s for s in ids.get('SFSStylesheet-4', []) if local(s.tag) == 'stylesheet']
+    sheet4 = [el for el in ids.get('SFSStylesheet-4', []) if local(el.tag) == 'stylesheet']
     if not sheet4 or sheet4[0].find('sf:parent-ref', NS).get(SFA_IDREF) != 'SFSStylesheet-0':
         errors.append('SFSStylesheet-4 is not a child of SFSStylesheet-0')
     arrays = set()
     for part in (theme_list, order):
         for el in part.iter():
-            i = el.get(SFA_ID)
-            if i is None:
+            ident = el.get(SFA_ID)
+            if ident is None:
                 continue
-            if i in FIXED_TAIL_IDS:
-                errors.append('the theme uses the fixed id %s' % i)
-            mt = re.fullmatch(r'([A-Za-z]+)-(\d+)', i)
-            if mt and mt.group(1) in ID_LIMITS and int(mt.group(2)) > ID_LIMITS[mt.group(1)]:
-                errors.append('theme id %s is outside its range' % i)
-            if mt and mt.group(1) == 'NSArray':
-                arrays.add(i)
+            if ident in FIXED_TAIL_IDS:
+                errors.append('the theme uses the fixed id %s' % ident)
+            parts = re.fullmatch(r'([A-Za-z]+)-(\d+)', ident)
+            if parts and parts.group(1) in ID_LIMITS and int(parts.group(2)) > ID_LIMITS[parts.group(1)]:
+                errors.append('theme id %s is outside its range' % ident)
+            if parts and parts.group(1) == 'NSArray':
+                arrays.add(ident)
     if len(arrays) > 88:
         errors.append('%d NSArray ids in the theme' % len(arrays))
     return errors
@@ -224,8 +225,8 @@ def main():
         print(__doc__)
         return 2
     errors = check(sys.argv[1], '--theme' in sys.argv[2:])
-    for e in errors[:50]:
-        print(e, file=sys.stderr)
+    for problem in errors[:50]:
+        print(problem, file=sys.stderr)
     return 1 if errors else 0
 
 

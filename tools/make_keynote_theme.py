@@ -33,19 +33,19 @@ class Ids:
         self.next = {'NSMutableArray': 11}
 
     def take(self, prefix):
-        n = self.next.get(prefix, 0)
+        number = self.next.get(prefix, 0)
         if prefix == 'NSMutableArray':
-            while n in RESERVED_MUTABLE_ARRAYS:
-                n += 1
+            while number in RESERVED_MUTABLE_ARRAYS:
+                number += 1
         limit = ID_LIMITS.get(prefix)
-        if limit is not None and n > limit:
+        if limit is not None and number > limit:
             sys.exit('id range of %s exhausted' % prefix)
-        self.next[prefix] = n + 1
-        return '%s-%d' % (prefix, n)
+        self.next[prefix] = number + 1
+        return '%s-%d' % (prefix, number)
 
 
 def attrs(pairs):
-    return ''.join(' %s="%s"' % (k, v) for k, v in pairs)
+    return ''.join(' %s="%s"' % (name, value) for name, value in pairs)
 
 
 def el(name, pairs=(), content=''):
@@ -119,14 +119,14 @@ TABLE_PARTS = [  # (cell ident, paragraph ident, layout ident)
      'tabular-default-header-row-cell-layout-style-id'),
     ('tabular-default-header-column-cell-style-id', 'tabular-default-header-col-cell-paragraph-style-id',
      'tabular-default-header-col-cell-layout-style-id'),
-] + [('tabular-default-grl-%d-cell-style-id' % g, 'tabular-default-grl-%d-cell-paragraph-style-id' % g,
-      'tabular-default-grl-%d-cell-layout-style-id' % g) for g in range(5)]
+] + [('tabular-default-grl-%d-cell-style-id' % level, 'tabular-default-grl-%d-cell-paragraph-style-id' % level,
+      'tabular-default-grl-%d-cell-layout-style-id' % level) for level in range(5)]
 # The theme defines the first seven cell styles; the masters add the last two.
 THEME_CELLS, MASTER_CELLS = TABLE_PARTS[:7], TABLE_PARTS[7:]
 
-VECTOR_IDENTS = ['tabular-default-%s-vector-style-id' % v for v in (
+VECTOR_IDENTS = ['tabular-default-%s-vector-style-id' % part for part in (
     'body', 'border', 'footer-body', 'footer-border', 'footer-separator', 'header-body',
-    'header-border', 'header-separator')] + ['tabular-default-grl-%d-vector-style-id' % g for g in range(5)]
+    'header-border', 'header-separator')] + ['tabular-default-grl-%d-vector-style-id' % level for level in range(5)]
 
 THEME_PARAGRAPHS = ['paragraph-style-default', 'textboxParagraphStyleID', 'titleHeadlineParagraphStyleID',
                     'level1HeadlineParagraphStyleID', 'slideNotesParagraphStyleID']
@@ -140,31 +140,31 @@ GRAPHIC_IDENTS = ['textboxStyleID', 'imageStyleID', 'shapeStyleID', 'lineStyleID
 
 
 def cell_style(ids, cell, paragraph, layout_ident, parent=False):
-    p, pid = para(ids, paragraph, paragraph if parent else None)
+    paragraph_xml, pid = para(ids, paragraph, paragraph if parent else None)
     lay, lid = layout(ids, layout_ident, layout_ident if parent else None)
-    content = prop('sf:SFTCellStylePropertyParagraphStyle', p) + prop('sf:SFTCellStylePropertyLayoutStyle', lay)
-    s, sid = styled(ids, 'sf:cell-style', 'SFTCellStyle', cell, cell if parent else None, content)
-    return s, sid, pid, lid
+    content = prop('sf:SFTCellStylePropertyParagraphStyle', paragraph_xml) + prop('sf:SFTCellStylePropertyLayoutStyle', lay)
+    style, sid = styled(ids, 'sf:cell-style', 'SFTCellStyle', cell, cell if parent else None, content)
+    return style, sid, pid, lid
 
 
 def theme_stylesheet(ids):
     kinds = []  # (kind, xml) in writing order
     nested_paragraphs, nested_layouts, cells = [], [], []
-    for v in VECTOR_IDENTS:
-        kinds.append(('sf:vector-style', styled(ids, 'sf:vector-style', 'SFTVectorStyle', v)[0]))
+    for vector in VECTOR_IDENTS:
+        kinds.append(('sf:vector-style', styled(ids, 'sf:vector-style', 'SFTVectorStyle', vector)[0]))
     for cell, paragraph, lay in THEME_CELLS:
-        s, sid, pid, lid = cell_style(ids, cell, paragraph, lay)
+        style, sid, pid, lid = cell_style(ids, cell, paragraph, lay)
         cells.append(sid)
         nested_paragraphs.append(pid)
         nested_layouts.append(lid)
-        kinds.append(('sf:cell-style', s))
+        kinds.append(('sf:cell-style', style))
     series = []
-    for k in range(4):
-        pairs = [('sf:ident', 'chart-series-style-%d' % k), ('sfa:ID', 'SFRChartSeriesStyle-%d' % k)]
+    for index in range(4):
+        pairs = [('sf:ident', 'chart-series-style-%d' % index), ('sfa:ID', 'SFRChartSeriesStyle-%d' % index)]
         series.append(pairs[-1][1])
         kinds.append(('sf:chart-series-style', el('sf:chart-series-style', pairs, pmap())))
-    for g in GRAPHIC_IDENTS:
-        kinds.append(('sf:graphic-style', styled(ids, 'sf:graphic-style', 'SFDGraphicStyle', g,
+    for graphic in GRAPHIC_IDENTS:
+        kinds.append(('sf:graphic-style', styled(ids, 'sf:graphic-style', 'SFDGraphicStyle', graphic,
                                                  content=no_fill_no_stroke())[0]))
     null_char = el('sf:characterstyle', [('sf:ident', 'character-style-null'), ('sf:name', 'None'),
                                          ('sfa:ID', ids.take('SFWPCharacterStyle'))], pmap())
@@ -173,19 +173,19 @@ def theme_stylesheet(ids):
     for lay in THEME_LAYOUTS:
         content = ''
         if lay in LAYOUT_PARAGRAPHS:
-            p, pid = para(ids, LAYOUT_PARAGRAPHS[lay], 'paragraph-style-default')
+            paragraph_xml, pid = para(ids, LAYOUT_PARAGRAPHS[lay], 'paragraph-style-default')
             nested_paragraphs.append(pid)
-            content = prop('sf:layoutParagraphStyle', p)
+            content = prop('sf:layoutParagraphStyle', paragraph_xml)
         if lay in ('textboxLayoutStyleID', 'shapeLayoutStyleID'):
             # Text boxes sit where the page's text stood: no inset.
             content += prop('sf:padding', el('sf:padding', [('sf:bottom', '0'), ('sf:left', '0'),
                                                              ('sf:right', '0'), ('sf:top', '0')]))
-        s, lid = layout(ids, lay, None, content)
+        style, lid = layout(ids, lay, None, content)
         layouts.append(lid)
-        kinds.append(('sf:layoutstyle', s))
-    for i in range(8):
+        kinds.append(('sf:layoutstyle', style))
+    for position in range(8):
         kinds.append(('sf:layoutstyle-ref', el('sf:layoutstyle-ref',
-                                               [('sfa:IDREF', (layouts + nested_layouts)[i])])))
+                                               [('sfa:IDREF', (layouts + nested_layouts)[position])])))
     kinds.append(('sf:connection-style', el('sf:connection-style', [
         ('sf:ident', 'connectionStyleID'), ('sfa:ID', 'SFDConnectionStyle-0')], pmap(no_fill_no_stroke()))))
     lists = []
@@ -193,28 +193,28 @@ def theme_stylesheet(ids):
         pairs = [('sf:ident', ident), ('sf:name', name), ('sfa:ID', ids.take('SFWPListStyle'))]
         lists.append(pairs[-1][1])
         kinds.append(('sf:liststyle', el('sf:liststyle', pairs, pmap())))
-    for i in range(4):
-        kinds.append(('sf:liststyle-ref', el('sf:liststyle-ref', [('sfa:IDREF', lists[i % 2])])))
+    for position in range(4):
+        kinds.append(('sf:liststyle-ref', el('sf:liststyle-ref', [('sfa:IDREF', lists[position % 2])])))
     paragraphs = []
     for ident in THEME_PARAGRAPHS:
         if ident == 'paragraph-style-default':
-            s, pid = para(ids, ident, None, text_props('18'), name='Free Form')
+            style, pid = para(ids, ident, None, text_props('18'), name='Free Form')
         else:
-            s, pid = para(ids, ident, 'paragraph-style-default')
+            style, pid = para(ids, ident, 'paragraph-style-default')
         paragraphs.append(pid)
-        kinds.append(('sf:paragraphstyle', s))
+        kinds.append(('sf:paragraphstyle', style))
     targets = paragraphs + nested_paragraphs
-    for i in range(52):
-        kinds.append(('sf:paragraphstyle-ref', el('sf:paragraphstyle-ref', [('sfa:IDREF', targets[i % len(targets)])])))
+    for position in range(52):
+        kinds.append(('sf:paragraphstyle-ref', el('sf:paragraphstyle-ref', [('sfa:IDREF', targets[position % len(targets)])])))
     kinds.append(('sf:chart-style', el('sf:chart-style', [('sf:ident', 'chartStyleID'),
                                                           ('sfa:ID', 'SFRChartStyle-0')], pmap())))
-    for i in range(2):
-        kinds.append(('sf:chart-series-style-ref', el('sf:chart-series-style-ref', [('sfa:IDREF', series[i])])))
+    for position in range(2):
+        kinds.append(('sf:chart-series-style-ref', el('sf:chart-series-style-ref', [('sfa:IDREF', series[position])])))
     kinds.append(('sf:tabular-style', styled(ids, 'sf:tabular-style', 'SFTTableStyle', 'tabular-default-style-id')[0]))
-    for i in range(2):
-        kinds.append(('sf:cell-style-ref', el('sf:cell-style-ref', [('sfa:IDREF', cells[i])])))
+    for position in range(2):
+        kinds.append(('sf:cell-style-ref', el('sf:cell-style-ref', [('sfa:IDREF', cells[position])])))
     assert len(kinds) == 118, len(kinds)
-    styles = ''.join(x for _, x in kinds)
+    styles = ''.join(xml for _, xml in kinds)
     return el('key:stylesheet', [('sfa:ID', ids.take('SFSStylesheet'))],
               el('sf:styles', (), styles) + el('sf:anon-styles'))
 
@@ -245,61 +245,62 @@ MASTER_VECTORS = ['tabular-default-body-vector-style-id', 'tabular-default-borde
                   'tabular-default-header-separator-vector-style-id', 'tabular-default-grl-0-vector-style-id']
 
 
-def geometry(ids, w, h, x, y):
+def geometry(ids, width, height, left, top):
     return el('sf:geometry', [('sfa:ID', ids.take('SFDAffineGeometry'))],
-              el('sf:naturalSize', [('sfa:w', w), ('sfa:h', h)]) + el('sf:size', [('sfa:w', w), ('sfa:h', h)]) +
-              el('sf:position', [('sfa:x', x), ('sfa:y', y)]))
+              el('sf:naturalSize', [('sfa:w', width), ('sfa:h', height)]) +
+              el('sf:size', [('sfa:w', width), ('sfa:h', height)]) +
+              el('sf:position', [('sfa:x', left), ('sfa:y', top)]))
 
 
-def master_stylesheet(ids, k, shown):
+def master_stylesheet(ids, index, shown):
     parts = []
     visible = lambda which: '1' if which in shown else '0'
-    parts.append(el('sf:slide-style', [('sf:ident', 'slideStyleID'), ('sfa:ID', 'BGSlideStyle-%d' % k),
+    parts.append(el('sf:slide-style', [('sf:ident', 'slideStyleID'), ('sfa:ID', 'BGSlideStyle-%d' % index),
                                         ('sfa:sfclass', '')],
                     pmap(prop('sf:titlePlaceholderVisibility', number(visible('title'), 'c')) +
                          prop('sf:bodyPlaceholderVisibility', number(visible('body'), 'c')))))
     placeholder_ids = []
     for ident in ('titlePlaceholderStyleID', 'bodyPlaceholderStyleID', 'objectPlaceholderStyleID',
                   'slideNumberPlaceholderStyleID'):
-        s, sid = styled(ids, 'sf:placeholder-style', 'BGPlaceholderStyle', ident, extra=[])
+        style, sid = styled(ids, 'sf:placeholder-style', 'BGPlaceholderStyle', ident, extra=[])
         placeholder_ids.append(sid)
-        parts.append(s)
-    for g in GRAPHIC_IDENTS[:3]:
-        parts.append(styled(ids, 'sf:graphic-style', 'SFDGraphicStyle', g, g, no_fill_no_stroke())[0])
+        parts.append(style)
+    for graphic in GRAPHIC_IDENTS[:3]:
+        parts.append(styled(ids, 'sf:graphic-style', 'SFDGraphicStyle', graphic, graphic, no_fill_no_stroke())[0])
     paragraph_ids = []
     for ident in MASTER_PARAGRAPHS:
         parent = ident if not ident.startswith('paragraph-style-master') else 'paragraph-style-default'
-        s, pid = para(ids, ident, parent)
+        style, pid = para(ids, ident, parent)
         paragraph_ids.append(pid)
-        parts.append(s)
+        parts.append(style)
     for ident in MASTER_LAYOUTS:
         parts.append(layout(ids, ident, ident)[0])
     for cell, paragraph, lay in MASTER_CELLS:
-        s, _, pid, _ = cell_style(ids, cell, paragraph, lay)
+        style, _, pid, _ = cell_style(ids, cell, paragraph, lay)
         paragraph_ids.append(pid)
-        parts.append(s)
-    for v in MASTER_VECTORS:
-        parts.append(styled(ids, 'sf:vector-style', 'SFTVectorStyle', v, v)[0])
+        parts.append(style)
+    for vector in MASTER_VECTORS:
+        parts.append(styled(ids, 'sf:vector-style', 'SFTVectorStyle', vector, vector)[0])
     parts.append(el('sf:characterstyle', [('sf:ident', 'character-style-null'), ('sf:parent-ident', 'character-style-null'),
                                           ('sfa:ID', ids.take('SFWPCharacterStyle'))], pmap()))
     parts.append(el('sf:liststyle', [('sf:ident', 'list-style-default'), ('sf:parent-ident', 'list-style-default'),
                                      ('sfa:ID', ids.take('SFWPListStyle'))], pmap()))
     parts.append(styled(ids, 'sf:tabular-style', 'SFTTableStyle', 'tabular-default-style-id',
                         'tabular-default-style-id')[0])
-    i = 0
+    filler = 0
     while len(parts) < MASTER_STYLE_COUNT:
-        parts.append(el('sf:paragraphstyle-ref', [('sfa:IDREF', paragraph_ids[i % len(paragraph_ids)])]))
-        i += 1
-    sheet = el('key:stylesheet', [('sfa:ID', 'SFSStylesheet-%d' % (k + 1))],
+        parts.append(el('sf:paragraphstyle-ref', [('sfa:IDREF', paragraph_ids[filler % len(paragraph_ids)])]))
+        filler += 1
+    sheet = el('key:stylesheet', [('sfa:ID', 'SFSStylesheet-%d' % (index + 1))],
                el('sf:styles', (), ''.join(parts)) + el('sf:anon-styles') +
                el('sf:parent-ref', [('sfa:IDREF', 'SFSStylesheet-0')]))
     return sheet, placeholder_ids, len(parts)
 
 
-def master(ids, k, name, shown, photo):
-    sheet, ph, count = master_stylesheet(ids, k, shown)
+def master(ids, index, name, shown, photo):
+    sheet, ph, count = master_stylesheet(ids, index, shown)
     assert 74 <= count <= 76
-    out = sheet + el('key:style-ref', [('sfa:IDREF', 'BGSlideStyle-%d' % k)])
+    out = sheet + el('key:style-ref', [('sfa:IDREF', 'BGSlideStyle-%d' % index)])
     boxes = {'title': ('960', '120', '32', '40'), 'body': ('960', '520', '32', '200'),
              'object': ('960', '520', '32', '200'), 'number': ('60', '30', '482', '730')}
     for tag, prefix, key, style in (
@@ -307,49 +308,49 @@ def master(ids, k, name, shown, photo):
             ('key:body-placeholder', 'BGBodyPlaceholderInfo', 'body', ph[1]),
             ('key:object-placeholder', 'BGObjectPlaceholderInfo', 'object', ph[2]),
             ('key:slide-number-placeholder', 'BGSlideNumberPlaceholderInfo', 'number', ph[3])):
-        out += el(tag, [('sfa:ID', '%s-%d' % (prefix, k))],
+        out += el(tag, [('sfa:ID', '%s-%d' % (prefix, index))],
                   geometry(ids, *boxes[key]) + el('sf:style', (), el('sf:placeholder-style-ref', [('sfa:IDREF', style)])))
     refs = ''.join(el('key:%s-placeholder-ref' % which, [('sfa:IDREF', '%s-%d' % (
-        'BGTitlePlaceholderInfo' if which == 'title' else 'BGBodyPlaceholderInfo', k))]) for which in shown)
+        'BGTitlePlaceholderInfo' if which == 'title' else 'BGBodyPlaceholderInfo', index))]) for which in shown)
     layers = ''
     for layer, drawables in ((0, refs), (1, None)):
         if drawables is None:
-            drawables = photo_media(ids, k) if photo else ''
+            drawables = photo_media(ids, index) if photo else ''
         layers += el('sf:layer', [('sfa:ID', ids.take('SFDLayerInfo'))],
                      el('sf:type', [('sfa:ID', ids.take('NSArray'))], el('sf:string', [('sfa:string', 'BGMasterSlideLayer')])) +
                      el('sf:drawables', [('sfa:ID', ids.take('NSMutableArray'))], drawables) +
                      el('sf:guides', [('sfa:ID', ids.take('NSMutableSet'))]))
-    out += el('key:page', [('sfa:ID', 'SFDPageInfo-%d' % k)],
+    out += el('key:page', [('sfa:ID', 'SFDPageInfo-%d' % index)],
               geometry(ids, '0', '0', '0', '0') + el('sf:layers', [('sfa:ID', ids.take('NSMutableArray'))], layers))
     thumb = el('key:binary', [('sfa:ID', ids.take('SFRImageBinary'))],
                el('sf:size', [('sfa:h', '45'), ('sfa:w', '60')]) +
-               el('sf:data', [('sf:displayname', 'thumbs/mt0-%d.jpg' % k), ('sf:path', 'thumbs/mt0-%d.jpg' % k),
+               el('sf:data', [('sf:displayname', 'thumbs/mt0-%d.jpg' % index), ('sf:path', 'thumbs/mt0-%d.jpg' % index),
                               ('sf:sharable', 'false'), ('sfa:ID', ids.take('SFEData'))]))
     out += el('key:thumbnails', [('sfa:ID', ids.take('NSMutableArray'))], thumb)
     for tag in ('key:events', 'key:sticky-notes', 'key:build-chunks'):
         out += el(tag, [('sfa:ID', ids.take('NSMutableArray'))])
-    return el('key:master-slide', [('sfa:ID', 'BGMasterSlide-%d' % k), ('key:name', name)], out)
+    return el('key:master-slide', [('sfa:ID', 'BGMasterSlide-%d' % index), ('key:name', name)], out)
 
 
-def photo_media(ids, k):
-    path = 'Shared/master-photo-%d.jpg' % k
+def photo_media(ids, index):
+    path = 'Shared/master-photo-%d.jpg' % index
     data = el('sf:data', [('sf:displayname', path), ('sf:path', path), ('sf:sharable', 'true'),
                           ('sfa:ID', ids.take('SFEData'))])
     binary = el('sf:unfiltered', [('sfa:ID', ids.take('SFRImageBinary'))],
                 el('sf:size', [('sfa:h', '480'), ('sfa:w', '640')]) + data)
-    return el('sf:media', [('sfa:ID', 'SFDImageInfo-%d' % k)],
+    return el('sf:media', [('sfa:ID', 'SFDImageInfo-%d' % index)],
               geometry(ids, '640', '480', '352', '144') +
               el('sf:style', (), el('sf:graphic-style-ref', [('sfa:IDREF', 'SFDGraphicStyle-1')])) +
-              el('sf:content', (), el('sf:image-media', [('sfa:ID', 'SFDImageMedia-%d' % k)],
-                                      el('sf:filtered-image', [('sfa:ID', 'SFRFilteredImage-%d' % k)], binary))))
+              el('sf:content', (), el('sf:image-media', [('sfa:ID', 'SFDImageMedia-%d' % index)],
+                                      el('sf:filtered-image', [('sfa:ID', 'SFRFilteredImage-%d' % index)], binary))))
 
 
 def build():
     ids = Ids()
     sheet = theme_stylesheet(ids)
-    masters = ''.join(master(ids, k, *m) for k, m in enumerate(MASTERS))
+    masters = ''.join(master(ids, index, *spec) for index, spec in enumerate(MASTERS))
     ids.next['SFSStylesheet'] = 15
-    order = ''.join(el('key:master-slide-ref', [('sfa:IDREF', 'BGMasterSlide-%d' % k)]) for k in MASTER_ORDER)
+    order = ''.join(el('key:master-slide-ref', [('sfa:IDREF', 'BGMasterSlide-%d' % index)]) for index in MASTER_ORDER)
     text = ('/>' + sheet + el('key:master-slides', [('sfa:ID', 'NSMutableArray-42')], masters) +
             '</key:theme></key:theme-list>' +
             el('key:master-order', [('sfa:ID', 'NSMutableArray-199')], order))
@@ -363,11 +364,11 @@ def main():
     chunk = 16000  # keeps every literal well below compiler limits
     lines = ['// Generated by tools/make_keynote_theme.py; do not edit.',
              '// The constant part of the theme list, after the key:size head.']
-    for i in range(0, len(text), chunk):
-        lines.append('R"KT(' + text[i:i + chunk] + ')KT",')
+    for start in range(0, len(text), chunk):
+        lines.append('R"KT(' + text[start:start + chunk] + ')KT",')
     out = os.path.join(root, 'keynote', 'KeynoteThemeData.inc')
-    with open(out, 'w', encoding='ascii') as f:
-        f.write('\n'.join(lines) + '\n')
+    with open(out, 'w', encoding='ascii') as target:
+        target.write('\n'.join(lines) + '\n')
     print('%s: %d characters' % (out, len(text)))
 
 
