@@ -87,6 +87,33 @@ TEST_F(Shapes, PageTextBoxesByAngle) {
     }
 }
 
+TEST_F(Shapes, VerticalBoxHoldsItsWholeLine) {
+    // The reader's font sets the line longer than the page's glyphs: the box
+    // grows along the line from the end where the line starts (the bottom
+    // for upward text, the top for downward text), with 3 % of room; a line
+    // that fits keeps the box as it was.
+    struct { int angle; float measured; const wchar_t* geometry; } cases[] = {
+        {90, 150.0f, L"margin-left:300.000pt;margin-top:63.500pt;width:14.000pt;height:156.500pt;"},
+        {270, 150.0f, L"margin-left:300.000pt;margin-top:100.000pt;width:14.000pt;height:156.500pt;"},
+        {90, 100.0f, L"margin-left:300.000pt;margin-top:98.000pt;width:14.000pt;height:122.000pt;"},
+    };
+    for (const auto& c : cases) {
+        CTextBox box;
+        box.m_layout = CLayout(300, 100, 14, 120);
+        box.m_iAngle = c.angle;
+        CTextWord* first = Word(L"Sample");
+        CTextWord* second = Word(L"Bottom");
+        // Two words and the space between them, as the width callback measured them.
+        first->m_sizeText = CSize(c.measured / 2 - 2.0f, 12);
+        first->m_sizeSpace = CSize(4.0f, 12);
+        first->m_iSpaceCount = 1;
+        second->m_sizeText = CSize(c.measured / 2 - 2.0f, 12);
+        box.m_pText = Block({Section({Line({first, second})})}, CLayout(300, 100, 14, 120));
+        const std::wstring xml = CTextboxWriter::writeRotatedTextbox(rels, box, 1);
+        EXPECT_NE(StyleOf(xml, L"v:shape").find(c.geometry), std::wstring::npos) << c.angle << " " << c.measured;
+    }
+}
+
 TEST_F(Shapes, StraightSegmentPath) {
     std::unique_ptr<CGraphicsLine> g(Graphic({Straight(100, 200, 150, 200)}, CLayout(100, 199.5f, 50, 1)));
     const std::wstring xml = CGraphWriter::writeGraph(*g, rels, true);
