@@ -8,6 +8,13 @@
 
 namespace nsDocxWriter {
 
+const wchar_t* const kTextBoxShapeType =
+    L"\n\t\t<v:shapetype id=\"_x0000_t202\" o:spt=\"202\" coordsize=\"21600,21600\" "
+    L"path=\"m,l,21600r21600,l21600,xe\">"
+    L"\n\t\t\t<v:stroke joinstyle=\"miter\"/>"
+    L"\n\t\t\t<v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/>"
+    L"\n\t\t</v:shapetype>";
+
 namespace {
 
 std::wstring F(float v) { return PointsText(v); }
@@ -50,11 +57,7 @@ std::wstring CTextboxWriter::textboxShape(float x, float y, float w, float h, co
                                           const std::wstring& body) {
     std::wstring r = L"\n\t<w:pict>";
     r += L"\n\t\t<w10:wrap type=\"none\"/>";
-    r += L"\n\t\t<v:shapetype id=\"_x0000_t202\" o:spt=\"202\" coordsize=\"21600,21600\" "
-         L"path=\"m,l,21600r21600,l21600,xe\">";
-    r += L"\n\t\t\t<v:stroke joinstyle=\"miter\"/>";
-    r += L"\n\t\t\t<v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/>";
-    r += L"\n\t\t</v:shapetype>";
+    r += kTextBoxShapeType;
     r += L"\n\t\t<v:shape style=\"position:absolute;margin-left:" + F(x) + L"pt;margin-top:" + F(y) + L"pt;width:" +
          F(w) + L"pt;height:" + F(h) +
          L"pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:0\" "

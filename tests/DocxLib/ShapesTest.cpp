@@ -258,6 +258,42 @@ TEST_F(Shapes, PageOrderAndOverlap) {
     EXPECT_TRUE(EndsWith(xml, L"</w:pPr>\n\t</w:p>"));
 }
 
+TEST_F(Shapes, TextBoxTypeDefinedBesideThePictureType) {
+    // LibreOffice drew no first text box after the picture shape type unless
+    // the text-box type was defined beforehand; a page without text boxes
+    // keeps the picture type alone.
+    dvtest::ScratchDir dir;
+    std::filesystem::create_directories(dir.path() / "word/media/image");
+    const std::wstring pictureTypeEnd = L"<o:lock v:ext=\"edit\" aspectratio=\"t\"/>\n\t\t</v:shapetype>";
+    for (bool withBox : {true, false}) {
+        auto page = Page();
+        page->m_lstImages.push_back(Picture(CLayout(272, 86, 20, 20), "x", 3));
+        if (withBox) {
+            CTextBox* box = new CTextBox();
+            box->m_iAngle = 90;
+            box->m_layout = CLayout(500, 100, 14, 100);
+            box->m_pText = Block({Section({Line({Word(L"rot")})})}, box->m_layout);
+            page->m_vecTextBoxes.push_back(box);
+        }
+        int pictures = 0;
+        const std::wstring xml =
+            CPageWriter::getPageString(*page, rels, dir.path().wstring(), pictures, true, false, 1, emFlowLayout);
+        const size_t types = xml.find(pictureTypeEnd);
+        ASSERT_NE(types, std::wstring::npos);
+        const std::wstring after = xml.substr(types + pictureTypeEnd.size());
+        if (withBox) {
+            EXPECT_EQ(after.find(std::wstring(nsDocxWriter::kTextBoxShapeType) + L"\n\t</w:pict>"), 0u);
+            // The box still defines the type itself.
+            EXPECT_EQ(Count(xml, L"<v:shapetype id=\"_x0000_t202\""), 2u);
+            EXPECT_EQ(Count(xml, L"<w:r>\n\t<w:pict>"), 3u);
+        } else {
+            EXPECT_EQ(after.find(L"\n\t</w:pict>"), 0u);
+            EXPECT_EQ(Count(xml, L"_x0000_t202"), 0u);
+        }
+        rels.clear();
+    }
+}
+
 TEST_F(Shapes, FlowsOfTheLastPageAndPagesWithoutText) {
     auto page = Page();
     for (const wchar_t* t : {L"one", L"two", L"three"})

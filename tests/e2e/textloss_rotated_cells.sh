@@ -2,8 +2,8 @@
 # Rotated and vertical text keeps every word in Word output: a vertical line
 # that opens with a one-glyph piece keeps the blanks between its words, a
 # vertical sentence is drawn whole by LibreOffice (its box is long enough for
-# the reader's font), and pieces of one word drawn apart in the PDF stay one
-# word. LibreOffice reads the documents back; the real document beside the
+# the reader's font), vertical boxes after a picture are drawn, and pieces of
+# one word drawn apart in the PDF stay one word. LibreOffice reads the documents back; the real document beside the
 # project is checked when it is there.
 set -uo pipefail
 BIN="${DV_BIN:?}/docuvane"
@@ -52,6 +52,10 @@ if command -v soffice > /dev/null; then
   seen=$(drawn "$work/out/vertical_cells.docx")
   has "$seen" "a Page read a" "LibreOffice drawing of the vertical lines"
   has "$seen" "Sample Vertical Text From Bottom" "LibreOffice drawing of the vertical sentence"
+  # After a picture, the first box used to be drawn short or not at all.
+  convert "$FIX/vertical_beside_picture.pdf"
+  seen=$(drawn "$work/out/vertical_beside_picture.docx")
+  has "$seen" "read a Page read a Page read a" "LibreOffice drawing of vertical lines after a picture"
   seen=$(plain "$work/out/touching_pieces.docx")
   for w in "30.34" "Description" "Hello" "two words"; do has "$seen" "$w" "LibreOffice text of the pieces"; done
 else
@@ -72,6 +76,7 @@ if [ -f "$real" ]; then
     seen=$(drawn "$docx")
     has "$seen" "Sample Vertical Text From Bottom" "LibreOffice drawing of tables-rotated-cells"
     has "$seen" "to Top and From Left to Right" "LibreOffice drawing of tables-rotated-cells"
+    has "$seen" "Document.getTo C()" "LibreOffice drawing of tables-rotated-cells"
     lacks "$seen" "aPagereada" "LibreOffice drawing of tables-rotated-cells"
   fi
 else
