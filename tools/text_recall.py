@@ -41,12 +41,18 @@ def norm_words(text):
 
 
 def docx_text(path):
+    """The text a reader sees: the characters of w:t elements, with tabs,
+    breaks and paragraph ends as separators. The writer indents its XML, so
+    the white space between two runs of one word is markup, not text; reading
+    it as text would split every word the writer set in two runs."""
     xml = zipfile.ZipFile(path).read("word/document.xml").decode("utf-8")
-    xml = re.sub(r"<w:tab/>|<w:br/>|</w:p>", " ", xml)
-    xml = re.sub(r"<[^>]+>", "", xml)
+    parts = []
+    for m in re.finditer(r"<w:t(?:\s[^>]*)?>([^<]*)</w:t>|<w:t(?:\s[^>]*)?/>|<w:tab\s*/>|<w:br\b[^>]*/>|</w:p>", xml):
+        parts.append(m.group(1) if m.group(1) is not None else " ")
+    text = "".join(parts)
     for a, b in (("&lt;", "<"), ("&gt;", ">"), ("&quot;", '"'), ("&apos;", "'"), ("&amp;", "&")):
-        xml = xml.replace(a, b)
-    return xml
+        text = text.replace(a, b)
+    return text
 
 
 def lcs(a, b):

@@ -96,7 +96,19 @@ std::wstring CPageWriter::getPageString(const nsPDFData::CTextPage& page, Relati
             o.m_pImage = img;
             order.push_back(o);
         }
-        if (!page.m_lstImages.empty()) shapes.push_back(kPictureShapeType);
+        if (!page.m_lstImages.empty()) {
+            std::wstring types = kPictureShapeType;
+            // LibreOffice never draws the first text box that follows the
+            // picture shape type when that box brings its own definition of
+            // the text-box type: a rotated cell kept only its highlight.
+            // Defined here beside the picture type, the boxes are all drawn;
+            // each still carries its own definition for other readers.
+            if (!page.m_vecTextBoxes.empty()) {
+                static const std::wstring pictEnd = L"\n\t</w:pict>";
+                types.insert(types.size() - pictEnd.size(), kTextBoxShapeType);
+            }
+            shapes.push_back(types);
+        }
         std::sort(order.begin(), order.end(),
                   [](const GraphicsImageObject& a, const GraphicsImageObject& b) { return a.m_iSeqNum < b.m_iSeqNum; });
         for (const GraphicsImageObject& o : order) {

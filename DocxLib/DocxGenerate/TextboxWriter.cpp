@@ -1,11 +1,19 @@
 #include "DocxLib/DocxGenerate/TextboxWriter.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Common/StringHelper.h"
 #include "DocxLib/DocxGenerate/BlockWriter.h"
 
 namespace nsDocxWriter {
+
+const wchar_t* const kTextBoxShapeType =
+    L"\n\t\t<v:shapetype id=\"_x0000_t202\" o:spt=\"202\" coordsize=\"21600,21600\" "
+    L"path=\"m,l,21600r21600,l21600,xe\">"
+    L"\n\t\t\t<v:stroke joinstyle=\"miter\"/>"
+    L"\n\t\t\t<v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/>"
+    L"\n\t\t</v:shapetype>";
 
 namespace {
 
@@ -18,17 +26,38 @@ bool HoldsOnlyTable(const nsPDFData::CTextLine& content) {
            child->m_lstTextLines.front()->m_type == nsPDFData::CTextBase::emTable;
 }
 
+// The reader sets a vertical line in a box no longer than the line a little
+// sooner than its glyph advances say: LibreOffice moved the last word of a
+// 168 pt line into a second, clipped column of a 169.5 pt box. Three per
+// cent of room keeps such lines whole.
+constexpr float kReaderLineRoom = 1.03f;
+
+// What the reader needs along the line: the longest line of the box as the
+// width callback measured it for the line compression (glyphs and counted
+// spaces, before any tightening), with the reader's room. Zero when the
+// words were never measured.
+float MeasuredLineLength(const nsPDFData::CTextBase* node) {
+    const nsPDFData::CTextLine* line = dynamic_cast<const nsPDFData::CTextLine*>(node);
+    if (!line) return 0.0f;
+    float longest = 0.0f;
+    for (const nsPDFData::CTextBase* child : line->m_lstTextLines) longest = std::max(longest, MeasuredLineLength(child));
+    float length = 0.0f;
+    for (const nsPDFData::CTextBase* b : line->m_lstTextWords) {
+        const nsPDFData::CTextWord* w = dynamic_cast<const nsPDFData::CTextWord*>(b);
+        if (!w || !(w->m_sizeText.sx > 0)) continue;
+        length += w->m_sizeText.sx;
+        if (w->m_iSpaceCount > 0 && w->m_sizeSpace.sx > 0) length += w->m_iSpaceCount * w->m_sizeSpace.sx;
+    }
+    return std::max(longest, length * kReaderLineRoom);
+}
+
 }  // namespace
 
 std::wstring CTextboxWriter::textboxShape(float x, float y, float w, float h, const std::wstring& textboxElement,
                                           const std::wstring& body) {
     std::wstring r = L"\n\t<w:pict>";
     r += L"\n\t\t<w10:wrap type=\"none\"/>";
-    r += L"\n\t\t<v:shapetype id=\"_x0000_t202\" o:spt=\"202\" coordsize=\"21600,21600\" "
-         L"path=\"m,l,21600r21600,l21600,xe\">";
-    r += L"\n\t\t\t<v:stroke joinstyle=\"miter\"/>";
-    r += L"\n\t\t\t<v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/>";
-    r += L"\n\t\t</v:shapetype>";
+    r += kTextBoxShapeType;
     r += L"\n\t\t<v:shape style=\"position:absolute;margin-left:" + F(x) + L"pt;margin-top:" + F(y) + L"pt;width:" +
          F(w) + L"pt;height:" + F(h) +
          L"pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:0\" "
@@ -66,12 +95,15 @@ std::wstring CTextboxWriter::writeRotatedTextbox(RelationshipList& rels, const n
     const nsPDFData::CTextLine* content = dynamic_cast<const nsPDFData::CTextLine*>(box.m_pText);
     if (!content) return std::wstring();
     const nsPDFData::CLayout& b = box.m_layout;
+    // A box shorter than its text in the reader's font loses the words that
+    // do not fit: it grows along the line, from the end where the line starts.
+    const float length = std::max(b.siz.sy + 2.0f, MeasuredLineLength(content) + 2.0f);
     if (std::abs(box.m_iAngle - 90) <= 1)
-        return textboxShape(b.pos.x, b.pos.y - 2.0f, b.siz.sx, b.siz.sy + 2.0f,
+        return textboxShape(b.pos.x, b.pos.y + b.siz.sy - length, b.siz.sx, length,
                    L"\n\t\t\t<v:textbox inset=\"0,0,0,0\" style=\"layout-flow:vertical;mso-layout-flow-alt:bottom-to-top\">",
                    CBlockWriter::writeRotatedBlock(*content, pageNumber, rels));
     if (std::abs(box.m_iAngle - 270) <= 1)
-        return textboxShape(b.pos.x, b.pos.y, b.siz.sx, b.siz.sy + 2.0f,
+        return textboxShape(b.pos.x, b.pos.y, b.siz.sx, length,
                    L"\n\t\t\t<v:textbox inset=\"0,0,0,0\" style=\"layout-flow:vertical\">",
                    CBlockWriter::writeRotatedBlock(*content, pageNumber, rels));
     return writeTextbox(rels, content->m_layout, pageNumber, *content);

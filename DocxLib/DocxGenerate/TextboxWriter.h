@@ -9,6 +9,9 @@
 
 namespace nsDocxWriter {
 
+// The text-box shape type every box defines before its shape.
+extern const wchar_t* const kTextBoxShapeType;
+
 class CTextboxWriter {
 public:
     static std::wstring writeTextbox(RelationshipList& rels, const nsPDFData::CLayout& box, int pageNumber,

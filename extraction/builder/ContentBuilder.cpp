@@ -416,6 +416,12 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
             CTextLine* boxLine = nullptr;
             CTextBox* box = nullptr;
             bool decided = false;
+            // Whether the box's own angle comes from the order of its glyphs.
+            // A box opened by a one-glyph span starts with the matrix's angle,
+            // which can be off by a degree or point the wrong way; the next
+            // span then orders it, even when that span settled its own
+            // direction from its glyphs.
+            bool boxOrdered = false;
             for (const nsDvEngine::sTextSpan& sp : el.spans) {
                 if (sp.seq < 0 || sp.ignore > 0) continue;
                 if (sp.bbox.x1 < 0 || sp.bbox.y1 < 0 || sp.bbox.x0 > pageW || sp.bbox.y0 > pageH) continue;
@@ -495,10 +501,11 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                 if (vertical) {
                     if (boxLine) {
                         boxLine->m_lstTextWords.push_back(word);
-                        if (!decided) {
+                        if (!boxOrdered) {
                             box->m_iAngle =
                                 boxLine->m_lstTextWords.front()->m_layout.pos.y > word->m_layout.pos.y ? 90 : 270;
                             decided = true;
+                            boxOrdered = true;
                         }
                     } else {
                         box = new CTextBox();
@@ -507,6 +514,7 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                         boxLine->m_lstTextWords.push_back(word);
                         box->m_pText = boxLine;
                         box->m_iAngle = angle;
+                        boxOrdered = decided;
                         page->m_vecTextBoxes.push_back(box);
                     }
                     continue;

@@ -87,6 +87,33 @@ TEST_F(Shapes, PageTextBoxesByAngle) {
     }
 }
 
+TEST_F(Shapes, VerticalBoxHoldsItsWholeLine) {
+    // The reader's font sets the line longer than the page's glyphs: the box
+    // grows along the line from the end where the line starts (the bottom
+    // for upward text, the top for downward text), with 3 % of room; a line
+    // that fits keeps the box as it was.
+    struct { int angle; float measured; const wchar_t* geometry; } cases[] = {
+        {90, 150.0f, L"margin-left:300.000pt;margin-top:63.500pt;width:14.000pt;height:156.500pt;"},
+        {270, 150.0f, L"margin-left:300.000pt;margin-top:100.000pt;width:14.000pt;height:156.500pt;"},
+        {90, 100.0f, L"margin-left:300.000pt;margin-top:98.000pt;width:14.000pt;height:122.000pt;"},
+    };
+    for (const auto& c : cases) {
+        CTextBox box;
+        box.m_layout = CLayout(300, 100, 14, 120);
+        box.m_iAngle = c.angle;
+        CTextWord* first = Word(L"Sample");
+        CTextWord* second = Word(L"Bottom");
+        // Two words and the space between them, as the width callback measured them.
+        first->m_sizeText = CSize(c.measured / 2 - 2.0f, 12);
+        first->m_sizeSpace = CSize(4.0f, 12);
+        first->m_iSpaceCount = 1;
+        second->m_sizeText = CSize(c.measured / 2 - 2.0f, 12);
+        box.m_pText = Block({Section({Line({first, second})})}, CLayout(300, 100, 14, 120));
+        const std::wstring xml = CTextboxWriter::writeRotatedTextbox(rels, box, 1);
+        EXPECT_NE(StyleOf(xml, L"v:shape").find(c.geometry), std::wstring::npos) << c.angle << " " << c.measured;
+    }
+}
+
 TEST_F(Shapes, StraightSegmentPath) {
     std::unique_ptr<CGraphicsLine> g(Graphic({Straight(100, 200, 150, 200)}, CLayout(100, 199.5f, 50, 1)));
     const std::wstring xml = CGraphWriter::writeGraph(*g, rels, true);
@@ -229,6 +256,42 @@ TEST_F(Shapes, PageOrderAndOverlap) {
     // The page's only flow: bookmark in its first paragraph, wrapped section.
     EXPECT_LT(xml.find(L"PageMark1"), text);
     EXPECT_TRUE(EndsWith(xml, L"</w:pPr>\n\t</w:p>"));
+}
+
+TEST_F(Shapes, TextBoxTypeDefinedBesideThePictureType) {
+    // LibreOffice drew no first text box after the picture shape type unless
+    // the text-box type was defined beforehand; a page without text boxes
+    // keeps the picture type alone.
+    dvtest::ScratchDir dir;
+    std::filesystem::create_directories(dir.path() / "word/media/image");
+    const std::wstring pictureTypeEnd = L"<o:lock v:ext=\"edit\" aspectratio=\"t\"/>\n\t\t</v:shapetype>";
+    for (bool withBox : {true, false}) {
+        auto page = Page();
+        page->m_lstImages.push_back(Picture(CLayout(272, 86, 20, 20), "x", 3));
+        if (withBox) {
+            CTextBox* box = new CTextBox();
+            box->m_iAngle = 90;
+            box->m_layout = CLayout(500, 100, 14, 100);
+            box->m_pText = Block({Section({Line({Word(L"rot")})})}, box->m_layout);
+            page->m_vecTextBoxes.push_back(box);
+        }
+        int pictures = 0;
+        const std::wstring xml =
+            CPageWriter::getPageString(*page, rels, dir.path().wstring(), pictures, true, false, 1, emFlowLayout);
+        const size_t types = xml.find(pictureTypeEnd);
+        ASSERT_NE(types, std::wstring::npos);
+        const std::wstring after = xml.substr(types + pictureTypeEnd.size());
+        if (withBox) {
+            EXPECT_EQ(after.find(std::wstring(nsDocxWriter::kTextBoxShapeType) + L"\n\t</w:pict>"), 0u);
+            // The box still defines the type itself.
+            EXPECT_EQ(Count(xml, L"<v:shapetype id=\"_x0000_t202\""), 2u);
+            EXPECT_EQ(Count(xml, L"<w:r>\n\t<w:pict>"), 3u);
+        } else {
+            EXPECT_EQ(after.find(L"\n\t</w:pict>"), 0u);
+            EXPECT_EQ(Count(xml, L"_x0000_t202"), 0u);
+        }
+        rels.clear();
+    }
 }
 
 TEST_F(Shapes, FlowsOfTheLastPageAndPagesWithoutText) {

@@ -135,3 +135,26 @@ TEST(Type3Fonts, ABoxStatedInOtherUnitsDoesNotMoveWordsOffTheirLine) {
     EXPECT_GT(std::min(latin.pos.y + latin.siz.sy, t3.pos.y + t3.siz.sy) - std::max(latin.pos.y, t3.pos.y),
               0.8f * latin.siz.sy);
 }
+
+TEST(VerticalText, ALineOpenedByOneGlyphReadsInTheDirectionOfItsWords) {
+    // Every line of the fixture reads upwards; the second and the vertical
+    // sentence's pieces open with a one-glyph piece ("a", "Sam" after the
+    // matrix a hair off the quarter turn). Any box at 269 degrees instead of
+    // 90 has its words glued ("aPagereada") by the writers.
+    CMuInterface mu;
+    mu.SetGetStringWidthFunc(MockWidth);
+    mu.setType(emDocx, emExactLayout);
+    ASSERT_EQ(mu.Open(W(dvtest::Fixture("textloss/vertical_cells.pdf").string()), "", ""), 1);
+    CTextPage* p = mu.Read(1, true, false, false);
+    ASSERT_NE(p, nullptr);
+    ASSERT_GE(p->m_vecTextBoxes.size(), 2u);
+    std::vector<std::wstring> lines;
+    for (const CTextBox* box : p->m_vecTextBoxes) {
+        EXPECT_EQ(box->m_iAngle, 90);
+        std::wstring text;
+        for (CTextBase* w : static_cast<CTextLine*>(box->m_pText)->m_lstTextWords)
+            text += static_cast<CTextWord*>(w)->m_strText + L"|";
+        lines.push_back(text);
+    }
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"a|Page|read|a|"), lines.end());
+}
