@@ -1,6 +1,10 @@
 #include "numbers/NumbersStyleSheetHelper.h"
 
 #include <iterator>
+#include <utility>
+
+#include "Common/StringHelper.h"
+#include "numbers/NumbersTextHelper.h"
 
 namespace nsNumbersWriter {
 
@@ -242,5 +246,297 @@ std::wstring CNumbersStyleSheetHelepr::GetGraphicsStyle(const GraphicStyleInput&
 std::wstring CNumbersStyleSheetHelepr::GetDefaultStyleStr() const { return L"<sf:styles/>"; }
 
 std::wstring CNumbersStyleSheetHelepr::GetXmlDefaultSectionType() const { return L""; }
+
+}  // namespace nsNumbersWriter
+
+namespace nsNumbersWriter {
+
+namespace {
+
+constexpr int kFirstCharacterStyle = 33;   // the names below are the built-in styles'
+constexpr int kFirstParagraphStyle = 33;
+constexpr int kFirstEmptyLineStyle = 1;
+constexpr float kPlainFontSize = 10.0f;
+constexpr float kWhiteCellFill = 250.0f;  // a fill lighter than this on every channel is no fill
+constexpr float kLightBorder = 180.0f;    // a border this light on every channel is drawn black
+const wchar_t* const kRgb = L"sfa:calibrated-rgb-color-type";
+const wchar_t* const kWhite = L"sfa:calibrated-white-color-type";
+const wchar_t* const kDot = L"0.0010000000474974513";
+// The built-in table style's grouping rows and levels: five of each, from
+// cell style 4 and vector style 8 on.
+constexpr int kGroupingLevels = 5;
+constexpr int kFirstGroupingCellStyle = 4;
+constexpr int kFirstGroupingVectorStyle = 8;
+
+nsPDFData::CharacterInfo InfoOf(const nsPDFData::CTextWord& word) {
+    nsPDFData::CharacterInfo info;
+    info.m_strFontName = word.m_font.m_strName;
+    info.m_fFontSize = word.m_font.m_fSize;
+    info.m_bBold = word.m_font.m_bBold;
+    info.m_bItalic = word.m_font.m_bItalic;
+    info.m_bStrike = word.m_font.m_bStrike;
+    info.m_bUnderline = word.m_font.m_bUnderline;
+    info.m_underlineColor = word.m_font.m_underlineColor;
+    info.m_textColor = word.m_color;
+    info.m_iUnderlineType = word.m_font.m_iUnderlineType;
+    info.m_iStrikeType = word.m_font.m_iStrikeType;
+    info.m_highlightColor = word.m_highlightColor;
+    return info;
+}
+
+}  // namespace
+
+nsPDFData::CTextWord PlainWord(const nsPDFData::CTextWord& word) {
+    nsPDFData::CTextWord plain(word);
+    const nsPDFData::CColor black(0, 0, 0, 1);
+    plain.m_font.m_fSize = kPlainFontSize;
+    plain.m_font.m_bBold = plain.m_font.m_bItalic = plain.m_font.m_bUnderline = plain.m_font.m_bStrike = false;
+    plain.m_font.m_iUnderlineType = plain.m_font.m_iStrikeType = 0;
+    plain.m_font.m_underlineColor = black;
+    plain.m_color = black;
+    plain.m_highlightColor = black;
+    plain.m_bHighlight = false;
+    plain.m_link.m_iLinkType = -1;
+    plain.m_link.m_strLinkTarget.clear();
+    return plain;
+}
+
+int CNumbersStyleSheetHelepr::AddCharacterInfoToVec(const nsPDFData::CTextWord& word) {
+    m_vecCharacterInfo.push_back(InfoOf(word));
+    return int(m_vecCharacterInfo.size()) - 1;
+}
+
+std::wstring CNumbersStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word,
+                                                                    std::wstring& styleText) {
+    const nsPDFData::CharacterInfo info = InfoOf(word);
+    for (size_t k = 0; k < m_vecCharacterInfo.size(); ++k) {
+        if (m_vecCharacterInfo[k] == info) {
+            styleText.clear();
+            return L"character-new-style-" + std::to_wstring(int(k) + kFirstCharacterStyle);
+        }
+    }
+    const int k = AddCharacterInfoToVec(word);
+    const std::wstring name = L"character-new-style-" + std::to_wstring(k + kFirstCharacterStyle);
+    styleText = GetCharacterStyleStr(word, name, CharacterStyleFlags{});
+    return name;
+}
+
+std::wstring CNumbersStyleSheetHelepr::CharacterProperties(const nsPDFData::CTextWord& word,
+                                                           const CharacterStyleFlags& flags,
+                                                           bool withBackground) const {
+    const nsPDFData::CFont& f = word.m_font;
+    std::wstring p = CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:bold", f.m_bBold ? L"1" : L"0", L"c") +
+                     CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:italic", f.m_bItalic ? L"1" : L"0", L"c");
+    if (!flags.noLineAttributes) {
+        p += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:strikethru", f.m_bStrike && !flags.noStrike ? L"1" : L"0",
+                                                      L"c");
+        p += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:underline",
+                                                      f.m_bUnderline && !flags.noUnderline ? L"1" : L"0", L"c");
+    }
+    p += CreateStrikeColorStr(L"") + CreateStrikeWidthStr(L"") + CreateUnderLineColorStr(L"") +
+         CreateUnderLineWidthStr(L"");
+    // The font name comes from the PDF.
+    p += CreateFontName(EscapeXml(MeasuredFontName(f.m_strName)));
+    p += CreateFontSize(std::to_wstring(static_cast<long long>(f.m_fSize)), L"f");
+    p += CreateFontColor(kRgb, float(word.m_color.r), float(word.m_color.g), float(word.m_color.b),
+                         float(word.m_color.a));
+    if (withBackground && word.m_bHighlight) {
+        const nsPDFData::CColor& h = word.m_highlightColor;
+        p += Wrap(L"sf:textBackground",
+                  CreateColorStr(kRgb, Number(float(h.r) / kChannelScale), Number(float(h.g) / kChannelScale),
+                                 Number(float(h.b) / kChannelScale), Number(float(h.a) / kChannelScale)));
+    }
+    return p;
+}
+
+std::wstring CNumbersStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTextWord& word,
+                                                            const std::wstring& ident,
+                                                            const CharacterStyleFlags& flags) const {
+    const bool background = !flags.noLineAttributes && !flags.noBackground;
+    return L"<sf:characterstyle" + m_xml.CreateAttriWStr(L"sfa:ID", ident) + L">" +
+           CreatePropertyMapStr(CharacterProperties(word, flags, background)) + L"</sf:characterstyle>";
+}
+
+std::wstring CNumbersStyleSheetHelepr::GetCurLineStyleNameStr(float lineSpacing, std::wstring& styleText,
+                                                               const std::vector<float>& tabStops,
+                                                               int& tabSetCounter) {
+    if (tabStops.empty()) {
+        for (size_t k = 0; k < m_vecLineSpace.size(); ++k) {
+            if (m_vecLineSpace[k] == lineSpacing) {
+                styleText.clear();
+                return L"paragraph-new-style-" + std::to_wstring(int(k) + kFirstParagraphStyle);
+            }
+        }
+    }
+    m_vecLineSpace.push_back(lineSpacing);
+    const std::wstring name =
+        L"paragraph-new-style-" + std::to_wstring(int(m_vecLineSpace.size()) - 1 + kFirstParagraphStyle);
+    styleText = GetCurLineStyleStr(lineSpacing, name, tabStops, tabSetCounter);
+    return name;
+}
+
+std::wstring CNumbersStyleSheetHelepr::GetCurLineStyleStr(float lineSpacing, const std::wstring& ident,
+                                                           const std::vector<float>& tabStops, int& tabSetCounter) {
+    std::wstring content = CreateLineSpacingStr(Number(lineSpacing), L"absolute");
+    if (!tabStops.empty()) {
+        std::wstring stops;
+        for (float position : tabStops)
+            stops += m_xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:tabstop", L"sf:pos", Number(position),
+                                                L"sf:align", L"left");
+        const std::wstring set = L"<sf:tabs" +
+                                 m_xml.CreateAttriWStr(L"sfa:ID", L"sf:tabs-" + std::to_wstring(tabSetCounter++)) +
+                                 L">" + stops + L"</sf:tabs>";
+        content += Wrap(L"sf:tabs", set) + Wrap(L"sf:defaultTabStops", CreateNumberStr(L"36", L"f"));
+    }
+    return L"<sf:paragraphstyle" +
+           m_xml.CreateAttriWStr(L"sf:parent-ident", L"graphic-textbox-paragraph-style-default") +
+           m_xml.CreateAttriWStr(L"sfa:ID", ident) + L">" + CreatePropertyMapStr(content) + L"</sf:paragraphstyle>";
+}
+
+std::wstring CNumbersStyleSheetHelepr::GetEmptyLineStyleNameStr(float lineSpacing, std::wstring& styleText) {
+    for (size_t k = 0; k < m_vecEmptyLineSpace.size(); ++k) {
+        if (m_vecEmptyLineSpace[k] == lineSpacing) {
+            styleText.clear();
+            return L"paragraph-empty-new-style-" + std::to_wstring(int(k) + kFirstEmptyLineStyle);
+        }
+    }
+    m_vecEmptyLineSpace.push_back(lineSpacing);
+    const std::wstring name = L"paragraph-empty-new-style-" + std::to_wstring(int(m_vecEmptyLineSpace.size()));
+    styleText = GetEmptyLineStyleStr(lineSpacing, name);
+    return name;
+}
+
+std::wstring CNumbersStyleSheetHelepr::GetTxtFormatToNumStyleStr(const nsPDFData::CTextWord& word,
+                                                                  const std::wstring& id,
+                                                                  bool keepTextAttributes) const {
+    const nsPDFData::CTextWord used = keepTextAttributes ? word : PlainWord(word);
+    return L"<sf:paragraphstyle" +
+           m_xml.CreateAttriWStr(L"sf:parent-ident", L"graphic-textbox-paragraph-style-default") +
+           m_xml.CreateAttriWStr(L"sfa:ID", id) + L">" +
+           CreatePropertyMapStr(CharacterProperties(used, CharacterStyleFlags{}, true)) + L"</sf:paragraphstyle>";
+}
+
+std::wstring CNumbersStyleSheetHelepr::GetTableCellStyle(const CellStyleInput& c) const {
+    std::wstring fill;
+    const bool white = c.red > kWhiteCellFill && c.green > kWhiteCellFill && c.blue > kWhiteCellFill;
+    if (!white && c.hasFill)
+        fill = CreateFillColorStr(kRgb, Number(c.red / kChannelScale), Number(c.green / kChannelScale),
+                                  Number(c.blue / kChannelScale), Number(c.alpha / kChannelScale));
+    else
+        fill = Wrap(L"sf:fill", CreateNullStr());
+    const std::wstring layout =
+        Wrap(L"sf:SFTCellStylePropertyLayoutStyle",
+             m_xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:layoutstyle-ref", L"sfa:IDREF", L"sf:layoutstyle-4"));
+    std::wstring properties = fill;
+    if (c.isNumber) {
+        const std::wstring attrs[] = {L"sf:custom",
+                                      L"sf:format-currency-code",
+                                      L"sf:format-decimal-places",
+                                      L"sf:format-fraction-accuracy",
+                                      L"sf:format-name",
+                                      L"sf:format-negative-style",
+                                      L"sf:format-show-thousands-separator",
+                                      L"sf:format-string",
+                                      L"sf:format-type",
+                                      L"sf:format-use-accounting-style",
+                                      L"sf:last-digit-index",
+                                      L"sfa:ID"};
+        const std::wstring values[] = {
+            L"true", L"USD",     L"0",     L"-3", L"Custom Format", L"0", L"true", L"#,###.##", L"0", L"false", L"3",
+            L"sf:number-format-" + std::to_wstring(c.tableNumber) + L"-" + std::to_wstring(c.cellIndex)};
+        properties += Wrap(L"sf:SFTCellStylePropertyNumberFormat",
+                           m_xml.GetNodeWithAttriWStr(NodeForm::Empty, int(std::size(attrs)), L"sf:number-format",
+                                                      attrs, values));
+        properties += layout;
+        properties += Wrap(L"sf:SFTCellStylePropertyParagraphStyle",
+                           m_xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:paragraphstyle-ref", L"sfa:IDREF",
+                                                      c.numberParagraphStyleId));
+    } else {
+        properties += layout;
+    }
+    return L"<sf:cell-style" + m_xml.CreateAttriWStr(L"sf:parent-ident", L"tabular-default-body-cell-style-id") +
+           m_xml.CreateAttriWStr(L"sfa:ID", c.id) + L">" + CreatePropertyMapStr(properties) + L"</sf:cell-style>";
+}
+
+std::wstring CNumbersStyleSheetHelepr::GetTableBorderStyle(const BorderStyleInput& b) {
+    std::wstring stroke =
+        CreateStrokeStr(L"4", Number(b.width), b.dashKind == kRoundCapDashKind ? L"round" : L"butt", L"miter");
+    std::wstring color;
+    auto white = [&](const std::wstring& alpha) {
+        return m_xml.GetNode(NodeForm::Empty, L"sf:color",
+                             m_xml.CreateAttriWStr(L"xsi:type", kWhite) + m_xml.CreateAttriWStr(L"sfa:w", L"0") +
+                                 m_xml.CreateAttriWStr(L" sfa:a", alpha));
+    };
+    if (b.red >= kLightBorder && b.green >= kLightBorder && b.blue >= kLightBorder)
+        color = white(L"1");
+    else if (b.red != 0.0f || b.green != 0.0f || b.blue != 0.0f)
+        color = CreateColorStr(kRgb, Number(b.red / kChannelScale), Number(b.green / kChannelScale),
+                               Number(b.blue / kChannelScale), Number(b.alpha / kChannelScale));
+    else
+        color = white(Number(b.alpha / kChannelScale));
+    auto element = [&](const wchar_t* val) {
+        return m_xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:element", L"sf:val", val);
+    };
+    std::wstring pattern;
+    if (b.dashKind == kLongDashKind)
+        pattern = CreatePatternStr(L"0", L"pattern", element(L"2") + element(L"2"));
+    else if (b.dashKind == kRoundCapDashKind)
+        pattern = CreatePatternStr(L"0", L"pattern", element(kDot) + element(L"2"));
+    else
+        pattern = CreatePatternStr(L"0", b.alpha != 0.0f ? L"solid" : L"empty");
+    m_xml.CombineWStr(stroke, color + pattern, L"</");
+    return L"<sf:vector-style" +
+           m_xml.CreateAttriWStr(L"sf:parent-ident", L"tabular-default-border-vector-style-id") +
+           m_xml.CreateAttriWStr(L"sfa:ID", b.id) + L">" +
+           CreatePropertyMapStr(Wrap(L"sf:SFTStrokeProperty", stroke)) + L"</sf:vector-style>";
+}
+
+std::wstring CNumbersStyleSheetHelepr::GetXmlTableStyleStr() const {
+    // The table-name paragraph style of the built-in style sheet.
+    const std::wstring tableNameParagraph =
+        m_xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:paragraphstyle-ref", L"sfa:IDREF", L"sf:paragraphstyle-36");
+    auto ref = [&](const wchar_t* element, const std::wstring& id) {
+        return m_xml.GetNodeWithAttriWStr(NodeForm::Empty, element, L"sfa:IDREF", id);
+    };
+    auto number = [&](const wchar_t* value) { return CreateNumberStr(value, L"i"); };
+    const std::wstring layout = L"<sf:layoutstyle" + m_xml.CreateAttriWStr(L"sfa:ID", L"sf:layoutstyle-new-23") +
+                                m_xml.CreateAttriWStr(L"sf:parent-ident", L"tabular-default-table-name-layout-style-id") +
+                                L">" + CreatePropertyMapStr(Wrap(L"sf:layoutParagraphStyle", tableNameParagraph)) +
+                                L"</sf:layoutstyle>";
+    const std::wstring wrapAttrs[] = {L"sfa:ID",         L"sf:wrap-style",     L"sf:floating-wrap-enabled",
+                                      L"sf:inline-wrap-enabled", L"sf:direction", L"sf:attachment-wrap-type",
+                                      L"sf:floating-wrap-type",  L"sf:margin",    L"sf:alpha-threshold"};
+    const std::wstring wrapValues[] = {L"sf:external-text-wrap-6", L"tight",   L"true", L"false", L"both",
+                                       L"aligned",                 L"neither", L"12",   L"0.5"};
+    std::wstring p = Wrap(L"sf:externalTextWrap",
+                          m_xml.GetNodeWithAttriWStr(NodeForm::Empty, int(std::size(wrapAttrs)),
+                                                     L"sf:external-text-wrap", wrapAttrs, wrapValues));
+    p += Wrap(L"sf:SFTTableBandedRowsProperty", number(L"0"));
+    p += Wrap(L"sf:SFTDefaultBodyCellStyleProperty", ref(L"sf:cell-style-ref", L"sf:cell-style-2"));
+    p += Wrap(L"sf:SFTDefaultHeaderRowCellStyleProperty", ref(L"sf:cell-style-ref", L"sf:cell-style-0"));
+    p += Wrap(L"sf:SFTDefaultHeaderColumnCellStyleProperty", ref(L"sf:cell-style-ref", L"sf:cell-style-3"));
+    p += Wrap(L"sf:SFTDefaultFooterRowCellStyleProperty", ref(L"sf:cell-style-ref", L"sf:cell-style-1"));
+    for (int k = 0; k < kGroupingLevels; ++k)
+        p += Wrap(L"sf:SFTDefaultGroupingRow" + std::to_wstring(k) + L"CellStyleProperty",
+                  ref(L"sf:cell-style-ref", L"sf:cell-style-" + std::to_wstring(kFirstGroupingCellStyle + k)));
+    const std::pair<const wchar_t*, int> vectors[] = {
+        {L"sf:SFTDefaultHeaderBorderVectorStyleProperty", 1}, {L"sf:SFTDefaultHeaderBodyVectorStyleProperty", 2},
+        {L"sf:SFTDefaultHeaderSeparatorVectorStyleProperty", 3}, {L"sf:SFTDefaultFooterBorderVectorStyleProperty", 0},
+        {L"sf:SFTDefaultFooterSeparatorVectorStyleProperty", 4}, {L"sf:SFTDefaultFooterBodyVectorStyleProperty", 5},
+        {L"sf:SFTDefaultBodyVectorStyleProperty", 6},          {L"sf:SFTDefaultBorderVectorStyleProperty", 7}};
+    for (const auto& v : vectors)
+        p += Wrap(v.first, ref(L"sf:vector-style-ref", L"sf:vector-style-" + std::to_wstring(v.second)));
+    for (int k = 0; k < kGroupingLevels; ++k)
+        p += Wrap(L"sf:SFTDefaultGroupingLevel" + std::to_wstring(k) + L"VectorStyleProperty",
+                  ref(L"sf:vector-style-ref", L"sf:vector-style-" + std::to_wstring(kFirstGroupingVectorStyle + k)));
+    p += Wrap(L"sf:SFTHeaderRowRepeatsProperty", number(L"1"));
+    p += Wrap(L"sf:SFTHeaderColumnRepeatsProperty", number(L"1"));
+    p += Wrap(L"sf:SFTTableNameStylePropertyLayoutStyle", ref(L"sf:layoutstyle-ref", L"sf:layoutstyle-new-23"));
+    p += Wrap(L"sf:SFTTableNameStylePropertyParagraphStyle", tableNameParagraph);
+    p += Wrap(L"sf:SFTAutoResizeProperty", number(L"0"));
+    return layout + L"<sf:tabular-style" + m_xml.CreateAttriWStr(L"sfa:ID", L"sf:tabular-style-new-1") +
+           m_xml.CreateAttriWStr(L"sf:parent-ident", L"tabular-default-style-id") + L">" + CreatePropertyMapStr(p) +
+           L"</sf:tabular-style>";
+}
 
 }  // namespace nsNumbersWriter

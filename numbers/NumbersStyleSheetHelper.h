@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/BaseData/PDFData.h"
 #include "numbers/XmlHelper.h"
 
 namespace nsNumbersWriter {
@@ -26,6 +27,39 @@ struct GraphicStyleInput {
     bool filled = false;
     bool stroked = false;
 };
+
+// What a character style leaves out or switches off: the styles of the
+// blanks between words drop line attributes the two words do not share.
+struct CharacterStyleFlags {
+    bool noLineAttributes = false;  // no strike-through, underline or background element
+    bool noBackground = false;
+    bool noUnderline = false;       // underline written "0"
+    bool noStrike = false;          // strike-through written "0"
+};
+
+// One cell's style: its fill (0 to 255), and for a number cell the number
+// format and paragraph style it names.
+struct CellStyleInput {
+    std::wstring id;
+    bool hasFill = false;
+    float red = 0.0f, green = 0.0f, blue = 0.0f, alpha = 0.0f;
+    bool isNumber = false;
+    int tableNumber = 0;
+    int cellIndex = 0;
+    std::wstring numberParagraphStyleId;
+};
+
+// One border's style: its colour (0 to 255), width and dash kind.
+struct BorderStyleInput {
+    float red = 0.0f, green = 0.0f, blue = 0.0f, alpha = 0.0f;
+    float width = 0.0f;
+    int dashKind = 0;
+    std::wstring id;
+};
+
+// The word as written without text attributes: 10 points, plain, black, no
+// highlight and no link, in its own font.
+nsPDFData::CTextWord PlainWord(const nsPDFData::CTextWord& word);
 
 class CNumbersStyleSheetHelepr {
 public:
@@ -60,6 +94,28 @@ public:
     std::wstring CreateUnderLineColorStr(const std::wstring& color) const;
     std::wstring CreateLineSpacingStr(const std::wstring& amount, const std::wstring& mode);
 
+    // Character styles: one per distinct format of the document.
+    std::wstring GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word, std::wstring& styleText);
+    int AddCharacterInfoToVec(const nsPDFData::CTextWord& word);
+    std::wstring GetCharacterStyleStr(const nsPDFData::CTextWord& word, const std::wstring& ident,
+                                      const CharacterStyleFlags& flags) const;
+
+    // Paragraph styles: a line spacing and the line's tab stops.
+    std::wstring GetCurLineStyleNameStr(float lineSpacing, std::wstring& styleText, const std::vector<float>& tabStops,
+                                        int& tabSetCounter);
+    std::wstring GetCurLineStyleStr(float lineSpacing, const std::wstring& ident, const std::vector<float>& tabStops,
+                                    int& tabSetCounter);
+    std::wstring GetEmptyLineStyleNameStr(float lineSpacing, std::wstring& styleText);
+
+    // The paragraph style of a number cell, from the cell's one word.
+    std::wstring GetTxtFormatToNumStyleStr(const nsPDFData::CTextWord& word, const std::wstring& id,
+                                           bool keepTextAttributes) const;
+    std::wstring GetTableCellStyle(const CellStyleInput& cell) const;
+    std::wstring GetTableBorderStyle(const BorderStyleInput& border);
+    // The table style every table of the document names, and its table-name
+    // layout style; written once per document.
+    std::wstring GetXmlTableStyleStr() const;
+
     // The style of empty lines: a line spacing, nothing else.
     std::wstring GetEmptyLineStyleStr(float lineSpacing, const std::wstring& ident);
     // "textbox-style-1", the one graphic style of every text box.
@@ -81,7 +137,11 @@ private:
     std::wstring Wrap(const std::wstring& name, const std::wstring& content) const;
     std::wstring Number(float value) const { return m_xml.ConvertValueToWStrByWStream(value); }
 
+    std::wstring CharacterProperties(const nsPDFData::CTextWord& word, const CharacterStyleFlags& flags,
+                                     bool withBackground) const;
+
     CXmlHelper m_xml;
+    std::vector<nsPDFData::CharacterInfo> m_vecCharacterInfo;
     std::vector<float> m_vecLineSpace;
     std::vector<float> m_vecEmptyLineSpace;
     int m_iLineSpacingId = 0;

@@ -129,6 +129,7 @@ bool CNumbersWriter::InitNumbersConvert(const NumbersJobSetup& setup) {
     m_infoHelper = CNumbersInfoHelper();
     m_graphicsHelper.reset();
     m_imageHelper.reset();
+    m_tableHelper.reset();
     m_option = setup.option;
     m_pfnGetWidth = setup.widthFunc;
     m_strZOrder.clear();
@@ -270,10 +271,6 @@ void CNumbersWriter::WriteGraphics(const nsPDFData::CTextPage& page, std::vector
     m_strDrawables += text;
     m_graphicsHelper.reset();
 }
-
-void CNumbersWriter::GetPdfBlocks(const nsPDFData::CTextBase&) {}
-
-std::wstring CNumbersWriter::GetPdfTextBox(const nsPDFData::CTextPage&) { return {}; }
 
 bool CNumbersWriter::WriteFragment(const std::wstring& path, const std::wstring& text) {
     std::string bytes;

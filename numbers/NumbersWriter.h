@@ -17,6 +17,7 @@
 #include "numbers/NumbersImageHelper.h"
 #include "numbers/NumbersInfoHelper.h"
 #include "numbers/NumbersStyleSheetHelper.h"
+#include "numbers/NumbersTableHelper.h"
 #include "numbers/NumbersTextHelper.h"
 
 namespace nsPDFData {
@@ -75,8 +76,25 @@ public:
 private:
     void WritePictures(const nsPDFData::CTextPage& page, std::vector<ZorderInfo>& zorder);
     void WriteGraphics(const nsPDFData::CTextPage& page, std::vector<ZorderInfo>& zorder);
+    // What measuring a line's words gives back: its height (lowered to the
+    // smallest word height), its width, its tab stops, the last word's height.
+    struct LineMeasure {
+        float height = 0.0f;
+        float width = 0.0f;
+        std::vector<float> tabStops;
+        float lastWordHeight = 0.0f;
+    };
+
     void GetPdfBlocks(const nsPDFData::CTextBase& flow);
+    std::wstring GetPdfLines(const nsPDFData::CTextLine& block, float top, float left);
+    std::wstring GetPdfWords(const nsPDFData::CTextLine& line, LineMeasure& measure, float left);
+    std::wstring GetEmptyParagraphElements(float gap);
+    WordStyleNames SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
+                                    bool firstOfLine);
     std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
+    std::wstring GetLineTextBox(const nsPDFData::CTextBox& box, const nsPDFData::CTextLine& line);
+    void GetLogicTable(const nsPDFData::CLogicTable& table);
+    std::wstring GetPdfBlockInTableCell(const std::vector<const nsPDFData::CTextBase*>& lines, float x, float y);
     void RaiseLowestBottom(float bottom);
     bool Fail(const std::string& what);
     bool WriteFragment(const std::wstring& path, const std::wstring& text);
@@ -88,6 +106,7 @@ private:
     std::optional<CNumbersGraphicsHelper> m_graphicsHelper;
     CNumbersInfoHelper m_infoHelper;
     std::optional<CNumbersImageHelper> m_imageHelper;
+    std::optional<CNumbersTableHelper> m_tableHelper;
     CNumbersStyleSheetHelepr m_styleSheetHelper;
     std::wstring m_strZOrder;
     std::wstring m_strDrawables;
