@@ -243,9 +243,13 @@ std::wstring CNumbersStyleSheetHelepr::GetGraphicsStyle(const GraphicStyleInput&
     return style;
 }
 
-std::wstring CNumbersStyleSheetHelepr::GetDefaultStyleStr() const { return L"<sf:styles/>"; }
+std::wstring CNumbersStyleSheetHelepr::GetDefaultStyleStr() const {
+    return m_templates ? m_templates->defaultStyles : std::wstring();
+}
 
-std::wstring CNumbersStyleSheetHelepr::GetXmlDefaultSectionType() const { return L""; }
+std::wstring CNumbersStyleSheetHelepr::GetXmlDefaultSectionType() const {
+    return m_templates ? m_templates->tabularPrototypes : std::wstring();
+}
 
 }  // namespace nsNumbersWriter
 

@@ -3,10 +3,12 @@
 // builders, and the constant blocks the document carries. One helper serves
 // one document: its stroke, pattern and line-spacing numbers run over the
 // whole document and restart with a new helper.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
+#include "numbers/NumbersTemplates.h"
 #include "numbers/XmlHelper.h"
 
 namespace nsNumbersWriter {
@@ -125,7 +127,9 @@ public:
     // "shape-style-" + shape number; styleName gets that name.
     std::wstring GetGraphicsStyle(const GraphicStyleInput& input, std::wstring& styleName);
 
-    // The built-in styles and the closing block of tables prototypes.
+    // The built-in styles and the closing block of table prototypes, as the
+    // template files hold them; empty before SetTemplates.
+    void SetTemplates(std::shared_ptr<const NumbersTemplates> templates) { m_templates = std::move(templates); }
     std::wstring GetDefaultStyleStr() const;
     std::wstring GetXmlDefaultSectionType() const;
 
@@ -141,6 +145,7 @@ private:
                                      bool withBackground) const;
 
     CXmlHelper m_xml;
+    std::shared_ptr<const NumbersTemplates> m_templates;
     std::vector<nsPDFData::CharacterInfo> m_vecCharacterInfo;
     std::vector<float> m_vecLineSpace;
     std::vector<float> m_vecEmptyLineSpace;

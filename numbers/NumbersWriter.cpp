@@ -145,6 +145,13 @@ bool CNumbersWriter::InitNumbersConvert(const NumbersJobSetup& setup) {
     m_bTablesOnly = m_option.m_bWriteTable && !m_option.m_bWriteText && !m_option.m_bWriteImageAndGraphics;
     m_fTablesOnlyOffsetY = 0.0f;
     m_styleSheetHelper = CNumbersStyleSheetHelepr();
+    m_strError.clear();
+    m_bOpen = false;
+    // A document is never written without its constant blocks.
+    std::string templateError;
+    auto templates = LoadNumbersTemplates(setup.resourceDir, templateError);
+    if (!templates) return Fail(templateError);
+    m_styleSheetHelper.SetTemplates(std::move(templates));
     m_strImageStyle.clear();
     m_strCharaStyles.clear();
     m_strStyles.clear();
@@ -154,8 +161,6 @@ bool CNumbersWriter::InitNumbersConvert(const NumbersJobSetup& setup) {
     m_bImageStyleWritten = false;
     m_vecCharaFiles.clear();
     m_vecWorkspaceFiles.clear();
-    m_strError.clear();
-    m_bOpen = false;
 
     std::wstring temp = setup.tempDir;
     while (!temp.empty() && temp.back() == L'/') temp.pop_back();

@@ -36,10 +36,23 @@ std::vector<std::string> Entries(const fs::path& zip) {
     return names;
 }
 
-std::string Index(const fs::path& zip) {
+std::string IndexBytes(const fs::path& zip) {
     std::string out;
     dvtest::RunCommand("unzip -p " + Quote(zip) + " index.xml 2>/dev/null", &out);
     return out;
+}
+
+// index.xml without its two constant blocks: what the writer generated.
+std::string Index(const fs::path& zip) {
+    std::string xml = IndexBytes(zip);
+    const std::string open = "<sf:styles>", close = "</sf:styles>";
+    size_t a = xml.find(open), b = xml.find(close);
+    if (a != std::string::npos && b != std::string::npos) xml.erase(a, b + close.size() - a);
+    const std::string end = "</ls:workspace-array>";
+    size_t c = xml.find(end), d = xml.rfind("</ls:document>");
+    if (c != std::string::npos && d != std::string::npos && d > c + end.size())
+        xml.erase(c + end.size(), d - c - end.size());
+    return xml;
 }
 
 std::vector<std::string> All(const std::string& text, const std::string& pattern) {
@@ -75,7 +88,7 @@ protected:
     // Runs both readers of the checks over a finished document.
     void ExpectReadersAccept(const fs::path& doc) {
         const fs::path index = m_dir / "index-check.xml";
-        dvtest::WriteFile(index, Index(doc));
+        dvtest::WriteFile(index, IndexBytes(doc));
         EXPECT_EQ(dvtest::RunCommand("xmllint --noout " + Quote(index) + " 2>&1"), 0);
         const fs::path checker = dvtest::FixturesDir() / ".." / ".." / "tools" / "numbers-check";
         std::string out;
@@ -116,8 +129,10 @@ TEST_F(NumbersWriterTest, OnePageWithPicturesAndGraphics) {
     EXPECT_EQ(Entries(doc), (std::vector<std::string>{"index.xml", "picture-0.jpeg", "picture-1.jpeg"}));
     EXPECT_EQ(dvtest::ReadFile(m_dir / "a.jpg"), RedJpeg());
     const std::string xml = Index(doc);
-    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" ?><ls:document ls:version=\"92008102400\"", 0), 0u);
-    EXPECT_EQ(xml.find('\n'), std::string::npos);
+    const std::string whole = IndexBytes(doc);
+    EXPECT_EQ(whole.rfind("<?xml version=\"1.0\" ?><ls:document ls:version=\"92008102400\"", 0), 0u);
+    EXPECT_EQ(whole.find('\n'), std::string::npos);
+    EXPECT_NE(whole.find("<ls:stylesheet sfa:ID=\"SFSStylesheet-2\"><sf:styles>"), std::string::npos);
     EXPECT_EQ(All(xml, "<ls:z-order[^>]*>(.*)</ls:z-order>"),
               std::vector<std::string>{"<sf:shape-ref sfa:IDREF=\"sf:shape-0\"/><sf:media-ref sfa:IDREF=\"sf:media-0\"/>"
                                        "<sf:shape-ref sfa:IDREF=\"sf:shape-1\"/><sf:media-ref sfa:IDREF=\"sf:media-1\"/>"});
@@ -155,7 +170,7 @@ TEST_F(NumbersWriterTest, SameBytesInACommaDecimalLocale) {
         page->m_vecGraphicsLines[1]->m_vecLineObjects[0]->m_fWidth = 0.5f;
         EXPECT_TRUE(writer.WritePage(*page, 1, true));
         EXPECT_TRUE(writer.WritePagesFile(L""));
-        return Index(m_dir / name);
+        return IndexBytes(m_dir / name);
     };
     const std::string classic = write("c.numbers");
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 locale not generated (tools/setup)";
