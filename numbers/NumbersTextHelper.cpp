@@ -156,7 +156,11 @@ std::wstring CNumbersTextHelper::GetTextWordsStr(const nsPDFData::CTextWord& wor
                                     ? GetSpaceNoUseTabStr(gap, spaceWidth)
                                     : GetSpaceStr(tabPosition, gap, spaceWidth, tabStops);
     const std::wstring text = EscapeXml(word.m_strText);
-    if (styles.space.empty()) return GetTextSpanElement(styles.character, spaces + text);
+    // Readers drop a span that holds nothing but blanks, and the words then
+    // run together; blanks therefore go into the word's own span. A tab, or
+    // no space at all, keeps the space style's span.
+    const bool blanks = !spaces.empty() && spaces.find_first_not_of(L' ') == std::wstring::npos;
+    if (styles.space.empty() || blanks) return GetTextSpanElement(styles.character, spaces + text);
     return GetTextSpanElement(styles.space, spaces) + GetTextSpanElement(styles.character, text);
 }
 

@@ -95,9 +95,8 @@ TEST_F(NumbersFlowsTest, BlockParagraphsGapsAndBreaks) {
         << body;
     EXPECT_EQ(Count(body, "<sf:br/>"), 4);  // one line break and three empty paragraphs
     // The first word sits at the box's edge: one blank, then the word.
-    EXPECT_NE(body.find("<sf:span sf:style=\"character-style-for-space-0\"> </sf:span>"
-                        "<sf:span sf:style=\"character-new-style-33\">Alpha</sf:span>"),
-              std::string::npos);
+    EXPECT_NE(body.find("<sf:span sf:style=\"character-new-style-33\"> Alpha</sf:span>"), std::string::npos);
+    EXPECT_NE(xml.find("<sf:characterstyle sfa:ID=\"character-style-for-space-0\">"), std::string::npos);
     EXPECT_NE(xml.find("sfa:ID=\"paragraph-empty-new-style-1\"><sf:property-map><sf:lineSpacing><sf:linespacing "
                        "sfa:ID=\"sf:linespacing-2\" sf:amt=\"5\""),
               std::string::npos);
@@ -128,14 +127,14 @@ TEST_F(NumbersFlowsTest, LinkRunsAndPageLinks) {
     const std::string xml = Write({&page});
     const auto links = All(xml, "(<sf:link href=\"[^\"]*\">.*?</sf:link>)");
     ASSERT_EQ(links.size(), 4u) << xml;
-    EXPECT_NE(links[0].find(">one</sf:span>"), std::string::npos);
-    EXPECT_NE(links[0].find(">two</sf:span>"), std::string::npos);
+    EXPECT_NE(links[0].find("one</sf:span>"), std::string::npos);
+    EXPECT_NE(links[0].find("two</sf:span>"), std::string::npos);
     EXPECT_EQ(links[0].find("three"), std::string::npos);
     EXPECT_NE(links[1].find("href=\"https://a.example/\">"), std::string::npos);
     EXPECT_NE(links[2].find("href=\"mailto:me@b.example?subject=email%20subject\">"), std::string::npos);
-    EXPECT_NE(links[3].find(">six</sf:span>"), std::string::npos);
+    EXPECT_NE(links[3].find("six</sf:span>"), std::string::npos);
     EXPECT_EQ(links[3].find("seven"), std::string::npos);
-    EXPECT_NE(xml.find(">seven</sf:span>"), std::string::npos);
+    EXPECT_NE(xml.find("seven</sf:span>"), std::string::npos);
 }
 
 TEST_F(NumbersFlowsTest, LineTextBoxesAndThePlainTextReset) {

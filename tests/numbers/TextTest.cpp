@@ -78,8 +78,16 @@ TEST(NumbersText, MeasuredFontsAndEscapedWords) {
     word.m_layout = nsPDFData::CLayout(10, 0, 5, 5);
     float gap = 6;
     std::vector<float> stops;
+    // Blanks stay with their word (a span of blanks alone is lost by readers);
+    // a tab keeps its own span.
     EXPECT_EQ(text.GetTextWordsStr(word, word, {L"c33", L"s0"}, gap, stops, 0),
-              L"<sf:span sf:style=\"s0\">  </sf:span><sf:span sf:style=\"c33\">a&lt;b&quot;&amp;</sf:span>");
+              L"<sf:span sf:style=\"c33\">  a&lt;b&quot;&amp;</sf:span>");
+    gap = 12;
+    EXPECT_EQ(text.GetTextWordsStr(word, word, {L"c33", L"s0"}, gap, stops, 0),
+              L"<sf:span sf:style=\"s0\"><sf:tab /></sf:span><sf:span sf:style=\"c33\">a&lt;b&quot;&amp;</sf:span>");
+    gap = -1;
+    EXPECT_EQ(text.GetTextWordsStr(word, word, {L"c33", L"s0"}, gap, stops, 0),
+              L"<sf:span sf:style=\"s0\"></sf:span><sf:span sf:style=\"c33\">a&lt;b&quot;&amp;</sf:span>");
     EXPECT_EQ(text.GetHyperLineElements(2, L"help@example.org", L"x"),
               L"<sf:link href=\"mailto:help@example.org?subject=email%20subject\">x</sf:link>");
     EXPECT_EQ(text.GetHyperLineElements(1, L"http://e.org/?a=\"1\"&b", L"x"),
