@@ -161,6 +161,7 @@ bool CNumbersWriter::InitNumbersConvert(const NumbersJobSetup& setup) {
     m_bImageStyleWritten = false;
     m_vecCharaFiles.clear();
     m_vecWorkspaceFiles.clear();
+    m_vecStyleFiles.clear();
 
     std::wstring temp = setup.tempDir;
     while (!temp.empty() && temp.back() == L'/') temp.pop_back();
@@ -311,6 +312,12 @@ bool CNumbersWriter::WritePage(const nsPDFData::CTextPage& page, int index, bool
         m_strCharaStyles.clear();
         if (written) m_vecCharaFiles.push_back(ToUtf8(path));
     }
+    if (!m_strStyles.empty()) {
+        const std::wstring path = fragments + L"/styles" + Int(index) + L".xml";
+        const bool written = WriteFragment(path, m_strStyles);
+        m_strStyles.clear();
+        if (written) m_vecStyleFiles.push_back(ToUtf8(path));
+    }
     if (!m_strDrawables.empty()) {
         const std::wstring path = fragments + L"/workspace" + Int(index) + L".xml";
         bool written = false;
@@ -360,6 +367,7 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
         deletePathDir(m_strPackageDir);
         m_vecWorkspaceFiles.clear();
         m_vecCharaFiles.clear();
+        m_vecStyleFiles.clear();
         return false;
     };
     if (!m_strError.empty()) return abandonPackage();
@@ -388,6 +396,7 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
         L"<sf:property-map/></ls:workspace-style>" +
         m_strImageStyle);
     copyAll(m_vecCharaFiles);
+    copyAll(m_vecStyleFiles);
     put(m_strStyles + m_strEmptyLineStyles + m_styleSheetHelper.GetTextBoxStyleStr());
     put(L"</sf:anon-styles></ls:stylesheet><ls:workspace-array sfa:ID=\"ls:workspace-array-0\">");
     if (m_option.m_bOnePageOneSheet) {
@@ -418,6 +427,7 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
     deletePathDir(m_strPackageDir);
     m_vecWorkspaceFiles.clear();
     m_vecCharaFiles.clear();
+    m_vecStyleFiles.clear();
     return true;
 }
 

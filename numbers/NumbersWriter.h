@@ -102,6 +102,9 @@ private:
 
     std::vector<std::string> m_vecCharaFiles;
     std::vector<std::string> m_vecWorkspaceFiles;
+    // The anonymous styles made by each page, spilled like its other
+    // fragments so that a long job's memory does not grow with its pages.
+    std::vector<std::string> m_vecStyleFiles;
     CNumbersTextHelper m_textHelper;
     std::optional<CNumbersGraphicsHelper> m_graphicsHelper;
     CNumbersInfoHelper m_infoHelper;
