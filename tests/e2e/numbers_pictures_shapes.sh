@@ -112,6 +112,12 @@ fi
 convert "$FIX/pictures_shapes.pdf" --to numbers --out "$work/out"
 [ -s "$work/out/pictures_shapes(1).numbers" ] || fail "second conversion: $(ls "$work/out")"
 
+# Numbers jobs run without OCR: --ocr gives one note and a normal conversion.
+TMPDIR="$work/tmp" "$BIN" convert "$FIX/pictures_shapes.pdf" --to numbers --ocr eng --quiet --out "$work/ocr" \
+  > /dev/null 2> "$work/ocr.err" || fail "convert with --ocr: $(cat "$work/ocr.err")"
+[ "$(grep -c . "$work/ocr.err")" = 1 ] && grep -q -- "--ocr" "$work/ocr.err" || fail "--ocr note: $(cat "$work/ocr.err")"
+[ -s "$work/ocr/pictures_shapes.numbers" ] || fail "no document with --ocr"
+
 # An output folder nobody may write into.
 mkdir -p "$work/locked"
 chmod 0555 "$work/locked"
