@@ -185,9 +185,10 @@ void CNumbersWriter::RaiseLowestBottom(float bottom) {
     if (!m_option.m_bOnePageOneSheet && bottom > m_fLowestBottom) m_fLowestBottom = bottom;
 }
 
-void CNumbersWriter::WritePictures(const nsPDFData::CTextPage& page, std::vector<ZorderInfo>& zorder) {
+bool CNumbersWriter::WritePictures(const nsPDFData::CTextPage& page, std::vector<ZorderInfo>& zorder) {
     if (!m_imageHelper) m_imageHelper.emplace();
     std::wstring text;
+    bool allWritten = true;
     for (const nsPDFData::CImage* picture : page.m_lstImages) {
         if (!picture) continue;
         const std::wstring fileName = L"picture-" + Int(m_iPictureNum) + L".jpeg";
@@ -199,12 +200,12 @@ void CNumbersWriter::WritePictures(const nsPDFData::CTextPage& page, std::vector
             // neither, the picture is left out rather than named and missing.
             const bool hasBytes = picture->m_pData && picture->m_nDataLen > 0;
             if (!hasBytes) {
-                if (copied == CopyResult::Failed) Fail("cannot write " + destination + ": " + why);
+                if (copied == CopyResult::Failed) allWritten = Fail("cannot write " + destination + ": " + why);
                 continue;
             }
             if (!WriteNewFile(destination, reinterpret_cast<const char*>(picture->m_pData),
                               size_t(picture->m_nDataLen), why)) {
-                Fail("cannot write " + destination + ": " + why);
+                allWritten = Fail("cannot write " + destination + ": " + why);
                 continue;
             }
         }
@@ -232,6 +233,7 @@ void CNumbersWriter::WritePictures(const nsPDFData::CTextPage& page, std::vector
     }
     m_strDrawables += text;
     m_imageHelper.reset();
+    return allWritten;
 }
 
 void CNumbersWriter::WriteGraphics(const nsPDFData::CTextPage& page, std::vector<ZorderInfo>& zorder) {
@@ -295,7 +297,10 @@ bool CNumbersWriter::WritePage(const nsPDFData::CTextPage& page, int index, bool
         m_fPageOffsetY = m_fLowestBottom + kPageGap;
 
     std::vector<ZorderInfo> zorder;
-    if (m_option.m_bWriteImageAndGraphics && !page.m_lstImages.empty()) WritePictures(page, zorder);
+    // A picture that could not be written fails the page, once the rest of
+    // it is in place.
+    bool picturesWritten = true;
+    if (m_option.m_bWriteImageAndGraphics && !page.m_lstImages.empty()) picturesWritten = WritePictures(page, zorder);
     if (m_option.m_bWriteImageAndGraphics && !page.m_vecGraphicsLines.empty()) WriteGraphics(page, zorder);
     // Equal drawing orders may come out in any order.
     std::sort(zorder.begin(), zorder.end(), CompareZorderInfo);
@@ -335,7 +340,7 @@ bool CNumbersWriter::WritePage(const nsPDFData::CTextPage& page, int index, bool
         }
         if (written) m_vecWorkspaceFiles.push_back(ToUtf8(path));
     }
-    return m_strError.empty();
+    return picturesWritten && m_strError.empty();
 }
 
 bool CNumbersWriter::AppendFile(int fd, const std::string& path) {

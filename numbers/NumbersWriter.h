@@ -74,7 +74,8 @@ public:
     const std::wstring& PackageDir() const { return m_strPackageDir; }
 
 private:
-    void WritePictures(const nsPDFData::CTextPage& page, std::vector<ZorderInfo>& zorder);
+    // False when a picture's copy could not be written (also remembered).
+    bool WritePictures(const nsPDFData::CTextPage& page, std::vector<ZorderInfo>& zorder);
     void WriteGraphics(const nsPDFData::CTextPage& page, std::vector<ZorderInfo>& zorder);
     // What measuring a line's words gives back: its height (lowered to the
     // smallest word height), its width, its tab stops, the last word's height.

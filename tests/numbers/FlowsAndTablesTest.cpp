@@ -344,3 +344,35 @@ TEST_F(NumbersFlowsTest, TablesOnlyStacksAndOneSheetOffsets) {
     const std::string oneSheet = Write({&p1, &p2});
     EXPECT_NE(oneSheet.find("<sf:position sfa:x=\"50\" sfa:y=\"740\"/>"), std::string::npos);
 }
+
+TEST_F(NumbersFlowsTest, CellsOutsideTheGridAndOddContent) {
+    nsPDFData::CTextPage page;
+    // No edges at all: zero rows and columns, every cell outside.
+    auto* none = MakeTable({}, {}, {MakeCell(1, 1, 2, 2, {MakeWord(L"lost", 0, 0)})});
+    none->m_layout = CLayout(0, 0, 10, 10);
+    // A 2 x 2 grid with a cell reaching far outside it (clipped to the grid)
+    // and cells whose content is a bare line, a table or a word.
+    auto* wide = MakeCell(0, 0, 9, 9, {MakeWord(L"wide", 5, 5)});
+    wide->m_attributes.m_fRightWidth = 3;
+    wide->m_attributes.m_rightColor = CColor(0, 0, 0, 255);
+    auto* bare = new nsPDFData::CLogicUnitCell();
+    bare->m_startUnitCell = {2, 1};
+    bare->m_endUnitCell = {2, 1};
+    bare->m_pText = MakeLine({MakeWord(L"bare", 5, 25)});
+    auto* nested = new nsPDFData::CLogicUnitCell();
+    nested->m_startUnitCell = {2, 2};
+    nested->m_endUnitCell = {2, 2};
+    nested->m_pText = MakeTable({0, 1}, {0, 1}, {});
+    auto* word = new nsPDFData::CLogicUnitCell();
+    word->m_startUnitCell = {1, 2};
+    word->m_endUnitCell = {1, 2};
+    word->m_pText = MakeWord(L"word", 55, 5);
+    auto* grid = MakeTable({0, 20, 40}, {0, 50, 100}, {wide, bare, nested, word});
+    AddBlock(page, {none, grid}, CLayout(0, 0, 100, 40));
+    const std::string xml = Write({&page});
+    EXPECT_NE(xml.find("sf:ocnt=\"0\" sf:numcols=\"0\" sf:numrows=\"0\""), std::string::npos);
+    EXPECT_EQ(xml.find("lost"), std::string::npos);
+    EXPECT_NE(xml.find("sf:row-span=\"2\" sf:col-span=\"2\""), std::string::npos);
+    EXPECT_NE(xml.find("bare</sf:span>"), std::string::npos);
+    EXPECT_EQ(xml.find("word</sf:span>"), std::string::npos);
+}
