@@ -351,3 +351,16 @@ TEST_F(NumbersWriterTest, FragmentThatCannotBeWrittenFailsThePage) {
     EXPECT_FALSE(writer.WritePagesFile(L""));
     EXPECT_FALSE(fs::exists(m_dir / "out.numbers"));
 }
+
+TEST_F(NumbersWriterTest, PictureCopyThatCannotBeWrittenFailsThePage) {
+    CNumbersWriter writer;
+    ASSERT_TRUE(writer.InitNumbersConvert(Setup(1)));
+    // The copy's name is taken: it is never written through or over.
+    fs::create_directory(m_dir / "tmp" / "TempCreateDir" / "picture-0.jpeg");
+    nsPDFData::CTextPage page;
+    page.m_lstImages.push_back(MakePicture(1, CLayout(0, 0, 10, 10), Jpeg("a.jpg")));
+    EXPECT_FALSE(writer.WritePage(page, 1, true));
+    EXPECT_NE(writer.LastError().find("picture-0.jpeg"), std::string::npos) << writer.LastError();
+    EXPECT_FALSE(writer.WritePagesFile(L""));
+    EXPECT_FALSE(fs::exists(m_dir / "out.numbers"));
+}
