@@ -376,3 +376,35 @@ TEST_F(NumbersFlowsTest, CellsOutsideTheGridAndOddContent) {
     EXPECT_NE(xml.find("bare</sf:span>"), std::string::npos);
     EXPECT_EQ(xml.find("word</sf:span>"), std::string::npos);
 }
+
+TEST_F(NumbersFlowsTest, TableWithAHoleReadsWholeInBothReaders) {
+    if (!dvtest::HaveProgram("numbers2csv")) GTEST_SKIP() << "numbers2csv not installed (tools/setup)";
+    m_option.m_bWriteText = false;
+    m_option.m_bWriteImageAndGraphics = false;
+    nsPDFData::CTextPage page;
+    // Position (1, 3) is covered by no cell.
+    auto* table = MakeTable({0, 20, 40}, {0, 60, 120, 180},
+                            {MakeCell(1, 1, 1, 2, {MakeWord(L"Hello", 5, 5)}), MakeCell(2, 1, 2, 1, {MakeWord(L"Row2", 5, 25)}),
+                             MakeCell(2, 2, 2, 2, {MakeWord(L"1234.5", 65, 25)}),
+                             MakeCell(2, 3, 2, 3, {MakeWord(L"end", 125, 25)})});
+    AddBlock(page, {table}, table->m_layout);
+    Write({&page});
+    const std::string doc = (m_dir / "out.numbers").string();
+    std::string csv;
+    // Cell text begins with the blank before its first word, and the
+    // readers' quoting differs: compare without blanks and quotes.
+    auto squeeze = [](std::string text) {
+        std::erase_if(text, [](char c) { return c == ' ' || c == '"' || c == '\n'; });
+        return text;
+    };
+    ASSERT_EQ(dvtest::RunCommand("numbers2csv '" + doc + "' 2>/dev/null", &csv), 0);
+    EXPECT_NE(squeeze(csv).find("Hello,,Row2,1234.5,end"), std::string::npos) << csv;
+    if (!dvtest::HaveProgram("soffice")) return;
+    fs::create_directories(m_dir / "home");
+    std::string out;
+    dvtest::RunCommand("cd '" + m_dir.path().string() + "' && HOME='" + (m_dir / "home").string() +
+                           "' timeout 120 soffice --headless --norestore --convert-to csv out.numbers >/dev/null 2>&1; "
+                           "cat out.csv",
+                       &out);
+    EXPECT_NE(squeeze(out).find("Hello,,Row2,1234.5,end"), std::string::npos) << out;
+}
