@@ -7,12 +7,12 @@ namespace nsNumbersWriter {
 namespace {
 constexpr int kGroupDigits = 3;               // digits between thousands commas
 constexpr int kCommaStep = kGroupDigits + 1;  // from one comma to the next
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t ch) { return ch >= L'0' && ch <= L'9'; }
 }  // namespace
 
 bool IsThousandCommaNumber(const std::wstring& text, int position, int commaCount, int ordinal) {
-    for (int k = 1; k <= kGroupDigits; ++k) {
-        const size_t at = size_t(position + k);
+    for (int digit = 1; digit <= kGroupDigits; ++digit) {
+        const size_t at = size_t(position + digit);
         if (at >= text.size() || !IsDigit(text[at])) return false;
     }
     if (commaCount == 1 || ordinal == commaCount - 1) return size_t(position + kGroupDigits) == text.size() - 1;
@@ -22,18 +22,19 @@ bool IsThousandCommaNumber(const std::wstring& text, int position, int commaCoun
 bool IsIntNumberString(const std::wstring& text) {
     if (text.empty()) return false;
     std::vector<int> commas;
-    for (size_t k = 0; k < text.size(); ++k) {
-        if (text[k] == L',') {
-            if (k == 0 || k == text.size() - 1) return false;
-            commas.push_back(int(k));
-        } else if (!IsDigit(text[k])) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == L',') {
+            if (at == 0 || at == text.size() - 1) return false;
+            commas.push_back(int(at));
+        } else if (!IsDigit(text[at])) {
             return false;
         }
     }
     const int count = int(commas.size());
-    for (int k = 0; k < count; ++k) {
-        if (k + 1 < count && commas[size_t(k) + 1] != commas[size_t(k)] + kCommaStep) return false;
-        if (!IsThousandCommaNumber(text, commas[size_t(k)], count, k)) return false;
+    for (int ordinal = 0; ordinal < count; ++ordinal) {
+        const size_t here = size_t(ordinal);
+        if (ordinal + 1 < count && commas[here + 1] != commas[here] + kCommaStep) return false;
+        if (!IsThousandCommaNumber(text, commas[here], count, ordinal)) return false;
     }
     return true;
 }

@@ -7,11 +7,11 @@ namespace {
 constexpr double kNearWhite = 250.0;
 }  // namespace
 
-bool CNumbersGraphicsHelper::IsShouldCreateGraphicObj(const nsPDFData::CGraphicsLine& g) const {
-    const nsPDFData::CColor& f = g.m_fillColor;
-    const bool nearWhite = f.r >= kNearWhite && f.g >= kNearWhite && f.b > kNearWhite;
-    if (g.m_bFill && !nearWhite && f.a != 0.0) return true;
-    for (const nsPDFData::CLineObject* segment : g.m_vecLineObjects)
+bool CNumbersGraphicsHelper::IsShouldCreateGraphicObj(const nsPDFData::CGraphicsLine& graphic) const {
+    const nsPDFData::CColor& fill = graphic.m_fillColor;
+    const bool nearWhite = fill.r >= kNearWhite && fill.g >= kNearWhite && fill.b > kNearWhite;
+    if (graphic.m_bFill && !nearWhite && fill.a != 0.0) return true;
+    for (const nsPDFData::CLineObject* segment : graphic.m_vecLineObjects)
         if (segment && segment->m_strokeColor.a != 0.0) return true;
     return false;
 }
@@ -23,64 +23,64 @@ bool CNumbersGraphicsHelper::IsGraphicsAllLineIsNoCurve(const std::vector<nsPDFD
     return true;
 }
 
-std::wstring CNumbersGraphicsHelper::Pair(const nsPDFData::CPoint& point, const nsPDFData::CGraphicsLine& g) const {
-    const float x = point.x - g.m_layout.pos.x;
-    const float y = point.y - g.m_layout.pos.y;
+std::wstring CNumbersGraphicsHelper::Pair(const nsPDFData::CPoint& point, const nsPDFData::CGraphicsLine& graphic) const {
+    const float x = point.x - graphic.m_layout.pos.x;
+    const float y = point.y - graphic.m_layout.pos.y;
     return m_xml.ConvertValueToWStrByWStream(x) + L" " + m_xml.ConvertValueToWStrByWStream(y);
 }
 
-std::wstring CNumbersGraphicsHelper::GetGraphicsStartPathMFlag(const nsPDFData::CLineObject& s,
-                                                               const nsPDFData::CGraphicsLine& g) const {
-    return L"M " + Pair(s.m_ptStart, g);
+std::wstring CNumbersGraphicsHelper::GetGraphicsStartPathMFlag(const nsPDFData::CLineObject& segment,
+                                                               const nsPDFData::CGraphicsLine& graphic) const {
+    return L"M " + Pair(segment.m_ptStart, graphic);
 }
 
-std::wstring CNumbersGraphicsHelper::GetOneStraightLinePath(const nsPDFData::CLineObject& s,
-                                                            const nsPDFData::CGraphicsLine& g) const {
-    return L" L " + Pair(s.m_ptEnd, g) + L" ";
+std::wstring CNumbersGraphicsHelper::GetOneStraightLinePath(const nsPDFData::CLineObject& segment,
+                                                            const nsPDFData::CGraphicsLine& graphic) const {
+    return L" L " + Pair(segment.m_ptEnd, graphic) + L" ";
 }
 
-std::wstring CNumbersGraphicsHelper::GetOneCurveLinePath(const nsPDFData::CLineObject& s,
-                                                         const nsPDFData::CGraphicsLine& g) const {
-    return L"C " + Pair(s.m_ptControl1, g) + L" " + Pair(s.m_ptControl2, g) + L" " + Pair(s.m_ptEnd, g) + L" ";
+std::wstring CNumbersGraphicsHelper::GetOneCurveLinePath(const nsPDFData::CLineObject& segment,
+                                                         const nsPDFData::CGraphicsLine& graphic) const {
+    return L"C " + Pair(segment.m_ptControl1, graphic) + L" " + Pair(segment.m_ptControl2, graphic) + L" " + Pair(segment.m_ptEnd, graphic) + L" ";
 }
 
-std::wstring CNumbersGraphicsHelper::GetGraphicsEndPathZMFlag(const nsPDFData::CLineObject& s,
-                                                              const nsPDFData::CGraphicsLine& g) const {
-    return L"Z M " + Pair(s.m_ptStart, g);
+std::wstring CNumbersGraphicsHelper::GetGraphicsEndPathZMFlag(const nsPDFData::CLineObject& segment,
+                                                              const nsPDFData::CGraphicsLine& graphic) const {
+    return L"Z M " + Pair(segment.m_ptStart, graphic);
 }
 
-std::wstring CNumbersGraphicsHelper::GetStraightLinePath(const nsPDFData::CLineObject& s,
-                                                         const nsPDFData::CGraphicsLine& g) const {
-    const bool onePoint = s.m_ptStart == s.m_ptEnd && s.m_ptControl1 == s.m_ptControl2 && s.m_ptControl1 == s.m_ptStart;
-    if (onePoint) return L"M 0 0 L " + Pair(s.m_ptEnd, g);
-    return L"M " + Pair(s.m_ptStart, g) + L" L " + Pair(s.m_ptEnd, g);
+std::wstring CNumbersGraphicsHelper::GetStraightLinePath(const nsPDFData::CLineObject& segment,
+                                                         const nsPDFData::CGraphicsLine& graphic) const {
+    const bool onePoint = segment.m_ptStart == segment.m_ptEnd && segment.m_ptControl1 == segment.m_ptControl2 && segment.m_ptControl1 == segment.m_ptStart;
+    if (onePoint) return L"M 0 0 L " + Pair(segment.m_ptEnd, graphic);
+    return L"M " + Pair(segment.m_ptStart, graphic) + L" L " + Pair(segment.m_ptEnd, graphic);
 }
 
-std::wstring CNumbersGraphicsHelper::GetCurveLinePath(const nsPDFData::CLineObject& s,
-                                                      const nsPDFData::CGraphicsLine& g) const {
-    return L"M " + Pair(s.m_ptStart, g) + L" " + GetOneCurveLinePath(s, g);
+std::wstring CNumbersGraphicsHelper::GetCurveLinePath(const nsPDFData::CLineObject& segment,
+                                                      const nsPDFData::CGraphicsLine& graphic) const {
+    return L"M " + Pair(segment.m_ptStart, graphic) + L" " + GetOneCurveLinePath(segment, graphic);
 }
 
-std::wstring CNumbersGraphicsHelper::GetGraphicsPath(const nsPDFData::CGraphicsLine& g) const {
+std::wstring CNumbersGraphicsHelper::GetGraphicsPath(const nsPDFData::CGraphicsLine& graphic) const {
     std::vector<const nsPDFData::CLineObject*> segments;
-    for (const nsPDFData::CLineObject* s : g.m_vecLineObjects)
-        if (s) segments.push_back(s);
+    for (const nsPDFData::CLineObject* piece : graphic.m_vecLineObjects)
+        if (piece) segments.push_back(piece);
     if (segments.empty()) return {};
     if (segments.size() == 1) {
         const nsPDFData::CLineObject& only = *segments.front();
-        return only.m_bCurve ? GetCurveLinePath(only, g) : GetStraightLinePath(only, g);
+        return only.m_bCurve ? GetCurveLinePath(only, graphic) : GetStraightLinePath(only, graphic);
     }
-    std::wstring path = GetGraphicsStartPathMFlag(*segments.front(), g);
+    std::wstring path = GetGraphicsStartPathMFlag(*segments.front(), graphic);
     bool anyCurve = false;
-    for (const nsPDFData::CLineObject* s : segments) {
-        if (s->m_bCurve) {
+    for (const nsPDFData::CLineObject* piece : segments) {
+        if (piece->m_bCurve) {
             anyCurve = true;
-            path += GetOneCurveLinePath(*s, g);
+            path += GetOneCurveLinePath(*piece, graphic);
         } else {
-            path += GetOneStraightLinePath(*s, g);
+            path += GetOneStraightLinePath(*piece, graphic);
         }
     }
-    if (!anyCurve) path += GetGraphicsEndPathZMFlag(*segments.back(), g);
+    if (!anyCurve) path += GetGraphicsEndPathZMFlag(*segments.back(), graphic);
     return path;
 }
 

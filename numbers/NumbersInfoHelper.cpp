@@ -52,12 +52,12 @@ std::wstring CNumbersInfoHelper::GetGeomtryStr(const std::wstring& identifier, c
     return geometry;
 }
 
-std::wstring CNumbersInfoHelper::GetNaturalSizeStr(const std::wstring& h, const std::wstring& w) const {
-    return m_xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:naturalSize", L"sfa:h", h, L"sfa:w", w);
+std::wstring CNumbersInfoHelper::GetNaturalSizeStr(const std::wstring& height, const std::wstring& width) const {
+    return m_xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:naturalSize", L"sfa:h", height, L"sfa:w", width);
 }
 
-std::wstring CNumbersInfoHelper::GetSizeStr(const std::wstring& h, const std::wstring& w) const {
-    return m_xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:size", L"sfa:h", h, L"sfa:w", w);
+std::wstring CNumbersInfoHelper::GetSizeStr(const std::wstring& height, const std::wstring& width) const {
+    return m_xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:size", L"sfa:h", height, L"sfa:w", width);
 }
 
 std::wstring CNumbersInfoHelper::GetPositionStr(const std::wstring& x, const std::wstring& y) const {

@@ -25,8 +25,8 @@ public:
                                const std::wstring& naturalW, const std::wstring& sizeH, const std::wstring& sizeW,
                                const std::wstring& x, const std::wstring& y) const;
     std::wstring GetGeomtryStr(const std::wstring& identifier, const std::wstring& content) const;
-    std::wstring GetNaturalSizeStr(const std::wstring& h, const std::wstring& w) const;
-    std::wstring GetSizeStr(const std::wstring& h, const std::wstring& w) const;
+    std::wstring GetNaturalSizeStr(const std::wstring& height, const std::wstring& width) const;
+    std::wstring GetSizeStr(const std::wstring& height, const std::wstring& width) const;
     std::wstring GetPositionStr(const std::wstring& x, const std::wstring& y) const;
     std::wstring GetBackGroundLayer(const std::wstring& layerId, const std::wstring& typeId,
                                     const std::wstring& drawablesId, const std::wstring& guidesId) const;

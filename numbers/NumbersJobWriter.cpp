@@ -12,32 +12,32 @@ namespace {
 constexpr int kContentTablesOnly = 0;
 constexpr int kContentAll = 1;
 
-nsPDFData::NumbersConvertOption OptionsOf(const NumbersOption& o) {
+nsPDFData::NumbersConvertOption OptionsOf(const NumbersOption& chosen) {
     nsPDFData::NumbersConvertOption option;
     option.m_bWriteTable = true;
-    option.m_bWriteText = o.tableOption != kContentTablesOnly;
-    option.m_bWriteImageAndGraphics = o.tableOption == kContentAll;
-    option.m_bOnePageOneSheet = o.bOnePageOneSheet;
-    option.m_bConvertCellToNumber = o.bConvertCellToNumber;
-    option.m_bConvertCellToNumberAgain = o.bConvertCellToNumber;
+    option.m_bWriteText = chosen.tableOption != kContentTablesOnly;
+    option.m_bWriteImageAndGraphics = chosen.tableOption == kContentAll;
+    option.m_bOnePageOneSheet = chosen.bOnePageOneSheet;
+    option.m_bConvertCellToNumber = chosen.bConvertCellToNumber;
+    option.m_bConvertCellToNumberAgain = chosen.bConvertCellToNumber;
     return option;
 }
 
 class CNumbersAdapter : public dvjobs::IJobWriter {
 public:
-    bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& s) override {
+    bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& runner) override {
         NumbersJobSetup setup;
-        setup.pageCount = s.pageCount;
+        setup.pageCount = runner.pageCount;
         setup.outputPath = job.m_destFile;
-        setup.resourceDir = s.resourcePath;
-        setup.tempDir = s.tempPath;
-        setup.widthFunc = s.widthFunc;
+        setup.resourceDir = runner.resourcePath;
+        setup.tempDir = runner.tempPath;
+        setup.widthFunc = runner.widthFunc;
         setup.option = OptionsOf(job.m_numbersOption);
         m_bReserveTextAttr = job.m_numbersOption.bReserveTextAttr;
         return m_writer.InitNumbersConvert(setup);
     }
-    bool writePage(const nsPDFData::CTextPage& page, int k) override {
-        return m_writer.WritePage(page, k, m_bReserveTextAttr);
+    bool writePage(const nsPDFData::CTextPage& page, int index) override {
+        return m_writer.WritePage(page, index, m_bReserveTextAttr);
     }
     bool finish(const ConvertTargetObj& job) override {
         const bool ok = m_writer.WritePagesFile(job.m_destDir);

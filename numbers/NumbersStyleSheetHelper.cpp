@@ -313,14 +313,14 @@ int CNumbersStyleSheetHelepr::AddCharacterInfoToVec(const nsPDFData::CTextWord& 
 std::wstring CNumbersStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word,
                                                                     std::wstring& styleText) {
     const nsPDFData::CharacterInfo info = InfoOf(word);
-    for (size_t k = 0; k < m_vecCharacterInfo.size(); ++k) {
-        if (m_vecCharacterInfo[k] == info) {
+    for (size_t index = 0; index < m_vecCharacterInfo.size(); ++index) {
+        if (m_vecCharacterInfo[index] == info) {
             styleText.clear();
-            return L"character-new-style-" + std::to_wstring(int(k) + kFirstCharacterStyle);
+            return L"character-new-style-" + std::to_wstring(int(index) + kFirstCharacterStyle);
         }
     }
-    const int k = AddCharacterInfoToVec(word);
-    const std::wstring name = L"character-new-style-" + std::to_wstring(k + kFirstCharacterStyle);
+    const int added = AddCharacterInfoToVec(word);
+    const std::wstring name = L"character-new-style-" + std::to_wstring(added + kFirstCharacterStyle);
     styleText = GetCharacterStyleStr(word, name, CharacterStyleFlags{});
     return name;
 }
@@ -328,29 +328,29 @@ std::wstring CNumbersStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFDa
 std::wstring CNumbersStyleSheetHelepr::CharacterProperties(const nsPDFData::CTextWord& word,
                                                            const CharacterStyleFlags& flags,
                                                            bool withBackground) const {
-    const nsPDFData::CFont& f = word.m_font;
-    std::wstring p = CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:bold", f.m_bBold ? L"1" : L"0", L"c") +
-                     CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:italic", f.m_bItalic ? L"1" : L"0", L"c");
+    const nsPDFData::CFont& font = word.m_font;
+    std::wstring properties = CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:bold", font.m_bBold ? L"1" : L"0", L"c") +
+                     CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:italic", font.m_bItalic ? L"1" : L"0", L"c");
     if (!flags.noLineAttributes) {
-        p += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:strikethru", f.m_bStrike && !flags.noStrike ? L"1" : L"0",
+        properties += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:strikethru", font.m_bStrike && !flags.noStrike ? L"1" : L"0",
                                                       L"c");
-        p += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:underline",
-                                                      f.m_bUnderline && !flags.noUnderline ? L"1" : L"0", L"c");
+        properties += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:underline",
+                                                      font.m_bUnderline && !flags.noUnderline ? L"1" : L"0", L"c");
     }
-    p += CreateStrikeColorStr(L"") + CreateStrikeWidthStr(L"") + CreateUnderLineColorStr(L"") +
+    properties += CreateStrikeColorStr(L"") + CreateStrikeWidthStr(L"") + CreateUnderLineColorStr(L"") +
          CreateUnderLineWidthStr(L"");
     // The font name comes from the PDF.
-    p += CreateFontName(EscapeXml(MeasuredFontName(f.m_strName)));
-    p += CreateFontSize(std::to_wstring(static_cast<long long>(f.m_fSize)), L"f");
-    p += CreateFontColor(kRgb, float(word.m_color.r), float(word.m_color.g), float(word.m_color.b),
+    properties += CreateFontName(EscapeXml(MeasuredFontName(font.m_strName)));
+    properties += CreateFontSize(std::to_wstring(static_cast<long long>(font.m_fSize)), L"f");
+    properties += CreateFontColor(kRgb, float(word.m_color.r), float(word.m_color.g), float(word.m_color.b),
                          float(word.m_color.a));
     if (withBackground && word.m_bHighlight) {
-        const nsPDFData::CColor& h = word.m_highlightColor;
-        p += Wrap(L"sf:textBackground",
-                  CreateColorStr(kRgb, Number(float(h.r) / kChannelScale), Number(float(h.g) / kChannelScale),
-                                 Number(float(h.b) / kChannelScale), Number(float(h.a) / kChannelScale)));
+        const nsPDFData::CColor& highlight = word.m_highlightColor;
+        properties += Wrap(L"sf:textBackground",
+                  CreateColorStr(kRgb, Number(float(highlight.r) / kChannelScale), Number(float(highlight.g) / kChannelScale),
+                                 Number(float(highlight.b) / kChannelScale), Number(float(highlight.a) / kChannelScale)));
     }
-    return p;
+    return properties;
 }
 
 std::wstring CNumbersStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTextWord& word,
@@ -365,10 +365,10 @@ std::wstring CNumbersStyleSheetHelepr::GetCurLineStyleNameStr(float lineSpacing,
                                                                const std::vector<float>& tabStops,
                                                                int& tabSetCounter) {
     if (tabStops.empty()) {
-        for (size_t k = 0; k < m_vecLineSpace.size(); ++k) {
-            if (m_vecLineSpace[k] == lineSpacing) {
+        for (size_t index = 0; index < m_vecLineSpace.size(); ++index) {
+            if (m_vecLineSpace[index] == lineSpacing) {
                 styleText.clear();
-                return L"paragraph-new-style-" + std::to_wstring(int(k) + kFirstParagraphStyle);
+                return L"paragraph-new-style-" + std::to_wstring(int(index) + kFirstParagraphStyle);
             }
         }
     }
@@ -398,10 +398,10 @@ std::wstring CNumbersStyleSheetHelepr::GetCurLineStyleStr(float lineSpacing, con
 }
 
 std::wstring CNumbersStyleSheetHelepr::GetEmptyLineStyleNameStr(float lineSpacing, std::wstring& styleText) {
-    for (size_t k = 0; k < m_vecEmptyLineSpace.size(); ++k) {
-        if (m_vecEmptyLineSpace[k] == lineSpacing) {
+    for (size_t index = 0; index < m_vecEmptyLineSpace.size(); ++index) {
+        if (m_vecEmptyLineSpace[index] == lineSpacing) {
             styleText.clear();
-            return L"paragraph-empty-new-style-" + std::to_wstring(int(k) + kFirstEmptyLineStyle);
+            return L"paragraph-empty-new-style-" + std::to_wstring(int(index) + kFirstEmptyLineStyle);
         }
     }
     m_vecEmptyLineSpace.push_back(lineSpacing);
@@ -420,19 +420,19 @@ std::wstring CNumbersStyleSheetHelepr::GetTxtFormatToNumStyleStr(const nsPDFData
            CreatePropertyMapStr(CharacterProperties(used, CharacterStyleFlags{}, true)) + L"</sf:paragraphstyle>";
 }
 
-std::wstring CNumbersStyleSheetHelepr::GetTableCellStyle(const CellStyleInput& c) const {
+std::wstring CNumbersStyleSheetHelepr::GetTableCellStyle(const CellStyleInput& cell) const {
     std::wstring fill;
-    const bool white = c.red > kWhiteCellFill && c.green > kWhiteCellFill && c.blue > kWhiteCellFill;
-    if (!white && c.hasFill)
-        fill = CreateFillColorStr(kRgb, Number(c.red / kChannelScale), Number(c.green / kChannelScale),
-                                  Number(c.blue / kChannelScale), Number(c.alpha / kChannelScale));
+    const bool white = cell.red > kWhiteCellFill && cell.green > kWhiteCellFill && cell.blue > kWhiteCellFill;
+    if (!white && cell.hasFill)
+        fill = CreateFillColorStr(kRgb, Number(cell.red / kChannelScale), Number(cell.green / kChannelScale),
+                                  Number(cell.blue / kChannelScale), Number(cell.alpha / kChannelScale));
     else
         fill = Wrap(L"sf:fill", CreateNullStr());
     const std::wstring layout =
         Wrap(L"sf:SFTCellStylePropertyLayoutStyle",
              m_xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:layoutstyle-ref", L"sfa:IDREF", L"sf:layoutstyle-4"));
     std::wstring properties = fill;
-    if (c.isNumber) {
+    if (cell.isNumber) {
         const std::wstring attrs[] = {L"sf:custom",
                                       L"sf:format-currency-code",
                                       L"sf:format-decimal-places",
@@ -447,51 +447,51 @@ std::wstring CNumbersStyleSheetHelepr::GetTableCellStyle(const CellStyleInput& c
                                       L"sfa:ID"};
         const std::wstring values[] = {
             L"true", L"USD",     L"0",     L"-3", L"Custom Format", L"0", L"true", L"#,###.##", L"0", L"false", L"3",
-            L"sf:number-format-" + std::to_wstring(c.tableNumber) + L"-" + std::to_wstring(c.cellIndex)};
+            L"sf:number-format-" + std::to_wstring(cell.tableNumber) + L"-" + std::to_wstring(cell.cellIndex)};
         properties += Wrap(L"sf:SFTCellStylePropertyNumberFormat",
                            m_xml.GetNodeWithAttriWStr(NodeForm::Empty, int(std::size(attrs)), L"sf:number-format",
                                                       attrs, values));
         properties += layout;
         properties += Wrap(L"sf:SFTCellStylePropertyParagraphStyle",
                            m_xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:paragraphstyle-ref", L"sfa:IDREF",
-                                                      c.numberParagraphStyleId));
+                                                      cell.numberParagraphStyleId));
     } else {
         properties += layout;
     }
     return L"<sf:cell-style" + m_xml.CreateAttriWStr(L"sf:parent-ident", L"tabular-default-body-cell-style-id") +
-           m_xml.CreateAttriWStr(L"sfa:ID", c.id) + L">" + CreatePropertyMapStr(properties) + L"</sf:cell-style>";
+           m_xml.CreateAttriWStr(L"sfa:ID", cell.id) + L">" + CreatePropertyMapStr(properties) + L"</sf:cell-style>";
 }
 
-std::wstring CNumbersStyleSheetHelepr::GetTableBorderStyle(const BorderStyleInput& b) {
+std::wstring CNumbersStyleSheetHelepr::GetTableBorderStyle(const BorderStyleInput& border) {
     std::wstring stroke =
-        CreateStrokeStr(L"4", Number(b.width), b.dashKind == kRoundCapDashKind ? L"round" : L"butt", L"miter");
+        CreateStrokeStr(L"4", Number(border.width), border.dashKind == kRoundCapDashKind ? L"round" : L"butt", L"miter");
     std::wstring color;
     auto white = [&](const std::wstring& alpha) {
         return m_xml.GetNode(NodeForm::Empty, L"sf:color",
                              m_xml.CreateAttriWStr(L"xsi:type", kWhite) + m_xml.CreateAttriWStr(L"sfa:w", L"0") +
                                  m_xml.CreateAttriWStr(L" sfa:a", alpha));
     };
-    if (b.red >= kLightBorder && b.green >= kLightBorder && b.blue >= kLightBorder)
+    if (border.red >= kLightBorder && border.green >= kLightBorder && border.blue >= kLightBorder)
         color = white(L"1");
-    else if (b.red != 0.0f || b.green != 0.0f || b.blue != 0.0f)
-        color = CreateColorStr(kRgb, Number(b.red / kChannelScale), Number(b.green / kChannelScale),
-                               Number(b.blue / kChannelScale), Number(b.alpha / kChannelScale));
+    else if (border.red != 0.0f || border.green != 0.0f || border.blue != 0.0f)
+        color = CreateColorStr(kRgb, Number(border.red / kChannelScale), Number(border.green / kChannelScale),
+                               Number(border.blue / kChannelScale), Number(border.alpha / kChannelScale));
     else
-        color = white(Number(b.alpha / kChannelScale));
+        color = white(Number(border.alpha / kChannelScale));
     auto element = [&](const wchar_t* val) {
         return m_xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:element", L"sf:val", val);
     };
     std::wstring pattern;
-    if (b.dashKind == kLongDashKind)
+    if (border.dashKind == kLongDashKind)
         pattern = CreatePatternStr(L"0", L"pattern", element(L"2") + element(L"2"));
-    else if (b.dashKind == kRoundCapDashKind)
+    else if (border.dashKind == kRoundCapDashKind)
         pattern = CreatePatternStr(L"0", L"pattern", element(kDot) + element(L"2"));
     else
-        pattern = CreatePatternStr(L"0", b.alpha != 0.0f ? L"solid" : L"empty");
+        pattern = CreatePatternStr(L"0", border.alpha != 0.0f ? L"solid" : L"empty");
     m_xml.CombineWStr(stroke, color + pattern, L"</");
     return L"<sf:vector-style" +
            m_xml.CreateAttriWStr(L"sf:parent-ident", L"tabular-default-border-vector-style-id") +
-           m_xml.CreateAttriWStr(L"sfa:ID", b.id) + L">" +
+           m_xml.CreateAttriWStr(L"sfa:ID", border.id) + L">" +
            CreatePropertyMapStr(Wrap(L"sf:SFTStrokeProperty", stroke)) + L"</sf:vector-style>";
 }
 
@@ -512,34 +512,34 @@ std::wstring CNumbersStyleSheetHelepr::GetXmlTableStyleStr() const {
                                       L"sf:floating-wrap-type",  L"sf:margin",    L"sf:alpha-threshold"};
     const std::wstring wrapValues[] = {L"sf:external-text-wrap-6", L"tight",   L"true", L"false", L"both",
                                        L"aligned",                 L"neither", L"12",   L"0.5"};
-    std::wstring p = Wrap(L"sf:externalTextWrap",
+    std::wstring properties = Wrap(L"sf:externalTextWrap",
                           m_xml.GetNodeWithAttriWStr(NodeForm::Empty, int(std::size(wrapAttrs)),
                                                      L"sf:external-text-wrap", wrapAttrs, wrapValues));
-    p += Wrap(L"sf:SFTTableBandedRowsProperty", number(L"0"));
-    p += Wrap(L"sf:SFTDefaultBodyCellStyleProperty", ref(L"sf:cell-style-ref", L"sf:cell-style-2"));
-    p += Wrap(L"sf:SFTDefaultHeaderRowCellStyleProperty", ref(L"sf:cell-style-ref", L"sf:cell-style-0"));
-    p += Wrap(L"sf:SFTDefaultHeaderColumnCellStyleProperty", ref(L"sf:cell-style-ref", L"sf:cell-style-3"));
-    p += Wrap(L"sf:SFTDefaultFooterRowCellStyleProperty", ref(L"sf:cell-style-ref", L"sf:cell-style-1"));
-    for (int k = 0; k < kGroupingLevels; ++k)
-        p += Wrap(L"sf:SFTDefaultGroupingRow" + std::to_wstring(k) + L"CellStyleProperty",
-                  ref(L"sf:cell-style-ref", L"sf:cell-style-" + std::to_wstring(kFirstGroupingCellStyle + k)));
+    properties += Wrap(L"sf:SFTTableBandedRowsProperty", number(L"0"));
+    properties += Wrap(L"sf:SFTDefaultBodyCellStyleProperty", ref(L"sf:cell-style-ref", L"sf:cell-style-2"));
+    properties += Wrap(L"sf:SFTDefaultHeaderRowCellStyleProperty", ref(L"sf:cell-style-ref", L"sf:cell-style-0"));
+    properties += Wrap(L"sf:SFTDefaultHeaderColumnCellStyleProperty", ref(L"sf:cell-style-ref", L"sf:cell-style-3"));
+    properties += Wrap(L"sf:SFTDefaultFooterRowCellStyleProperty", ref(L"sf:cell-style-ref", L"sf:cell-style-1"));
+    for (int level = 0; level < kGroupingLevels; ++level)
+        properties += Wrap(L"sf:SFTDefaultGroupingRow" + std::to_wstring(level) + L"CellStyleProperty",
+                  ref(L"sf:cell-style-ref", L"sf:cell-style-" + std::to_wstring(kFirstGroupingCellStyle + level)));
     const std::pair<const wchar_t*, int> vectors[] = {
         {L"sf:SFTDefaultHeaderBorderVectorStyleProperty", 1}, {L"sf:SFTDefaultHeaderBodyVectorStyleProperty", 2},
         {L"sf:SFTDefaultHeaderSeparatorVectorStyleProperty", 3}, {L"sf:SFTDefaultFooterBorderVectorStyleProperty", 0},
         {L"sf:SFTDefaultFooterSeparatorVectorStyleProperty", 4}, {L"sf:SFTDefaultFooterBodyVectorStyleProperty", 5},
         {L"sf:SFTDefaultBodyVectorStyleProperty", 6},          {L"sf:SFTDefaultBorderVectorStyleProperty", 7}};
-    for (const auto& v : vectors)
-        p += Wrap(v.first, ref(L"sf:vector-style-ref", L"sf:vector-style-" + std::to_wstring(v.second)));
-    for (int k = 0; k < kGroupingLevels; ++k)
-        p += Wrap(L"sf:SFTDefaultGroupingLevel" + std::to_wstring(k) + L"VectorStyleProperty",
-                  ref(L"sf:vector-style-ref", L"sf:vector-style-" + std::to_wstring(kFirstGroupingVectorStyle + k)));
-    p += Wrap(L"sf:SFTHeaderRowRepeatsProperty", number(L"1"));
-    p += Wrap(L"sf:SFTHeaderColumnRepeatsProperty", number(L"1"));
-    p += Wrap(L"sf:SFTTableNameStylePropertyLayoutStyle", ref(L"sf:layoutstyle-ref", L"sf:layoutstyle-new-23"));
-    p += Wrap(L"sf:SFTTableNameStylePropertyParagraphStyle", tableNameParagraph);
-    p += Wrap(L"sf:SFTAutoResizeProperty", number(L"0"));
+    for (const auto& vector : vectors)
+        properties += Wrap(vector.first, ref(L"sf:vector-style-ref", L"sf:vector-style-" + std::to_wstring(vector.second)));
+    for (int level = 0; level < kGroupingLevels; ++level)
+        properties += Wrap(L"sf:SFTDefaultGroupingLevel" + std::to_wstring(level) + L"VectorStyleProperty",
+                  ref(L"sf:vector-style-ref", L"sf:vector-style-" + std::to_wstring(kFirstGroupingVectorStyle + level)));
+    properties += Wrap(L"sf:SFTHeaderRowRepeatsProperty", number(L"1"));
+    properties += Wrap(L"sf:SFTHeaderColumnRepeatsProperty", number(L"1"));
+    properties += Wrap(L"sf:SFTTableNameStylePropertyLayoutStyle", ref(L"sf:layoutstyle-ref", L"sf:layoutstyle-new-23"));
+    properties += Wrap(L"sf:SFTTableNameStylePropertyParagraphStyle", tableNameParagraph);
+    properties += Wrap(L"sf:SFTAutoResizeProperty", number(L"0"));
     return layout + L"<sf:tabular-style" + m_xml.CreateAttriWStr(L"sfa:ID", L"sf:tabular-style-new-1") +
-           m_xml.CreateAttriWStr(L"sf:parent-ident", L"tabular-default-style-id") + L">" + CreatePropertyMapStr(p) +
+           m_xml.CreateAttriWStr(L"sf:parent-ident", L"tabular-default-style-id") + L">" + CreatePropertyMapStr(properties) +
            L"</sf:tabular-style>";
 }
 

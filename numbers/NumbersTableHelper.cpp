@@ -63,18 +63,18 @@ int CNumbersTableHelper::GetCTVal(int row, int column) const {
 }
 
 std::wstring CNumbersTableHelper::GetCellInfoStr(const CellEntry& cell, int row, int column) const {
-    const CellSpan& s = cell.span;
-    const bool merged = s.Rows() > 1 || s.Cols() > 1;
-    const bool first = row == s.firstRow && column == s.firstCol;
+    const CellSpan& span = cell.span;
+    const bool merged = span.Rows() > 1 || span.Cols() > 1;
+    const bool first = row == span.firstRow && column == span.firstCol;
     const bool covered = merged && !first;
     const wchar_t* name = covered ? L"sf:s" : !cell.hasContent ? L"sf:g" : cell.isNumber ? L"sf:n" : L"sf:t";
     std::wstring attrs = m_xml.CreateAttriWStr(L"sf:s", cell.styleName);
     if (covered) {
-        if (row - s.firstRow > 0) attrs += m_xml.CreateAttriWStr(L"sf:vo", std::to_wstring(row - s.firstRow));
-        if (column - s.firstCol > 0) attrs += m_xml.CreateAttriWStr(L"sf:ho", std::to_wstring(column - s.firstCol));
+        if (row - span.firstRow > 0) attrs += m_xml.CreateAttriWStr(L"sf:vo", std::to_wstring(row - span.firstRow));
+        if (column - span.firstCol > 0) attrs += m_xml.CreateAttriWStr(L"sf:ho", std::to_wstring(column - span.firstCol));
     } else if (merged) {
-        if (s.Rows() > 1) attrs += m_xml.CreateAttriWStr(L"sf:row-span", std::to_wstring(s.Rows()));
-        if (s.Cols() > 1) attrs += m_xml.CreateAttriWStr(L"sf:col-span", std::to_wstring(s.Cols()));
+        if (span.Rows() > 1) attrs += m_xml.CreateAttriWStr(L"sf:row-span", std::to_wstring(span.Rows()));
+        if (span.Cols() > 1) attrs += m_xml.CreateAttriWStr(L"sf:col-span", std::to_wstring(span.Cols()));
     }
     const bool withText = first && cell.hasContent && !cell.isNumber;
     if (first && cell.hasContent) {
@@ -92,30 +92,31 @@ std::wstring CNumbersTableHelper::GetCellInfoStr(const CellEntry& cell, int row,
 }
 
 void CNumbersTableHelper::AnalysizeUnitCell(const CellEntry& cell) {
-    const CellSpan& s = cell.span;
-    if (s.firstRow < 1 || s.firstCol < 1 || s.lastRow > m_iRowCount || s.lastCol > m_iColCount ||
-        s.lastRow < s.firstRow || s.lastCol < s.firstCol)
+    const CellSpan& span = cell.span;
+    if (span.firstRow < 1 || span.firstCol < 1 || span.lastRow > m_iRowCount || span.lastCol > m_iColCount ||
+        span.lastRow < span.firstRow || span.lastCol < span.firstCol)
         return;
-    const int rows = s.Rows(), cols = s.Cols();
+    const int rows = span.Rows(), cols = span.Cols();
     if (rows > 1 || cols > 1) {
-        m_vecColNscCount[size_t(s.firstCol - 1)] += rows - 1;
-        for (int c = s.firstCol + 1; c <= s.lastCol; ++c) m_vecColNscCount[size_t(c - 1)] += rows;
-        m_vecRowNscCount[size_t(s.firstRow - 1)] += cols - 1;
-        for (int r = s.firstRow + 1; r <= s.lastRow; ++r) m_vecRowNscCount[size_t(r - 1)] += cols;
+        m_vecColNscCount[size_t(span.firstCol - 1)] += rows - 1;
+        for (int col = span.firstCol + 1; col <= span.lastCol; ++col) m_vecColNscCount[size_t(col - 1)] += rows;
+        m_vecRowNscCount[size_t(span.firstRow - 1)] += cols - 1;
+        for (int row = span.firstRow + 1; row <= span.lastRow; ++row) m_vecRowNscCount[size_t(row - 1)] += cols;
     }
-    for (int r = s.firstRow; r <= s.lastRow; ++r)
-        for (int c = s.firstCol; c <= s.lastCol; ++c)
-            m_vecCellInfos[size_t(r - 1) * size_t(m_iColCount) + size_t(c - 1)] = GetCellInfoStr(cell, r, c);
+    for (int row = span.firstRow; row <= span.lastRow; ++row)
+        for (int col = span.firstCol; col <= span.lastCol; ++col)
+            m_vecCellInfos[size_t(row - 1) * size_t(m_iColCount) + size_t(col - 1)] = GetCellInfoStr(cell, row, col);
 }
 
 std::wstring CNumbersTableHelper::GetGridlineStyleStr(const wchar_t* element, const std::vector<std::wstring>& styles,
                                                       const std::vector<int>& counts) const {
     std::wstring runs;
     int runCount = 0;
-    for (size_t v = 0; v < styles.size(); ++v) {
-        if (counts[v] <= 0 || styles[v].empty()) continue;
-        runs += L"<sf:style-run" + m_xml.CreateAttriWStr(L"sf:gridline-index", std::to_wstring(v)) +
-                m_xml.CreateAttriWStr(L"sf:count", std::to_wstring(counts[v])) + L">" + styles[v] + L"</sf:style-run>";
+    for (size_t line = 0; line < styles.size(); ++line) {
+        if (counts[line] <= 0 || styles[line].empty()) continue;
+        runs += L"<sf:style-run" + m_xml.CreateAttriWStr(L"sf:gridline-index", std::to_wstring(line)) +
+                m_xml.CreateAttriWStr(L"sf:count", std::to_wstring(counts[line])) + L">" + styles[line] +
+                L"</sf:style-run>";
         ++runCount;
     }
     const std::wstring size = m_xml.CreateAttriWStr(L"sf:array-size", std::to_wstring(runCount));
@@ -125,71 +126,72 @@ std::wstring CNumbersTableHelper::GetGridlineStyleStr(const wchar_t* element, co
 
 std::wstring CNumbersTableHelper::GetTableFlagStr(const nsPDFData::CLogicTable& table,
                                                   const TablePlacement& at) const {
-    const CXmlHelper& x = m_xml;
+    const CXmlHelper& xml = m_xml;
     const std::wstring cols = std::to_wstring(m_iColCount), rows = std::to_wstring(m_iRowCount);
     std::wstring columns;
     float columnTotal = 0.0f;
-    for (int i = 0; i < m_iColCount; ++i) {
-        const float width = table.m_vecColPos[size_t(i) + 1] - table.m_vecColPos[size_t(i)];
+    for (int column = 0; column < m_iColCount; ++column) {
+        const float width = table.m_vecColPos[size_t(column) + 1] - table.m_vecColPos[size_t(column)];
         columnTotal += width;
-        const std::wstring w = x.ConvertValueToWStrByWStream(width);
-        std::wstring attrs = x.CreateAttriWStr(L"sf:width", w) + x.CreateAttriWStr(L"sf:preferred-width", w) +
-                             x.CreateAttriWStr(L"sf:fitting-width", L"0") + x.CreateAttriWStr(L"sf:nc", cols);
-        if (m_vecColNscCount[size_t(i)] > 0)
-            attrs += x.CreateAttriWStr(L"sf:nsc", std::to_wstring(m_vecColNscCount[size_t(i)]));
-        columns += x.GetNode(NodeForm::Empty, L"sf:grid-column", attrs);
+        const std::wstring widthText = xml.ConvertValueToWStrByWStream(width);
+        std::wstring attrs = xml.CreateAttriWStr(L"sf:width", widthText) + xml.CreateAttriWStr(L"sf:preferred-width", widthText) +
+                             xml.CreateAttriWStr(L"sf:fitting-width", L"0") + xml.CreateAttriWStr(L"sf:nc", cols);
+        if (m_vecColNscCount[size_t(column)] > 0)
+            attrs += xml.CreateAttriWStr(L"sf:nsc", std::to_wstring(m_vecColNscCount[size_t(column)]));
+        columns += xml.GetNode(NodeForm::Empty, L"sf:grid-column", attrs);
     }
     std::wstring rowText;
     float rowTotal = 0.0f;
-    for (int i = 0; i < m_iRowCount; ++i) {
-        const float height = table.m_vecRowPos[size_t(i) + 1] - table.m_vecRowPos[size_t(i)];
+    for (int row = 0; row < m_iRowCount; ++row) {
+        const float height = table.m_vecRowPos[size_t(row) + 1] - table.m_vecRowPos[size_t(row)];
         rowTotal += height;
-        const std::wstring h = x.ConvertValueToWStrByWStream(height);
-        std::wstring attrs = x.CreateAttriWStr(L"sf:height", h) + x.CreateAttriWStr(L"sf:fitting-height", h) +
-                             x.CreateAttriWStr(L"sf:nc", rows);
-        if (m_vecRowNscCount[size_t(i)] > 0)
-            attrs += x.CreateAttriWStr(L"sf:nsc", std::to_wstring(m_vecRowNscCount[size_t(i)]));
-        if (m_vecRowCocCount[size_t(i)] != 0)
-            attrs += x.CreateAttriWStr(L"sf:ncoc", std::to_wstring(m_vecRowCocCount[size_t(i)]));
-        rowText += x.GetNode(NodeForm::Empty, L"sf:grid-row", attrs);
+        const std::wstring heightText = xml.ConvertValueToWStrByWStream(height);
+        std::wstring attrs = xml.CreateAttriWStr(L"sf:height", heightText) + xml.CreateAttriWStr(L"sf:fitting-height", heightText) +
+                             xml.CreateAttriWStr(L"sf:nc", rows);
+        if (m_vecRowNscCount[size_t(row)] > 0)
+            attrs += xml.CreateAttriWStr(L"sf:nsc", std::to_wstring(m_vecRowNscCount[size_t(row)]));
+        if (m_vecRowCocCount[size_t(row)] != 0)
+            attrs += xml.CreateAttriWStr(L"sf:ncoc", std::to_wstring(m_vecRowCocCount[size_t(row)]));
+        rowText += xml.GetNode(NodeForm::Empty, L"sf:grid-row", attrs);
     }
     // A position no cell covers still needs its element: readers count
     // positions through sf:ct and lose everything after a missing one.
     std::wstring cells;
-    for (int r = 1; r <= m_iRowCount; ++r) {
-        for (int c = 1; c <= m_iColCount; ++c) {
-            const std::wstring& info = m_vecCellInfos[size_t(r - 1) * size_t(m_iColCount) + size_t(c - 1)];
+    for (int row = 1; row <= m_iRowCount; ++row) {
+        for (int col = 1; col <= m_iColCount; ++col) {
+            const std::wstring& info = m_vecCellInfos[size_t(row - 1) * size_t(m_iColCount) + size_t(col - 1)];
             if (!info.empty()) {
                 cells += info;
                 continue;
             }
-            std::wstring attrs = x.CreateAttriWStr(L"sf:s", kHoleCellStyle);
-            if (GetCTVal(r, c) != kNoStep) attrs += x.CreateAttriWStr(L"sf:ct", std::to_wstring(GetCTVal(r, c)));
-            cells += x.GetNode(NodeForm::Empty, L"sf:g", attrs);
+            std::wstring attrs = xml.CreateAttriWStr(L"sf:s", kHoleCellStyle);
+            if (GetCTVal(row, col) != kNoStep)
+                attrs += xml.CreateAttriWStr(L"sf:ct", std::to_wstring(GetCTVal(row, col)));
+            cells += xml.GetNode(NodeForm::Empty, L"sf:g", attrs);
         }
     }
-    const std::wstring t = std::to_wstring(at.tableNumber);
+    const std::wstring tableId = std::to_wstring(at.tableNumber);
     const std::wstring grid =
-        L"<sf:grid" + x.CreateAttriWStr(L"sfa:ID", L"sf:grid-" + t) +
-        x.CreateAttriWStr(L"sf:ocnt", std::to_wstring(m_iColCount * m_iRowCount)) +
-        x.CreateAttriWStr(L"sf:numcols", cols) + x.CreateAttriWStr(L"sf:numrows", rows) +
-        x.CreateAttriWStr(L"sf:hiddennumcols", L"0") + x.CreateAttriWStr(L"sf:hiddennumrows", L"0") +
-        x.CreateAttriWStr(L"sf:ncc", L"true") + L">" + L"<sf:columns" + x.CreateAttriWStr(L"sf:count", cols) + L">" +
+        L"<sf:grid" + xml.CreateAttriWStr(L"sfa:ID", L"sf:grid-" + tableId) +
+        xml.CreateAttriWStr(L"sf:ocnt", std::to_wstring(m_iColCount * m_iRowCount)) +
+        xml.CreateAttriWStr(L"sf:numcols", cols) + xml.CreateAttriWStr(L"sf:numrows", rows) +
+        xml.CreateAttriWStr(L"sf:hiddennumcols", L"0") + xml.CreateAttriWStr(L"sf:hiddennumrows", L"0") +
+        xml.CreateAttriWStr(L"sf:ncc", L"true") + L">" + L"<sf:columns" + xml.CreateAttriWStr(L"sf:count", cols) + L">" +
         columns + L"</sf:columns>" +
         GetGridlineStyleStr(L"sf:vertical-gridline-styles", m_vecVerLineStyles, m_vecVerLineStyleCount) +
-        L"<sf:rows" + x.CreateAttriWStr(L"sf:count", rows) + L">" + rowText + L"</sf:rows>" +
+        L"<sf:rows" + xml.CreateAttriWStr(L"sf:count", rows) + L">" + rowText + L"</sf:rows>" +
         GetGridlineStyleStr(L"sf:horizontal-gridline-styles", m_vecHorLineStyles, m_vecHorLineStyleCount) +
-        L"<sf:datasource" + x.CreateAttriWStr(L"sfa:ID", L"sf:datasource-" + t) + L">" + cells + L"</sf:datasource>" +
+        L"<sf:datasource" + xml.CreateAttriWStr(L"sfa:ID", L"sf:datasource-" + tableId) + L">" + cells + L"</sf:datasource>" +
         L"</sf:grid>";
     const std::wstring model =
         L"<sf:tabular-model" +
-        x.CreateAttriWStr(L"sfa:ID", L"sf:tabular-model-" + std::to_wstring(at.tableNumber + kPrototypeModels)) +
-        x.CreateAttriWStr(L"sf:name", L"Unnamed Table") + x.CreateAttriWStr(L"sf:id", x.GetRandNumWString()) +
-        x.CreateAttriWStr(L"sf:num-header-rows", L"0") + x.CreateAttriWStr(L"sf:num-footer-rows", L"0") +
-        x.CreateAttriWStr(L"sf:num-header-columns", L"0") + x.CreateAttriWStr(L"sf:name-is-visible", L"false") +
-        x.CreateAttriWStr(L"sf:grouping-enabled", L"false") + x.CreateAttriWStr(L"sf:header-rows-frozen", L"false") +
-        x.CreateAttriWStr(L"sf:header-columns-frozen", L"false") + L">" +
-        x.GetNode(NodeForm::Empty, L"sf:tabular-style-ref", x.CreateAttriWStr(L" sfa:IDREF", L"sf:tabular-style-new-1")) +
+        xml.CreateAttriWStr(L"sfa:ID", L"sf:tabular-model-" + std::to_wstring(at.tableNumber + kPrototypeModels)) +
+        xml.CreateAttriWStr(L"sf:name", L"Unnamed Table") + xml.CreateAttriWStr(L"sf:id", xml.GetRandNumWString()) +
+        xml.CreateAttriWStr(L"sf:num-header-rows", L"0") + xml.CreateAttriWStr(L"sf:num-footer-rows", L"0") +
+        xml.CreateAttriWStr(L"sf:num-header-columns", L"0") + xml.CreateAttriWStr(L"sf:name-is-visible", L"false") +
+        xml.CreateAttriWStr(L"sf:grouping-enabled", L"false") + xml.CreateAttriWStr(L"sf:header-rows-frozen", L"false") +
+        xml.CreateAttriWStr(L"sf:header-columns-frozen", L"false") + L">" +
+        xml.GetNode(NodeForm::Empty, L"sf:tabular-style-ref", xml.CreateAttriWStr(L" sfa:IDREF", L"sf:tabular-style-new-1")) +
         grid + L"</sf:tabular-model>";
 
     const float posX = at.tablesOnly ? 0.0f : table.m_layout.pos.x;
@@ -197,19 +199,19 @@ std::wstring CNumbersTableHelper::GetTableFlagStr(const nsPDFData::CLogicTable& 
     const float width = std::max(table.m_layout.siz.sx, columnTotal);
     const float height = std::max(table.m_layout.siz.sy, rowTotal);
     const std::wstring geometry =
-        L"<sf:geometry" + x.CreateAttriWStr(L"sfa:ID", L"sf:geometry-" + std::to_wstring(at.geometryNumber)) + L">" +
-        x.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:naturalSize", L"sfa:w",
+        L"<sf:geometry" + xml.CreateAttriWStr(L"sfa:ID", L"sf:geometry-" + std::to_wstring(at.geometryNumber)) + L">" +
+        xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:naturalSize", L"sfa:w",
                                std::to_wstring(static_cast<long long>(width)), L"sfa:h",
                                std::to_wstring(static_cast<long long>(height))) +
-        x.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:size", L"sfa:w", x.ConvertValueToWStrByWStream(width), L"sfa:h",
-                               x.ConvertValueToWStrByWStream(height)) +
-        x.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:position", L"sfa:x", x.ConvertValueToWStrByWStream(posX),
-                               L"sfa:y", x.ConvertValueToWStrByWStream(posY)) +
+        xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:size", L"sfa:w", xml.ConvertValueToWStrByWStream(width), L"sfa:h",
+                               xml.ConvertValueToWStrByWStream(height)) +
+        xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:position", L"sfa:x", xml.ConvertValueToWStrByWStream(posX),
+                               L"sfa:y", xml.ConvertValueToWStrByWStream(posY)) +
         L"</sf:geometry>";
-    const std::wstring style = x.GetNodeWithContentWStr(
-        L"sf:style", x.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:tabular-style-ref", L"sfa:IDREF",
+    const std::wstring style = xml.GetNodeWithContentWStr(
+        L"sf:style", xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:tabular-style-ref", L"sfa:IDREF",
                                             L"sf:tabular-style-new-1"));
-    return L"<sf:tabular-info" + x.CreateAttriWStr(L"sfa:ID", L"sf:tabular-info-" + t) + L">" + geometry + style +
+    return L"<sf:tabular-info" + xml.CreateAttriWStr(L"sfa:ID", L"sf:tabular-info-" + tableId) + L">" + geometry + style +
            model + L"</sf:tabular-info>";
 }
 

@@ -5,34 +5,34 @@
 namespace nsNumbersWriter {
 
 std::wstring CNumbersTextHelper::GetTextBoxOutline(float width, float height) const {
-    const std::wstring w = ConvertValueToWStrByWStream(width);
-    const std::wstring h = ConvertValueToWStrByWStream(height);
-    return L"M 0 " + h + L" L " + w + L" " + h + L" L " + w + L" 0" + L" L 0 0 Z M 0 " + h;
+    const std::wstring across = ConvertValueToWStrByWStream(width);
+    const std::wstring down = ConvertValueToWStrByWStream(height);
+    return L"M 0 " + down + L" L " + across + L" " + down + L" L " + across + L" 0" + L" L 0 0 Z M 0 " + down;
 }
 
-std::wstring CNumbersTextHelper::GetTextBoxElements(const ShapeElementInput& s) const {
-    const bool textBox = s.kind == ShapeKind::TextBox;
-    const std::wstring shapeNum = std::to_wstring(s.shapeNumber);
+std::wstring CNumbersTextHelper::GetTextBoxElements(const ShapeElementInput& shape) const {
+    const bool textBox = shape.kind == ShapeKind::TextBox;
+    const std::wstring shapeNum = std::to_wstring(shape.shapeNumber);
 
-    std::wstring geometryAttrs = CreateAttriWStr(L"sfa:ID", L"sf:geometry-" + std::to_wstring(s.geometryNumber));
-    if (textBox && s.angle > 0.0f) geometryAttrs += CreateAttriWStr(L"sf:angle", ConvertValueToWStrByWStream(s.angle));
+    std::wstring geometryAttrs = CreateAttriWStr(L"sfa:ID", L"sf:geometry-" + std::to_wstring(shape.geometryNumber));
+    if (textBox && shape.angle > 0.0f) geometryAttrs += CreateAttriWStr(L"sf:angle", ConvertValueToWStrByWStream(shape.angle));
     // The natural size is the box truncated to whole points.
     std::wstring geometry = GetNode(NodeForm::Open, L"sf:geometry", geometryAttrs);
     CombineWStr(geometry,
                 GetNodeWithAttriWStr(NodeForm::Empty, L"sf:naturalSize", L"sfa:w",
-                                     std::to_wstring(static_cast<long long>(s.width)), L"sfa:h",
-                                     std::to_wstring(static_cast<long long>(s.height))) +
-                    GetNodeWithAttriWStr(NodeForm::Empty, L"sf:size", L"sfa:w", ConvertValueToWStrByWStream(s.width),
-                                         L"sfa:h", ConvertValueToWStrByWStream(s.height)) +
-                    GetNodeWithAttriWStr(NodeForm::Empty, L"sf:position", L"sfa:x", ConvertValueToWStrByWStream(s.x),
-                                         L"sfa:y", ConvertValueToWStrByWStream(s.y)),
+                                     std::to_wstring(static_cast<long long>(shape.width)), L"sfa:h",
+                                     std::to_wstring(static_cast<long long>(shape.height))) +
+                    GetNodeWithAttriWStr(NodeForm::Empty, L"sf:size", L"sfa:w", ConvertValueToWStrByWStream(shape.width),
+                                         L"sfa:h", ConvertValueToWStrByWStream(shape.height)) +
+                    GetNodeWithAttriWStr(NodeForm::Empty, L"sf:position", L"sfa:x", ConvertValueToWStrByWStream(shape.x),
+                                         L"sfa:y", ConvertValueToWStrByWStream(shape.y)),
                 L"</");
 
     std::wstring style = GetNodeWithContentWStr(
         L"sf:style", GetNodeWithAttriWStr(NodeForm::Empty, L"sf:graphic-style-ref", L"sfa:IDREF",
-                                          textBox ? std::wstring(L"textbox-style-1") : s.styleId));
+                                          textBox ? std::wstring(L"textbox-style-1") : shape.styleId));
 
-    const std::wstring outline = textBox ? GetTextBoxOutline(s.pathWidth, s.pathHeight) : s.path;
+    const std::wstring outline = textBox ? GetTextBoxOutline(shape.pathWidth, shape.pathHeight) : shape.path;
     std::wstring path = GetNodeWithContentWStr(
         L"sf:path",
         L"<sf:bezier-path" + CreateAttriWStr(L"sfa:ID", L"sf:bezier-path-" + shapeNum) + L">" +
@@ -43,7 +43,7 @@ std::wstring CNumbersTextHelper::GetTextBoxElements(const ShapeElementInput& s) 
     std::wstring attrs;
     if (textBox) attrs = CreateAttriWStr(L"can-autosize-h", L"true") + CreateAttriWStr(L"can-autosize-v", L"true");
     attrs += CreateAttriWStr(L"sfa:sfclass", L"shape") + CreateAttriWStr(L"sfa:ID", L"sf:shape-" + shapeNum);
-    return L"<sf:shape" + attrs + L">" + geometry + style + path + (textBox ? s.content : std::wstring()) +
+    return L"<sf:shape" + attrs + L">" + geometry + style + path + (textBox ? shape.content : std::wstring()) +
            L"</sf:shape>";
 }
 
@@ -75,8 +75,8 @@ constexpr float kTwoBlankLimit = 4.0f;
 
 template <size_t N>
 bool OneOf(const std::wstring& name, const wchar_t* const (&names)[N]) {
-    for (const wchar_t* n : names)
-        if (name == n) return true;
+    for (const wchar_t* listed : names)
+        if (name == listed) return true;
     return false;
 }
 

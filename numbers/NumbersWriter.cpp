@@ -38,13 +38,13 @@ std::string Reason() { return std::strerror(errno); }
 
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        data += n;
-        size -= size_t(n);
+        data += written;
+        size -= size_t(written);
     }
     return true;
 }
@@ -85,15 +85,15 @@ CopyResult CopyToNew(const std::string& source, const std::string& destination, 
     std::vector<char> buffer(kCopyChunk);
     bool ok = true;
     for (;;) {
-        ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
+        ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
             why = Reason();
             ok = false;
             break;
         }
-        if (n == 0) break;
-        if (!WriteAll(out, buffer.data(), size_t(n))) {
+        if (got == 0) break;
+        if (!WriteAll(out, buffer.data(), size_t(got))) {
             why = Reason();
             ok = false;
             break;
@@ -243,7 +243,7 @@ void CNumbersWriter::WriteGraphics(const nsPDFData::CTextPage& page, std::vector
         if (!graphic) continue;
         const nsPDFData::CLineObject* last = LastSegment(*graphic);
         if (!last || !m_graphicsHelper->IsShouldCreateGraphicObj(*graphic)) continue;
-        const int k = m_iShapeNum;
+        const int shapeNumber = m_iShapeNum;
         GraphicStyleInput style;
         style.strokeWidth = last->m_fWidth;
         style.strokeRed = float(last->m_strokeColor.r);
@@ -253,7 +253,7 @@ void CNumbersWriter::WriteGraphics(const nsPDFData::CTextPage& page, std::vector
         style.fillGreen = float(graphic->m_fillColor.g);
         style.fillBlue = float(graphic->m_fillColor.b);
         style.dashKind = last->m_iDashType;
-        style.shapeNumber = k;
+        style.shapeNumber = shapeNumber;
         style.filled = graphic->m_bFill;
         style.stroked = last->m_bStroke;
         std::wstring styleName;
@@ -267,12 +267,12 @@ void CNumbersWriter::WriteGraphics(const nsPDFData::CTextPage& page, std::vector
         shape.kind = ShapeKind::Graphic;
         shape.path = m_graphicsHelper->GetGraphicsPath(*graphic);
         shape.styleId = styleName;
-        shape.shapeNumber = k;
+        shape.shapeNumber = shapeNumber;
         shape.angle = -1.0f;
         shape.geometryNumber = m_iID;
         text += m_textHelper.GetTextBoxElements(shape);
         ++m_iID;
-        zorder.push_back({graphic->m_iSeqNum, m_infoHelper.GetZOrderIDRefStr(DrawableKind::Shape, L"sf:shape-" + Int(k))});
+        zorder.push_back({graphic->m_iSeqNum, m_infoHelper.GetZOrderIDRefStr(DrawableKind::Shape, L"sf:shape-" + Int(shapeNumber))});
         ++m_iShapeNum;
         RaiseLowestBottom(shape.y + shape.height);
     }
@@ -349,14 +349,14 @@ bool CNumbersWriter::AppendFile(int fd, const std::string& path) {
     std::vector<char> buffer(kCopyChunk);
     bool ok = true;
     for (;;) {
-        ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
+        ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
             ok = Fail("cannot read back " + path + ": " + Reason());
             break;
         }
-        if (n == 0) break;
-        if (!WriteAll(fd, buffer.data(), size_t(n))) {
+        if (got == 0) break;
+        if (!WriteAll(fd, buffer.data(), size_t(got))) {
             ok = Fail("cannot write index.xml: " + Reason());
             break;
         }

@@ -54,7 +54,9 @@ public:
         long long m_iZOrder = 0;  // the source's drawing order
         std::wstring m_strRef;
     };
-    static bool CompareZorderInfo(const ZorderInfo& a, const ZorderInfo& b) { return a.m_iZOrder < b.m_iZOrder; }
+    static bool CompareZorderInfo(const ZorderInfo& first, const ZorderInfo& second) {
+        return first.m_iZOrder < second.m_iZOrder;
+    }
 
     CNumbersWriter() = default;
     explicit CNumbersWriter(const NumbersJobSetup& setup) { InitNumbersConvert(setup); }

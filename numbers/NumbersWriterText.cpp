@@ -37,8 +37,8 @@ struct BorderSide {
 };
 
 bool IsPlainSide(const BorderSide& side) {
-    const nsPDFData::CColor& c = *side.color;
-    return c.r == 0.0 && c.g == 0.0 && c.b == 0.0 && c.a == side.plainAlpha && side.width == 1.0f &&
+    const nsPDFData::CColor& color = *side.color;
+    return color.r == 0.0 && color.g == 0.0 && color.b == 0.0 && color.a == side.plainAlpha && side.width == 1.0f &&
            side.dashKind == 0;
 }
 
@@ -55,7 +55,7 @@ std::wstring CNumbersWriter::GetEmptyParagraphElements(float gap) {
     };
     if (gap >= kEmptyLineStep) {
         const long steps = static_cast<long>(gap / kEmptyLineStep);
-        for (long k = 0; k < steps; ++k) paragraphs += m_textHelper.GetParagraphElement(kEmptySpaceStyle, blank);
+        for (long step = 0; step < steps; ++step) paragraphs += m_textHelper.GetParagraphElement(kEmptySpaceStyle, blank);
         const float rest = gap - kEmptyLineStep * float(steps);
         if (rest > 0.0f) emptyLine(rest);
     } else if (gap > 0.0f) {
@@ -106,15 +106,16 @@ std::wstring CNumbersWriter::GetPdfWords(const CTextLine& line, LineMeasure& mea
         runTarget.clear();
         runKind = -1;
     };
-    for (size_t k = 0; k < words.size(); ++k) {
-        const CTextWord& word = words[k];
-        const CTextWord& previous = k == 0 ? word : words[k - 1];
-        const WordStyleNames names = SetPdfWordsStyle(word, previous, k == 0);
+    for (size_t index = 0; index < words.size(); ++index) {
+        const CTextWord& word = words[index];
+        const bool first = index == 0;
+        const CTextWord& previous = first ? word : words[index - 1];
+        const WordStyleNames names = SetPdfWordsStyle(word, previous, first);
         float width = 0.0f, height = 0.0f;
         m_textHelper.GetWordWidAndHei(word, width, height, MeasureText::Word);
         measure.lastWordHeight = height;
         if (height < measure.height) measure.height = height;
-        float gap = k == 0 ? word.m_layout.pos.x - left
+        float gap = first ? word.m_layout.pos.x - left
                            : word.m_layout.pos.x - (previous.m_layout.pos.x + previous.m_layout.siz.sx);
         const std::wstring text = m_textHelper.GetTextWordsStr(word, previous, names, gap, measure.tabStops, left);
         measure.width += gap + width;
@@ -276,7 +277,7 @@ void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
     const int cols = std::max(0, int(table.m_vecColPos.size()) - 1);
     if (!m_tableHelper) m_tableHelper.emplace(rows, cols);
     CNumbersTableHelper& helper = *m_tableHelper;
-    const std::wstring T = Int(m_iTableNum);
+    const std::wstring tableId = Int(m_iTableNum);
 
     std::wstring styles;
     if (!m_bTableStyleWritten) {
@@ -292,25 +293,26 @@ void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
         // A cell reaching outside the grid is clipped to it; one wholly
         // outside, or ending before it starts, is left out.
         if (!cell || !ClipToGrid(*cell, rows, cols, span)) continue;
-        const std::wstring n = Int(int(index));
-        const nsPDFData::CUnitCellAttributes& a = cell->m_attributes;
+        const std::wstring cellId = Int(int(index));
+        const nsPDFData::CUnitCellAttributes& attrs = cell->m_attributes;
 
         const BorderSide sides[] = {
-            {&a.m_leftColor, a.m_fLeftWidth, a.m_iLeftStyle, true, span.firstCol, span.firstCol - 1, span.firstRow,
+            {&attrs.m_leftColor, attrs.m_fLeftWidth, attrs.m_iLeftStyle, true, span.firstCol, span.firstCol - 1, span.firstRow,
              span.lastRow, L"table-border-ver-left-", 1.0},
-            {&a.m_rightColor, a.m_fRightWidth, a.m_iRightStyle, true, span.lastCol + 1, span.lastCol, span.firstRow,
+            {&attrs.m_rightColor, attrs.m_fRightWidth, attrs.m_iRightStyle, true, span.lastCol + 1, span.lastCol, span.firstRow,
              span.lastRow, L"table-border-ver-right-", 0.0},
-            {&a.m_topColor, a.m_fTopWidth, a.m_iTopStyle, false, span.firstRow, span.firstRow - 1, span.firstCol,
+            {&attrs.m_topColor, attrs.m_fTopWidth, attrs.m_iTopStyle, false, span.firstRow, span.firstRow - 1, span.firstCol,
              span.lastCol, L"table-border-hor-top-", 0.0},
-            {&a.m_bottomColor, a.m_fBottomWidth, a.m_iBottomStyle, false, span.lastRow + 1, span.lastRow,
+            {&attrs.m_bottomColor, attrs.m_fBottomWidth, attrs.m_iBottomStyle, false, span.lastRow + 1, span.lastRow,
              span.firstCol, span.lastCol, L"table-border-hor-bottom-", 0.0},
         };
         for (const BorderSide& side : sides) {
             if (IsPlainSide(side)) continue;
             std::wstring id, styleText;
-            for (int p = side.first; p <= side.last; ++p) {
-                const int segment = side.vertical ? CNumbersTableHelper::GetVerBorderLineNum(side.lineNumber, cols + 1, p)
-                                                  : CNumbersTableHelper::GetHorBorderLineNum(side.lineNumber, cols, p);
+            for (int along = side.first; along <= side.last; ++along) {
+                const int segment = side.vertical
+                                        ? CNumbersTableHelper::GetVerBorderLineNum(side.lineNumber, cols + 1, along)
+                                        : CNumbersTableHelper::GetHorBorderLineNum(side.lineNumber, cols, along);
                 std::vector<bool>& claims = side.vertical ? verticalClaims : horizontalClaims;
                 bool claimed = false;
                 if (segment >= 1 && size_t(segment) <= claims.size() && !claims[size_t(segment) - 1]) {
@@ -318,7 +320,7 @@ void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
                     claimed = true;
                 }
                 if (claimed && id.empty()) {
-                    id = side.prefix + T + L"-" + n;
+                    id = side.prefix + tableId + L"-" + cellId;
                     BorderStyleInput border;
                     border.red = float(side.color->r);
                     border.green = float(side.color->g);
@@ -330,9 +332,9 @@ void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
                     styleText = m_styleSheetHelper.GetTableBorderStyle(border);
                 }
                 if (side.vertical) {
-                    if (claimed) helper.SetCellBorderVerLineStyleInVec(p, side.lineIndex, id);
+                    if (claimed) helper.SetCellBorderVerLineStyleInVec(along, side.lineIndex, id);
                 } else {
-                    helper.SetCellBorderHorLineStyleInVec(p, side.lineIndex, id);
+                    helper.SetCellBorderHorLineStyleInVec(along, side.lineIndex, id);
                 }
             }
             styles += styleText;
@@ -362,24 +364,24 @@ void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
             entry.contentHeight = content->m_layout.siz.sy;
             std::wstring value;
             if (m_option.m_bConvertCellToNumber && IsTxtCanNumberFormat(lines, value)) {
-                numberStyleId = L"sf:paragraphstyle-for-txt-to-number-" + T + L"-" + n;
+                numberStyleId = L"sf:paragraphstyle-for-txt-to-number-" + tableId + L"-" + cellId;
                 const auto* line = AsContainer(lines.front());
                 const auto* word = dynamic_cast<const CTextWord*>(line->m_lstTextWords.front());
                 styles += m_styleSheetHelper.GetTxtFormatToNumStyleStr(*word, numberStyleId, m_bReserveTextAttr);
                 entry.content = value;
                 entry.isNumber = true;
             } else {
-                entry.content = GetPdfBlockInTableCell(lines, table.m_vecColPos[size_t(span.firstCol - 1)] + a.m_fLeftWidth,
-                                                       table.m_vecRowPos[size_t(span.firstRow - 1)] + a.m_fTopWidth);
+                entry.content = GetPdfBlockInTableCell(lines, table.m_vecColPos[size_t(span.firstCol - 1)] + attrs.m_fLeftWidth,
+                                                       table.m_vecRowPos[size_t(span.firstRow - 1)] + attrs.m_fTopWidth);
             }
         }
         CellStyleInput style;
-        style.id = L"table-cell-style-" + T + L"-" + n;
-        style.hasFill = a.m_fillColor.r != 0.0 || a.m_fillColor.g != 0.0 || a.m_fillColor.b != 0.0;
-        style.red = float(a.m_fillColor.r);
-        style.green = float(a.m_fillColor.g);
-        style.blue = float(a.m_fillColor.b);
-        style.alpha = float(a.m_fillColor.a);
+        style.id = L"table-cell-style-" + tableId + L"-" + cellId;
+        style.hasFill = attrs.m_fillColor.r != 0.0 || attrs.m_fillColor.g != 0.0 || attrs.m_fillColor.b != 0.0;
+        style.red = float(attrs.m_fillColor.r);
+        style.green = float(attrs.m_fillColor.g);
+        style.blue = float(attrs.m_fillColor.b);
+        style.alpha = float(attrs.m_fillColor.a);
         style.isNumber = entry.isNumber;
         style.tableNumber = m_iTableNum;
         style.cellIndex = int(index);
@@ -396,7 +398,7 @@ void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
     at.tablesOnly = m_bTablesOnly;
     at.tablesOnlyOffsetY = m_fTablesOnlyOffsetY;
     m_strDrawables += helper.GetTableFlagStr(table, at);
-    m_strZOrder += m_infoHelper.GetZOrderIDRefStr(DrawableKind::Table, L"sf:tabular-info-" + T);
+    m_strZOrder += m_infoHelper.GetZOrderIDRefStr(DrawableKind::Table, L"sf:tabular-info-" + tableId);
     m_strStyles += styles;
     m_tableHelper.reset();
     ++m_iTableNum;

@@ -34,10 +34,10 @@ void Prepare(std::wostringstream& stream) {
 }  // namespace
 
 void SeedRandomIdentifiers(std::uint64_t seed) {
-    IdentifierSource& s = Source();
-    std::lock_guard<std::mutex> guard(s.lock);
-    s.engine.seed(seed);
-    s.seeded = true;
+    IdentifierSource& source = Source();
+    std::lock_guard<std::mutex> guard(source.lock);
+    source.engine.seed(seed);
+    source.seeded = true;
 }
 
 std::wstring CXmlHelper::CreateNodeWStr(const std::wstring& name) const {
@@ -77,7 +77,7 @@ std::wstring CXmlHelper::GetNodeWithAttriWStr(NodeForm form, const std::wstring&
 std::wstring CXmlHelper::GetNodeWithAttriWStr(NodeForm form, int count, const std::wstring& name,
                                               const std::wstring* attrs, const std::wstring* values) const {
     std::wstring all;
-    for (int k = 0; k < count; ++k) all += CreateAttriWStr(attrs[k], values[k]);
+    for (int index = 0; index < count; ++index) all += CreateAttriWStr(attrs[index], values[index]);
     return GetNode(form, name, all);
 }
 
@@ -143,17 +143,17 @@ std::wstring CXmlHelper::ConvertRGBColorToWstring(float red, float green, float 
 
 std::wstring CXmlHelper::GetRandNumWString() const {
     static const wchar_t kDigits[] = L"0123456789ABCDEF";
-    IdentifierSource& s = Source();
-    std::lock_guard<std::mutex> guard(s.lock);
-    if (!s.seeded) {
+    IdentifierSource& source = Source();
+    std::lock_guard<std::mutex> guard(source.lock);
+    if (!source.seeded) {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        s.engine.seed(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
-        s.seeded = true;
+        source.engine.seed(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
+        source.seeded = true;
     }
     std::uniform_int_distribution<int> digit(0, kHexDigitCount - 1);
     std::wstring id;
     id.reserve(kIdentifierDigits);
-    for (int k = 0; k < kIdentifierDigits; ++k) id += kDigits[digit(s.engine)];
+    for (int place = 0; place < kIdentifierDigits; ++place) id += kDigits[digit(source.engine)];
     return id;
 }
 
