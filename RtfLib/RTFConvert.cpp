@@ -1,0 +1,158 @@
+#include "RtfLib/RTFConvert.h"
+
+#include <cassert>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Common/StringHelper.h"
+#include "RtfLib/RTFTextHelper.h"
+
+namespace nsRtf {
+
+namespace {
+
+void InsertBeforeLastBrace(std::wstring& group, const std::wstring& entry) {
+    const size_t at = group.rfind(L'}');
+    group.insert(at == std::wstring::npos ? group.size() : at, entry);
+}
+
+}  // namespace
+
+RTFConvert::RTFConvert()
+    : m_strDocFrame(L"{\\rtf1\\ansi\\ansicpg936 }"),
+      m_strFileName(L" "),
+      m_strFontTable(L"{\\fonttbl }"),
+      m_strColorTable(L"{\\colortbl ;}"),
+      m_strContent(L" "),
+      m_strDocSettings(L"\\jexpand\\dntblnsbdb\\viewkind1") {}
+
+const wchar_t* RTFConvert::StyleSheet() {
+    return L"{\\stylesheet{\\sqformat\\spriority1 Normal}{\\s1\\sbasedon0\\sqformat\\spriority1 Body Text}"
+           L"{\\s2\\sbasedon0\\sqformat\\spriority1 List Paragraph}"
+           L"{\\s3\\sbasedon0\\sqformat\\spriority1 Table Paragraph}}";
+}
+
+int RTFConvert::GetFontNamesIndex(const std::wstring& name, bool& found) {
+    for (size_t i = 0; i < m_vecFontNames.size(); ++i)
+        if (m_vecFontNames[i] == name) {
+            found = true;
+            return static_cast<int>(i);
+        }
+    found = false;
+    m_vecFontNames.push_back(name);
+    const int outIndex = static_cast<int>(m_vecFontNames.size()) - 1;
+    assert(outIndex >= 0 && outIndex < static_cast<int>(m_vecFontNames.size()));
+    return outIndex;
+}
+
+int RTFConvert::GetColorInTblIndex(double red, double green, double blue, bool& found, bool scale) {
+    if (scale) {
+        red *= 255;
+        green *= 255;
+        blue *= 255;
+    }
+    for (size_t i = 0; i < m_vecColorTables.size(); ++i) {
+        const ColorTable& c = m_vecColorTables[i];
+        if (c.m_dRed == red && c.m_dGreen == green && c.m_dBlue == blue) {
+            found = true;
+            return static_cast<int>(i);
+        }
+    }
+    found = false;
+    m_vecColorTables.push_back(ColorTable{red, green, blue});
+    return static_cast<int>(m_vecColorTables.size()) - 1;
+}
+
+int RTFConvert::GetPaperInfoInTblIndex(float width, float height, bool& found) {
+    for (size_t i = 0; i < m_vecPagerInfos.size(); ++i)
+        if (m_vecPagerInfos[i].m_fPaperWidth == width && m_vecPagerInfos[i].m_fPaperHeight == height) {
+            found = true;
+            return static_cast<int>(i);
+        }
+    found = false;
+    m_vecPagerInfos.push_back(PagerInfo{width, height});
+    const int outIndex = static_cast<int>(m_vecPagerInfos.size()) - 1;
+    assert(outIndex >= 0 && outIndex < static_cast<int>(m_vecPagerInfos.size()));
+    return outIndex;
+}
+
+void RTFConvert::SetFontTableStr(const std::wstring& entry) { InsertBeforeLastBrace(m_strFontTable, entry); }
+
+void RTFConvert::SetColorTableStr(const std::wstring& entry) {
+    InsertBeforeLastBrace(m_strColorTable, entry);
+    m_bColorTableUsed = true;
+}
+
+std::wstring RTFConvert::CombineRTFStr() const {
+    std::wstring body = m_strFontTable;
+    body += StyleSheet();
+    if (m_bColorTableUsed) body += m_strColorTable;
+    body += m_strDocSettings;
+    body += m_strContent;
+    std::wstring doc = m_strDocFrame;
+    InsertBeforeLastBrace(doc, body);
+    return doc;
+}
+
+bool RTFConvert::WriteInFile(std::string& error) const {
+    std::string path;
+    WideStringToMultiBytesString(m_strFileName, path);
+    return WriteAsciiFileAtomically(path, CombineRTFStr(), error);
+}
+
+bool WriteAsciiFileAtomically(const std::string& path, const std::wstring& document, std::string& error) {
+    // Every piece is escaped where it enters, so a character above U+007F
+    // here is a fault of this writer, not of the PDF.
+    assert(RTFTextHelper::IsAscii(document));
+    std::string bytes;
+    bytes.reserve(document.size());
+    for (wchar_t c : document) bytes.push_back(static_cast<unsigned>(c) <= 0x7F ? static_cast<char>(c) : '?');
+
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    // Opened with O_EXCL and the usual document mode, so the umask applies
+    // as for any new file and nothing already there is followed or reused.
+    constexpr int kNameAttempts = 16;
+    constexpr mode_t kDocumentMode = 0666;
+    std::random_device entropy;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(entropy()));
+        temp = dir + "/." + base + "." + suffix;
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kDocumentMode);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        error = "cannot create " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<size_t>(n);
+    }
+    if (!ok) error = "cannot write " + path + ": " + std::strerror(errno);
+    if (::close(fd) != 0 && ok) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+}  // namespace nsRtf
