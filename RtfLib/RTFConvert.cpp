@@ -23,13 +23,14 @@ void InsertBeforeLastBrace(std::wstring& group, const std::wstring& entry) {
 
 }  // namespace
 
-RTFConvert::RTFConvert()
+RTFConvert::RTFConvert(RtfDocumentOptions options)
     : m_strDocFrame(L"{\\rtf1\\ansi\\ansicpg936 }"),
       m_strFileName(L" "),
       m_strFontTable(L"{\\fonttbl }"),
       m_strColorTable(L"{\\colortbl ;}"),
       m_strContent(L" "),
-      m_strDocSettings(L"\\jexpand\\dntblnsbdb\\viewkind1") {}
+      m_strDocSettings(L"\\jexpand\\dntblnsbdb\\viewkind1"),
+      m_options(options) {}
 
 const wchar_t* RTFConvert::StyleSheet() {
     return L"{\\stylesheet{\\sqformat\\spriority1 Normal}{\\s1\\sbasedon0\\sqformat\\spriority1 Body Text}"
@@ -90,7 +91,7 @@ void RTFConvert::SetColorTableStr(const std::wstring& entry) {
 
 std::wstring RTFConvert::CombineRTFStr() const {
     std::wstring body = m_strFontTable;
-    body += StyleSheet();
+    if (m_options.styleSheet) body += StyleSheet();
     if (m_bColorTableUsed) body += m_strColorTable;
     body += m_strDocSettings;
     body += m_strContent;

@@ -17,9 +17,15 @@ struct PagerInfo {
     float m_fPaperHeight = 0.0f;
 };
 
+// What differs between the documents of the two generations.
+struct RtfDocumentOptions {
+    // The fixed style sheet after the font table (the OCR-page documents have none).
+    bool styleSheet = true;
+};
+
 class RTFConvert {
 public:
-    RTFConvert();
+    explicit RTFConvert(RtfDocumentOptions options = RtfDocumentOptions{});
 
     void SetConvertFileName(const std::wstring& path) { m_strFileName = path; }
     const std::wstring& ConvertFileName() const { return m_strFileName; }
@@ -53,6 +59,7 @@ private:
     std::wstring m_strContent;
     std::wstring m_strDocSettings;
     bool m_bColorTableUsed = false;
+    RtfDocumentOptions m_options;
 };
 
 // The ASCII document written to a temporary file beside `path` and renamed

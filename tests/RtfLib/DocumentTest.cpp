@@ -186,18 +186,24 @@ TEST(RtfDocument, ACancelledJobLeavesNothingForTheNext) {
         w.writePage(*OneWordPage(612, 792, L"Second"), 2);
         return w.documentText();
     };
-    CRTFWriter w;
-    w.setShapeNumbers(Counting());
-    w.initConvert(2, emFlowLayout, L"x.rtf", L"", L"", nullptr);
-    auto columns = Page();
-    columns->m_lstTextFlows.push_back(Flow({Block({Section({Line({Word(L"l", 12, L"First")})})}, CLayout(20, 0, 40, 10)),
-                                           Block({Section({Line({Word(L"r", 12, L"First")})})}, CLayout(80, 0, 40, 10))}));
-    w.writePage(*columns, 1);
-    w.abandon();
-    w.setShapeNumbers(Counting());
-    w.initConvert(2, emFlowLayout, L"x.rtf", L"", L"", nullptr);
-    w.writePage(*Page(), 1);
-    w.writePage(*OneWordPage(612, 792, L"Second"), 2);
-    EXPECT_EQ(Count(w.documentText(), L"\\cols1"), 0u);
-    EXPECT_EQ(w.documentText(), fresh());
+    // The runner may or may not tell the writer that the job was dropped;
+    // the next job starts clean either way.
+    for (bool told : {true, false}) {
+        CRTFWriter w;
+        w.setShapeNumbers(Counting());
+        w.initConvert(2, emFlowLayout, L"x.rtf", L"", L"", nullptr);
+        auto columns = Page();
+        columns->m_lstTextFlows.push_back(
+            Flow({Block({Section({Line({Word(L"l", 12, L"First")})})}, CLayout(20, 0, 40, 10)),
+                  Block({Section({Line({Word(L"r", 12, L"First")})})}, CLayout(80, 0, 40, 10))}));
+        columns->m_vecGraphicsLines.push_back(Graphic({Straight({0, 0}, {10, 0})}, CLayout(0, 0, 10, 0), false));
+        w.writePage(*columns, 1);
+        if (told) w.abandon();
+        w.setShapeNumbers(Counting());
+        w.initConvert(2, emFlowLayout, L"x.rtf", L"", L"", nullptr);
+        w.writePage(*Page(), 1);
+        w.writePage(*OneWordPage(612, 792, L"Second"), 2);
+        EXPECT_EQ(Count(w.documentText(), L"\\cols1"), 0u);
+        EXPECT_EQ(w.documentText(), fresh()) << told;
+    }
 }
