@@ -39,10 +39,10 @@ const wchar_t* RTFConvert::StyleSheet() {
 }
 
 int RTFConvert::GetFontNamesIndex(const std::wstring& name, bool& found) {
-    for (size_t i = 0; i < m_vecFontNames.size(); ++i)
-        if (m_vecFontNames[i] == name) {
+    for (size_t index = 0; index < m_vecFontNames.size(); ++index)
+        if (m_vecFontNames[index] == name) {
             found = true;
-            return static_cast<int>(i);
+            return static_cast<int>(index);
         }
     found = false;
     m_vecFontNames.push_back(name);
@@ -53,15 +53,15 @@ int RTFConvert::GetFontNamesIndex(const std::wstring& name, bool& found) {
 
 int RTFConvert::GetColorInTblIndex(double red, double green, double blue, bool& found, bool scale) {
     if (scale) {
-        red *= 255;
-        green *= 255;
-        blue *= 255;
+        red *= kColorScale;
+        green *= kColorScale;
+        blue *= kColorScale;
     }
-    for (size_t i = 0; i < m_vecColorTables.size(); ++i) {
-        const ColorTable& c = m_vecColorTables[i];
-        if (c.m_dRed == red && c.m_dGreen == green && c.m_dBlue == blue) {
+    for (size_t index = 0; index < m_vecColorTables.size(); ++index) {
+        const ColorTable& entry = m_vecColorTables[index];
+        if (entry.m_dRed == red && entry.m_dGreen == green && entry.m_dBlue == blue) {
             found = true;
-            return static_cast<int>(i);
+            return static_cast<int>(index);
         }
     }
     found = false;
@@ -70,10 +70,10 @@ int RTFConvert::GetColorInTblIndex(double red, double green, double blue, bool& 
 }
 
 int RTFConvert::GetPaperInfoInTblIndex(float width, float height, bool& found) {
-    for (size_t i = 0; i < m_vecPagerInfos.size(); ++i)
-        if (m_vecPagerInfos[i].m_fPaperWidth == width && m_vecPagerInfos[i].m_fPaperHeight == height) {
+    for (size_t index = 0; index < m_vecPagerInfos.size(); ++index)
+        if (m_vecPagerInfos[index].m_fPaperWidth == width && m_vecPagerInfos[index].m_fPaperHeight == height) {
             found = true;
-            return static_cast<int>(i);
+            return static_cast<int>(index);
         }
     found = false;
     m_vecPagerInfos.push_back(PagerInfo{width, height});
@@ -112,7 +112,8 @@ bool WriteAsciiFileAtomically(const std::string& path, const std::wstring& docum
     assert(RTFTextHelper::IsAscii(document));
     std::string bytes;
     bytes.reserve(document.size());
-    for (wchar_t c : document) bytes.push_back(static_cast<unsigned>(c) <= 0x7F ? static_cast<char>(c) : '?');
+    constexpr unsigned kLastAscii = 0x7F;
+    for (wchar_t ch : document) bytes.push_back(static_cast<unsigned>(ch) <= kLastAscii ? static_cast<char>(ch) : '?');
 
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
@@ -138,10 +139,10 @@ bool WriteAsciiFileAtomically(const std::string& path, const std::wstring& docum
     bool ok = true;
     size_t done = 0;
     while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) ok = false;
+        else done += static_cast<size_t>(written);
     }
     if (!ok) error = "cannot write " + path + ": " + std::strerror(errno);
     if (::close(fd) != 0 && ok) {

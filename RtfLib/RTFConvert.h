@@ -17,6 +17,9 @@ struct PagerInfo {
     float m_fPaperHeight = 0.0f;
 };
 
+// Text colours come as fractions of 1; the colour table holds 0..255.
+constexpr double kColorScale = 255.0;
+
 // What differs between the documents of the two generations.
 struct RtfDocumentOptions {
     // The fixed style sheet after the font table (the OCR-page documents have none).

@@ -8,6 +8,17 @@
 
 namespace nsRtf {
 
+// The first page of a job continues the document's first section.
+constexpr int kFirstPage = 1;
+// Link kinds of the page model that become fields (page links stay plain text).
+constexpr int kWebLink = 1;
+constexpr int kMailLink = 2;
+// Underline kinds 1 single, 2 double, 3 dashed; strike kinds 1 single, 2 double.
+constexpr int kLastUnderlineKind = 3;
+constexpr int kLastStrikeKind = 2;
+inline bool UnderlineKindKnown(int kind) { return kind >= 1 && kind <= kLastUnderlineKind; }
+inline bool StrikeKindKnown(int kind) { return kind >= 1 && kind <= kLastStrikeKind; }
+
 // One run's attributes; colours are RTF colour numbers except
 // m_iColorIndex, the position of the text colour in the colour list.
 struct TextAttri {

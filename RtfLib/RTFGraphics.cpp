@@ -38,22 +38,22 @@ bool RTFGraphics::IsGraphicalLinesConnect(const CGraphicsLine& graphic) {
     const auto& segs = graphic.m_vecLineObjects;
     if (segs.size() < kFewestOutlineSegments) return false;
     const CPoint end = segs.back()->m_ptEnd;
-    for (size_t i = 0; i + 1 < segs.size(); ++i)
-        if (segs[i]->m_ptStart.x == end.x && segs[i]->m_ptStart.y == end.y) return true;
+    for (size_t index = 0; index + 1 < segs.size(); ++index)
+        if (segs[index]->m_ptStart.x == end.x && segs[index]->m_ptStart.y == end.y) return true;
     return false;
 }
 
-void RTFGraphics::GetCurveLinePoints(const CLineObject& s, const CPoint& origin, PointList& points) {
-    for (int k = 1; k <= kSamplesPerSegment; ++k) {
-        const float t = kSampleStep * static_cast<float>(k);
-        const double tt = t;
-        const double u = 1.0 - tt;
-        const double b0 = u * u * u, b1 = 3.0 * tt * u * u, b2 = 3.0 * tt * tt * u, b3 = tt * tt * tt;
-        const float x = static_cast<float>(s.m_ptStart.x * b0 + s.m_ptControl1.x * b1 + s.m_ptControl2.x * b2 +
-                                           s.m_ptEnd.x * b3);
-        const float y = static_cast<float>(s.m_ptStart.y * b0 + s.m_ptControl1.y * b1 + s.m_ptControl2.y * b2 +
-                                           s.m_ptEnd.y * b3);
-        points.emplace_back(x - origin.x, y - origin.y);
+void RTFGraphics::GetCurveLinePoints(const CLineObject& seg, const CPoint& origin, PointList& points) {
+    for (int sample = 1; sample <= kSamplesPerSegment; ++sample) {
+        const float step = kSampleStep * static_cast<float>(sample);
+        const double param = step;
+        const double rest = 1.0 - param;
+        const double b0 = rest * rest * rest, b1 = 3.0 * param * rest * rest, b2 = 3.0 * param * param * rest, b3 = param * param * param;
+        const float px = static_cast<float>(seg.m_ptStart.x * b0 + seg.m_ptControl1.x * b1 + seg.m_ptControl2.x * b2 +
+                                           seg.m_ptEnd.x * b3);
+        const float py = static_cast<float>(seg.m_ptStart.y * b0 + seg.m_ptControl1.y * b1 + seg.m_ptControl2.y * b2 +
+                                           seg.m_ptEnd.y * b3);
+        points.emplace_back(px - origin.x, py - origin.y);
     }
 }
 
@@ -74,30 +74,30 @@ std::wstring RTFGraphics::CreateGraphicsElementsStr(const wchar_t* name, long va
 }
 
 std::wstring RTFGraphics::WriteSegmentInfo(size_t pointCount, bool closed) {
-    const long n = static_cast<long>(pointCount);
-    std::wstring v = L"\n{\\sp{\\sn pSegmentInfo}{\\sv 2;";
-    v += Num(2 * n + 1 + (closed ? 1 : 0));
-    v += L";";
-    v += kSegmentMoveTo;
-    for (long i = 1; i < n; ++i) v += kSegmentLineTo;
-    v += closed ? kSegmentCloseEnd : kSegmentEnd;
-    v += L"}}";
-    return v;
+    const long count = static_cast<long>(pointCount);
+    std::wstring out = L"\n{\\sp{\\sn pSegmentInfo}{\\sv 2;";
+    out += Num(2 * count + 1 + (closed ? 1 : 0));
+    out += L";";
+    out += kSegmentMoveTo;
+    for (long index = 1; index < count; ++index) out += kSegmentLineTo;
+    out += closed ? kSegmentCloseEnd : kSegmentEnd;
+    out += L"}}";
+    return out;
 }
 
 std::wstring RTFGraphics::WriteVerticiesInfo(const PointList& points) const {
-    std::wstring v = L"\n{\\sp{\\sn pVerticies}{\\sv 8;";
-    v += Num(static_cast<long>(points.size()));
-    v += L";";
-    for (const CPoint& p : points) {
-        v += L"(";
-        v += m_flavor.twipsText(p.x);
-        v += L",";
-        v += m_flavor.twipsText(p.y);
-        v += L");";
+    std::wstring out = L"\n{\\sp{\\sn pVerticies}{\\sv 8;";
+    out += Num(static_cast<long>(points.size()));
+    out += L";";
+    for (const CPoint& point : points) {
+        out += L"(";
+        out += m_flavor.twipsText(point.x);
+        out += L",";
+        out += m_flavor.twipsText(point.y);
+        out += L");";
     }
-    v += L"}}";
-    return v;
+    out += L"}}";
+    return out;
 }
 
 std::wstring RTFGraphics::CreateGraphicsTitileStr(float left, float top, float right, float bottom, int shapeNumber,
@@ -108,64 +108,64 @@ std::wstring RTFGraphics::CreateGraphicsTitileStr(float left, float top, float r
            L"\n\\shpbxpage\\shpbypage  ";
 }
 
-std::wstring RTFGraphics::GraphicAnchor(const CGraphicsLine& g, int drawingNumber, CShapeNumbers& numbers) const {
-    const auto& l = g.m_layout;
-    return CreateGraphicsTitileStr(l.pos.x, l.pos.y, l.pos.x + l.siz.sx, l.pos.y + l.siz.sy, numbers.next(),
+std::wstring RTFGraphics::GraphicAnchor(const CGraphicsLine& graphic, int drawingNumber, CShapeNumbers& numbers) const {
+    const auto& box = graphic.m_layout;
+    return CreateGraphicsTitileStr(box.pos.x, box.pos.y, box.pos.x + box.siz.sx, box.pos.y + box.siz.sy, numbers.next(),
                                    drawingNumber);
 }
 
-std::wstring RTFGraphics::GetLineCommonElementsStr(const CGraphicsLine& g, const CLineObject* outline) const {
+std::wstring RTFGraphics::GetLineCommonElementsStr(const CGraphicsLine& graphic, const CLineObject* outline) const {
     const bool stroked = outline && outline->m_bStroke;
     const float width = outline ? outline->m_fWidth : 0.0f;
-    std::wstring v;
-    v += CreateGraphicsElementsStr(L"geoRight", m_flavor.twipsText(g.m_layout.siz.sx));
-    v += CreateGraphicsElementsStr(L"geoBottom", m_flavor.twipsText(g.m_layout.siz.sy));
-    v += CreateGraphicsElementsStr(L"lineWidth", static_cast<long>(width * kEmuPerPoint));
-    v += CreateGraphicsElementsStr(L"lineDashing", outline ? outline->m_iDashType : 0);
-    v += CreateGraphicsElementsStr(L"shapetype", 0L);
-    v += CreateGraphicsElementsStr(L"rotation", 0L);
-    v += CreateGraphicsElementsStr(L"shapePath", 4L);
-    v += CreateGraphicsElementsStr(L"fFillOK", 1L);
-    v += CreateGraphicsElementsStr(L"fFilled", g.m_bFill ? 1L : 0L);
-    if (g.m_bFill) v += CreateGraphicsElementsStr(L"fillColor", ConvertRGBColor(g.m_fillColor));
-    v += CreateGraphicsElementsStr(L"fLine", stroked ? 1L : 0L);
-    v += CreateGraphicsElementsStr(L"lineType", 0L);
-    v += CreateGraphicsElementsStr(L"lineColor", stroked ? ConvertRGBColor(outline->m_strokeColor) : 0);
-    v += CreateGraphicsElementsStr(L"fArrowheadsOK", 1L);
-    v += CreateGraphicsElementsStr(L"fBehindDocument", 1L);
-    return v;
+    std::wstring out;
+    out += CreateGraphicsElementsStr(L"geoRight", m_flavor.twipsText(graphic.m_layout.siz.sx));
+    out += CreateGraphicsElementsStr(L"geoBottom", m_flavor.twipsText(graphic.m_layout.siz.sy));
+    out += CreateGraphicsElementsStr(L"lineWidth", static_cast<long>(width * kEmuPerPoint));
+    out += CreateGraphicsElementsStr(L"lineDashing", outline ? outline->m_iDashType : 0);
+    out += CreateGraphicsElementsStr(L"shapetype", 0L);
+    out += CreateGraphicsElementsStr(L"rotation", 0L);
+    out += CreateGraphicsElementsStr(L"shapePath", 4L);
+    out += CreateGraphicsElementsStr(L"fFillOK", 1L);
+    out += CreateGraphicsElementsStr(L"fFilled", graphic.m_bFill ? 1L : 0L);
+    if (graphic.m_bFill) out += CreateGraphicsElementsStr(L"fillColor", ConvertRGBColor(graphic.m_fillColor));
+    out += CreateGraphicsElementsStr(L"fLine", stroked ? 1L : 0L);
+    out += CreateGraphicsElementsStr(L"lineType", 0L);
+    out += CreateGraphicsElementsStr(L"lineColor", stroked ? ConvertRGBColor(outline->m_strokeColor) : 0);
+    out += CreateGraphicsElementsStr(L"fArrowheadsOK", 1L);
+    out += CreateGraphicsElementsStr(L"fBehindDocument", 1L);
+    return out;
 }
 
 std::wstring RTFGraphics::AssembleShape(const std::wstring& anchorAndProperties) {
     return L"\n{\\shp {\\*\\shpinst\n " + anchorAndProperties + L"}}";
 }
 
-std::wstring RTFGraphics::GetGraphicalStr(const CGraphicsLine& g, int drawingNumber, bool closed,
+std::wstring RTFGraphics::GetGraphicalStr(const CGraphicsLine& graphic, int drawingNumber, bool closed,
                                           CShapeNumbers& numbers) const {
-    if (g.m_vecLineObjects.empty()) return L"\n{\\shp }";
+    if (graphic.m_vecLineObjects.empty()) return L"\n{\\shp }";
     PointList points;
-    for (const CLineObject* s : g.m_vecLineObjects) GetCurveLinePoints(*s, g.m_layout.pos, points);
-    std::wstring body = GraphicAnchor(g, drawingNumber, numbers);
-    body += GetLineCommonElementsStr(g, g.m_vecLineObjects.back());
+    for (const CLineObject* seg : graphic.m_vecLineObjects) GetCurveLinePoints(*seg, graphic.m_layout.pos, points);
+    std::wstring body = GraphicAnchor(graphic, drawingNumber, numbers);
+    body += GetLineCommonElementsStr(graphic, graphic.m_vecLineObjects.back());
     body += WriteSegmentInfo(points.size(), closed);
     body += WriteVerticiesInfo(points);
     return AssembleShape(body);
 }
 
-std::wstring RTFGraphics::GetCLineObject(const CGraphicsLine& g, int drawingNumber, CShapeNumbers& numbers) const {
+std::wstring RTFGraphics::GetCLineObject(const CGraphicsLine& graphic, int drawingNumber, CShapeNumbers& numbers) const {
     std::wstring out;
     PointList points;
-    const auto& segs = g.m_vecLineObjects;
-    for (size_t i = 0; i < segs.size(); ++i) {
-        const CLineObject& s = *segs[i];
-        if (s.m_bCurve) GetCurveLinePoints(s, g.m_layout.pos, points);
-        const bool last = i + 1 == segs.size();
-        if (!last && s.m_bCurve && segs[i + 1]->m_bCurve) continue;
-        std::wstring body = GraphicAnchor(g, drawingNumber, numbers);
-        body += GetLineCommonElementsStr(g, &s);
-        if (!s.m_bCurve) {
-            const CPoint& o = g.m_layout.pos;
-            PointList ends{CPoint(s.m_ptStart.x - o.x, s.m_ptStart.y - o.y), CPoint(s.m_ptEnd.x - o.x, s.m_ptEnd.y - o.y)};
+    const auto& segs = graphic.m_vecLineObjects;
+    for (size_t index = 0; index < segs.size(); ++index) {
+        const CLineObject& seg = *segs[index];
+        if (seg.m_bCurve) GetCurveLinePoints(seg, graphic.m_layout.pos, points);
+        const bool last = index + 1 == segs.size();
+        if (!last && seg.m_bCurve && segs[index + 1]->m_bCurve) continue;
+        std::wstring body = GraphicAnchor(graphic, drawingNumber, numbers);
+        body += GetLineCommonElementsStr(graphic, &seg);
+        if (!seg.m_bCurve) {
+            const CPoint& origin = graphic.m_layout.pos;
+            PointList ends{CPoint(seg.m_ptStart.x - origin.x, seg.m_ptStart.y - origin.y), CPoint(seg.m_ptEnd.x - origin.x, seg.m_ptEnd.y - origin.y)};
             body += WriteVerticiesInfo(ends);
             body += WriteSegmentInfo(ends.size(), false);
         } else {
@@ -181,15 +181,15 @@ std::wstring RTFGraphics::GetCLineObject(const CGraphicsLine& g, int drawingNumb
 std::wstring RTFGraphics::GetPageGraphicsElements(const std::vector<CGraphicsLine*>& graphics,
                                                   CShapeNumbers& numbers) const {
     std::wstring out;
-    for (size_t i = 0; i < graphics.size(); ++i) {
-        const CGraphicsLine* g = graphics[i];
-        if (!g) continue;
-        const int drawingNumber = static_cast<int>(i);
+    for (size_t index = 0; index < graphics.size(); ++index) {
+        const CGraphicsLine* graphic = graphics[index];
+        if (!graphic) continue;
+        const int drawingNumber = static_cast<int>(index);
         // The page model never marks an outline closed itself, so only the
         // shape of the path decides.
-        const bool closed = IsGraphicalLinesConnect(*g);
-        if (closed || g->m_bFill) out += GetGraphicalStr(*g, drawingNumber, closed, numbers);
-        else out += GetCLineObject(*g, drawingNumber, numbers);
+        const bool closed = IsGraphicalLinesConnect(*graphic);
+        if (closed || graphic->m_bFill) out += GetGraphicalStr(*graphic, drawingNumber, closed, numbers);
+        else out += GetCLineObject(*graphic, drawingNumber, numbers);
     }
     return out;
 }
@@ -197,39 +197,39 @@ std::wstring RTFGraphics::GetPageGraphicsElements(const std::vector<CGraphicsLin
 std::wstring RTFGraphics::GetImageFrameStr(float left, float top, float right, float bottom,
                                            const std::wstring& content, FrameTextFlow flow, int drawingNumber,
                                            CShapeNumbers& numbers) const {
-    std::wstring v = L"\n{\\shp{\\*\\shpinst";
-    v += CreateGraphicsTitileStr(left, top, right + kFrameExtraWidth, bottom + kFrameExtraHeight, numbers.next(),
+    std::wstring out = L"\n{\\shp{\\*\\shpinst";
+    out += CreateGraphicsTitileStr(left, top, right + kFrameExtraWidth, bottom + kFrameExtraHeight, numbers.next(),
                                  drawingNumber);
-    v += CreateGraphicsElementsStr(L"shapeType", 1L);
-    v += CreateGraphicsElementsStr(L"lTxid", numbers.next());
-    v += CreateGraphicsElementsStr(L"fFilled", 0L);
-    v += CreateGraphicsElementsStr(L"fLine", 0L);
-    v += CreateGraphicsElementsStr(L"dxTextLeft", 0L);
-    v += CreateGraphicsElementsStr(L"dyTextTop", 0L);
-    v += CreateGraphicsElementsStr(L"dxTextRight", 0L);
-    v += CreateGraphicsElementsStr(L"dyTextBottom", 0L);
-    v += CreateGraphicsElementsStr(L"fBehindDocument", 1L);
+    out += CreateGraphicsElementsStr(L"shapeType", 1L);
+    out += CreateGraphicsElementsStr(L"lTxid", numbers.next());
+    out += CreateGraphicsElementsStr(L"fFilled", 0L);
+    out += CreateGraphicsElementsStr(L"fLine", 0L);
+    out += CreateGraphicsElementsStr(L"dxTextLeft", 0L);
+    out += CreateGraphicsElementsStr(L"dyTextTop", 0L);
+    out += CreateGraphicsElementsStr(L"dxTextRight", 0L);
+    out += CreateGraphicsElementsStr(L"dyTextBottom", 0L);
+    out += CreateGraphicsElementsStr(L"fBehindDocument", 1L);
     if (flow.rotated) {
-        if (flow.angle >= 1 && flow.angle <= kHalfTurn) v += CreateGraphicsElementsStr(L"txflTextFlow", 2L);
-        else if (flow.angle > kHalfTurn && flow.angle <= kFullTurn) v += CreateGraphicsElementsStr(L"txflTextFlow", 3L);
+        if (flow.angle >= 1 && flow.angle <= kHalfTurn) out += CreateGraphicsElementsStr(L"txflTextFlow", 2L);
+        else if (flow.angle > kHalfTurn && flow.angle <= kFullTurn) out += CreateGraphicsElementsStr(L"txflTextFlow", 3L);
     }
-    v += L"\n{\\shptxt\\pard\\plain\\ql\\li0\\ri0\\widctlpar\\slmult0\\sl";
-    v += m_flavor.twipsText(bottom - top);
-    v += L"\\pvpara\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0\\itap0 ";
-    v += content;
-    v += L"}}}\n";
-    return v;
+    out += L"\n{\\shptxt\\pard\\plain\\ql\\li0\\ri0\\widctlpar\\slmult0\\sl";
+    out += m_flavor.twipsText(bottom - top);
+    out += L"\\pvpara\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0\\itap0 ";
+    out += content;
+    out += L"}}}\n";
+    return out;
 }
 
 std::wstring RTFImage::GetImagePicpropElementStr() {
-    std::wstring v = L"{\\*\\picprop";
-    v += RTFGraphics::CreateGraphicsElementsStr(L"shapeType", 75L);
-    v += RTFGraphics::CreateGraphicsElementsStr(L"fFlipH", 0L);
-    v += RTFGraphics::CreateGraphicsElementsStr(L"fFlipV", 0L);
-    v += RTFGraphics::CreateGraphicsElementsStr(L"pibFlags", 2L);
-    v += RTFGraphics::CreateGraphicsElementsStr(L"fLine", 0L);
-    v += L"}";
-    return v;
+    std::wstring out = L"{\\*\\picprop";
+    out += RTFGraphics::CreateGraphicsElementsStr(L"shapeType", 75L);
+    out += RTFGraphics::CreateGraphicsElementsStr(L"fFlipH", 0L);
+    out += RTFGraphics::CreateGraphicsElementsStr(L"fFlipV", 0L);
+    out += RTFGraphics::CreateGraphicsElementsStr(L"pibFlags", 2L);
+    out += RTFGraphics::CreateGraphicsElementsStr(L"fLine", 0L);
+    out += L"}";
+    return out;
 }
 
 std::wstring RTFImage::GetImageInfoStr(float width, float height) const {
@@ -242,20 +242,20 @@ std::wstring RTFImage::TranslatePictureData(const unsigned char* bytes, long len
     std::wstring out;
     if (!bytes || length <= 0) return out;
     out.resize(static_cast<size_t>(length) * 2);
-    for (long i = 0; i < length; ++i) {
-        out[2 * i] = kHex[bytes[i] >> 4];
-        out[2 * i + 1] = kHex[bytes[i] & 0x0F];
+    for (long index = 0; index < length; ++index) {
+        out[2 * index] = kHex[bytes[index] >> 4];
+        out[2 * index + 1] = kHex[bytes[index] & 0x0F];
     }
     return out;
 }
 
 std::wstring RTFImage::GetImageObject(const nsPDFData::CImage& image) const {
-    std::wstring v = L"{\\*\\shppict{\\pict";
-    v += GetImagePicpropElementStr();
-    v += GetImageInfoStr(image.m_layout.siz.sx, image.m_layout.siz.sy);
-    v += TranslatePictureData(image.m_pData, image.m_nDataLen);
-    v += L"}{\\par}\\pard \\ql \\li0\\ri0\\nowidctlpar\\faauto\\rin0\\lin0\\itap0 {\\par}}";
-    return v;
+    std::wstring out = L"{\\*\\shppict{\\pict";
+    out += GetImagePicpropElementStr();
+    out += GetImageInfoStr(image.m_layout.siz.sx, image.m_layout.siz.sy);
+    out += TranslatePictureData(image.m_pData, image.m_nDataLen);
+    out += L"}{\\par}\\pard \\ql \\li0\\ri0\\nowidctlpar\\faauto\\rin0\\lin0\\itap0 {\\par}}";
+    return out;
 }
 
 }  // namespace nsRtf

@@ -6,11 +6,13 @@ namespace nsRtf {
 
 namespace {
 std::wstring Num(long value) { return ConvertIntToWstring(value, 10); }
-std::wstring T(float points) { return ConvertIntToWstring(POUNDS_TO_T(points), 10); }
+std::wstring TwipsOf(float points) { return ConvertIntToWstring(POUNDS_TO_T(points), 10); }
 }  // namespace
 
 bool RTFTable::HasGrid(const nsPDFData::CLogicTable& table) {
-    return table.m_vecRowPos.size() >= 2 && table.m_vecColPos.size() >= 2;
+    // One row and one column need two edges each.
+    constexpr size_t kFewestEdges = 2;
+    return table.m_vecRowPos.size() >= kFewestEdges && table.m_vecColPos.size() >= kFewestEdges;
 }
 
 void RTFTable::GetTableAllRowsStr(const nsPDFData::CLogicTable& table, float origin, bool inTextBox) {
@@ -20,10 +22,10 @@ void RTFTable::GetTableAllRowsStr(const nsPDFData::CLogicTable& table, float ori
     if (!HasGrid(table)) return;
     m_rows = table.m_vecRowPos.size() - 1;
     m_columns = table.m_vecColPos.size() - 1;
-    for (size_t i = 0; i < m_rows; ++i) {
-        std::wstring row = L"\n\\trowd\\irow" + Num(static_cast<long>(i)) + L"\\trgaph0\\trrh-" +
-                           T(table.m_vecRowPos[i + 1] - table.m_vecRowPos[i]) + L"\\trql";
-        if (!inTextBox) row += L"\\trleft" + T(table.m_layout.pos.x - origin);
+    for (size_t rowIndex = 0; rowIndex < m_rows; ++rowIndex) {
+        std::wstring row = L"\n\\trowd\\irow" + Num(static_cast<long>(rowIndex)) + L"\\trgaph0\\trrh-" +
+                           TwipsOf(table.m_vecRowPos[rowIndex + 1] - table.m_vecRowPos[rowIndex]) + L"\\trql";
+        if (!inTextBox) row += L"\\trleft" + TwipsOf(table.m_layout.pos.x - origin);
         m_vecRowStrings.push_back(std::move(row));
     }
     m_vecCellStrings.assign(m_rows * m_columns, std::wstring());
@@ -40,48 +42,48 @@ void RTFTable::GetLogicCellStr(const nsPDFData::CLogicUnitCell& cell, const std:
     if (static_cast<size_t>(c1) >= colEdges.size()) return;
     const float right = colEdges[static_cast<size_t>(c1)] - xOrigin;
     const bool merged = r1 > r0;
-    for (long r = r0; r <= r1; ++r) {
+    for (long row = r0; row <= r1; ++row) {
         // Readers keep the text of a continuation cell and show it again
         // (LibreOffice carries it into every merged row of its own output),
         // so only the first row of a merge holds the content.
-        const bool first = r == r0;
+        const bool first = row == r0;
         const std::wstring& text = first ? content : std::wstring();
-        m_vecCellStrings[static_cast<size_t>((r - 1) * columns + (c0 - 1))] +=
+        m_vecCellStrings[static_cast<size_t>((row - 1) * columns + (c0 - 1))] +=
             GetCellStr(cell.m_attributes, colors, right, text, merged, first);
     }
 }
 
-std::wstring RTFTable::GetCellStr(const nsPDFData::CUnitCellAttributes& a, const CellColors& colors, float right,
+std::wstring RTFTable::GetCellStr(const nsPDFData::CUnitCellAttributes& attr, const CellColors& colors, float right,
                                   const std::wstring& content, bool merged, bool firstRow) const {
-    std::wstring v;
-    if (merged) v += firstRow ? L"\n\\clvmgf" : L"\n\\clvmrg";
-    v += L"\n\\clvertalt";
+    std::wstring out;
+    if (merged) out += firstRow ? L"\n\\clvmgf" : L"\n\\clvmrg";
+    out += L"\n\\clvertalt";
     auto side = [&](const nsPDFData::CColor& color, const wchar_t* word, int number, float width, bool lineFeed) {
         if (color.a == 0) return;
-        v += word;
-        v += L"brdrs\\brdrcf" + Num(number) + L"\\brdrw" + m_flavor.twipsText(width);
-        if (lineFeed) v += L"\n";
+        out += word;
+        out += L"brdrs\\brdrcf" + Num(number) + L"\\brdrw" + m_flavor.twipsText(width);
+        if (lineFeed) out += L"\n";
     };
-    side(a.m_leftColor, L"\\clbrdrl\\", colors.left, a.m_fLeftWidth, true);
-    side(a.m_topColor, L"\\clbrdrt\\", colors.top, a.m_fTopWidth, true);
-    side(a.m_rightColor, L"\\clbrdrr\\", colors.right, a.m_fRightWidth, true);
-    side(a.m_bottomColor, L"\\clbrdrb\\", colors.bottom, a.m_fBottomWidth, false);
-    if (static_cast<float>(a.m_fillColor.a) != 0.0f) v += L"\n\\clcbpat" + Num(colors.fill);
-    v += L"\n\\cltxlrtb\\cellx" + T(right) + L" " + content;
-    if (m_flavor.blanksAroundCellText()) v += L" ";
-    v += L"\\cell";
-    return v;
+    side(attr.m_leftColor, L"\\clbrdrl\\", colors.left, attr.m_fLeftWidth, true);
+    side(attr.m_topColor, L"\\clbrdrt\\", colors.top, attr.m_fTopWidth, true);
+    side(attr.m_rightColor, L"\\clbrdrr\\", colors.right, attr.m_fRightWidth, true);
+    side(attr.m_bottomColor, L"\\clbrdrb\\", colors.bottom, attr.m_fBottomWidth, false);
+    if (static_cast<float>(attr.m_fillColor.a) != 0.0f) out += L"\n\\clcbpat" + Num(colors.fill);
+    out += L"\n\\cltxlrtb\\cellx" + TwipsOf(right) + L" " + content;
+    if (m_flavor.blanksAroundCellText()) out += L" ";
+    out += L"\\cell";
+    return out;
 }
 
 std::wstring RTFTable::GetTableStr() {
-    std::wstring v;
-    for (size_t i = 0; i < m_vecRowStrings.size(); ++i) {
-        v += m_vecRowStrings[i];
-        for (size_t k = 0; k < m_columns; ++k) v += m_vecCellStrings[i * m_columns + k];
-        v += L"\\row";
+    std::wstring out;
+    for (size_t rowIndex = 0; rowIndex < m_vecRowStrings.size(); ++rowIndex) {
+        out += m_vecRowStrings[rowIndex];
+        for (size_t col = 0; col < m_columns; ++col) out += m_vecCellStrings[rowIndex * m_columns + col];
+        out += L"\\row";
     }
     m_vecRowStrings.clear();
-    return v;
+    return out;
 }
 
 }  // namespace nsRtf

@@ -13,11 +13,6 @@ using nsPDFData::CTextLine;
 using nsPDFData::CTextPage;
 using nsPDFData::CTextWord;
 
-namespace {
-constexpr int kWebLink = 1;
-constexpr int kMailLink = 2;
-}  // namespace
-
 void CRTFWriter::initConvert(int, nsPDFData::EWordOption, const std::wstring& outputPath, const std::wstring&,
                              const std::wstring&, GetStringWidthFunc widthCallback) {
     m_pRTFConvert.emplace();
@@ -57,8 +52,8 @@ int CRTFWriter::GetColorTblIndex(double red, double green, double blue, bool sca
     bool found = false;
     const int position = m_pRTFConvert->GetColorInTblIndex(red, green, blue, found, scale);
     if (!found) {
-        const double k = scale ? 255 : 1;
-        m_pRTFConvert->SetColorTableStr(RTFCreate::CreateColorTableStr(red * k, green * k, blue * k));
+        const double scaleFactor = scale ? kColorScale : 1;
+        m_pRTFConvert->SetColorTableStr(RTFCreate::CreateColorTableStr(red * scaleFactor, green * scaleFactor, blue * scaleFactor));
     }
     return position;
 }
@@ -66,14 +61,14 @@ int CRTFWriter::GetColorTblIndex(double red, double green, double blue, bool sca
 bool CRTFWriter::HasSamePageInfo(const CTextPage& page, int pageIndex) {
     bool found = false;
     m_pRTFConvert->GetPaperInfoInTblIndex(page.m_layout.siz.sx, page.m_layout.siz.sy, found);
-    if (pageIndex == 1)
+    if (pageIndex == kFirstPage)
         m_pRTFConvert->SetPagerInfoStr(RTFCreate::CreatePaperInfoStr(page.m_layout.siz.sx, page.m_layout.siz.sy));
     return found;
 }
 
-ParagraphFormat CRTFWriter::FormatOf(const CTextLine& n, bool inTable) {
-    return ParagraphFormat{n.m_fSpaceBefore, n.m_fSpaceAfter, n.m_fLeftIndent, n.m_fRightIndent,
-                           n.m_fFirstIndent, n.m_fLineSpace,  n.m_lineMode,    inTable};
+ParagraphFormat CRTFWriter::FormatOf(const CTextLine& blockCount, bool inTable) {
+    return ParagraphFormat{blockCount.m_fSpaceBefore, blockCount.m_fSpaceAfter, blockCount.m_fLeftIndent, blockCount.m_fRightIndent,
+                           blockCount.m_fFirstIndent, blockCount.m_fLineSpace,  blockCount.m_lineMode,    inTable};
 }
 
 void CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
@@ -89,8 +84,8 @@ void CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
     int number = static_cast<int>(page.m_vecGraphicsLines.size());
     for (const nsPDFData::CImage* image : page.m_lstImages) {
         if (!image) continue;
-        const auto& l = image->m_layout;
-        pictures += m_graphics.GetImageFrameStr(l.pos.x, l.pos.y, l.pos.x + l.siz.sx, l.pos.y + l.siz.sy,
+        const auto& area = image->m_layout;
+        pictures += m_graphics.GetImageFrameStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx, area.pos.y + area.siz.sy,
                                                 m_image.GetImageObject(*image), FrameTextFlow{}, number++,
                                                 m_shapeNumbers);
     }
@@ -99,15 +94,15 @@ void CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
         std::wstring content;
         if (box->m_pText && box->m_pText->m_type == CTextBase::emBlock)
             content = GetPdfTextSectionsStr(static_cast<const CTextLine&>(*box->m_pText), false, true);
-        const auto& l = box->m_layout;
-        boxes += m_graphics.GetImageFrameStr(l.pos.x, l.pos.y, l.pos.x + l.siz.sx, l.pos.y + l.siz.sy, content,
+        const auto& area = box->m_layout;
+        boxes += m_graphics.GetImageFrameStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx, area.pos.y + area.siz.sy, content,
                                              FrameTextFlow{box->m_iAngle > 0, box->m_iAngle}, number++,
                                              m_shapeNumbers);
     }
     const std::wstring drawings = shapes + pictures + boxes;
     if (!page.m_lstTextFlows.empty()) {
         text = GetPdfTextFlowsStr(page, pageIndex);
-        const wchar_t* breakWord = pageIndex == 1 ? L"\\sbknone" : L"\\sbkpage";
+        const wchar_t* breakWord = pageIndex == kFirstPage ? L"\\sbknone" : L"\\sbkpage";
         const size_t at = text.find(breakWord);
         if (at != std::wstring::npos) text.insert(at + std::wcslen(breakWord), drawings);
         else text.insert(0, drawings);
@@ -135,67 +130,67 @@ std::wstring CRTFWriter::GetPdfTextFlowsStr(const CTextPage& page, int pageIndex
 }
 
 std::wstring CRTFWriter::GetPdfTextBlocksStr(const CTextLine& flow) {
-    const int n = static_cast<int>(flow.m_lstTextLines.size());
-    std::wstring reset = RTFTextHelper::GetResetColumnAttributeStr(m_iPageIndex, n, m_bMultiColumns, m_fPageWidth);
+    const int blockCount = static_cast<int>(flow.m_lstTextLines.size());
+    std::wstring reset = RTFTextHelper::GetResetColumnAttributeStr(m_iPageIndex, blockCount, m_bMultiColumns, m_fPageWidth);
     std::wstring columns, body;
-    m_bMultiColumns = RTFTextHelper::HasMultiColumns(n, columns);
-    int c = 1;
+    m_bMultiColumns = RTFTextHelper::HasMultiColumns(blockCount, columns);
+    int column = 1;
     float prevRight = 0.0f;
-    size_t i = 0;
+    size_t position = 0;
     for (const CTextBase* node : flow.m_lstTextLines) {
-        ++i;
+        ++position;
         if (!node) continue;
-        if (m_bMultiColumns) columns += RTFCreate::CreateColumnsStr(c, node->m_layout.siz.sx, node->m_layout.pos.x - prevRight);
+        if (m_bMultiColumns) columns += RTFCreate::CreateColumnsStr(column, node->m_layout.siz.sx, node->m_layout.pos.x - prevRight);
         if (node->m_type != CTextBase::emWord)
             body += GetPdfTextSectionsStr(static_cast<const CTextLine&>(*node), false, false);
-        if (m_bMultiColumns && i != flow.m_lstTextLines.size()) body += L"\\column";
+        if (m_bMultiColumns && position != flow.m_lstTextLines.size()) body += L"\\column";
         prevRight = node->m_layout.pos.x + node->m_layout.siz.sx;
-        ++c;
+        ++column;
     }
     return reset + columns + body;
 }
 
 std::wstring CRTFWriter::GetPdfTextSectionsStr(const CTextLine& container, bool inTable, bool inTextBox) {
     std::wstring out;
-    size_t i = 0;
+    size_t position = 0;
     for (const CTextBase* node : container.m_lstTextLines) {
-        ++i;
+        ++position;
         if (!node || node->m_type == CTextBase::emWord) continue;
         const auto& child = static_cast<const CTextLine&>(*node);
         if (child.m_bEmptyLine) out += m_create.CreateEmptyLineStr(FormatOf(child, inTable));
-        else out += GetPdfTextLinesStr(child, inTable, i == container.m_lstTextLines.size(), inTextBox);
+        else out += GetPdfTextLinesStr(child, inTable, position == container.m_lstTextLines.size(), inTextBox);
     }
     return out;
 }
 
-std::wstring CRTFWriter::GetPDFTextTableStr(const CLogicTable& table, bool inTextBox, float x, float y) {
+std::wstring CRTFWriter::GetPDFTextTableStr(const CLogicTable& table, bool inTextBox, float originX, float originY) {
     RTFTable rtfTable(RtfFlavor::current());
-    rtfTable.GetTableAllRowsStr(table, y, inTextBox);
+    rtfTable.GetTableAllRowsStr(table, originY, inTextBox);
     if (!RTFTable::HasGrid(table)) return L"\\pard";
     for (const nsPDFData::CLogicUnitCell* cell : table.m_vecLogicCells) {
         if (!cell) continue;
-        const auto& a = cell->m_attributes;
+        const auto& attrs = cell->m_attributes;
         CellColors colors;
-        colors.left = GetColorTblIndex(a.m_leftColor.r, a.m_leftColor.g, a.m_leftColor.b, false) + 1;
-        colors.top = GetColorTblIndex(a.m_topColor.r, a.m_topColor.g, a.m_topColor.b, false) + 1;
-        colors.right = GetColorTblIndex(a.m_rightColor.r, a.m_rightColor.g, a.m_rightColor.b, false) + 1;
-        colors.bottom = GetColorTblIndex(a.m_bottomColor.r, a.m_bottomColor.g, a.m_bottomColor.b, false) + 1;
-        colors.fill = GetColorTblIndex(a.m_fillColor.r, a.m_fillColor.g, a.m_fillColor.b, false) + 1;
+        colors.left = GetColorTblIndex(attrs.m_leftColor.r, attrs.m_leftColor.g, attrs.m_leftColor.b, false) + 1;
+        colors.top = GetColorTblIndex(attrs.m_topColor.r, attrs.m_topColor.g, attrs.m_topColor.b, false) + 1;
+        colors.right = GetColorTblIndex(attrs.m_rightColor.r, attrs.m_rightColor.g, attrs.m_rightColor.b, false) + 1;
+        colors.bottom = GetColorTblIndex(attrs.m_bottomColor.r, attrs.m_bottomColor.g, attrs.m_bottomColor.b, false) + 1;
+        colors.fill = GetColorTblIndex(attrs.m_fillColor.r, attrs.m_fillColor.g, attrs.m_fillColor.b, false) + 1;
         std::wstring text;
         if (cell->m_pText && cell->m_pText->m_type != CTextBase::emWord)
             text = GetPdfTextSectionsStr(static_cast<const CTextLine&>(*cell->m_pText), true, inTextBox);
-        rtfTable.GetLogicCellStr(*cell, table.m_vecColPos, text, colors, x);
+        rtfTable.GetLogicCellStr(*cell, table.m_vecColPos, text, colors, originX);
     }
     return rtfTable.GetTableStr() + L"\\pard";
 }
 
 std::wstring CRTFWriter::GetPdfTextLinesStr(const CTextLine& section, bool inTable, bool lastChild, bool inTextBox) {
     std::wstring out = m_create.CreateParagraphInfoStrWithoutEndParFlag(FormatOf(section, inTable));
-    size_t i = 0;
+    size_t position = 0;
     for (const CTextBase* node : section.m_lstTextLines) {
-        ++i;
+        ++position;
         if (!node) continue;
-        const bool lastLine = i == section.m_lstTextLines.size();
+        const bool lastLine = position == section.m_lstTextLines.size();
         if (node->m_type == CTextBase::emTable) {
             const auto& table = static_cast<const CLogicTable&>(*node);
             const float tx = inTextBox ? table.m_layout.pos.x : 0.0f;
@@ -229,25 +224,25 @@ std::wstring CRTFWriter::GetPdfCurrentLineStr(const CTextLine& line) {
 }
 
 std::wstring CRTFWriter::GetTextWordStr(const CTextWord& word, int wordCount) {
-    TextAttri a;
-    a.m_iFontIndex = GetFontTblIndex(word);
-    a.m_iColorIndex = GetColorTblIndex(word.m_color.r, word.m_color.g, word.m_color.b, true);
+    TextAttri attrs;
+    attrs.m_iFontIndex = GetFontTblIndex(word);
+    attrs.m_iColorIndex = GetColorTblIndex(word.m_color.r, word.m_color.g, word.m_color.b, true);
     const std::wstring text = RTFTextHelper::TranslateRtfText(word.m_strText);
-    a.m_iHighlightColor =
+    attrs.m_iHighlightColor =
         GetColorTblIndex(word.m_highlightColor.r, word.m_highlightColor.g, word.m_highlightColor.b, false) + 1;
-    const auto& f = word.m_font;
-    a.m_iUnderlineColor = GetColorTblIndex(f.m_underlineColor.r, f.m_underlineColor.g, f.m_underlineColor.b, false) + 1;
-    a.m_fFontSize = f.m_fSize;
-    a.m_bBold = f.m_bBold;
-    a.m_bItalic = f.m_bItalic;
-    a.m_bUnderline = f.m_bUnderline;
-    a.m_iUnderlineType = f.m_iUnderlineType;
-    a.m_bStrike = f.m_bStrike;
-    a.m_iStrikeType = f.m_iStrikeType;
-    a.m_bHighlight = word.m_bHighlight;
-    a.m_iLinkType = word.m_link.m_iLinkType;
-    a.m_bLink = a.m_iLinkType == kWebLink || a.m_iLinkType == kMailLink;
-    if (a.m_bLink) a.m_strLinkTarget = RTFTextHelper::TranslateLinkTarget(word.m_link.m_strLinkTarget);
+    const auto& font = word.m_font;
+    attrs.m_iUnderlineColor = GetColorTblIndex(font.m_underlineColor.r, font.m_underlineColor.g, font.m_underlineColor.b, false) + 1;
+    attrs.m_fFontSize = font.m_fSize;
+    attrs.m_bBold = font.m_bBold;
+    attrs.m_bItalic = font.m_bItalic;
+    attrs.m_bUnderline = font.m_bUnderline;
+    attrs.m_iUnderlineType = font.m_iUnderlineType;
+    attrs.m_bStrike = font.m_bStrike;
+    attrs.m_iStrikeType = font.m_iStrikeType;
+    attrs.m_bHighlight = word.m_bHighlight;
+    attrs.m_iLinkType = word.m_link.m_iLinkType;
+    attrs.m_bLink = attrs.m_iLinkType == kWebLink || attrs.m_iLinkType == kMailLink;
+    if (attrs.m_bLink) attrs.m_strLinkTarget = RTFTextHelper::TranslateLinkTarget(word.m_link.m_strLinkTarget);
     RunSpacing sp;
     sp.wordCount = wordCount;
     sp.spaceCount = word.m_iSpaceCount;
@@ -256,7 +251,7 @@ std::wstring CRTFWriter::GetTextWordStr(const CTextWord& word, int wordCount) {
     sp.spaceScale = word.m_iSpaceScale;
     sp.charSpacing = word.m_fCharSpacing;
     sp.spaceSpacing = word.m_fSpaceSpacing;
-    return m_create.CreateTextStr(text, a, sp);
+    return m_create.CreateTextStr(text, attrs, sp);
 }
 
 }  // namespace nsRtf

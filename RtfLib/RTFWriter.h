@@ -41,7 +41,7 @@ public:
     std::wstring GetPdfTextFlowsStr(const nsPDFData::CTextPage& page, int pageIndex);
     std::wstring GetPdfTextBlocksStr(const nsPDFData::CTextLine& flow);
     std::wstring GetPdfTextSectionsStr(const nsPDFData::CTextLine& container, bool inTable, bool inTextBox);
-    std::wstring GetPDFTextTableStr(const nsPDFData::CLogicTable& table, bool inTextBox, float x, float y);
+    std::wstring GetPDFTextTableStr(const nsPDFData::CLogicTable& table, bool inTextBox, float originX, float originY);
     std::wstring GetPdfTextLinesStr(const nsPDFData::CTextLine& section, bool inTable, bool lastChild,
                                     bool inTextBox);
     std::wstring GetPdfCurrentLineStr(const nsPDFData::CTextLine& line);

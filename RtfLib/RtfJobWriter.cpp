@@ -10,13 +10,13 @@ namespace {
 
 class CRtfAdapter : public dvjobs::IJobWriter {
 public:
-    bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& s) override {
-        m_writer.initConvert(s.pageCount, nsPDFData::EWordOption(job.m_wordOption), job.m_destFile, s.resourcePath,
-                             s.tempPath, s.widthFunc);
+    bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& setup) override {
+        m_writer.initConvert(setup.pageCount, nsPDFData::EWordOption(job.m_wordOption), job.m_destFile, setup.resourcePath,
+                             setup.tempPath, setup.widthFunc);
         return true;
     }
-    bool writePage(const nsPDFData::CTextPage& page, int k) override {
-        m_writer.writePage(page, k);
+    bool writePage(const nsPDFData::CTextPage& page, int index) override {
+        m_writer.writePage(page, index);
         return true;
     }
     bool finish(const ConvertTargetObj& job) override { return m_writer.writeRTFFile(job.m_destDir); }

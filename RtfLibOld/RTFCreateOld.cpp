@@ -22,8 +22,6 @@ std::wstring EmptyLine(bool inTable, const std::wstring& height) {
     return std::wstring(inTable ? L"\\pard\\intbl" : L"\\pard") + L"\\sl-" + height + L"\\slmult0\\par";
 }
 
-bool UnderlineKindKnown(int kind) { return kind >= 1 && kind <= 3; }
-bool StrikeKindKnown(int kind) { return kind >= 1 && kind <= 2; }
 
 }  // namespace
 
@@ -35,12 +33,12 @@ float RTFCreateOld::GetErrorValue(int twips, float points) {
 }
 
 float RTFCreateOld::GetErrorValue(float from, float to) {
-    const float d = to - from;
-    return GetErrorValue(Twips(d), d);
+    const float offset = to - from;
+    return GetErrorValue(Twips(offset), offset);
 }
 
 std::wstring RTFCreateOld::CreateSectStr(int pageIndex, float width, float height) {
-    if (pageIndex < 2) return L"\\sectd\\sbknone";
+    if (pageIndex <= nsRtf::kFirstPage) return L"\\sectd\\sbknone";
     return L"\\sect\\sectd\\sbkpage\\paperw" + TwipsText(width) + L"\\paperh" + TwipsText(height);
 }
 
@@ -52,34 +50,34 @@ std::wstring RTFCreateOld::CreateColumnsStr(int column, float width) {
     return L"\\colno" + Num(column) + L"\\colw" + TwipsText(width);
 }
 
-std::wstring RTFCreateOld::CreateCurrentLineInfo(float spacing, const LineHeadFormat& f) {
-    std::wstring v = f.inTable ? L"\\pard\\intbl" : L"\\pard";
-    v += L"\\charscalex" + Num(f.scale);
-    v += f.multiple ? L"\\sl" + TwipsText(spacing) + L"\\slmult1" : L"\\sl-" + TwipsText(spacing) + L"\\slmult0";
+std::wstring RTFCreateOld::CreateCurrentLineInfo(float spacing, const LineHeadFormat& format) {
+    std::wstring out = format.inTable ? L"\\pard\\intbl" : L"\\pard";
+    out += L"\\charscalex" + Num(format.scale);
+    out += format.multiple ? L"\\sl" + TwipsText(spacing) + L"\\slmult1" : L"\\sl-" + TwipsText(spacing) + L"\\slmult0";
     if (m_bHasSurplus) {
-        v += L"\\sb" + TwipsText(m_fSurplus);
+        out += L"\\sb" + TwipsText(m_fSurplus);
         clearSurplus();
     }
-    const float indent = f.x - f.referenceX;
-    if (static_cast<int>(indent) > 0) v += L"\\tx" + TwipsText(indent) + L" \\tab";
-    return v;
+    const float indent = format.lineX - format.referenceX;
+    if (static_cast<int>(indent) > 0) out += L"\\tx" + TwipsText(indent) + L" \\tab";
+    return out;
 }
 
 std::wstring RTFCreateOld::CreateEmptyLinesStr(float targetY, float fromY, float errorValue, bool inTable) {
-    std::wstring v;
+    std::wstring out;
     if (m_bHasSurplus && Twips(m_fSurplus) > 0) {
-        v += EmptyLine(inTable, TwipsText(m_fSurplus));
+        out += EmptyLine(inTable, TwipsText(m_fSurplus));
         clearSurplus();
     }
-    const float g = targetY - fromY + errorValue;
-    const int whole = static_cast<int>(g);
+    const float spread = targetY - fromY + errorValue;
+    const int whole = static_cast<int>(spread);
     const int full = whole / kFullEmptyLine;
     if (whole >= kFullEmptyLine)
-        for (int i = 0; i < full; ++i) v += EmptyLine(inTable, L"200");
-    if (g > 0) {
-        const float rest = g - static_cast<float>(kFullEmptyLine * full);
+        for (int index = 0; index < full; ++index) out += EmptyLine(inTable, L"200");
+    if (spread > 0) {
+        const float rest = spread - static_cast<float>(kFullEmptyLine * full);
         if (rest >= kShortestEmptyLine) {
-            v += EmptyLine(inTable, TwipsText(rest));
+            out += EmptyLine(inTable, TwipsText(rest));
             clearSurplus();
         } else {
             m_bHasSurplus = true;
@@ -88,62 +86,62 @@ std::wstring RTFCreateOld::CreateEmptyLinesStr(float targetY, float fromY, float
     } else {
         clearSurplus();
     }
-    return v;
+    return out;
 }
 
 std::wstring RTFCreateOld::CreateGapEmptyLinesStr(float gap, float errorValue, bool inTable) {
-    std::wstring v;
+    std::wstring out;
     if (gap > 0) {
-        const float g = gap + errorValue;
-        const int whole = static_cast<int>(g);
+        const float spread = gap + errorValue;
+        const int whole = static_cast<int>(spread);
         const int full = whole / kFullEmptyLine;
         if (whole >= kFullEmptyLine)
-            for (int i = 0; i < full; ++i) v += EmptyLine(inTable, L"200");
-        const float rest = g - static_cast<float>(kFullEmptyLine * full);
-        if (Twips(rest) > 0) v += EmptyLine(inTable, TwipsText(rest));
+            for (int index = 0; index < full; ++index) out += EmptyLine(inTable, L"200");
+        const float rest = spread - static_cast<float>(kFullEmptyLine * full);
+        if (Twips(rest) > 0) out += EmptyLine(inTable, TwipsText(rest));
     } else {
         clearSurplus();
     }
-    return v;
+    return out;
 }
 
-std::wstring RTFCreateOld::CreateSurPlusEmptyLineStr(float y, float pitch, float spacing, float errorValue,
+std::wstring RTFCreateOld::CreateSurPlusEmptyLineStr(float lineY, float pitch, float spacing, float errorValue,
                                                      bool inTable) {
-    return CreateEmptyLinesStr(pitch + y, spacing + y, errorValue, inTable);
+    return CreateEmptyLinesStr(pitch + lineY, spacing + lineY, errorValue, inTable);
 }
 
 std::wstring RTFCreateOld::CreateBeforeTblSurplusLines() {
-    std::wstring v;
-    if (!m_bHasSurplus) return v;
-    if (Twips(m_fSurplus) > 0) v = EmptyLine(false, TwipsText(m_fSurplus));
+    std::wstring out;
+    if (!m_bHasSurplus) return out;
+    if (Twips(m_fSurplus) > 0) out = EmptyLine(false, TwipsText(m_fSurplus));
     clearSurplus();
-    return v;
+    return out;
 }
 
-std::wstring RTFCreateOld::CreateWordSpaceStr(float u, float width, float b, float& gap) {
-    std::wstring v;
+std::wstring RTFCreateOld::CreateWordSpaceStr(float wordX, float width, float blank, float& gap) {
+    std::wstring out;
     if (m_bLineStart) {
         gap = 0.0f;
         m_bLineStart = false;
     } else {
-        const float d = u - m_fPrevWordEnd;
-        if (d <= 0) {
-        } else if (d < b) {
-            v = L" ";
-            gap = b;
-        } else if (d < kTwoBlanks * b) {
-            v = L" ";
-            gap = d;
-        } else if (d < kTabFromBlanks * b) {
-            v = L"  ";
-            gap = d;
+        const float offset = wordX - m_fPrevWordEnd;
+        if (offset <= 0) {
+        } else if (offset < blank) {
+            out = L" ";
+            gap = blank;
+        } else if (offset < kTwoBlanks * blank) {
+            out = L" ";
+            gap = offset;
+        } else if (offset < kTabFromBlanks * blank) {
+            out = L"  ";
+            gap = offset;
         } else {
-            v = L"\\tx" + TwipsText(u) + L"\\tab ";
-            gap = d;
+            out = L"\\tx" + TwipsText(wordX) + L"\\tab ";
+            gap = offset;
         }
     }
-    m_fPrevWordEnd = u + width;
-    return v;
+    m_fPrevWordEnd = wordX + width;
+    return out;
 }
 
 void RTFCreateOld::RealseStructTextAttri() {
@@ -157,81 +155,81 @@ std::wstring RTFCreateOld::CreateTextStr(const std::wstring& text, const TextAtt
                                          int wordCount, float& gap) {
     const bool first = !m_prev;
     const OpenRun prev = first ? OpenRun{cur, false, false, false} : *m_prev;
-    const TextAttri& p = prev.attri;
-    const int r = m_iWordIndex;
+    const TextAttri& before = prev.attri;
+    const int run = m_iWordIndex;
 
     // Closers count the groups the previous run really opened.
     std::wstring closers;
-    if (r > 1) {
+    if (run > 1) {
         const int open = (prev.underlineOpen ? 1 : 0) + (prev.strikeOpen ? 1 : 0) + (prev.highlightOpen ? 1 : 0);
-        if (p.m_bLink && (!cur.m_bLink || cur.m_strLinkTarget != p.m_strLinkTarget)) {
+        if (before.m_bLink && (!cur.m_bLink || cur.m_strLinkTarget != before.m_strLinkTarget)) {
             closers = L"}}" + std::wstring(static_cast<size_t>(open), L'}');
         } else {
             const bool ends =
-                (prev.underlineOpen && (!cur.m_bUnderline || cur.m_iUnderlineType != p.m_iUnderlineType ||
-                                        cur.m_iUnderlineColor != p.m_iUnderlineColor)) ||
-                (prev.strikeOpen && (!cur.m_bStrike || cur.m_iStrikeType != p.m_iStrikeType)) ||
-                (prev.highlightOpen && (!cur.m_bHighlight || cur.m_iHighlightColor != p.m_iHighlightColor));
+                (prev.underlineOpen && (!cur.m_bUnderline || cur.m_iUnderlineType != before.m_iUnderlineType ||
+                                        cur.m_iUnderlineColor != before.m_iUnderlineColor)) ||
+                (prev.strikeOpen && (!cur.m_bStrike || cur.m_iStrikeType != before.m_iStrikeType)) ||
+                (prev.highlightOpen && (!cur.m_bHighlight || cur.m_iHighlightColor != before.m_iHighlightColor));
             if (ends) closers = std::wstring(static_cast<size_t>(open), L'}');
         }
     }
-    std::wstring v = closers;
-    v += CreateWordSpaceStr(place.x - place.referenceX, place.boxWidth, place.blankWidth, gap);
+    std::wstring out = closers;
+    out += CreateWordSpaceStr(place.wordX - place.referenceX, place.boxWidth, place.blankWidth, gap);
 
     // A closed group takes its formatting with it: the reader falls back to
     // what stood outside it, so everything is stated again.
     const bool restate = first || !closers.empty();
     std::wstring words;
-    if (restate || cur.m_iFontIndex != p.m_iFontIndex) words += L"\\f" + Num(cur.m_iFontIndex);
-    if (restate || cur.m_fFontSize != p.m_fFontSize) words += L"\\fs" + Num(static_cast<long>(2.0f * cur.m_fFontSize));
-    if (restate || cur.m_iColorIndex != p.m_iColorIndex) words += L"\\cf" + Num(cur.m_iColorIndex + 1);
+    if (restate || cur.m_iFontIndex != before.m_iFontIndex) words += L"\\f" + Num(cur.m_iFontIndex);
+    if (restate || cur.m_fFontSize != before.m_fFontSize) words += L"\\fs" + Num(static_cast<long>(2.0f * cur.m_fFontSize));
+    if (restate || cur.m_iColorIndex != before.m_iColorIndex) words += L"\\cf" + Num(cur.m_iColorIndex + 1);
     if (cur.m_bBold) {
-        if (restate || !p.m_bBold) words += L"\\b1";
+        if (restate || !before.m_bBold) words += L"\\b1";
     } else {
         words += L"\\b0";
     }
     if (cur.m_bItalic) {
-        if (restate || !p.m_bItalic) words += L"\\i1";
+        if (restate || !before.m_bItalic) words += L"\\i1";
     } else {
         words += L"\\i0";
     }
 
     OpenRun now{cur, false, false, false};
-    if (cur.m_bLink && (r == 1 || !p.m_bLink || cur.m_strLinkTarget != p.m_strLinkTarget))
-        words += (cur.m_iLinkType == 2 ? L"{\\field {\\fldinst { HYPERLINK mailto:" : L"{\\field {\\fldinst { HYPERLINK ") +
+    if (cur.m_bLink && (run == 1 || !before.m_bLink || cur.m_strLinkTarget != before.m_strLinkTarget))
+        words += (cur.m_iLinkType == nsRtf::kMailLink ? L"{\\field {\\fldinst { HYPERLINK mailto:" : L"{\\field {\\fldinst { HYPERLINK ") +
                  cur.m_strLinkTarget + L" }}{\\fldrslt ";
-    if (cur.m_bUnderline && UnderlineKindKnown(cur.m_iUnderlineType)) {
+    if (cur.m_bUnderline && nsRtf::UnderlineKindKnown(cur.m_iUnderlineType)) {
         now.underlineOpen = true;
-        if (r == 1 || !prev.underlineOpen || !closers.empty() || cur.m_iUnderlineType != p.m_iUnderlineType ||
-            cur.m_iUnderlineColor != p.m_iUnderlineColor) {
+        if (run == 1 || !prev.underlineOpen || !closers.empty() || cur.m_iUnderlineType != before.m_iUnderlineType ||
+            cur.m_iUnderlineColor != before.m_iUnderlineColor) {
             const wchar_t* opener = cur.m_iUnderlineType == 1   ? L"{\\ul\\ulc"
                                     : cur.m_iUnderlineType == 2 ? L"{\\uldb\\ulc"
                                                                 : L"{\\uld\\ulc";
             words += opener + Num(cur.m_iUnderlineColor);
         }
     }
-    if (cur.m_bStrike && StrikeKindKnown(cur.m_iStrikeType)) {
+    if (cur.m_bStrike && nsRtf::StrikeKindKnown(cur.m_iStrikeType)) {
         now.strikeOpen = true;
-        if (r == 1 || !prev.strikeOpen || !closers.empty() || cur.m_iStrikeType != p.m_iStrikeType)
+        if (run == 1 || !prev.strikeOpen || !closers.empty() || cur.m_iStrikeType != before.m_iStrikeType)
             words += cur.m_iStrikeType == 1 ? L"{\\strike " : L"{\\striked1 ";
     }
     if (cur.m_bHighlight) {
         now.highlightOpen = true;
-        if (r == 1 || !prev.highlightOpen || !closers.empty() || cur.m_iHighlightColor != p.m_iHighlightColor)
+        if (run == 1 || !prev.highlightOpen || !closers.empty() || cur.m_iHighlightColor != before.m_iHighlightColor)
             words += L"{\\highlight" + Num(cur.m_iHighlightColor);
     }
-    v += words;
-    if (!words.empty()) v += L" ";
-    v += text;
-    if (wordCount == 1 || r == wordCount) {
-        if (cur.m_bLink) v += L"}}";
-        if (now.underlineOpen) v += L"}";
-        if (now.strikeOpen) v += L"}";
-        if (now.highlightOpen) v += L"}";
+    out += words;
+    if (!words.empty()) out += L" ";
+    out += text;
+    if (wordCount == 1 || run == wordCount) {
+        if (cur.m_bLink) out += L"}}";
+        if (now.underlineOpen) out += L"}";
+        if (now.strikeOpen) out += L"}";
+        if (now.highlightOpen) out += L"}";
     }
     m_prev = now;
     ++m_iWordIndex;
-    return v;
+    return out;
 }
 
 }  // namespace nsRtfOld

@@ -15,7 +15,7 @@ using nsRtf::TextAttri;
 
 // Where a word stands on its line, for the gap written before it.
 struct WordPlacement {
-    float x = 0.0f;           // the word box's left edge
+    float wordX = 0.0f;       // the word box's left edge
     float boxWidth = 0.0f;    // the word box's width
     float blankWidth = 0.0f;  // one blank in the previous word's font; 0 when unmeasured
     float referenceX = 0.0f;  // the line's reference x (column or cell left edge)
@@ -25,7 +25,7 @@ struct WordPlacement {
 struct LineHeadFormat {
     bool multiple = false;  // proportional spacing (twelfths of a line) instead of exact
     int scale = 100;        // character scale of the whole paragraph, percent
-    float x = 0.0f;         // the line's left edge
+    float lineX = 0.0f;     // the line's left edge
     float referenceX = 0.0f;
     bool inTable = false;
 };
@@ -49,10 +49,10 @@ public:
     std::wstring CreateEmptyLinesStr(float targetY, float fromY, float errorValue, bool inTable);
     // Gap form, below columns: the remainder is written at once if it has a twip.
     std::wstring CreateGapEmptyLinesStr(float gap, float errorValue, bool inTable);
-    std::wstring CreateSurPlusEmptyLineStr(float y, float pitch, float spacing, float errorValue, bool inTable);
+    std::wstring CreateSurPlusEmptyLineStr(float lineY, float pitch, float spacing, float errorValue, bool inTable);
     std::wstring CreateBeforeTblSurplusLines();
 
-    std::wstring CreateWordSpaceStr(float u, float width, float blankWidth, float& gap);
+    std::wstring CreateWordSpaceStr(float wordX, float width, float blankWidth, float& gap);
     // One word as one run; `gap` gets the horizontal gap written before it.
     std::wstring CreateTextStr(const std::wstring& escapedText, const TextAttri& cur, const WordPlacement& place,
                                int wordCount, float& gap);

@@ -19,8 +19,6 @@ using nsRtf::RTFTextHelper;
 
 namespace {
 
-constexpr int kWebLink = 1;
-constexpr int kMailLink = 2;
 // The 0.7 pt paragraph after a page's drawings and after a table that ends
 // its flow: it keeps the following text from joining the frame's anchor.
 constexpr const wchar_t* kSeparator = L"\\pard\\sl-14\\slmult0\\par";
@@ -36,8 +34,8 @@ constexpr int kFewestCharScale = 10;
 
 std::vector<const CTextBase*> Children(const CTextLine& container) {
     std::vector<const CTextBase*> out;
-    for (const CTextBase* n : container.m_lstTextLines)
-        if (n) out.push_back(n);
+    for (const CTextBase* node : container.m_lstTextLines)
+        if (node) out.push_back(node);
     return out;
 }
 
@@ -86,8 +84,8 @@ int CRTFWriterOld::GetColorTblIndex(double red, double green, double blue, bool 
     bool found = false;
     const int position = m_pRTFConvert->GetColorInTblIndex(red, green, blue, found, scale);
     if (!found) {
-        const double k = scale ? 255 : 1;
-        m_pRTFConvert->SetColorTableStr(nsRtf::RTFCreate::CreateColorTableStr(red * k, green * k, blue * k));
+        const double scaleFactor = scale ? nsRtf::kColorScale : 1;
+        m_pRTFConvert->SetColorTableStr(nsRtf::RTFCreate::CreateColorTableStr(red * scaleFactor, green * scaleFactor, blue * scaleFactor));
     }
     return position;
 }
@@ -95,16 +93,16 @@ int CRTFWriterOld::GetColorTblIndex(double red, double green, double blue, bool 
 void CRTFWriterOld::HasSamePageInfo(const CTextPage& page, int pageIndex) {
     bool found = false;
     m_pRTFConvert->GetPaperInfoInTblIndex(page.m_layout.siz.sx, page.m_layout.siz.sy, found);
-    if (pageIndex == 1)
+    if (pageIndex == nsRtf::kFirstPage)
         m_pRTFConvert->SetPagerInfoStr(RTFCreateOld::CreatePaperInfoStr(page.m_layout.siz.sx, page.m_layout.siz.sy));
 }
 
 bool CRTFWriterOld::GetStringWidth(const CTextWord& word, bool blank, float& width, float& height) const {
     width = height = 0.0f;
     if (!m_pfnGetStringWidth) return false;
-    const auto& f = word.m_font;
-    return m_pfnGetStringWidth(blank ? std::wstring(L" ") : word.m_strText, f.m_strName, f.m_fSize, f.m_bBold,
-                               f.m_bItalic, width, height);
+    const auto& font = word.m_font;
+    return m_pfnGetStringWidth(blank ? std::wstring(L" ") : word.m_strText, font.m_strName, font.m_fSize, font.m_bBold,
+                               font.m_bItalic, width, height);
 }
 
 LineRange CRTFWriterOld::GetLineRangeValue(float pitch, float tallest, float size) {
@@ -136,16 +134,16 @@ void CRTFWriterOld::writePage(const CTextPage& page, int pageIndex) {
     int number = static_cast<int>(page.m_vecGraphicsLines.size());
     for (const nsPDFData::CImage* image : page.m_lstImages) {
         if (!image) continue;
-        const auto& l = image->m_layout;
-        drawings += m_graphics.GetImageFrameStr(l.pos.x, l.pos.y, l.pos.x + l.siz.sx, l.pos.y + l.siz.sy,
+        const auto& area = image->m_layout;
+        drawings += m_graphics.GetImageFrameStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx, area.pos.y + area.siz.sy,
                                                 m_image.GetImageObject(*image), nsRtf::FrameTextFlow{}, number++,
                                                 m_shapeNumbers);
     }
     for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {
         if (!box) continue;
         const std::wstring content = TextBoxContent(*box);
-        const auto& l = box->m_layout;
-        drawings += m_graphics.GetImageFrameStr(l.pos.x, l.pos.y, l.pos.x + l.siz.sx, l.pos.y + l.siz.sy, content,
+        const auto& area = box->m_layout;
+        drawings += m_graphics.GetImageFrameStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx, area.pos.y + area.siz.sy, content,
                                                 nsRtf::FrameTextFlow{box->m_iAngle > 0, box->m_iAngle}, number++,
                                                 m_shapeNumbers);
     }
@@ -153,7 +151,7 @@ void CRTFWriterOld::writePage(const CTextPage& page, int pageIndex) {
     std::wstring text;
     if (!page.m_lstTextFlows.empty()) {
         text = GetPdfTextFlowsStr(page, pageIndex);
-        const wchar_t* key = pageIndex == 1 ? L"\\sbknone" : L"\\sbkpage";
+        const wchar_t* key = pageIndex == nsRtf::kFirstPage ? L"\\sbknone" : L"\\sbkpage";
         const size_t at = text.find(key);
         const std::wstring inserted = drawings + kSeparator;
         if (at != std::wstring::npos) text.insert(at + std::wcslen(key), inserted);
@@ -170,20 +168,20 @@ void CRTFWriterOld::writePage(const CTextPage& page, int pageIndex) {
 std::wstring CRTFWriterOld::TextBoxContent(const nsPDFData::CTextBox& box) {
     const CTextBase* content = box.m_pText;
     if (!content) return {};
-    const auto& b = box.m_layout;
+    const auto& frame = box.m_layout;
     switch (content->m_type) {
     case CTextBase::emBlock: {
         const auto& block = static_cast<const CTextLine&>(*content);
         LinePlacement place;
-        place.top = b.pos.y;
-        place.referenceX = b.pos.x;
-        place.rightSpace = (b.pos.x + b.siz.sx) - (block.m_layout.pos.x + block.m_layout.siz.sx);
-        place.bottom = b.pos.y + b.siz.sy;
+        place.top = frame.pos.y;
+        place.referenceX = frame.pos.x;
+        place.rightSpace = (frame.pos.x + frame.siz.sx) - (block.m_layout.pos.x + block.m_layout.siz.sx);
+        place.bottom = frame.pos.y + frame.siz.sy;
         return GetPdfTextLinesStr(block, place);
     }
     case CTextBase::emTable: {
         int top = 0;
-        return GetPDFTextTableStr(static_cast<const CLogicTable&>(*content), true, b.pos.x, b.pos.y, top);
+        return GetPDFTextTableStr(static_cast<const CLogicTable&>(*content), true, frame.pos.x, frame.pos.y, top);
     }
     case CTextBase::emLine: return GetTextBoxContentStr(static_cast<const CTextLine&>(*content), box);
     default: return {};
@@ -192,45 +190,45 @@ std::wstring CRTFWriterOld::TextBoxContent(const nsPDFData::CTextBox& box) {
 
 std::wstring CRTFWriterOld::GetPdfTextFlowsStr(const CTextPage& page, int pageIndex) {
     std::vector<const CTextBase*> flows;
-    for (const CTextBase* f : page.m_lstTextFlows)
-        if (IsContainer(f)) flows.push_back(f);
+    for (const CTextBase* candidate : page.m_lstTextFlows)
+        if (IsContainer(candidate)) flows.push_back(candidate);
     std::wstring out;
-    for (size_t k = 0; k < flows.size(); ++k) {
-        out += k == 0 ? RTFCreateOld::CreateSectStr(pageIndex, page.m_layout.siz.sx, page.m_layout.siz.sy)
+    for (size_t flowIndex = 0; flowIndex < flows.size(); ++flowIndex) {
+        out += flowIndex == 0 ? RTFCreateOld::CreateSectStr(pageIndex, page.m_layout.siz.sx, page.m_layout.siz.sy)
                       : std::wstring(L"\\sect\\sectd\\sbknone");
-        const CTextBase* next = k + 1 < flows.size() ? flows[k + 1] : nullptr;
+        const CTextBase* next = flowIndex + 1 < flows.size() ? flows[flowIndex + 1] : nullptr;
         // A flow below others starts its empty lines at its own top; the
         // page's first flow at the page's top edge.
-        const float top = flows.size() != 1 && k != 0 ? flows[k]->m_layout.pos.y : 0.0f;
-        out += GetPdfTextBlocksStr(static_cast<const CTextLine&>(*flows[k]), next, top);
+        const float top = flows.size() != 1 && flowIndex != 0 ? flows[flowIndex]->m_layout.pos.y : 0.0f;
+        out += GetPdfTextBlocksStr(static_cast<const CTextLine&>(*flows[flowIndex]), next, top);
     }
     return out;
 }
 
 std::wstring CRTFWriterOld::GetPdfTextBlocksStr(const CTextLine& flow, const CTextBase* nextFlow, float top) {
     const auto blocks = Children(flow);
-    const int m = static_cast<int>(blocks.size());
+    const int blockCount = static_cast<int>(blocks.size());
     m_fColumnBottom = flow.m_layout.pos.y + flow.m_layout.siz.sy;
-    const std::wstring reset = RTFTextHelper::GetResetColumnAttributeStr(m_iPageIndex, m, m_bMultiColumns, m_fPageWidth);
+    const std::wstring reset = RTFTextHelper::GetResetColumnAttributeStr(m_iPageIndex, blockCount, m_bMultiColumns, m_fPageWidth);
     std::wstring columns, body;
-    m_bMultiColumns = RTFTextHelper::HasMultiColumns(m, columns);
-    for (int j = 0; j < m; ++j) {
-        const CTextBase& block = *blocks[j];
-        const CTextBase* nextBlock = j + 1 < m ? blocks[j + 1] : nullptr;
+    m_bMultiColumns = RTFTextHelper::HasMultiColumns(blockCount, columns);
+    for (int column = 0; column < blockCount; ++column) {
+        const CTextBase& block = *blocks[column];
+        const CTextBase* nextBlock = column + 1 < blockCount ? blocks[column + 1] : nullptr;
         const auto& bl = block.m_layout;
         const float right = (nextBlock ? nextBlock->m_layout.pos.x : m_fPageWidth) - (bl.pos.x + bl.siz.sx);
-        const float left = j == 0 ? bl.pos.x : 0.0f;
-        if (m_bMultiColumns) columns += RTFCreateOld::CreateColumnsStr(j + 1, left + bl.siz.sx + right);
+        const float left = column == 0 ? bl.pos.x : 0.0f;
+        if (m_bMultiColumns) columns += RTFCreateOld::CreateColumnsStr(column + 1, left + bl.siz.sx + right);
         if (IsContainer(&block)) {
             LinePlacement place;
             place.nextFlow = nextFlow;
             place.top = top;
-            place.referenceX = m_bMultiColumns && j > 0 ? bl.pos.x : 0.0f;
+            place.referenceX = m_bMultiColumns && column > 0 ? bl.pos.x : 0.0f;
             place.rightSpace = right;
             place.bottom = m_fPageHeight;
             body += GetPdfTextLinesStr(static_cast<const CTextLine&>(block), place);
         }
-        if (m_bMultiColumns && j + 1 < m) body += L"\\column";
+        if (m_bMultiColumns && column + 1 < blockCount) body += L"\\column";
     }
     std::wstring gapText;
     if (m_bMultiColumns && m_pNextLine) {
@@ -248,15 +246,15 @@ std::wstring CRTFWriterOld::GetPdfTextBlocksStr(const CTextLine& flow, const CTe
 std::wstring CRTFWriterOld::GetPdfTextLinesStr(const CTextLine& container, const LinePlacement& place) {
     const auto children = Children(container);
     std::wstring out;
-    for (size_t i = 0; i < children.size(); ++i) {
-        const CTextBase& node = *children[i];
-        const CTextBase* next = i + 1 < children.size() ? children[i + 1] : place.nextFlow;
+    for (size_t position = 0; position < children.size(); ++position) {
+        const CTextBase& node = *children[position];
+        const CTextBase* next = position + 1 < children.size() ? children[position + 1] : place.nextFlow;
         m_pNextLine = next;
-        const float y = node.m_layout.pos.y;
-        const float pitch = (next ? next->m_layout.pos.y : place.bottom) - y;
-        if (i == 0) {
-            out += m_create.CreateEmptyLinesStr(y, place.top, m_fErrorValue, place.inTable);
-            m_fErrorValue = RTFCreateOld::GetErrorValue(place.top, y);
+        const float posY = node.m_layout.pos.y;
+        const float pitch = (next ? next->m_layout.pos.y : place.bottom) - posY;
+        if (position == 0) {
+            out += m_create.CreateEmptyLinesStr(posY, place.top, m_fErrorValue, place.inTable);
+            m_fErrorValue = RTFCreateOld::GetErrorValue(place.top, posY);
         }
         if (node.m_type == CTextBase::emTable) {
             out += m_create.CreateBeforeTblSurplusLines();
@@ -273,14 +271,14 @@ std::wstring CRTFWriterOld::GetPdfTextLinesStr(const CTextLine& container, const
 
 std::wstring CRTFWriterOld::GetSurplusLines(float pitch, float height, const CTextBase& node,
                                             const CTextLine& container) {
-    const float y = node.m_layout.pos.y;
+    const float posY = node.m_layout.pos.y;
     const bool lastChild = !container.m_lstTextLines.empty() && container.m_lstTextLines.back() == &node;
     if (m_bMultiColumns && lastChild) {
-        m_fColumnBottom = std::max(m_fColumnBottom, y + height);
+        m_fColumnBottom = std::max(m_fColumnBottom, posY + height);
         return {};
     }
-    std::wstring out = m_create.CreateEmptyLinesStr(y + pitch, y + height, m_fErrorValue, false);
-    m_fErrorValue = RTFCreateOld::GetErrorValue(y + height, y + pitch);
+    std::wstring out = m_create.CreateEmptyLinesStr(posY + pitch, posY + height, m_fErrorValue, false);
+    m_fErrorValue = RTFCreateOld::GetErrorValue(posY + height, posY + pitch);
     return out;
 }
 
@@ -288,28 +286,28 @@ std::wstring CRTFWriterOld::GetPdfCurrentLineStr(const CTextLine& line, const CT
                                                  const LinePlacement& place) {
     const LineRuns runs = GetPdfCurrentLineWordsStr(line, line.m_layout.pos.x, place.referenceX);
     LineRange range = GetLineRangeValue(pitch, runs.tallest, runs.tallestSize);
-    float s = range.spacing + m_fErrorValue;
+    float spacing = range.spacing + m_fErrorValue;
     const float ownWidth = place.inTable ? container.m_layout.siz.sx : line.m_layout.siz.sx;
     const float available = ownWidth + (place.inTable ? kFreeShareInCell : kFreeShareInFlow) * place.rightSpace;
     LineHeadFormat head;
     head.multiple = range.multiple;
     head.scale = GetLineZoomPercent(runs.writtenWidth, available);
-    head.x = line.m_layout.pos.x;
+    head.lineX = line.m_layout.pos.x;
     head.referenceX = place.referenceX;
     head.inTable = place.inTable;
-    std::wstring out = m_create.CreateCurrentLineInfo(s, head);
-    m_fErrorValue = RTFCreateOld::GetErrorValue(0.0f, s);
+    std::wstring out = m_create.CreateCurrentLineInfo(spacing, head);
+    m_fErrorValue = RTFCreateOld::GetErrorValue(0.0f, spacing);
 
     std::wstring below;
     if (m_pNextLine) {
-        if (range.multiple) s = pitch;
+        if (range.multiple) spacing = pitch;
         const bool lastChild = !container.m_lstTextLines.empty() && container.m_lstTextLines.back() == &line;
-        const float y = line.m_layout.pos.y;
+        const float posY = line.m_layout.pos.y;
         if (m_bMultiColumns && lastChild) {
-            m_fColumnBottom = std::max(m_fColumnBottom, y + s);
+            m_fColumnBottom = std::max(m_fColumnBottom, posY + spacing);
         } else {
-            below = m_create.CreateSurPlusEmptyLineStr(y, pitch, s, m_fErrorValue, place.inTable);
-            m_fErrorValue = RTFCreateOld::GetErrorValue(s + y, pitch + y);
+            below = m_create.CreateSurPlusEmptyLineStr(posY, pitch, spacing, m_fErrorValue, place.inTable);
+            m_fErrorValue = RTFCreateOld::GetErrorValue(spacing + posY, pitch + posY);
         }
     }
     out += runs.text;
@@ -323,68 +321,68 @@ std::wstring CRTFWriterOld::GetPdfCurrentLineStr(const CTextLine& line, const CT
 LineRuns CRTFWriterOld::GetPdfCurrentLineWordsStr(const CTextLine& line, float startX, float referenceX) {
     LineRuns runs;
     std::vector<const CTextWord*> words;
-    for (const CTextBase* n : line.m_lstTextWords)
-        if (n && n->m_type == CTextBase::emWord) words.push_back(static_cast<const CTextWord*>(n));
+    for (const CTextBase* node : line.m_lstTextWords)
+        if (node && node->m_type == CTextBase::emWord) words.push_back(static_cast<const CTextWord*>(node));
     const int count = static_cast<int>(words.size());
     const CTextWord* prev = nullptr;
-    for (size_t i = 0; i < words.size(); ++i) {
-        const CTextWord& w = *words[i];
-        if (!prev) prev = &w;
-        nsRtf::TextAttri a;
-        a.m_iFontIndex = GetFontTblIndex(w);
-        a.m_iColorIndex = GetColorTblIndex(w.m_color.r, w.m_color.g, w.m_color.b, true);
+    for (size_t position = 0; position < words.size(); ++position) {
+        const CTextWord& word = *words[position];
+        if (!prev) prev = &word;
+        nsRtf::TextAttri attrs;
+        attrs.m_iFontIndex = GetFontTblIndex(word);
+        attrs.m_iColorIndex = GetColorTblIndex(word.m_color.r, word.m_color.g, word.m_color.b, true);
         float width = 0.0f, height = 0.0f;
-        if (!GetStringWidth(w, false, width, height)) {
-            width = w.m_layout.siz.sx;
-            height = w.m_layout.siz.sy;
+        if (!GetStringWidth(word, false, width, height)) {
+            width = word.m_layout.siz.sx;
+            height = word.m_layout.siz.sy;
         }
         float blank = 0.0f, blankHeight = 0.0f;
         if (!GetStringWidth(*prev, true, blank, blankHeight)) blank = 0.0f;
-        const std::wstring text = RTFTextHelper::TranslateRtfText(w.m_strText);
-        a.m_iHighlightColor = GetColorTblIndex(w.m_highlightColor.r, w.m_highlightColor.g, w.m_highlightColor.b, false) + 1;
-        const auto& f = w.m_font;
-        a.m_iUnderlineColor = GetColorTblIndex(f.m_underlineColor.r, f.m_underlineColor.g, f.m_underlineColor.b, false) + 1;
-        a.m_fFontSize = f.m_fSize;
-        a.m_bBold = f.m_bBold;
-        a.m_bItalic = f.m_bItalic;
-        a.m_bUnderline = f.m_bUnderline;
-        a.m_iUnderlineType = f.m_iUnderlineType;
-        a.m_bStrike = f.m_bStrike;
-        a.m_iStrikeType = f.m_iStrikeType;
-        a.m_bHighlight = w.m_bHighlight;
-        a.m_iLinkType = w.m_link.m_iLinkType;
-        a.m_bLink = a.m_iLinkType == kWebLink || a.m_iLinkType == kMailLink;
-        if (a.m_bLink) a.m_strLinkTarget = RTFTextHelper::TranslateLinkTarget(w.m_link.m_strLinkTarget);
-        WordPlacement place{w.m_layout.pos.x, w.m_layout.siz.sx, blank, referenceX};
+        const std::wstring text = RTFTextHelper::TranslateRtfText(word.m_strText);
+        attrs.m_iHighlightColor = GetColorTblIndex(word.m_highlightColor.r, word.m_highlightColor.g, word.m_highlightColor.b, false) + 1;
+        const auto& font = word.m_font;
+        attrs.m_iUnderlineColor = GetColorTblIndex(font.m_underlineColor.r, font.m_underlineColor.g, font.m_underlineColor.b, false) + 1;
+        attrs.m_fFontSize = font.m_fSize;
+        attrs.m_bBold = font.m_bBold;
+        attrs.m_bItalic = font.m_bItalic;
+        attrs.m_bUnderline = font.m_bUnderline;
+        attrs.m_iUnderlineType = font.m_iUnderlineType;
+        attrs.m_bStrike = font.m_bStrike;
+        attrs.m_iStrikeType = font.m_iStrikeType;
+        attrs.m_bHighlight = word.m_bHighlight;
+        attrs.m_iLinkType = word.m_link.m_iLinkType;
+        attrs.m_bLink = attrs.m_iLinkType == nsRtf::kWebLink || attrs.m_iLinkType == nsRtf::kMailLink;
+        if (attrs.m_bLink) attrs.m_strLinkTarget = RTFTextHelper::TranslateLinkTarget(word.m_link.m_strLinkTarget);
+        WordPlacement place{word.m_layout.pos.x, word.m_layout.siz.sx, blank, referenceX};
         float gap = 0.0f;
-        runs.text += m_create.CreateTextStr(text, a, place, count, gap);
+        runs.text += m_create.CreateTextStr(text, attrs, place, count, gap);
         runs.writtenWidth += width + gap;
         if (height > runs.tallest) {
             runs.tallest = height;
-            runs.tallestSize = f.m_fSize;
+            runs.tallestSize = font.m_fSize;
         }
-        if (i == 0) runs.firstWordOffset = w.m_layout.pos.x - startX;
-        prev = &w;
+        if (position == 0) runs.firstWordOffset = word.m_layout.pos.x - startX;
+        prev = &word;
     }
     return runs;
 }
 
-std::wstring CRTFWriterOld::GetPDFTextTableStr(const CLogicTable& table, bool inTextBox, float x, float y,
+std::wstring CRTFWriterOld::GetPDFTextTableStr(const CLogicTable& table, bool inTextBox, float posX, float posY,
                                                int& topCorrection) {
     nsRtf::RTFTable rtfTable(nsRtf::RtfFlavor::second());
-    rtfTable.GetTableAllRowsStr(table, y, inTextBox);
+    rtfTable.GetTableAllRowsStr(table, posY, inTextBox);
     if (!nsRtf::RTFTable::HasGrid(table)) return L"\\pard";
     const auto& rows = table.m_vecRowPos;
     const auto& cols = table.m_vecColPos;
     for (const nsPDFData::CLogicUnitCell* cell : table.m_vecLogicCells) {
         if (!cell) continue;
-        const auto& a = cell->m_attributes;
+        const auto& attrs = cell->m_attributes;
         nsRtf::CellColors colors;
-        colors.left = GetColorTblIndex(a.m_leftColor.r, a.m_leftColor.g, a.m_leftColor.b, false) + 1;
-        colors.top = GetColorTblIndex(a.m_topColor.r, a.m_topColor.g, a.m_topColor.b, false) + 1;
-        colors.right = GetColorTblIndex(a.m_rightColor.r, a.m_rightColor.g, a.m_rightColor.b, false) + 1;
-        colors.bottom = GetColorTblIndex(a.m_bottomColor.r, a.m_bottomColor.g, a.m_bottomColor.b, false) + 1;
-        colors.fill = GetColorTblIndex(a.m_fillColor.r, a.m_fillColor.g, a.m_fillColor.b, false) + 1;
+        colors.left = GetColorTblIndex(attrs.m_leftColor.r, attrs.m_leftColor.g, attrs.m_leftColor.b, false) + 1;
+        colors.top = GetColorTblIndex(attrs.m_topColor.r, attrs.m_topColor.g, attrs.m_topColor.b, false) + 1;
+        colors.right = GetColorTblIndex(attrs.m_rightColor.r, attrs.m_rightColor.g, attrs.m_rightColor.b, false) + 1;
+        colors.bottom = GetColorTblIndex(attrs.m_bottomColor.r, attrs.m_bottomColor.g, attrs.m_bottomColor.b, false) + 1;
+        colors.fill = GetColorTblIndex(attrs.m_fillColor.r, attrs.m_fillColor.g, attrs.m_fillColor.b, false) + 1;
         const int r0 = cell->m_startUnitCell.m_iRowNum, r1 = cell->m_endUnitCell.m_iRowNum;
         const int c0 = cell->m_startUnitCell.m_iColNum, c1 = cell->m_endUnitCell.m_iColNum;
         // Cells outside the grid are skipped, as the table builder skips them.
@@ -395,32 +393,32 @@ std::wstring CRTFWriterOld::GetPDFTextTableStr(const CLogicTable& table, bool in
         if (IsContainer(cell->m_pText)) {
             const auto& content = static_cast<const CTextLine&>(*cell->m_pText);
             LinePlacement place;
-            place.top = rows[static_cast<size_t>(r0 - 1)] + a.m_fTopWidth;
+            place.top = rows[static_cast<size_t>(r0 - 1)] + attrs.m_fTopWidth;
             place.referenceX = cols[static_cast<size_t>(c0 - 1)];
             place.rightSpace = cols[static_cast<size_t>(c1)] - place.referenceX - content.m_layout.siz.sx;
             place.inTable = true;
             place.bottom = rows[static_cast<size_t>(r1)];
             text = GetPdfTextLinesStr(content, place);
-            topCorrection = static_cast<int>(a.m_fTopWidth);
+            topCorrection = static_cast<int>(attrs.m_fTopWidth);
         }
-        rtfTable.GetLogicCellStr(*cell, cols, text, colors, x);
+        rtfTable.GetLogicCellStr(*cell, cols, text, colors, posX);
     }
     return rtfTable.GetTableStr() + L"\\pard";
 }
 
 std::wstring CRTFWriterOld::GetTextBoxContentStr(const CTextLine& line, const nsPDFData::CTextBox& box) {
-    const auto& b = box.m_layout;
-    const LineRuns runs = GetPdfCurrentLineWordsStr(line, b.pos.x, b.pos.x);
-    std::wstring out = m_create.CreateEmptyLinesStr(line.m_layout.pos.y, b.pos.y, 0.0f, false);
-    const LineRange range = GetLineRangeValue(b.siz.sy, runs.tallest, runs.tallestSize);
-    const float s = range.spacing + RTFCreateOld::GetErrorValue(b.pos.y, line.m_layout.pos.y);
+    const auto& frame = box.m_layout;
+    const LineRuns runs = GetPdfCurrentLineWordsStr(line, frame.pos.x, frame.pos.x);
+    std::wstring out = m_create.CreateEmptyLinesStr(line.m_layout.pos.y, frame.pos.y, 0.0f, false);
+    const LineRange range = GetLineRangeValue(frame.siz.sy, runs.tallest, runs.tallestSize);
+    const float spacing = range.spacing + RTFCreateOld::GetErrorValue(frame.pos.y, line.m_layout.pos.y);
     LineHeadFormat head;
     head.multiple = range.multiple;
     head.scale = GetLineZoomPercent(runs.writtenWidth + runs.firstWordOffset,
-                                    line.m_layout.siz.sx + kFreeShareInCell * (b.siz.sx - line.m_layout.siz.sx));
-    head.x = line.m_layout.pos.x;
-    head.referenceX = b.pos.x;
-    out += m_create.CreateCurrentLineInfo(s, head);
+                                    line.m_layout.siz.sx + kFreeShareInCell * (frame.siz.sx - line.m_layout.siz.sx));
+    head.lineX = line.m_layout.pos.x;
+    head.referenceX = frame.pos.x;
+    out += m_create.CreateCurrentLineInfo(spacing, head);
     out += runs.text;
     out += L"\\par";
     m_create.RealseStructTextAttri();

@@ -73,7 +73,7 @@ private:
     LineRuns GetPdfCurrentLineWordsStr(const nsPDFData::CTextLine& line, float startX, float referenceX);
     std::wstring GetSurplusLines(float pitch, float height, const nsPDFData::CTextBase& node,
                                  const nsPDFData::CTextLine& container);
-    std::wstring GetPDFTextTableStr(const nsPDFData::CLogicTable& table, bool inTextBox, float x, float y,
+    std::wstring GetPDFTextTableStr(const nsPDFData::CLogicTable& table, bool inTextBox, float posX, float posY,
                                     int& topCorrection);
     std::wstring GetTextBoxContentStr(const nsPDFData::CTextLine& line, const nsPDFData::CTextBox& box);
     std::wstring TextBoxContent(const nsPDFData::CTextBox& box);
