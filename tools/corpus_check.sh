@@ -8,7 +8,8 @@
 #   BAD   NAME -> TYPE  ...      a crash (signal), a hang, a sanitizer report,
 #                                success without output, a .docx, .rtf or .doc LibreOffice cannot open,
 #                                or an .rtf or .doc that is not ASCII with balanced groups
-# Usage: tools/corpus_check.sh [DIR] [TYPE...]   (default: ../shared/corpus, docx txt xlsx csv png)
+# Usage: tools/corpus_check.sh [DIR] [TYPE...]   (default: ../shared/corpus, docx txt xlsx csv png;
+#   also rtf, doc, and ocr-docx / ocr-rtf for the OCR road)
 # Env: DV_BIN (folder of docuvane, default build/bin), DV_CORPUS_TIMEOUT (seconds per
 # conversion, default 300), DV_CORPUS_PASSWORD (for *protected* files, default userpass),
 # DV_CORPUS_KEEP=1 keeps the outputs (their folder is printed at the end).
@@ -59,7 +60,7 @@ for pdf in "$dir"/*.pdf; do
   for kind in "${types[@]}"; do
     t=$kind
     extra=()
-    case "$t" in ocr-docx) t=docx; extra=(--ocr eng) ;; esac
+    case "$t" in ocr-docx) t=docx; extra=(--ocr eng) ;; ocr-rtf) t=rtf; extra=(--ocr eng) ;; esac
     case "$pdf" in *protected*) extra+=(--password "${DV_CORPUS_PASSWORD:-userpass}") ;; esac
     out="$work/$name-$kind"
     mkdir -p "$out" "$out.tmp"
