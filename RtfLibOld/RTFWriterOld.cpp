@@ -123,6 +123,9 @@ void CRTFWriterOld::writePage(const CTextPage& page, int pageIndex) {
     if (!m_pRTFConvert) initConvert(0, nsPDFData::emFlowLayout, L" ", L"", L"", m_pfnGetStringWidth);
     m_create = RTFCreateOld();
     m_fErrorValue = 0.0f;
+    // The node after a line points into the page being written; nothing of
+    // an earlier page may be read through it.
+    m_pNextLine = nullptr;
     m_fPageHeight = page.m_layout.siz.sy;
     m_fPageWidth = page.m_layout.siz.sx;
     m_iPageIndex = pageIndex;
@@ -161,6 +164,7 @@ void CRTFWriterOld::writePage(const CTextPage& page, int pageIndex) {
         text += drawings.empty() ? std::wstring(L"\\pard\\par") : drawings;
     }
     m_fErrorValue = 0.0f;
+    m_pNextLine = nullptr;
     m_pRTFConvert->SetContentStr(text);
     m_create = RTFCreateOld();
 }

@@ -245,3 +245,28 @@ TEST(OcrRtfWriter, WritesTheFileOrFailsWithAReason) {
     EXPECT_FALSE(bad.writeRTFFile(L""));
     EXPECT_NE(bad.error().find("cannot create"), std::string::npos);
 }
+
+// Columns without lines on a later page read nothing of the page before,
+// which is gone by then.
+TEST(OcrRtfWriter, EmptyColumnsOnALaterPageLookAtNoEarlierPage) {
+    CRTFWriterOld w;
+    w.setShapeNumbers(Counting());
+    w.initConvert(2, emFlowLayout, L"x.rtf", L"", L"", FakeWidth);
+    {
+        auto first = LinesPage({Line({Word(L"a", 72, 100)})});
+        auto* below = Container(CTextBase::emFlow, {Container(CTextBase::emBlock, {Line({Word(L"b", 72, 500)})}, CLayout(72, 500, 10, 12))},
+                                CLayout(72, 500, 10, 12));
+        first->m_lstTextFlows.push_back(below);
+        w.writePage(*first, 1);
+    }
+    const size_t before = w.documentText().size();
+    auto second = Page();
+    second->m_lstTextFlows.push_back(Container(CTextBase::emFlow,
+                                               {Container(CTextBase::emBlock, {}, CLayout(50, 100, 200, 10)),
+                                                Container(CTextBase::emBlock, {}, CLayout(300, 100, 200, 10))},
+                                               CLayout(50, 100, 450, 10)));
+    w.writePage(*second, 2);
+    const std::wstring added = w.documentText().substr(before - 1);
+    EXPECT_EQ(Count(added, L"\\cols1\\colno1"), 0u) << Narrow(added);
+    EXPECT_NE(added.find(L"\\cols2"), std::wstring::npos);
+}
