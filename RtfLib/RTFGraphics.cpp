@@ -122,7 +122,9 @@ std::wstring RTFGraphics::GetLineCommonElementsStr(const CGraphicsLine& graphic,
     out += CreateGraphicsElementsStr(L"geoBottom", m_flavor.twipsText(graphic.m_layout.siz.sy));
     out += CreateGraphicsElementsStr(L"lineWidth", static_cast<long>(width * kEmuPerPoint));
     out += CreateGraphicsElementsStr(L"lineDashing", outline ? outline->m_iDashType : 0);
-    out += CreateGraphicsElementsStr(L"shapetype", 0L);
+    // Readers match property names by case: spelt "shapetype", the name is
+    // unknown and the path is drawn as a filled box over its bounds.
+    out += CreateGraphicsElementsStr(L"shapeType", 0L);
     out += CreateGraphicsElementsStr(L"rotation", 0L);
     out += CreateGraphicsElementsStr(L"shapePath", 4L);
     out += CreateGraphicsElementsStr(L"fFillOK", 1L);

@@ -39,7 +39,7 @@ TEST(RtfShapes, OneStraightSegmentIsOneShape) {
                  L"\n\\shpfhdr0\\shpwr3\\shpwrk0\\shpfblwtxt1\\shplid1000\\shpz0\n\\shpbxpage\\shpbypage  "
                  L"\n{\\sp{\\sn geoRight}{\\sv 2000}}\n{\\sp{\\sn geoBottom}{\\sv 0}}"
                  L"\n{\\sp{\\sn lineWidth}{\\sv 6350}}\n{\\sp{\\sn lineDashing}{\\sv 3}}"
-                 L"\n{\\sp{\\sn shapetype}{\\sv 0}}\n{\\sp{\\sn rotation}{\\sv 0}}\n{\\sp{\\sn shapePath}{\\sv 4}}"
+                 L"\n{\\sp{\\sn shapeType}{\\sv 0}}\n{\\sp{\\sn rotation}{\\sv 0}}\n{\\sp{\\sn shapePath}{\\sv 4}}"
                  L"\n{\\sp{\\sn fFillOK}{\\sv 1}}\n{\\sp{\\sn fFilled}{\\sv 0}}\n{\\sp{\\sn fLine}{\\sv 1}}"
                  L"\n{\\sp{\\sn lineType}{\\sv 0}}\n{\\sp{\\sn lineColor}{\\sv 16711680}}"
                  L"\n{\\sp{\\sn fArrowheadsOK}{\\sv 1}}\n{\\sp{\\sn fBehindDocument}{\\sv 1}}"

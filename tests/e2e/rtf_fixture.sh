@@ -133,6 +133,20 @@ if not ok:
     print("pages %d, sizes %s" % (pages, sizes))
     sys.exit(1)
 PY
+  # The triangle is drawn as its path, not as a box over its bounds: the
+  # box's top corners stay white, the middle of its base is red.
+  pdftoppm -r 72 -f 1 -l 1 -png "$work/lo/two_pages.pdf" "$work/page" || fail "pdftoppm"
+  /usr/bin/python3 - "$work"/page-1.png <<'PY' || fail "the triangle"
+import sys
+from PIL import Image
+img = Image.open(sys.argv[1]).convert("RGB")
+red = lambda p: p[0] > 180 and p[1] < 120 and p[2] < 120
+# Fixture: corners (72, 557), (162, 557), (117, 627) in PDF points; y from the top here.
+corner, base = img.getpixel((76, 792 - 622)), img.getpixel((117, 792 - 562))
+if red(corner) or not red(base):
+    print("top-left corner of the triangle's box %s, middle of its base %s" % (corner, base))
+    sys.exit(1)
+PY
   pdftotext "$PDF" "$work/src.txt" && pdftotext "$work/lo/two_pages.pdf" "$work/out.txt" || fail "pdftotext"
   /usr/bin/python3 - "$work/src.txt" "$work/out.txt" <<'PY' || fail "words in reading order"
 import sys
