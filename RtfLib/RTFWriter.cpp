@@ -66,9 +66,9 @@ bool CRTFWriter::HasSamePageInfo(const CTextPage& page, int pageIndex) {
     return found;
 }
 
-ParagraphFormat CRTFWriter::FormatOf(const CTextLine& blockCount, bool inTable) {
-    return ParagraphFormat{blockCount.m_fSpaceBefore, blockCount.m_fSpaceAfter, blockCount.m_fLeftIndent, blockCount.m_fRightIndent,
-                           blockCount.m_fFirstIndent, blockCount.m_fLineSpace,  blockCount.m_lineMode,    inTable};
+ParagraphFormat CRTFWriter::FormatOf(const CTextLine& node, bool inTable) {
+    return ParagraphFormat{node.m_fSpaceBefore, node.m_fSpaceAfter, node.m_fLeftIndent, node.m_fRightIndent,
+                           node.m_fFirstIndent, node.m_fLineSpace,  node.m_lineMode,    inTable};
 }
 
 void CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
@@ -93,7 +93,7 @@ void CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
         if (!box) continue;
         std::wstring content;
         if (box->m_pText && box->m_pText->m_type == CTextBase::emBlock)
-            content = GetPdfTextSectionsStr(static_cast<const CTextLine&>(*box->m_pText), false, true);
+            content = GetPdfTextSectionsStr(static_cast<const CTextLine&>(*box->m_pText), TextPlace{false, true});
         const auto& area = box->m_layout;
         boxes += m_graphics.GetImageFrameStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx, area.pos.y + area.siz.sy, content,
                                              FrameTextFlow{box->m_iAngle > 0, box->m_iAngle}, number++,
@@ -142,7 +142,7 @@ std::wstring CRTFWriter::GetPdfTextBlocksStr(const CTextLine& flow) {
         if (!node) continue;
         if (m_bMultiColumns) columns += RTFCreate::CreateColumnsStr(column, node->m_layout.siz.sx, node->m_layout.pos.x - prevRight);
         if (node->m_type != CTextBase::emWord)
-            body += GetPdfTextSectionsStr(static_cast<const CTextLine&>(*node), false, false);
+            body += GetPdfTextSectionsStr(static_cast<const CTextLine&>(*node), TextPlace{});
         if (m_bMultiColumns && position != flow.m_lstTextLines.size()) body += L"\\column";
         prevRight = node->m_layout.pos.x + node->m_layout.siz.sx;
         ++column;
@@ -150,15 +150,15 @@ std::wstring CRTFWriter::GetPdfTextBlocksStr(const CTextLine& flow) {
     return reset + columns + body;
 }
 
-std::wstring CRTFWriter::GetPdfTextSectionsStr(const CTextLine& container, bool inTable, bool inTextBox) {
+std::wstring CRTFWriter::GetPdfTextSectionsStr(const CTextLine& container, TextPlace place) {
     std::wstring out;
     size_t position = 0;
     for (const CTextBase* node : container.m_lstTextLines) {
         ++position;
         if (!node || node->m_type == CTextBase::emWord) continue;
         const auto& child = static_cast<const CTextLine&>(*node);
-        if (child.m_bEmptyLine) out += m_create.CreateEmptyLineStr(FormatOf(child, inTable));
-        else out += GetPdfTextLinesStr(child, inTable, position == container.m_lstTextLines.size(), inTextBox);
+        if (child.m_bEmptyLine) out += m_create.CreateEmptyLineStr(FormatOf(child, place.inTable));
+        else out += GetPdfTextLinesStr(child, place, position == container.m_lstTextLines.size());
     }
     return out;
 }
@@ -178,13 +178,15 @@ std::wstring CRTFWriter::GetPDFTextTableStr(const CLogicTable& table, bool inTex
         colors.fill = GetColorTblIndex(attrs.m_fillColor.r, attrs.m_fillColor.g, attrs.m_fillColor.b, false) + 1;
         std::wstring text;
         if (cell->m_pText && cell->m_pText->m_type != CTextBase::emWord)
-            text = GetPdfTextSectionsStr(static_cast<const CTextLine&>(*cell->m_pText), true, inTextBox);
+            text = GetPdfTextSectionsStr(static_cast<const CTextLine&>(*cell->m_pText), TextPlace{true, inTextBox});
         rtfTable.GetLogicCellStr(*cell, table.m_vecColPos, text, colors, originX);
     }
     return rtfTable.GetTableStr() + L"\\pard";
 }
 
-std::wstring CRTFWriter::GetPdfTextLinesStr(const CTextLine& section, bool inTable, bool lastChild, bool inTextBox) {
+std::wstring CRTFWriter::GetPdfTextLinesStr(const CTextLine& section, TextPlace place, bool lastChild) {
+    const bool inTable = place.inTable;
+    const bool inTextBox = place.inTextBox;
     std::wstring out = m_create.CreateParagraphInfoStrWithoutEndParFlag(FormatOf(section, inTable));
     size_t position = 0;
     for (const CTextBase* node : section.m_lstTextLines) {

@@ -14,6 +14,13 @@
 
 namespace nsRtf {
 
+// Where a piece of text stands: in a table cell (paragraphs carry "\intbl")
+// and/or inside a text box (tables there are placed from the box).
+struct TextPlace {
+    bool inTable = false;
+    bool inTextBox = false;
+};
+
 class CRTFWriter {
 public:
     // Starts a job: whatever a cancelled job left behind is dropped. Only the
@@ -40,10 +47,10 @@ public:
 
     std::wstring GetPdfTextFlowsStr(const nsPDFData::CTextPage& page, int pageIndex);
     std::wstring GetPdfTextBlocksStr(const nsPDFData::CTextLine& flow);
-    std::wstring GetPdfTextSectionsStr(const nsPDFData::CTextLine& container, bool inTable, bool inTextBox);
+    std::wstring GetPdfTextSectionsStr(const nsPDFData::CTextLine& container, TextPlace place);
     std::wstring GetPDFTextTableStr(const nsPDFData::CLogicTable& table, bool inTextBox, float originX, float originY);
-    std::wstring GetPdfTextLinesStr(const nsPDFData::CTextLine& section, bool inTable, bool lastChild,
-                                    bool inTextBox);
+    // `lastChild`: the section ends its container (in a cell its lines then get no "\par").
+    std::wstring GetPdfTextLinesStr(const nsPDFData::CTextLine& section, TextPlace place, bool lastChild);
     std::wstring GetPdfCurrentLineStr(const nsPDFData::CTextLine& line);
     std::wstring GetTextWordStr(const nsPDFData::CTextWord& word, int wordCount);
 

@@ -187,14 +187,14 @@ TEST(RtfRuns, SectionLinesFormOneParagraphAndCellLinesEndInPar) {
     CRTFWriter w;
     w.initConvert(1, emFlowLayout, L"x.rtf", L"", L"", nullptr);
     std::unique_ptr<CTextLine> three(Section({Line({Word(L"a")}), Line({Word(L"b")}), Line({Word(L"c")})}));
-    const std::wstring para = w.GetPdfTextLinesStr(*three, false, true, false);
+    const std::wstring para = w.GetPdfTextLinesStr(*three, nsRtf::TextPlace{}, true);
     EXPECT_EQ(Count(para, L"\\pard"), 1u);
     EXPECT_EQ(Count(para, L"\\par"), 2u);  // "\pard" and the one closing "\par"
     EXPECT_EQ(para.substr(para.size() - 4), L"\\par");
 
     std::unique_ptr<CTextLine> cell(Block({Section({Line({Word(L"a")}), Line({Word(L"b")})}),
                                            Section({Line({Word(L"c")}), Line({Word(L"d")})})}));
-    const std::wstring inCell = w.GetPdfTextSectionsStr(*cell, true, false);
+    const std::wstring inCell = w.GetPdfTextSectionsStr(*cell, nsRtf::TextPlace{true, false});
     EXPECT_EQ(Count(inCell, L"\\pard\\intbl"), 2u);
     EXPECT_EQ(Count(inCell, L"  \\par"), 2u);  // the second section's lines end the cell without one
     EXPECT_NE(inCell.substr(inCell.size() - 4), L"\\par");
