@@ -141,8 +141,10 @@ bool WriteAsciiFileAtomically(const std::string& path, const std::wstring& docum
     while (ok && done < bytes.size()) {
         const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) ok = false;
-        else done += static_cast<size_t>(written);
+        if (written <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(written);
     }
     if (!ok) error = "cannot write " + path + ": " + std::strerror(errno);
     if (::close(fd) != 0 && ok) {

@@ -14,7 +14,6 @@ std::wstring TwipsOf(float points) { return ConvertIntToWstring(POUNDS_TO_T(poin
 // Quarter points of "\expnd": twice the spacing, truncated, then doubled.
 long QuarterPoints(float spacing) { return static_cast<long>(2.0f * spacing) * 2; }
 
-
 const wchar_t* UnderlineOpener(int kind) {
     switch (kind) {
     case 1: return L"{\\ul\\ulc";
@@ -26,8 +25,9 @@ const wchar_t* UnderlineOpener(int kind) {
 }  // namespace
 
 std::wstring RTFCreate::GetLineModeNameStr(int lineMode) {
-    return lineMode == nsPDFData::emLineMultiple ? L"\\slmult1" : lineMode == nsPDFData::emLineExact ? L"\\slmult0"
-                                                                                                      : L"\\slmult1";
+    return lineMode == nsPDFData::emLineMultiple ? L"\\slmult1"
+           : lineMode == nsPDFData::emLineExact  ? L"\\slmult0"
+                                                 : L"\\slmult1";
 }
 
 std::wstring RTFCreate::CreateParagraphInfoStrWithoutEndParFlag(const ParagraphFormat& format) const {
@@ -40,7 +40,9 @@ std::wstring RTFCreate::CreateParagraphInfoStrWithoutEndParFlag(const ParagraphF
     if (format.firstIndent != 0) out += L"\\fi" + TwipsOf(format.firstIndent);
     switch (format.lineMode) {
     case nsPDFData::emLineDefault: break;
-    case nsPDFData::emLineMultiple: out += L"\\sl" + TwipsOf(format.lineSpace) + GetLineModeNameStr(format.lineMode); break;
+    case nsPDFData::emLineMultiple:
+        out += L"\\sl" + TwipsOf(format.lineSpace) + GetLineModeNameStr(format.lineMode);
+        break;
     default: out += L"\\sl-" + TwipsOf(format.lineSpace) + GetLineModeNameStr(format.lineMode); break;
     }
     return out;
@@ -83,7 +85,8 @@ std::wstring RTFCreate::CreatePaperInfoStr(float width, float height) {
 }
 
 std::wstring RTFCreate::CreateWordCompressAndTigtenStr(float spacing, int scale) {
-    return L"\\charscalex" + Num(scale) + L"\\expnd" + Num(QuarterPoints(spacing)) + L"\\expndtw" + TwipsOf(spacing) + L" ";
+    return L"\\charscalex" + Num(scale) + L"\\expnd" + Num(QuarterPoints(spacing)) + L"\\expndtw" + TwipsOf(spacing) +
+           L" ";
 }
 
 std::wstring RTFCreate::CreateWordTabStr(float position) { return L"\\tx" + TwipsOf(position) + L"\\tab"; }
@@ -136,7 +139,8 @@ std::wstring RTFCreate::CreateTextStr(const std::wstring& text, const TextAttri&
 
     OpenRun now{cur, false, false, false};
     if (cur.m_bLink && (run == 1 || !before.m_bLink || cur.m_strLinkTarget != before.m_strLinkTarget)) {
-        out += cur.m_iLinkType == kMailLink ? L"{\\field {\\fldinst { HYPERLINK mailto:" : L"{\\field {\\fldinst { HYPERLINK ";
+        out += cur.m_iLinkType == kMailLink ? L"{\\field {\\fldinst { HYPERLINK mailto:"
+                                            : L"{\\field {\\fldinst { HYPERLINK ";
         out += cur.m_strLinkTarget;
         out += L" }}{\\fldrslt ";
     }

@@ -48,11 +48,12 @@ void RTFGraphics::GetCurveLinePoints(const CLineObject& seg, const CPoint& origi
         const float step = kSampleStep * static_cast<float>(sample);
         const double param = step;
         const double rest = 1.0 - param;
-        const double b0 = rest * rest * rest, b1 = 3.0 * param * rest * rest, b2 = 3.0 * param * param * rest, b3 = param * param * param;
+        const double b0 = rest * rest * rest, b1 = 3.0 * param * rest * rest, b2 = 3.0 * param * param * rest,
+                     b3 = param * param * param;
         const float px = static_cast<float>(seg.m_ptStart.x * b0 + seg.m_ptControl1.x * b1 + seg.m_ptControl2.x * b2 +
-                                           seg.m_ptEnd.x * b3);
+                                            seg.m_ptEnd.x * b3);
         const float py = static_cast<float>(seg.m_ptStart.y * b0 + seg.m_ptControl1.y * b1 + seg.m_ptControl2.y * b2 +
-                                           seg.m_ptEnd.y * b3);
+                                            seg.m_ptEnd.y * b3);
         points.emplace_back(px - origin.x, py - origin.y);
     }
 }
@@ -154,7 +155,8 @@ std::wstring RTFGraphics::GetGraphicalStr(const CGraphicsLine& graphic, int draw
     return AssembleShape(body);
 }
 
-std::wstring RTFGraphics::GetCLineObject(const CGraphicsLine& graphic, int drawingNumber, CShapeNumbers& numbers) const {
+std::wstring RTFGraphics::GetCLineObject(const CGraphicsLine& graphic, int drawingNumber,
+                                         CShapeNumbers& numbers) const {
     std::wstring out;
     PointList points;
     const auto& segs = graphic.m_vecLineObjects;
@@ -167,7 +169,8 @@ std::wstring RTFGraphics::GetCLineObject(const CGraphicsLine& graphic, int drawi
         body += GetLineCommonElementsStr(graphic, &seg);
         if (!seg.m_bCurve) {
             const CPoint& origin = graphic.m_layout.pos;
-            PointList ends{CPoint(seg.m_ptStart.x - origin.x, seg.m_ptStart.y - origin.y), CPoint(seg.m_ptEnd.x - origin.x, seg.m_ptEnd.y - origin.y)};
+            PointList ends{CPoint(seg.m_ptStart.x - origin.x, seg.m_ptStart.y - origin.y),
+                           CPoint(seg.m_ptEnd.x - origin.x, seg.m_ptEnd.y - origin.y)};
             body += WriteVerticiesInfo(ends);
             body += WriteSegmentInfo(ends.size(), false);
         } else {
@@ -190,8 +193,10 @@ std::wstring RTFGraphics::GetPageGraphicsElements(const std::vector<CGraphicsLin
         // The page model never marks an outline closed itself, so only the
         // shape of the path decides.
         const bool closed = IsGraphicalLinesConnect(*graphic);
-        if (closed || graphic->m_bFill) out += GetGraphicalStr(*graphic, drawingNumber, closed, numbers);
-        else out += GetCLineObject(*graphic, drawingNumber, numbers);
+        if (closed || graphic->m_bFill)
+            out += GetGraphicalStr(*graphic, drawingNumber, closed, numbers);
+        else
+            out += GetCLineObject(*graphic, drawingNumber, numbers);
     }
     return out;
 }
@@ -201,7 +206,7 @@ std::wstring RTFGraphics::GetImageFrameStr(float left, float top, float right, f
                                            CShapeNumbers& numbers) const {
     std::wstring out = L"\n{\\shp{\\*\\shpinst";
     out += CreateGraphicsTitileStr(left, top, right + kFrameExtraWidth, bottom + kFrameExtraHeight, numbers.next(),
-                                 drawingNumber);
+                                   drawingNumber);
     out += CreateGraphicsElementsStr(L"shapeType", 1L);
     out += CreateGraphicsElementsStr(L"lTxid", numbers.next());
     out += CreateGraphicsElementsStr(L"fFilled", 0L);
@@ -212,8 +217,10 @@ std::wstring RTFGraphics::GetImageFrameStr(float left, float top, float right, f
     out += CreateGraphicsElementsStr(L"dyTextBottom", 0L);
     out += CreateGraphicsElementsStr(L"fBehindDocument", 1L);
     if (flow.rotated) {
-        if (flow.angle >= 1 && flow.angle <= kHalfTurn) out += CreateGraphicsElementsStr(L"txflTextFlow", 2L);
-        else if (flow.angle > kHalfTurn && flow.angle <= kFullTurn) out += CreateGraphicsElementsStr(L"txflTextFlow", 3L);
+        if (flow.angle >= 1 && flow.angle <= kHalfTurn)
+            out += CreateGraphicsElementsStr(L"txflTextFlow", 2L);
+        else if (flow.angle > kHalfTurn && flow.angle <= kFullTurn)
+            out += CreateGraphicsElementsStr(L"txflTextFlow", 3L);
     }
     out += L"\n{\\shptxt\\pard\\plain\\ql\\li0\\ri0\\widctlpar\\slmult0\\sl";
     out += m_flavor.twipsText(bottom - top);

@@ -35,8 +35,8 @@ public:
     static bool HasGrid(const nsPDFData::CLogicTable& table);
 
 private:
-    std::wstring GetCellStr(const nsPDFData::CUnitCellAttributes& attributes, const CellColors& colors,
-                            float rightEdge, const std::wstring& content, bool merged, bool firstRow) const;
+    std::wstring GetCellStr(const nsPDFData::CUnitCellAttributes& attributes, const CellColors& colors, float rightEdge,
+                            const std::wstring& content, bool merged, bool firstRow) const;
 
     RtfFlavor m_flavor;
     std::vector<std::wstring> m_vecRowStrings;

@@ -27,8 +27,7 @@ public:
     // "\cols" + count when a flow of that many blocks is written in columns.
     static bool HasMultiColumns(int blockCount, std::wstring& out);
     // The one-column reset after a flow in columns (page 2 onwards only).
-    static std::wstring GetResetColumnAttributeStr(int pageIndex, int blockCount, bool& multiColumns,
-                                                   float pageWidth);
+    static std::wstring GetResetColumnAttributeStr(int pageIndex, int blockCount, bool& multiColumns, float pageWidth);
 
     static bool IsAscii(const std::wstring& text);
     // Every "{" has its "}" and no "}" comes early; escaped braces ("\{",

@@ -53,7 +53,8 @@ int CRTFWriter::GetColorTblIndex(double red, double green, double blue, bool sca
     const int position = m_pRTFConvert->GetColorInTblIndex(red, green, blue, found, scale);
     if (!found) {
         const double scaleFactor = scale ? kColorScale : 1;
-        m_pRTFConvert->SetColorTableStr(RTFCreate::CreateColorTableStr(red * scaleFactor, green * scaleFactor, blue * scaleFactor));
+        m_pRTFConvert->SetColorTableStr(
+            RTFCreate::CreateColorTableStr(red * scaleFactor, green * scaleFactor, blue * scaleFactor));
     }
     return position;
 }
@@ -80,14 +81,15 @@ void CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
     m_iPageIndex = pageIndex;
     HasSamePageInfo(page, pageIndex);
 
-    if (!page.m_vecGraphicsLines.empty()) shapes = m_graphics.GetPageGraphicsElements(page.m_vecGraphicsLines, m_shapeNumbers);
+    if (!page.m_vecGraphicsLines.empty())
+        shapes = m_graphics.GetPageGraphicsElements(page.m_vecGraphicsLines, m_shapeNumbers);
     int number = static_cast<int>(page.m_vecGraphicsLines.size());
     for (const nsPDFData::CImage* image : page.m_lstImages) {
         if (!image) continue;
         const auto& area = image->m_layout;
-        pictures += m_graphics.GetImageFrameStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx, area.pos.y + area.siz.sy,
-                                                m_image.GetImageObject(*image), FrameTextFlow{}, number++,
-                                                m_shapeNumbers);
+        pictures +=
+            m_graphics.GetImageFrameStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx, area.pos.y + area.siz.sy,
+                                        m_image.GetImageObject(*image), FrameTextFlow{}, number++, m_shapeNumbers);
     }
     for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {
         if (!box) continue;
@@ -95,8 +97,8 @@ void CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
         if (box->m_pText && box->m_pText->m_type == CTextBase::emBlock)
             content = GetPdfTextSectionsStr(static_cast<const CTextLine&>(*box->m_pText), TextPlace{false, true});
         const auto& area = box->m_layout;
-        boxes += m_graphics.GetImageFrameStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx, area.pos.y + area.siz.sy, content,
-                                             FrameTextFlow{box->m_iAngle > 0, box->m_iAngle}, number++,
+        boxes += m_graphics.GetImageFrameStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx, area.pos.y + area.siz.sy,
+                                             content, FrameTextFlow{box->m_iAngle > 0, box->m_iAngle}, number++,
                                              m_shapeNumbers);
     }
     const std::wstring drawings = shapes + pictures + boxes;
@@ -104,8 +106,10 @@ void CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
         text = GetPdfTextFlowsStr(page, pageIndex);
         const wchar_t* breakWord = pageIndex == kFirstPage ? L"\\sbknone" : L"\\sbkpage";
         const size_t at = text.find(breakWord);
-        if (at != std::wstring::npos) text.insert(at + std::wcslen(breakWord), drawings);
-        else text.insert(0, drawings);
+        if (at != std::wstring::npos)
+            text.insert(at + std::wcslen(breakWord), drawings);
+        else
+            text.insert(0, drawings);
     } else {
         text = RTFCreate::CreateSectStr(pageIndex, m_fPageWidth, m_fPageHeight);
         text += drawings.empty() ? std::wstring(L"\\pard\\par") : drawings;
@@ -131,7 +135,8 @@ std::wstring CRTFWriter::GetPdfTextFlowsStr(const CTextPage& page, int pageIndex
 
 std::wstring CRTFWriter::GetPdfTextBlocksStr(const CTextLine& flow) {
     const int blockCount = static_cast<int>(flow.m_lstTextLines.size());
-    std::wstring reset = RTFTextHelper::GetResetColumnAttributeStr(m_iPageIndex, blockCount, m_bMultiColumns, m_fPageWidth);
+    std::wstring reset =
+        RTFTextHelper::GetResetColumnAttributeStr(m_iPageIndex, blockCount, m_bMultiColumns, m_fPageWidth);
     std::wstring columns, body;
     m_bMultiColumns = RTFTextHelper::HasMultiColumns(blockCount, columns);
     int column = 1;
@@ -140,7 +145,8 @@ std::wstring CRTFWriter::GetPdfTextBlocksStr(const CTextLine& flow) {
     for (const CTextBase* node : flow.m_lstTextLines) {
         ++position;
         if (!node) continue;
-        if (m_bMultiColumns) columns += RTFCreate::CreateColumnsStr(column, node->m_layout.siz.sx, node->m_layout.pos.x - prevRight);
+        if (m_bMultiColumns)
+            columns += RTFCreate::CreateColumnsStr(column, node->m_layout.siz.sx, node->m_layout.pos.x - prevRight);
         if (node->m_type != CTextBase::emWord)
             body += GetPdfTextSectionsStr(static_cast<const CTextLine&>(*node), TextPlace{});
         if (m_bMultiColumns && position != flow.m_lstTextLines.size()) body += L"\\column";
@@ -157,8 +163,10 @@ std::wstring CRTFWriter::GetPdfTextSectionsStr(const CTextLine& container, TextP
         ++position;
         if (!node || node->m_type == CTextBase::emWord) continue;
         const auto& child = static_cast<const CTextLine&>(*node);
-        if (child.m_bEmptyLine) out += m_create.CreateEmptyLineStr(FormatOf(child, place.inTable));
-        else out += GetPdfTextLinesStr(child, place, position == container.m_lstTextLines.size());
+        if (child.m_bEmptyLine)
+            out += m_create.CreateEmptyLineStr(FormatOf(child, place.inTable));
+        else
+            out += GetPdfTextLinesStr(child, place, position == container.m_lstTextLines.size());
     }
     return out;
 }
@@ -174,7 +182,8 @@ std::wstring CRTFWriter::GetPDFTextTableStr(const CLogicTable& table, bool inTex
         colors.left = GetColorTblIndex(attrs.m_leftColor.r, attrs.m_leftColor.g, attrs.m_leftColor.b, false) + 1;
         colors.top = GetColorTblIndex(attrs.m_topColor.r, attrs.m_topColor.g, attrs.m_topColor.b, false) + 1;
         colors.right = GetColorTblIndex(attrs.m_rightColor.r, attrs.m_rightColor.g, attrs.m_rightColor.b, false) + 1;
-        colors.bottom = GetColorTblIndex(attrs.m_bottomColor.r, attrs.m_bottomColor.g, attrs.m_bottomColor.b, false) + 1;
+        colors.bottom =
+            GetColorTblIndex(attrs.m_bottomColor.r, attrs.m_bottomColor.g, attrs.m_bottomColor.b, false) + 1;
         colors.fill = GetColorTblIndex(attrs.m_fillColor.r, attrs.m_fillColor.g, attrs.m_fillColor.b, false) + 1;
         std::wstring text;
         if (cell->m_pText && cell->m_pText->m_type != CTextBase::emWord)
@@ -233,7 +242,8 @@ std::wstring CRTFWriter::GetTextWordStr(const CTextWord& word, int wordCount) {
     attrs.m_iHighlightColor =
         GetColorTblIndex(word.m_highlightColor.r, word.m_highlightColor.g, word.m_highlightColor.b, false) + 1;
     const auto& font = word.m_font;
-    attrs.m_iUnderlineColor = GetColorTblIndex(font.m_underlineColor.r, font.m_underlineColor.g, font.m_underlineColor.b, false) + 1;
+    attrs.m_iUnderlineColor =
+        GetColorTblIndex(font.m_underlineColor.r, font.m_underlineColor.g, font.m_underlineColor.b, false) + 1;
     attrs.m_fFontSize = font.m_fSize;
     attrs.m_bBold = font.m_bBold;
     attrs.m_bItalic = font.m_bItalic;

@@ -22,7 +22,6 @@ std::wstring EmptyLine(bool inTable, const std::wstring& height) {
     return std::wstring(inTable ? L"\\pard\\intbl" : L"\\pard") + L"\\sl-" + height + L"\\slmult0\\par";
 }
 
-
 }  // namespace
 
 int RTFCreateOld::Twips(float points) { return nsRtf::RtfFlavor::second().twips(points); }
@@ -181,7 +180,8 @@ std::wstring RTFCreateOld::CreateTextStr(const std::wstring& text, const TextAtt
     const bool restate = first || !closers.empty();
     std::wstring words;
     if (restate || cur.m_iFontIndex != before.m_iFontIndex) words += L"\\f" + Num(cur.m_iFontIndex);
-    if (restate || cur.m_fFontSize != before.m_fFontSize) words += L"\\fs" + Num(static_cast<long>(2.0f * cur.m_fFontSize));
+    if (restate || cur.m_fFontSize != before.m_fFontSize)
+        words += L"\\fs" + Num(static_cast<long>(2.0f * cur.m_fFontSize));
     if (restate || cur.m_iColorIndex != before.m_iColorIndex) words += L"\\cf" + Num(cur.m_iColorIndex + 1);
     if (cur.m_bBold) {
         if (restate || !before.m_bBold) words += L"\\b1";
@@ -196,7 +196,8 @@ std::wstring RTFCreateOld::CreateTextStr(const std::wstring& text, const TextAtt
 
     OpenRun now{cur, false, false, false};
     if (cur.m_bLink && (run == 1 || !before.m_bLink || cur.m_strLinkTarget != before.m_strLinkTarget))
-        words += (cur.m_iLinkType == nsRtf::kMailLink ? L"{\\field {\\fldinst { HYPERLINK mailto:" : L"{\\field {\\fldinst { HYPERLINK ") +
+        words += (cur.m_iLinkType == nsRtf::kMailLink ? L"{\\field {\\fldinst { HYPERLINK mailto:"
+                                                      : L"{\\field {\\fldinst { HYPERLINK ") +
                  cur.m_strLinkTarget + L" }}{\\fldrslt ";
     if (cur.m_bUnderline && nsRtf::UnderlineKindKnown(cur.m_iUnderlineType)) {
         now.underlineOpen = true;

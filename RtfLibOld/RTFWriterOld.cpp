@@ -20,7 +20,8 @@ using nsRtf::RTFTextHelper;
 namespace {
 
 // The 0.7 pt paragraph after a page's drawings and after a table that ends
-// its flow: it keeps the following text from joining the frame's anchor.
+// its flow: it holds the anchors of the page's frames and keeps the text
+// below them in its place.
 constexpr const wchar_t* kSeparator = L"\\pard\\sl-14\\slmult0\\par";
 // Share of the free width to the right that a line may use before its
 // characters are narrowed: 70 % beside a block, 80 % in a table cell.
@@ -85,7 +86,8 @@ int CRTFWriterOld::GetColorTblIndex(double red, double green, double blue, bool 
     const int position = m_pRTFConvert->GetColorInTblIndex(red, green, blue, found, scale);
     if (!found) {
         const double scaleFactor = scale ? nsRtf::kColorScale : 1;
-        m_pRTFConvert->SetColorTableStr(nsRtf::RTFCreate::CreateColorTableStr(red * scaleFactor, green * scaleFactor, blue * scaleFactor));
+        m_pRTFConvert->SetColorTableStr(
+            nsRtf::RTFCreate::CreateColorTableStr(red * scaleFactor, green * scaleFactor, blue * scaleFactor));
     }
     return position;
 }
@@ -138,17 +140,17 @@ void CRTFWriterOld::writePage(const CTextPage& page, int pageIndex) {
     for (const nsPDFData::CImage* image : page.m_lstImages) {
         if (!image) continue;
         const auto& area = image->m_layout;
-        drawings += m_graphics.GetImageFrameStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx, area.pos.y + area.siz.sy,
-                                                m_image.GetImageObject(*image), nsRtf::FrameTextFlow{}, number++,
-                                                m_shapeNumbers);
+        drawings += m_graphics.GetImageFrameStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx,
+                                                area.pos.y + area.siz.sy, m_image.GetImageObject(*image),
+                                                nsRtf::FrameTextFlow{}, number++, m_shapeNumbers);
     }
     for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {
         if (!box) continue;
         const std::wstring content = TextBoxContent(*box);
         const auto& area = box->m_layout;
-        drawings += m_graphics.GetImageFrameStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx, area.pos.y + area.siz.sy, content,
-                                                nsRtf::FrameTextFlow{box->m_iAngle > 0, box->m_iAngle}, number++,
-                                                m_shapeNumbers);
+        drawings += m_graphics.GetImageFrameStr(
+            area.pos.x, area.pos.y, area.pos.x + area.siz.sx, area.pos.y + area.siz.sy, content,
+            nsRtf::FrameTextFlow{box->m_iAngle > 0, box->m_iAngle}, number++, m_shapeNumbers);
     }
 
     std::wstring text;
@@ -157,8 +159,10 @@ void CRTFWriterOld::writePage(const CTextPage& page, int pageIndex) {
         const wchar_t* key = pageIndex == nsRtf::kFirstPage ? L"\\sbknone" : L"\\sbkpage";
         const size_t at = text.find(key);
         const std::wstring inserted = drawings + kSeparator;
-        if (at != std::wstring::npos) text.insert(at + std::wcslen(key), inserted);
-        else text.insert(0, inserted);
+        if (at != std::wstring::npos)
+            text.insert(at + std::wcslen(key), inserted);
+        else
+            text.insert(0, inserted);
     } else {
         text = RTFCreateOld::CreateSectStr(pageIndex, m_fPageWidth, m_fPageHeight);
         text += drawings.empty() ? std::wstring(L"\\pard\\par") : drawings;
@@ -199,7 +203,7 @@ std::wstring CRTFWriterOld::GetPdfTextFlowsStr(const CTextPage& page, int pageIn
     std::wstring out;
     for (size_t flowIndex = 0; flowIndex < flows.size(); ++flowIndex) {
         out += flowIndex == 0 ? RTFCreateOld::CreateSectStr(pageIndex, page.m_layout.siz.sx, page.m_layout.siz.sy)
-                      : std::wstring(L"\\sect\\sectd\\sbknone");
+                              : std::wstring(L"\\sect\\sectd\\sbknone");
         const CTextBase* next = flowIndex + 1 < flows.size() ? flows[flowIndex + 1] : nullptr;
         // A flow below others starts its empty lines at its own top; the
         // page's first flow at the page's top edge.
@@ -213,7 +217,8 @@ std::wstring CRTFWriterOld::GetPdfTextBlocksStr(const CTextLine& flow, const CTe
     const auto blocks = Children(flow);
     const int blockCount = static_cast<int>(blocks.size());
     m_fColumnBottom = flow.m_layout.pos.y + flow.m_layout.siz.sy;
-    const std::wstring reset = RTFTextHelper::GetResetColumnAttributeStr(m_iPageIndex, blockCount, m_bMultiColumns, m_fPageWidth);
+    const std::wstring reset =
+        RTFTextHelper::GetResetColumnAttributeStr(m_iPageIndex, blockCount, m_bMultiColumns, m_fPageWidth);
     std::wstring columns, body;
     m_bMultiColumns = RTFTextHelper::HasMultiColumns(blockCount, columns);
     for (int column = 0; column < blockCount; ++column) {
@@ -238,7 +243,8 @@ std::wstring CRTFWriterOld::GetPdfTextBlocksStr(const CTextLine& flow, const CTe
     if (m_bMultiColumns && m_pNextLine) {
         const float gap = m_pNextLine->m_layout.pos.y - m_fColumnBottom;
         if (static_cast<int>(gap) > 0) {
-            gapText = L"\\sect\\sectd\\sbknone\\cols1\\colno1\\colw" + ConvertIntToWstring(POUNDS_TO_T(m_fPageWidth), 10);
+            gapText =
+                L"\\sect\\sectd\\sbknone\\cols1\\colno1\\colw" + ConvertIntToWstring(POUNDS_TO_T(m_fPageWidth), 10);
             gapText += m_create.CreateGapEmptyLinesStr(gap, m_fErrorValue, false);
             m_fErrorValue = RTFCreateOld::GetErrorValue(0.0f, gap);
         }
@@ -264,8 +270,10 @@ std::wstring CRTFWriterOld::GetPdfTextLinesStr(const CTextLine& container, const
             out += m_create.CreateBeforeTblSurplusLines();
             int top = 0;
             out += GetPDFTextTableStr(static_cast<const CLogicTable&>(node), false, 0, 0, top);
-            if (next) out += GetSurplusLines(pitch, static_cast<float>(top) + node.m_layout.siz.sy, node, container);
-            else out += kSeparator;
+            if (next)
+                out += GetSurplusLines(pitch, static_cast<float>(top) + node.m_layout.siz.sy, node, container);
+            else
+                out += kSeparator;
         } else if (IsContainer(&node)) {
             out += GetPdfCurrentLineStr(static_cast<const CTextLine&>(node), container, pitch, place);
         }
@@ -315,7 +323,8 @@ std::wstring CRTFWriterOld::GetPdfCurrentLineStr(const CTextLine& line, const CT
         }
     }
     out += runs.text;
-    const bool lastInCell = place.inTable && !container.m_lstTextLines.empty() && container.m_lstTextLines.back() == &line;
+    const bool lastInCell =
+        place.inTable && !container.m_lstTextLines.empty() && container.m_lstTextLines.back() == &line;
     if (!lastInCell) out += L"\\par";
     out += below;
     m_create.RealseStructTextAttri();
@@ -343,9 +352,11 @@ LineRuns CRTFWriterOld::GetPdfCurrentLineWordsStr(const CTextLine& line, float s
         float blank = 0.0f, blankHeight = 0.0f;
         if (!GetStringWidth(*prev, true, blank, blankHeight)) blank = 0.0f;
         const std::wstring text = RTFTextHelper::TranslateRtfText(word.m_strText);
-        attrs.m_iHighlightColor = GetColorTblIndex(word.m_highlightColor.r, word.m_highlightColor.g, word.m_highlightColor.b, false) + 1;
+        attrs.m_iHighlightColor =
+            GetColorTblIndex(word.m_highlightColor.r, word.m_highlightColor.g, word.m_highlightColor.b, false) + 1;
         const auto& font = word.m_font;
-        attrs.m_iUnderlineColor = GetColorTblIndex(font.m_underlineColor.r, font.m_underlineColor.g, font.m_underlineColor.b, false) + 1;
+        attrs.m_iUnderlineColor =
+            GetColorTblIndex(font.m_underlineColor.r, font.m_underlineColor.g, font.m_underlineColor.b, false) + 1;
         attrs.m_fFontSize = font.m_fSize;
         attrs.m_bBold = font.m_bBold;
         attrs.m_bItalic = font.m_bItalic;
@@ -385,7 +396,8 @@ std::wstring CRTFWriterOld::GetPDFTextTableStr(const CLogicTable& table, bool in
         colors.left = GetColorTblIndex(attrs.m_leftColor.r, attrs.m_leftColor.g, attrs.m_leftColor.b, false) + 1;
         colors.top = GetColorTblIndex(attrs.m_topColor.r, attrs.m_topColor.g, attrs.m_topColor.b, false) + 1;
         colors.right = GetColorTblIndex(attrs.m_rightColor.r, attrs.m_rightColor.g, attrs.m_rightColor.b, false) + 1;
-        colors.bottom = GetColorTblIndex(attrs.m_bottomColor.r, attrs.m_bottomColor.g, attrs.m_bottomColor.b, false) + 1;
+        colors.bottom =
+            GetColorTblIndex(attrs.m_bottomColor.r, attrs.m_bottomColor.g, attrs.m_bottomColor.b, false) + 1;
         colors.fill = GetColorTblIndex(attrs.m_fillColor.r, attrs.m_fillColor.g, attrs.m_fillColor.b, false) + 1;
         const int r0 = cell->m_startUnitCell.m_iRowNum, r1 = cell->m_endUnitCell.m_iRowNum;
         const int c0 = cell->m_startUnitCell.m_iColNum, c1 = cell->m_endUnitCell.m_iColNum;

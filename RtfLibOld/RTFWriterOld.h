@@ -25,11 +25,11 @@ struct LineRange {
 // Where the lines of one container go.
 struct LinePlacement {
     const nsPDFData::CTextBase* nextFlow = nullptr;  // the node after the container's last child
-    float top = 0.0f;         // empty lines are written from here down to the first child
-    float referenceX = 0.0f;  // tabs and indents are measured from here
-    float rightSpace = 0.0f;  // free width to the right of the container
+    float top = 0.0f;                                // empty lines are written from here down to the first child
+    float referenceX = 0.0f;                         // tabs and indents are measured from here
+    float rightSpace = 0.0f;                         // free width to the right of the container
     bool inTable = false;
-    float bottom = 0.0f;      // the pitch of a last child with no next node reaches here
+    float bottom = 0.0f;  // the pitch of a last child with no next node reaches here
 };
 
 // The measures of one line's runs.
@@ -65,8 +65,7 @@ private:
     bool GetStringWidth(const nsPDFData::CTextWord& word, bool blank, float& width, float& height) const;
 
     std::wstring GetPdfTextFlowsStr(const nsPDFData::CTextPage& page, int pageIndex);
-    std::wstring GetPdfTextBlocksStr(const nsPDFData::CTextLine& flow, const nsPDFData::CTextBase* nextFlow,
-                                     float top);
+    std::wstring GetPdfTextBlocksStr(const nsPDFData::CTextLine& flow, const nsPDFData::CTextBase* nextFlow, float top);
     std::wstring GetPdfTextLinesStr(const nsPDFData::CTextLine& container, const LinePlacement& place);
     std::wstring GetPdfCurrentLineStr(const nsPDFData::CTextLine& line, const nsPDFData::CTextLine& container,
                                       float pitch, const LinePlacement& place);

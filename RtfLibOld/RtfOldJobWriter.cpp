@@ -11,8 +11,8 @@ namespace {
 class CRtfOldAdapter : public dvjobs::IJobWriter {
 public:
     bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& setup) override {
-        m_writer.initConvert(setup.pageCount, nsPDFData::EWordOption(job.m_wordOption), job.m_destFile, setup.resourcePath,
-                             setup.tempPath, setup.widthFunc);
+        m_writer.initConvert(setup.pageCount, nsPDFData::EWordOption(job.m_wordOption), job.m_destFile,
+                             setup.resourcePath, setup.tempPath, setup.widthFunc);
         return true;
     }
     bool writePage(const nsPDFData::CTextPage& page, int index) override {

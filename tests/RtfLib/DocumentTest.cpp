@@ -43,7 +43,8 @@ TEST(RtfDocument, OneFontBlackJobUsesFontZeroAndColourOne) {
     page->m_lstTextFlows.push_back(Flow({Block({Section({Line({Word(L"cd", 14)})})})}));
     w.writePage(*page, 1);
     const std::wstring doc = w.documentText();
-    EXPECT_NE(doc.find(L"{\\fonttbl {\\f0\\fnil\\fcharset0 Arial;}}"), std::wstring::npos) << std::string(doc.begin(), doc.end());
+    EXPECT_NE(doc.find(L"{\\fonttbl {\\f0\\fnil\\fcharset0 Arial;}}"), std::wstring::npos)
+        << std::string(doc.begin(), doc.end());
     // The automatic entry, then black (shared by text, highlight and underline colours).
     EXPECT_NE(doc.find(L"{\\colortbl ;\\red0\\green0\\blue0;}"), std::wstring::npos);
     EXPECT_EQ(Count(doc, L"\\f0\\fs24\\cf1"), 1u);
@@ -98,7 +99,8 @@ TEST(RtfDocument, FontNamesCannotEndTheirEntryOrTheTable) {
         w.initConvert(1, emFlowLayout, L"x.rtf", L"", L"", nullptr);
         w.writePage(*OneWordPage(612, 792, c.name), 1);
         const std::wstring doc = w.documentText();
-        EXPECT_NE(doc.find(L"{\\fonttbl " + c.entry + L"}"), std::wstring::npos) << std::string(c.entry.begin(), c.entry.end());
+        EXPECT_NE(doc.find(L"{\\fonttbl " + c.entry + L"}"), std::wstring::npos)
+            << std::string(c.entry.begin(), c.entry.end());
         EXPECT_TRUE(nsRtf::RTFTextHelper::BracesBalance(doc));
         EXPECT_TRUE(nsRtf::RTFTextHelper::IsAscii(doc));
     }
@@ -113,7 +115,8 @@ TEST(RtfDocument, SameFontNameInOtherSizesSharesOneEntry) {
     page->m_lstTextFlows.push_back(Flow({Block({Section({Line({bold, Word(L"c", 9, L"Times")})})})}));
     w.writePage(*page, 1);
     const std::wstring doc = w.documentText();
-    EXPECT_NE(doc.find(L"{\\fonttbl {\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset0 Times;}}"), std::wstring::npos);
+    EXPECT_NE(doc.find(L"{\\fonttbl {\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset0 Times;}}"),
+              std::wstring::npos);
 }
 
 TEST(RtfDocument, WritesTheWholeDocumentAndReplacesAnOldFile) {
@@ -164,7 +167,8 @@ TEST(RtfDocument, SameBytesUnderACommaDecimalLocale) {
         CTextWord* spaced = Word(L"w", 10.5f);
         spaced->m_fCharSpacing = 0.6f;
         page->m_lstTextFlows.push_back(Flow({Block({Section({Line({spaced})})})}));
-        page->m_vecGraphicsLines.push_back(Graphic({Straight({10.5f, 10.25f}, {100.75f, 10.25f})}, CLayout(10.5f, 10.25f, 90.25f, 0.5f), false));
+        page->m_vecGraphicsLines.push_back(
+            Graphic({Straight({10.5f, 10.25f}, {100.75f, 10.25f})}, CLayout(10.5f, 10.25f, 90.25f, 0.5f), false));
         w.writePage(*page, 1);
         return w.documentText();
     };

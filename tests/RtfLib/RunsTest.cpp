@@ -36,10 +36,11 @@ TEST(RtfRuns, SecondWordRestatesOnlyWhatChanged) {
     CTextWord* bold2 = Word(L"d");
     bold2->m_font.m_bBold = true;
     const std::wstring v = Runs({Word(L"a"), Word(L"b"), bold, bold2});
-    EXPECT_EQ(v, L"\\f0\\fs24\\cf1\\b0\\i0\\charscalex100\\expnd0\\expndtw0 a\\charscalex100\\expnd0\\expndtw0  "
-                 L"\\b0\\i0\\charscalex100\\expnd0\\expndtw0 b\\charscalex100\\expnd0\\expndtw0  "
-                 L"\\b1\\i0\\charscalex100\\expnd0\\expndtw0 c\\charscalex100\\expnd0\\expndtw0  "
-                 L"\\i0\\charscalex100\\expnd0\\expndtw0 d\\charscalex100\\expnd0\\expndtw0  ");
+    EXPECT_EQ(v,
+              L"\\f0\\fs24\\cf1\\b0\\i0\\charscalex100\\expnd0\\expndtw0 a\\charscalex100\\expnd0\\expndtw0  "
+              L"\\b0\\i0\\charscalex100\\expnd0\\expndtw0 b\\charscalex100\\expnd0\\expndtw0  "
+              L"\\b1\\i0\\charscalex100\\expnd0\\expndtw0 c\\charscalex100\\expnd0\\expndtw0  "
+              L"\\i0\\charscalex100\\expnd0\\expndtw0 d\\charscalex100\\expnd0\\expndtw0  ");
 }
 
 TEST(RtfRuns, SizesAndSpacingsTruncate) {
@@ -67,8 +68,9 @@ TEST(RtfRuns, TabsScalesAndBlanks) {
     w->m_iCharScale = 90;
     w->m_iSpaceScale = 80;
     w->m_fSpaceSpacing = 0.5f;
-    EXPECT_EQ(Runs({w}), L"\\f0\\fs24\\cf1\\b0\\i0\\charscalex90\\expnd0\\expndtw0 x\\tx1440\\tab"
-                         L"\\charscalex80\\expnd2\\expndtw10    ");
+    EXPECT_EQ(Runs({w}),
+              L"\\f0\\fs24\\cf1\\b0\\i0\\charscalex90\\expnd0\\expndtw0 x\\tx1440\\tab"
+              L"\\charscalex80\\expnd2\\expndtw10    ");
     CTextWord* none = Word(L"y");
     none->m_iSpaceCount = 0;
     EXPECT_EQ(Runs({none}), L"\\f0\\fs24\\cf1\\b0\\i0\\charscalex100\\expnd0\\expndtw0 y");
@@ -78,8 +80,9 @@ TEST(RtfRuns, MailLinkIsAField) {
     CTextWord* w = Word(L"me");
     w->m_link.m_iLinkType = 2;
     w->m_link.m_strLinkTarget = L"a@b.org";
-    EXPECT_EQ(Runs({w}), L"\\f0\\fs24\\cf1\\b0\\i0{\\field {\\fldinst { HYPERLINK mailto:a@b.org }}{\\fldrslt "
-                         L"\\charscalex100\\expnd0\\expndtw0 me\\charscalex100\\expnd0\\expndtw0  }}");
+    EXPECT_EQ(Runs({w}),
+              L"\\f0\\fs24\\cf1\\b0\\i0{\\field {\\fldinst { HYPERLINK mailto:a@b.org }}{\\fldrslt "
+              L"\\charscalex100\\expnd0\\expndtw0 me\\charscalex100\\expnd0\\expndtw0  }}");
 }
 
 TEST(RtfRuns, LinksWithOtherTargetsCloseBeforeTheNextOpens) {
@@ -118,10 +121,11 @@ TEST(RtfRuns, EndedGroupsCloseAndTheUnderlineReopensWithAllWords) {
     under->m_font.m_bUnderline = true;
     under->m_font.m_iUnderlineType = 1;
     const std::wstring v = Runs({both, under});
-    EXPECT_EQ(v, L"\\f0\\fs24\\cf1\\b0\\i0{\\ul\\ulc1{\\strike \\charscalex100\\expnd0\\expndtw0 a"
-                 L"\\charscalex100\\expnd0\\expndtw0  "
-                 L"}}\\f0\\fs24\\cf1\\b0\\i0{\\ul\\ulc1\\charscalex100\\expnd0\\expndtw0 b"
-                 L"\\charscalex100\\expnd0\\expndtw0  }");
+    EXPECT_EQ(v,
+              L"\\f0\\fs24\\cf1\\b0\\i0{\\ul\\ulc1{\\strike \\charscalex100\\expnd0\\expndtw0 a"
+              L"\\charscalex100\\expnd0\\expndtw0  "
+              L"}}\\f0\\fs24\\cf1\\b0\\i0{\\ul\\ulc1\\charscalex100\\expnd0\\expndtw0 b"
+              L"\\charscalex100\\expnd0\\expndtw0  }");
 }
 
 TEST(RtfRuns, AnUnderlineEndingInsideALinkKeepsTheLinkOpen) {
@@ -135,7 +139,8 @@ TEST(RtfRuns, AnUnderlineEndingInsideALinkKeepsTheLinkOpen) {
     const std::wstring v = Runs({a, b});
     EXPECT_EQ(Count(v, L"HYPERLINK"), 1u);
     EXPECT_NE(v.find(L"{\\uldb\\ulc1"), std::wstring::npos);
-    EXPECT_NE(v.find(L"  }\\f0\\fs24\\cf1\\b0\\i0\\charscalex100\\expnd0\\expndtw0 b"), std::wstring::npos) << Narrow(v);
+    EXPECT_NE(v.find(L"  }\\f0\\fs24\\cf1\\b0\\i0\\charscalex100\\expnd0\\expndtw0 b"), std::wstring::npos)
+        << Narrow(v);
     EXPECT_TRUE(RTFTextHelper::BracesBalance(v));
 }
 
@@ -192,8 +197,8 @@ TEST(RtfRuns, SectionLinesFormOneParagraphAndCellLinesEndInPar) {
     EXPECT_EQ(Count(para, L"\\par"), 2u);  // "\pard" and the one closing "\par"
     EXPECT_EQ(para.substr(para.size() - 4), L"\\par");
 
-    std::unique_ptr<CTextLine> cell(Block({Section({Line({Word(L"a")}), Line({Word(L"b")})}),
-                                           Section({Line({Word(L"c")}), Line({Word(L"d")})})}));
+    std::unique_ptr<CTextLine> cell(
+        Block({Section({Line({Word(L"a")}), Line({Word(L"b")})}), Section({Line({Word(L"c")}), Line({Word(L"d")})})}));
     const std::wstring inCell = w.GetPdfTextSectionsStr(*cell, nsRtf::TextPlace{true, false});
     EXPECT_EQ(Count(inCell, L"\\pard\\intbl"), 2u);
     EXPECT_EQ(Count(inCell, L"  \\par"), 2u);  // the second section's lines end the cell without one

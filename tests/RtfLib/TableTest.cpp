@@ -21,7 +21,8 @@ CLogicUnitCell* Cell(int r0, int c0, int r1, int c1, const std::wstring& text = 
     return cell;
 }
 
-std::unique_ptr<CLogicTable> Table(std::vector<float> rows, std::vector<float> cols, std::vector<CLogicUnitCell*> cells) {
+std::unique_ptr<CLogicTable> Table(std::vector<float> rows, std::vector<float> cols,
+                                   std::vector<CLogicUnitCell*> cells) {
     auto t = std::make_unique<CLogicTable>();
     t->m_vecRowPos = std::move(rows);
     t->m_vecColPos = std::move(cols);
@@ -42,12 +43,15 @@ std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end(
 }  // namespace
 
 TEST(RtfTable, TwoByTwoWithoutMerges) {
-    auto t = Table({100, 120, 140}, {72, 150, 250}, {Cell(1, 1, 1, 1), Cell(1, 2, 1, 2), Cell(2, 1, 2, 1), Cell(2, 2, 2, 2)});
+    auto t = Table({100, 120, 140}, {72, 150, 250},
+                   {Cell(1, 1, 1, 1), Cell(1, 2, 1, 2), Cell(2, 1, 2, 1), Cell(2, 2, 2, 2)});
     const std::wstring v = Write(*t);
-    EXPECT_EQ(v.rfind(L"\n\\trowd\\irow0\\trgaph0\\trrh-400\\trql\\trleft1440\n\\clvertalt\n\\cltxlrtb\\cellx3000 \\cell"
-                      L"\n\\clvertalt\n\\cltxlrtb\\cellx5000 \\cell\\row\n\\trowd\\irow1\\trgaph0\\trrh-400\\trql\\trleft1440",
-                      0),
-              0u)
+    EXPECT_EQ(
+        v.rfind(
+            L"\n\\trowd\\irow0\\trgaph0\\trrh-400\\trql\\trleft1440\n\\clvertalt\n\\cltxlrtb\\cellx3000 \\cell"
+            L"\n\\clvertalt\n\\cltxlrtb\\cellx5000 \\cell\\row\n\\trowd\\irow1\\trgaph0\\trrh-400\\trql\\trleft1440",
+            0),
+        0u)
         << Narrow(v);
     EXPECT_EQ(v.substr(v.size() - 9), L"\\row\\pard");
     EXPECT_EQ(Count(v, L"\\row"), 2u);
@@ -62,8 +66,9 @@ TEST(RtfTable, MergedAcrossIsOneWideCell) {
 }
 
 TEST(RtfTable, MergedDownHoldsItsTextInTheFirstRowOnly) {
-    auto t = Table({0, 20, 40, 60}, {0, 50, 100},
-                   {Cell(1, 1, 3, 1, L"tall"), Cell(1, 2, 1, 2, L"b1"), Cell(2, 2, 2, 2, L"b2"), Cell(3, 2, 3, 2, L"b3")});
+    auto t =
+        Table({0, 20, 40, 60}, {0, 50, 100},
+              {Cell(1, 1, 3, 1, L"tall"), Cell(1, 2, 1, 2, L"b1"), Cell(2, 2, 2, 2, L"b2"), Cell(3, 2, 3, 2, L"b3")});
     const std::wstring v = Write(*t);
     EXPECT_EQ(Count(v, L"\\clvmgf"), 1u);
     EXPECT_EQ(Count(v, L"\\clvmrg"), 2u);
@@ -80,7 +85,8 @@ TEST(RtfTable, BordersAndShading) {
     table.GetTableAllRowsStr(*t, 0, false);
     table.GetLogicCellStr(*top, t->m_vecColPos, L"", CellColors{1, 3, 1, 1, 1}, 0);
     const std::wstring v = table.GetTableStr();
-    EXPECT_NE(v.find(L"\n\\clvertalt\\clbrdrt\\brdrs\\brdrcf3\\brdrw20\n\n\\cltxlrtb"), std::wstring::npos) << Narrow(v);
+    EXPECT_NE(v.find(L"\n\\clvertalt\\clbrdrt\\brdrs\\brdrcf3\\brdrw20\n\n\\cltxlrtb"), std::wstring::npos)
+        << Narrow(v);
     EXPECT_EQ(Count(v, L"\\clbrdr"), 1u);
     EXPECT_EQ(Count(v, L"\\clcbpat"), 0u);
 
@@ -92,10 +98,11 @@ TEST(RtfTable, BordersAndShading) {
     all->m_attributes.m_fBottomWidth = 2;
     table.GetTableAllRowsStr(*t, 0, false);
     table.GetLogicCellStr(*all, t->m_vecColPos, L"x", CellColors{2, 3, 4, 5, 6}, 0);
-    EXPECT_NE(table.GetTableStr().find(L"\n\\clvertalt\\clbrdrl\\brdrs\\brdrcf2\\brdrw10\n\\clbrdrt\\brdrs\\brdrcf3\\brdrw0\n"
-                                       L"\\clbrdrr\\brdrs\\brdrcf4\\brdrw10\n\\clbrdrb\\brdrs\\brdrcf5\\brdrw40"
-                                       L"\n\\clcbpat6\n\\cltxlrtb\\cellx1000 x\\cell"),
-              std::wstring::npos);
+    EXPECT_NE(
+        table.GetTableStr().find(L"\n\\clvertalt\\clbrdrl\\brdrs\\brdrcf2\\brdrw10\n\\clbrdrt\\brdrs\\brdrcf3\\brdrw0\n"
+                                 L"\\clbrdrr\\brdrs\\brdrcf4\\brdrw10\n\\clbrdrb\\brdrs\\brdrcf5\\brdrw40"
+                                 L"\n\\clcbpat6\n\\cltxlrtb\\cellx1000 x\\cell"),
+        std::wstring::npos);
     delete top;
     delete all;
 }
@@ -129,11 +136,14 @@ TEST(RtfTable, CellsOutsideTheGridAndGridlessTablesWriteNothing) {
                    {Cell(0, 1, 1, 1, L"zero"), Cell(1, 1, 1, 3, L"wide"), Cell(3, 1, 3, 1, L"below"),
                     Cell(2, 2, 1, 2, L"upside"), Cell(1, 2, 1, 1, L"back"), Cell(1, 1, 1, 1, L"ok")});
     const std::wstring v = Write(*t);
-    for (const wchar_t* bad : {L"zero", L"wide", L"below", L"upside", L"back"}) EXPECT_EQ(Count(v, bad), 0u) << Narrow(bad);
+    for (const wchar_t* bad : {L"zero", L"wide", L"below", L"upside", L"back"})
+        EXPECT_EQ(Count(v, bad), 0u) << Narrow(bad);
     EXPECT_EQ(Count(v, L"ok"), 1u);
     EXPECT_TRUE(nsRtf::RTFTextHelper::BracesBalance(v));
     for (auto edges : {std::pair<std::vector<float>, std::vector<float>>{{}, {0, 10}},
-                       {{0}, {0, 10}}, {{0, 10}, {0}}, {{0, 10}, {}}}) {
+                       {{0}, {0, 10}},
+                       {{0, 10}, {0}},
+                       {{0, 10}, {}}}) {
         auto odd = Table(edges.first, edges.second, {Cell(1, 1, 1, 1, L"x")});
         EXPECT_EQ(Write(*odd), L"\\pard");
     }

@@ -84,14 +84,17 @@ TEST(OcrRtfRuns, GapsBetweenWordsByBlanks) {
     struct Case {
         float gap;
         const wchar_t* second;
-    } cases[] = {{3, L" \\b0\\i0 world"}, {12, L"  \\b0\\i0 world"}, {20, L"\\tx1400\\tab \\b0\\i0 world"},
+    } cases[] = {{3, L" \\b0\\i0 world"},
+                 {12, L"  \\b0\\i0 world"},
+                 {20, L"\\tx1400\\tab \\b0\\i0 world"},
                  {0, L"\\b0\\i0 world"}};
     for (const Case& c : cases) {
         RTFCreateOld create;
         TextAttri a;
         a.m_fFontSize = 12;
         float gap = -1;
-        EXPECT_EQ(create.CreateTextStr(L"Hello", a, WordPlacement{0, 50, 4, 0}, 2, gap), L"\\f0\\fs24\\cf1\\b0\\i0 Hello");
+        EXPECT_EQ(create.CreateTextStr(L"Hello", a, WordPlacement{0, 50, 4, 0}, 2, gap),
+                  L"\\f0\\fs24\\cf1\\b0\\i0 Hello");
         EXPECT_EQ(gap, 0.0f);
         EXPECT_EQ(create.CreateTextStr(L"world", a, WordPlacement{50 + c.gap, 30, 4, 0}, 2, gap), c.second) << c.gap;
     }
@@ -120,8 +123,9 @@ TEST(OcrRtfRuns, BoldWordsAndLinks) {
     link.m_strLinkTarget = L"http://x/";
     std::wstring v;
     for (int i = 0; i < 3; ++i) v += links.CreateTextStr(L"w", link, WordPlacement{10.0f * i, 5, 4, 0}, 3, gap);
-    EXPECT_EQ(v, L"\\f0\\fs24\\cf1\\b0\\i0{\\field {\\fldinst { HYPERLINK http://x/ }}{\\fldrslt  w \\b0\\i0 w"
-                 L" \\b0\\i0 w}}");
+    EXPECT_EQ(v,
+              L"\\f0\\fs24\\cf1\\b0\\i0{\\field {\\fldinst { HYPERLINK http://x/ }}{\\fldrslt  w \\b0\\i0 w"
+              L" \\b0\\i0 w}}");
 }
 
 // A closed group takes its formatting with it, so the run after it states

@@ -71,26 +71,33 @@ TEST(OcrRtfWriter, FirstLineBelowThePageTop) {
 
 TEST(OcrRtfWriter, PitchToTheNextLine) {
     // 10 pt words are 12 pt high under the fake callback.
-    const std::wstring close = Content(Document(One(LinesPage({Line({Word(L"a", 72, 100)}), Line({Word(L"b", 72, 114)})}))));
+    const std::wstring close =
+        Content(Document(One(LinesPage({Line({Word(L"a", 72, 100)}), Line({Word(L"b", 72, 114)})}))));
     EXPECT_NE(close.find(L"\\pard\\charscalex100\\sl-240\\slmult0\\sb0\\tx1440 \\tab\\f0\\fs20\\cf1\\b0\\i0 a\\par"
                          L"\\pard\\charscalex100\\sl-240\\slmult0\\sb40\\tx1440"),
               std::wstring::npos)
         << Narrow(close);
-    const std::wstring far = Content(Document(One(LinesPage({Line({Word(L"a", 72, 100)}), Line({Word(L"b", 72, 120)})}))));
-    EXPECT_NE(far.find(L" a\\par\\pard\\sl-160\\slmult0\\par\\pard\\charscalex100\\sl-240\\slmult0\\tx1440"), std::wstring::npos)
+    const std::wstring far =
+        Content(Document(One(LinesPage({Line({Word(L"a", 72, 100)}), Line({Word(L"b", 72, 120)})}))));
+    EXPECT_NE(far.find(L" a\\par\\pard\\sl-160\\slmult0\\par\\pard\\charscalex100\\sl-240\\slmult0\\tx1440"),
+              std::wstring::npos)
         << Narrow(far);
     // A pitch of exactly 4 pt above the word is written like any other.
-    const std::wstring four = Content(Document(One(LinesPage({Line({Word(L"a", 72, 100)}), Line({Word(L"b", 72, 116)})}))));
-    EXPECT_NE(four.find(L"\\sl-240\\slmult0\\sb0\\tx1440 \\tab\\f0\\fs20\\cf1\\b0\\i0 a\\par\\pard\\sl-80\\slmult0\\par"),
-              std::wstring::npos)
+    const std::wstring four =
+        Content(Document(One(LinesPage({Line({Word(L"a", 72, 100)}), Line({Word(L"b", 72, 116)})}))));
+    EXPECT_NE(
+        four.find(L"\\sl-240\\slmult0\\sb0\\tx1440 \\tab\\f0\\fs20\\cf1\\b0\\i0 a\\par\\pard\\sl-80\\slmult0\\par"),
+        std::wstring::npos)
         << Narrow(four);
     EXPECT_EQ(Count(four, L"\\sl-0"), 0u);
 }
 
 TEST(OcrRtfWriter, ProportionalSpacingWhenTheWordIsTallerThanThePitch) {
     // 20 pt words are 24 pt high; 18 pt to the next line.
-    const std::wstring text = Content(Document(One(LinesPage({Line({Word(L"a", 72, 100, 20)}), Line({Word(L"b", 72, 118, 20)})}))));
-    EXPECT_NE(text.find(L"\\pard\\charscalex100\\sl180\\slmult1\\sb0\\tx1440 \\tab\\f0\\fs40\\cf1\\b0\\i0 a\\par\\pard\\charscalex100"),
+    const std::wstring text =
+        Content(Document(One(LinesPage({Line({Word(L"a", 72, 100, 20)}), Line({Word(L"b", 72, 118, 20)})}))));
+    EXPECT_NE(text.find(L"\\pard\\charscalex100\\sl180\\slmult1\\sb0\\tx1440 \\tab\\f0\\fs40\\cf1\\b0\\i0 "
+                        L"a\\par\\pard\\charscalex100"),
               std::wstring::npos)
         << Narrow(text);
     const auto range = CRTFWriterOld::GetLineRangeValue(18, 24, 20);
@@ -153,8 +160,9 @@ TEST(OcrRtfWriter, TablesPlaceTheirCellTextByLine) {
     CTextLine* block = Container(CTextBase::emBlock, {Line({Word(L"t", 72, 100)}), table}, CLayout(72, 100, 400, 140));
     page->m_lstTextFlows.push_back(Container(CTextBase::emFlow, {block}, CLayout(72, 100, 400, 140)));
     const std::wstring text = Content(Document(One(std::move(page))));
-    EXPECT_NE(text.find(L"\\pard\\intbl\\sl-100\\slmult0\\par\\pard\\intbl\\charscalex100\\sl-240\\slmult0\\tx160 \\tab"),
-              std::wstring::npos)
+    EXPECT_NE(
+        text.find(L"\\pard\\intbl\\sl-100\\slmult0\\par\\pard\\intbl\\charscalex100\\sl-240\\slmult0\\tx160 \\tab"),
+        std::wstring::npos)
         << Narrow(text);
     // The cell's last line ends without "\par", with a blank on both sides of the content.
     EXPECT_NE(text.find(L" B \\cell"), std::wstring::npos) << Narrow(text);
@@ -178,9 +186,14 @@ TEST(OcrRtfWriter, TextBoxesAndDrawingsBeforeTheText) {
     page->m_vecGraphicsLines.push_back(new CGraphicsLine());
     const std::wstring text = Content(Document(One(std::move(page))));
     // Graphic, then the two boxes, then the separator, all right after the break word.
-    EXPECT_EQ(text.rfind(L"\\sectd\\sbknone\n{\\shp }\n{\\shp{\\*\\shpinst\\shpleft1440\\shptop2000\\shpright2300\\shpbottom2920", 0), 0u)
+    EXPECT_EQ(
+        text.rfind(
+            L"\\sectd\\sbknone\n{\\shp }\n{\\shp{\\*\\shpinst\\shpleft1440\\shptop2000\\shpright2300\\shpbottom2920",
+            0),
+        0u)
         << Narrow(text);
-    EXPECT_NE(text.find(L"\\pard\\sl-100\\slmult0\\par\\pard\\charscalex100\\sl-720\\slmult0\\tx80 \\tab\\f0\\fs60\\cf1\\b0\\i0 D\\par}}}"),
+    EXPECT_NE(text.find(L"\\pard\\sl-100\\slmult0\\par\\pard\\charscalex100\\sl-720\\slmult0\\tx80 "
+                        L"\\tab\\f0\\fs60\\cf1\\b0\\i0 D\\par}}}"),
               std::wstring::npos)
         << Narrow(text);
     EXPECT_NE(text.find(L"\\itap0 }}}\n" + kSeparator), std::wstring::npos);
@@ -206,7 +219,8 @@ TEST(OcrRtfWriter, DocumentHasNoStyleSheetAndEscapesWhatThePdfBrings) {
 
 TEST(OcrRtfWriter, SameBytesUnderACommaDecimalLocaleAndAfterACancelledJob) {
     auto make = [] {
-        return LinesPage({Line({Word(L"a", 72.3f, 100.7f), Word(L"b", 90.1f, 100.7f)}), Line({Word(L"c", 72, 119.35f)})});
+        return LinesPage(
+            {Line({Word(L"a", 72.3f, 100.7f), Word(L"b", 90.1f, 100.7f)}), Line({Word(L"c", 72, 119.35f)})});
     };
     const std::wstring plain = Document(One(make()));
     CRTFWriterOld w;
@@ -254,8 +268,9 @@ TEST(OcrRtfWriter, EmptyColumnsOnALaterPageLookAtNoEarlierPage) {
     w.initConvert(2, emFlowLayout, L"x.rtf", L"", L"", FakeWidth);
     {
         auto first = LinesPage({Line({Word(L"a", 72, 100)})});
-        auto* below = Container(CTextBase::emFlow, {Container(CTextBase::emBlock, {Line({Word(L"b", 72, 500)})}, CLayout(72, 500, 10, 12))},
-                                CLayout(72, 500, 10, 12));
+        auto* below = Container(
+            CTextBase::emFlow, {Container(CTextBase::emBlock, {Line({Word(L"b", 72, 500)})}, CLayout(72, 500, 10, 12))},
+            CLayout(72, 500, 10, 12));
         first->m_lstTextFlows.push_back(below);
         w.writePage(*first, 1);
     }
