@@ -107,7 +107,7 @@ bool RTFConvert::WriteInFile(std::string& error) const {
 }
 
 bool WriteAsciiFileAtomically(const std::string& path, const std::wstring& document, std::string& error) {
-    // Every piece is escaped where it enters, so a character above U+007F
+    // Everything from the PDF is escaped where it enters, so a character above U+007F
     // here is a fault of this writer, not of the PDF.
     assert(RTFTextHelper::IsAscii(document));
     std::string bytes;

@@ -14,7 +14,7 @@
 
 namespace nsRtf {
 
-// Where a piece of text stands: in a table cell (paragraphs carry "\intbl")
+// Where a run of paragraphs stands: in a table cell (paragraphs carry "\intbl")
 // and/or inside a text box (tables there are placed from the box).
 struct TextPlace {
     bool inTable = false;
