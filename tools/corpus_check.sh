@@ -6,9 +6,11 @@
 #   ok    NAME -> TYPE  SECONDS  what came out
 #   fail  NAME -> TYPE  SECONDS  the converter's own error line (an ordinary failure)
 #   BAD   NAME -> TYPE  ...      a crash (signal), a hang, a sanitizer report,
-#                                success without output, or a .docx LibreOffice cannot open,
+#                                success without output, a .docx, .rtf or .doc LibreOffice cannot open,
+#                                an .rtf or .doc that is not ASCII with balanced groups,
 #                                or a .pptx LibreOffice does not print one page per slide
-# Usage: tools/corpus_check.sh [DIR] [TYPE...]   (default: ../shared/corpus, docx txt xlsx csv png)
+# Usage: tools/corpus_check.sh [DIR] [TYPE...]   (default: ../shared/corpus, docx txt xlsx csv png;
+#   also pptx, rtf, doc, and ocr-docx / ocr-pptx / ocr-rtf for the OCR road)
 # Env: DV_BIN (folder of docuvane, default build/bin), DV_CORPUS_TIMEOUT (seconds per
 # conversion, default 300), DV_CORPUS_PASSWORD (for *protected* files, default userpass),
 # DV_CORPUS_KEEP=1 keeps the outputs (their folder is printed at the end).
@@ -59,7 +61,7 @@ for pdf in "$dir"/*.pdf; do
   for kind in "${types[@]}"; do
     t=$kind
     extra=()
-    case "$t" in ocr-docx) t=docx; extra=(--ocr eng) ;; ocr-pptx) t=pptx; extra=(--ocr eng) ;; esac
+    case "$t" in ocr-docx | ocr-pptx | ocr-rtf) t=${t#ocr-}; extra=(--ocr eng) ;; esac
     case "$pdf" in *protected*) extra+=(--password "${DV_CORPUS_PASSWORD:-userpass}") ;; esac
     out="$work/$name-$kind"
     mkdir -p "$out" "$out.tmp"
@@ -97,6 +99,21 @@ for pdf in "$dir"/*.pdf; do
         n_bad=$((n_bad + 1))
       else
         echo "ok    $label  $(describe "$out" "$t"), $slides slides, LibreOffice prints $lopages pages (PDF ${srcpages:-?})"
+        n_ok=$((n_ok + 1))
+      fi
+    elif { [ "$t" = rtf ] || [ "$t" = doc ]; } && ! why=$(/usr/bin/python3 tools/rtf_check.py "$out"/*."$t"); then
+      echo "BAD   $label  $why"; n_bad=$((n_bad + 1))
+    elif { [ "$t" = rtf ] || [ "$t" = doc ]; } && [ $have_lo -eq 1 ]; then
+      rtf=$(find "$out" -maxdepth 1 -name "*.$t" | head -1)
+      HOME="$work/lo-home" timeout 180 soffice --headless --infilter="Rich Text Format" --convert-to pdf --outdir "$out/lo" "$rtf" \
+        > "$out.lo.log" 2>&1 < /dev/null
+      lorc=$?
+      lopages=$(pdfinfo "$out/lo/$(basename "$rtf" ".$t").pdf" 2> /dev/null | awk '/^Pages:/ {print $2}')
+      if [ $lorc -ne 0 ] || [ -z "$lopages" ]; then
+        echo "BAD   $label  LibreOffice cannot open it (rc=$lorc): $(grep -v -e javaldx -e '^\s*$' "$out.lo.log" | tail -1)"
+        n_bad=$((n_bad + 1))
+      else
+        echo "ok    $label  $(describe "$out" "$t"), ASCII and balanced, LibreOffice prints $lopages pages (PDF ${srcpages:-?})"
         n_ok=$((n_ok + 1))
       fi
     elif [ "$t" = docx ] && [ $have_lo -eq 1 ]; then

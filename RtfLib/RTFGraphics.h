@@ -1,0 +1,75 @@
+#pragma once
+// Vector graphics as RTF drawing objects, pictures as "\shppict" groups,
+// and the positioned frames that hold pictures and text boxes.
+#include <string>
+#include <vector>
+
+#include "Common/BaseData/PDFData.h"
+#include "RtfLib/RtfUnits.h"
+
+namespace nsRtf {
+
+// Points relative to a graphic's top-left corner, as the vertex list wants them.
+using PointList = std::vector<nsPDFData::CPoint>;
+
+// A frame's text direction: vertical text flows for boxes turned by `angle`.
+struct FrameTextFlow {
+    bool rotated = false;
+    int angle = 0;
+};
+
+class RTFGraphics {
+public:
+    explicit RTFGraphics(RtfFlavor flavor = RtfFlavor::current()) : m_flavor(flavor) {}
+
+    // Every shape of every graphic, in vector order; a graphic's position
+    // in the vector is its drawing number.
+    std::wstring GetPageGraphicsElements(const std::vector<nsPDFData::CGraphicsLine*>& graphics,
+                                         CShapeNumbers& numbers) const;
+
+    // A positioned text-box frame around `content` (a picture group or
+    // paragraphs), 3 pt wider and 6 pt taller than the rectangle.
+    std::wstring GetImageFrameStr(float left, float top, float right, float bottom, const std::wstring& content,
+                                  FrameTextFlow flow, int drawingNumber, CShapeNumbers& numbers) const;
+
+    // The steps, open for tests.
+    static bool IsGraphicalLinesConnect(const nsPDFData::CGraphicsLine& graphic);
+    static void GetCurveLinePoints(const nsPDFData::CLineObject& segment, const nsPDFData::CPoint& origin,
+                                   PointList& points);
+    static int ConvertRGBColor(const nsPDFData::CColor& color);
+    static std::wstring WriteSegmentInfo(size_t pointCount, bool closed);
+    std::wstring WriteVerticiesInfo(const PointList& points) const;
+    std::wstring CreateGraphicsTitileStr(float left, float top, float right, float bottom, int shapeNumber,
+                                         int drawingNumber) const;
+    static std::wstring CreateGraphicsElementsStr(const wchar_t* name, const std::wstring& value);
+    static std::wstring CreateGraphicsElementsStr(const wchar_t* name, long value);
+
+private:
+    std::wstring GetGraphicalStr(const nsPDFData::CGraphicsLine& graphic, int drawingNumber, bool closed,
+                                 CShapeNumbers& numbers) const;
+    std::wstring GetCLineObject(const nsPDFData::CGraphicsLine& graphic, int drawingNumber,
+                                CShapeNumbers& numbers) const;
+    std::wstring GetLineCommonElementsStr(const nsPDFData::CGraphicsLine& graphic,
+                                          const nsPDFData::CLineObject* outline) const;
+    std::wstring GraphicAnchor(const nsPDFData::CGraphicsLine& graphic, int drawingNumber,
+                               CShapeNumbers& numbers) const;
+    static std::wstring AssembleShape(const std::wstring& anchorAndProperties);
+
+    RtfFlavor m_flavor;
+};
+
+class RTFImage {
+public:
+    explicit RTFImage(RtfFlavor flavor = RtfFlavor::current()) : m_flavor(flavor) {}
+
+    std::wstring GetImageObject(const nsPDFData::CImage& image) const;
+
+    static std::wstring TranslatePictureData(const unsigned char* bytes, long length);
+    std::wstring GetImageInfoStr(float width, float height) const;
+    static std::wstring GetImagePicpropElementStr();
+
+private:
+    RtfFlavor m_flavor;
+};
+
+}  // namespace nsRtf

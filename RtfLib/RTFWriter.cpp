@@ -1,0 +1,269 @@
+#include "RtfLib/RTFWriter.h"
+
+#include <cwchar>
+
+#include "Common/StringHelper.h"
+#include "RtfLib/RTFTextHelper.h"
+
+namespace nsRtf {
+
+using nsPDFData::CLogicTable;
+using nsPDFData::CTextBase;
+using nsPDFData::CTextLine;
+using nsPDFData::CTextPage;
+using nsPDFData::CTextWord;
+
+void CRTFWriter::initConvert(int, nsPDFData::EWordOption, const std::wstring& outputPath, const std::wstring&,
+                             const std::wstring&, GetStringWidthFunc widthCallback) {
+    m_pRTFConvert.emplace();
+    m_pRTFConvert->SetConvertFileName(outputPath);
+    m_pfnGetStringWidth = widthCallback;
+    m_fPageHeight = m_fPageWidth = 0.0f;
+    m_iPageIndex = 0;
+    m_bMultiColumns = false;
+    m_create.RealseStructTextAttri();
+    m_error.clear();
+}
+
+void CRTFWriter::abandon() {
+    m_pRTFConvert.reset();
+    m_create.RealseStructTextAttri();
+}
+
+bool CRTFWriter::writeRTFFile(const std::wstring&) {
+    if (!m_pRTFConvert) {
+        m_error = "no RTF document was started";
+        return false;
+    }
+    m_error.clear();
+    const bool ok = m_pRTFConvert->WriteInFile(m_error);
+    m_pRTFConvert.reset();
+    return ok;
+}
+
+int CRTFWriter::GetFontTblIndex(const CTextWord& word) {
+    bool found = false;
+    const int number = m_pRTFConvert->GetFontNamesIndex(word.m_font.m_strName, found);
+    if (!found) m_pRTFConvert->SetFontTableStr(RTFCreate::CreateFontTableStr(number, word.m_font.m_strName));
+    return number;
+}
+
+int CRTFWriter::GetColorTblIndex(double red, double green, double blue, bool scale) {
+    bool found = false;
+    const int position = m_pRTFConvert->GetColorInTblIndex(red, green, blue, found, scale);
+    if (!found) {
+        const double scaleFactor = scale ? kColorScale : 1;
+        m_pRTFConvert->SetColorTableStr(
+            RTFCreate::CreateColorTableStr(red * scaleFactor, green * scaleFactor, blue * scaleFactor));
+    }
+    return position;
+}
+
+bool CRTFWriter::HasSamePageInfo(const CTextPage& page, int pageIndex) {
+    bool found = false;
+    m_pRTFConvert->GetPaperInfoInTblIndex(page.m_layout.siz.sx, page.m_layout.siz.sy, found);
+    if (pageIndex == kFirstPage)
+        m_pRTFConvert->SetPagerInfoStr(RTFCreate::CreatePaperInfoStr(page.m_layout.siz.sx, page.m_layout.siz.sy));
+    return found;
+}
+
+ParagraphFormat CRTFWriter::FormatOf(const CTextLine& node, bool inTable) {
+    return ParagraphFormat{node.m_fSpaceBefore, node.m_fSpaceAfter, node.m_fLeftIndent, node.m_fRightIndent,
+                           node.m_fFirstIndent, node.m_fLineSpace,  node.m_lineMode,    inTable};
+}
+
+void CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
+    if (!m_pRTFConvert) initConvert(0, nsPDFData::emFlowLayout, L" ", L"", L"", nullptr);
+    m_create.RealseStructTextAttri();
+    std::wstring text, shapes, pictures, boxes;
+    m_fPageHeight = page.m_layout.siz.sy;
+    m_fPageWidth = page.m_layout.siz.sx;
+    m_iPageIndex = pageIndex;
+    HasSamePageInfo(page, pageIndex);
+
+    if (!page.m_vecGraphicsLines.empty())
+        shapes = m_graphics.GetPageGraphicsElements(page.m_vecGraphicsLines, m_shapeNumbers);
+    int number = static_cast<int>(page.m_vecGraphicsLines.size());
+    for (const nsPDFData::CImage* image : page.m_lstImages) {
+        if (!image) continue;
+        const auto& area = image->m_layout;
+        pictures +=
+            m_graphics.GetImageFrameStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx, area.pos.y + area.siz.sy,
+                                        m_image.GetImageObject(*image), FrameTextFlow{}, number++, m_shapeNumbers);
+    }
+    for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {
+        if (!box) continue;
+        std::wstring content;
+        if (box->m_pText && box->m_pText->m_type == CTextBase::emBlock)
+            content = GetPdfTextSectionsStr(static_cast<const CTextLine&>(*box->m_pText), TextPlace{false, true});
+        const auto& area = box->m_layout;
+        boxes += m_graphics.GetImageFrameStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx, area.pos.y + area.siz.sy,
+                                             content, FrameTextFlow{box->m_iAngle > 0, box->m_iAngle}, number++,
+                                             m_shapeNumbers);
+    }
+    const std::wstring drawings = shapes + pictures + boxes;
+    if (!page.m_lstTextFlows.empty()) {
+        text = GetPdfTextFlowsStr(page, pageIndex);
+        const wchar_t* breakWord = pageIndex == kFirstPage ? L"\\sbknone" : L"\\sbkpage";
+        const size_t at = text.find(breakWord);
+        if (at != std::wstring::npos)
+            text.insert(at + std::wcslen(breakWord), drawings);
+        else
+            text.insert(0, drawings);
+    } else {
+        text = RTFCreate::CreateSectStr(pageIndex, m_fPageWidth, m_fPageHeight);
+        text += drawings.empty() ? std::wstring(L"\\pard\\par") : drawings;
+    }
+    m_pRTFConvert->SetContentStr(text);
+    m_create.RealseStructTextAttri();
+}
+
+std::wstring CRTFWriter::GetPdfTextFlowsStr(const CTextPage& page, int pageIndex) {
+    std::wstring out;
+    bool firstFlow = true;
+    for (const CTextBase* node : page.m_lstTextFlows) {
+        if (!node) continue;
+        out += firstFlow ? RTFCreate::CreateSectStr(pageIndex, page.m_layout.siz.sx, page.m_layout.siz.sy)
+                         : std::wstring(L"\\sect\\sectd\\sbknone");
+        firstFlow = false;
+        const auto& flow = static_cast<const CTextLine&>(*node);
+        if (node->m_type == CTextBase::emWord) continue;  // a flow is a container; a word here has no place
+        out += flow.m_bEmptyLine ? m_create.CreateEmptyLineStr(FormatOf(flow, false)) : GetPdfTextBlocksStr(flow);
+    }
+    return out;
+}
+
+std::wstring CRTFWriter::GetPdfTextBlocksStr(const CTextLine& flow) {
+    const int blockCount = static_cast<int>(flow.m_lstTextLines.size());
+    std::wstring reset =
+        RTFTextHelper::GetResetColumnAttributeStr(m_iPageIndex, blockCount, m_bMultiColumns, m_fPageWidth);
+    std::wstring columns, body;
+    m_bMultiColumns = RTFTextHelper::HasMultiColumns(blockCount, columns);
+    int column = 1;
+    float prevRight = 0.0f;
+    size_t position = 0;
+    for (const CTextBase* node : flow.m_lstTextLines) {
+        ++position;
+        if (!node) continue;
+        if (m_bMultiColumns)
+            columns += RTFCreate::CreateColumnsStr(column, node->m_layout.siz.sx, node->m_layout.pos.x - prevRight);
+        if (node->m_type != CTextBase::emWord)
+            body += GetPdfTextSectionsStr(static_cast<const CTextLine&>(*node), TextPlace{});
+        if (m_bMultiColumns && position != flow.m_lstTextLines.size()) body += L"\\column";
+        prevRight = node->m_layout.pos.x + node->m_layout.siz.sx;
+        ++column;
+    }
+    return reset + columns + body;
+}
+
+std::wstring CRTFWriter::GetPdfTextSectionsStr(const CTextLine& container, TextPlace place) {
+    std::wstring out;
+    size_t position = 0;
+    for (const CTextBase* node : container.m_lstTextLines) {
+        ++position;
+        if (!node || node->m_type == CTextBase::emWord) continue;
+        const auto& child = static_cast<const CTextLine&>(*node);
+        if (child.m_bEmptyLine)
+            out += m_create.CreateEmptyLineStr(FormatOf(child, place.inTable));
+        else
+            out += GetPdfTextLinesStr(child, place, position == container.m_lstTextLines.size());
+    }
+    return out;
+}
+
+std::wstring CRTFWriter::GetPDFTextTableStr(const CLogicTable& table, bool inTextBox, float originX, float originY) {
+    RTFTable rtfTable(RtfFlavor::current());
+    rtfTable.GetTableAllRowsStr(table, originY, inTextBox);
+    if (!RTFTable::HasGrid(table)) return L"\\pard";
+    for (const nsPDFData::CLogicUnitCell* cell : table.m_vecLogicCells) {
+        if (!cell) continue;
+        const auto& attrs = cell->m_attributes;
+        CellColors colors;
+        colors.left = GetColorTblIndex(attrs.m_leftColor.r, attrs.m_leftColor.g, attrs.m_leftColor.b, false) + 1;
+        colors.top = GetColorTblIndex(attrs.m_topColor.r, attrs.m_topColor.g, attrs.m_topColor.b, false) + 1;
+        colors.right = GetColorTblIndex(attrs.m_rightColor.r, attrs.m_rightColor.g, attrs.m_rightColor.b, false) + 1;
+        colors.bottom =
+            GetColorTblIndex(attrs.m_bottomColor.r, attrs.m_bottomColor.g, attrs.m_bottomColor.b, false) + 1;
+        colors.fill = GetColorTblIndex(attrs.m_fillColor.r, attrs.m_fillColor.g, attrs.m_fillColor.b, false) + 1;
+        std::wstring text;
+        if (cell->m_pText && cell->m_pText->m_type != CTextBase::emWord)
+            text = GetPdfTextSectionsStr(static_cast<const CTextLine&>(*cell->m_pText), TextPlace{true, inTextBox});
+        rtfTable.GetLogicCellStr(*cell, table.m_vecColPos, text, colors, originX);
+    }
+    return rtfTable.GetTableStr() + L"\\pard";
+}
+
+std::wstring CRTFWriter::GetPdfTextLinesStr(const CTextLine& section, TextPlace place, bool lastChild) {
+    const bool inTable = place.inTable;
+    const bool inTextBox = place.inTextBox;
+    std::wstring out = m_create.CreateParagraphInfoStrWithoutEndParFlag(FormatOf(section, inTable));
+    size_t position = 0;
+    for (const CTextBase* node : section.m_lstTextLines) {
+        ++position;
+        if (!node) continue;
+        const bool lastLine = position == section.m_lstTextLines.size();
+        if (node->m_type == CTextBase::emTable) {
+            const auto& table = static_cast<const CLogicTable&>(*node);
+            const float tx = inTextBox ? table.m_layout.pos.x : 0.0f;
+            const float ty = inTextBox ? table.m_layout.pos.y : 0.0f;
+            out += GetPDFTextTableStr(table, inTextBox, tx, ty);
+            out += L"\\pard";
+        } else if (node->m_type != CTextBase::emWord) {
+            out += GetPdfCurrentLineStr(static_cast<const CTextLine&>(*node));
+            if (!inTable) {
+                if (lastLine) out += L"\\par";
+            } else if (!lastChild) {
+                out += L"\\par";
+            }
+        }
+    }
+    return out;
+}
+
+std::wstring CRTFWriter::GetPdfCurrentLineStr(const CTextLine& line) {
+    std::wstring out;
+    // The last run closes the line's groups, so only real words count.
+    int count = 0;
+    for (const CTextBase* node : line.m_lstTextWords)
+        if (node && node->m_type == CTextBase::emWord) ++count;
+    for (const CTextBase* node : line.m_lstTextWords) {
+        if (!node || node->m_type != CTextBase::emWord) continue;
+        out += GetTextWordStr(static_cast<const CTextWord&>(*node), count);
+    }
+    m_create.RealseStructTextAttri();
+    return out;
+}
+
+std::wstring CRTFWriter::GetTextWordStr(const CTextWord& word, int wordCount) {
+    TextAttri attrs;
+    attrs.m_iFontIndex = GetFontTblIndex(word);
+    attrs.m_iColorIndex = GetColorTblIndex(word.m_color.r, word.m_color.g, word.m_color.b, true);
+    const std::wstring text = RTFTextHelper::TranslateRtfText(word.m_strText);
+    attrs.m_iHighlightColor =
+        GetColorTblIndex(word.m_highlightColor.r, word.m_highlightColor.g, word.m_highlightColor.b, false) + 1;
+    const auto& font = word.m_font;
+    attrs.m_iUnderlineColor =
+        GetColorTblIndex(font.m_underlineColor.r, font.m_underlineColor.g, font.m_underlineColor.b, false) + 1;
+    attrs.m_fFontSize = font.m_fSize;
+    attrs.m_bBold = font.m_bBold;
+    attrs.m_bItalic = font.m_bItalic;
+    attrs.m_bUnderline = font.m_bUnderline;
+    attrs.m_iUnderlineType = font.m_iUnderlineType;
+    attrs.m_bStrike = font.m_bStrike;
+    attrs.m_iStrikeType = font.m_iStrikeType;
+    attrs.m_bHighlight = word.m_bHighlight;
+    attrs.m_iLinkType = word.m_link.m_iLinkType;
+    attrs.m_bLink = attrs.m_iLinkType == kWebLink || attrs.m_iLinkType == kMailLink;
+    if (attrs.m_bLink) attrs.m_strLinkTarget = RTFTextHelper::TranslateLinkTarget(word.m_link.m_strLinkTarget);
+    RunSpacing sp;
+    sp.wordCount = wordCount;
+    sp.spaceCount = word.m_iSpaceCount;
+    sp.tabPos = word.m_fTabPos;
+    sp.charScale = word.m_iCharScale;
+    sp.spaceScale = word.m_iSpaceScale;
+    sp.charSpacing = word.m_fCharSpacing;
+    sp.spaceSpacing = word.m_fSpaceSpacing;
+    return m_create.CreateTextStr(text, attrs, sp);
+}
+
+}  // namespace nsRtf

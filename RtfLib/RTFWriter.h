@@ -1,0 +1,73 @@
+#pragma once
+// The RTF writer for pages read without OCR (".rtf" and ".doc"). The whole
+// document is built in memory while the pages arrive and written once, by
+// the final call.
+#include <optional>
+#include <string>
+
+#include "Common/BaseData/PDFData.h"
+#include "RtfLib/RTFConvert.h"
+#include "RtfLib/RTFCreate.h"
+#include "RtfLib/RTFGraphics.h"
+#include "RtfLib/RTFTable.h"
+#include "RtfLib/RtfUnits.h"
+
+namespace nsRtf {
+
+// Where a run of paragraphs stands: in a table cell (paragraphs carry "\intbl")
+// and/or inside a text box (tables there are placed from the box).
+struct TextPlace {
+    bool inTable = false;
+    bool inTextBox = false;
+};
+
+class CRTFWriter {
+public:
+    // Starts a job: whatever a cancelled job left behind is dropped. Only the
+    // output path is used; the width callback is held, not used.
+    void initConvert(int pageCount, nsPDFData::EWordOption option, const std::wstring& outputPath,
+                     const std::wstring& resourceFolder, const std::wstring& tempFolder,
+                     GetStringWidthFunc widthCallback);
+    void writePage(const nsPDFData::CTextPage& page, int pageIndex);
+    // Writes the document; false (with error()) when it cannot be written.
+    bool writeRTFFile(const std::wstring& folder);
+    // Drops the job without writing anything.
+    void abandon();
+
+    const std::string& error() const { return m_error; }
+    // Tests put a fixed sequence of shape numbers in place of the random one.
+    void setShapeNumbers(CShapeNumbers numbers) { m_shapeNumbers = std::move(numbers); }
+
+    // The document as it would be written now (tests, debugging).
+    std::wstring documentText() const { return m_pRTFConvert ? m_pRTFConvert->CombineRTFStr() : std::wstring(); }
+
+    int GetFontTblIndex(const nsPDFData::CTextWord& word);
+    int GetColorTblIndex(double red, double green, double blue, bool scale);
+    bool HasSamePageInfo(const nsPDFData::CTextPage& page, int pageIndex);
+
+    std::wstring GetPdfTextFlowsStr(const nsPDFData::CTextPage& page, int pageIndex);
+    std::wstring GetPdfTextBlocksStr(const nsPDFData::CTextLine& flow);
+    std::wstring GetPdfTextSectionsStr(const nsPDFData::CTextLine& container, TextPlace place);
+    std::wstring GetPDFTextTableStr(const nsPDFData::CLogicTable& table, bool inTextBox, float originX, float originY);
+    // `lastChild`: the section ends its container (in a cell its lines then get no "\par").
+    std::wstring GetPdfTextLinesStr(const nsPDFData::CTextLine& section, TextPlace place, bool lastChild);
+    std::wstring GetPdfCurrentLineStr(const nsPDFData::CTextLine& line);
+    std::wstring GetTextWordStr(const nsPDFData::CTextWord& word, int wordCount);
+
+    static ParagraphFormat FormatOf(const nsPDFData::CTextLine& node, bool inTable);
+
+private:
+    float m_fPageHeight = 0.0f;
+    float m_fPageWidth = 0.0f;
+    bool m_bMultiColumns = false;
+    int m_iPageIndex = 0;
+    GetStringWidthFunc m_pfnGetStringWidth = nullptr;
+    std::optional<RTFConvert> m_pRTFConvert;
+    RTFCreate m_create;
+    RTFGraphics m_graphics{RtfFlavor::current()};
+    RTFImage m_image{RtfFlavor::current()};
+    CShapeNumbers m_shapeNumbers;
+    std::string m_error;
+};
+
+}  // namespace nsRtf

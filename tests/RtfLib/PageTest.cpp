@@ -1,0 +1,134 @@
+// Pages as sections: break words, drawings after the break, flows in
+// columns, blank paragraphs and frame numbers.
+#include <gtest/gtest.h>
+
+#include "RtfLib/RTFWriter.h"
+#include "RtfTestPages.h"
+
+using namespace rtftest;
+using nsRtf::CRTFWriter;
+
+namespace {
+
+// The page content: everything after "\viewkind1" + paper string + " ".
+std::wstring Content(const std::wstring& doc) {
+    const size_t at = doc.find(L"\\viewkind1");
+    const size_t blank = doc.find(L' ', at);
+    return doc.substr(blank + 1, doc.size() - blank - 2);
+}
+
+CTextLine* WordSection(const std::wstring& text) { return Section({Line({Word(text)})}); }
+
+}  // namespace
+
+TEST(RtfPage, EmptyPagesStillGiveASection) {
+    CRTFWriter w;
+    w.initConvert(2, emFlowLayout, L"x.rtf", L"", L"", nullptr);
+    w.writePage(*Page(612, 792), 1);
+    w.writePage(*Page(842, 595), 2);
+    EXPECT_EQ(Content(w.documentText()),
+              L"\\sectd\\sbknone\\pard\\par\\sect\\sectd\\sbkpage\\paperw16840\\paperh11900\\pard\\par");
+}
+
+TEST(RtfPage, DrawingsStandRightAfterTheBreakWord) {
+    for (int index : {1, 2}) {
+        CRTFWriter w;
+        w.setShapeNumbers(Counting());
+        w.initConvert(2, emFlowLayout, L"x.rtf", L"", L"", nullptr);
+        if (index == 2) w.writePage(*Page(), 1);
+        auto page = Page();
+        page->m_vecGraphicsLines.push_back(Graphic({Straight({0, 0}, {100, 0})}, CLayout(0, 0, 100, 0), false));
+        page->m_lstTextFlows.push_back(Flow({Block({WordSection(L"t")})}));
+        w.writePage(*page, index);
+        const std::wstring doc = w.documentText();
+        const std::wstring breakWord = index == 1 ? L"\\sectd\\sbknone\n{\\shp {\\*\\shpinst\n \\shpleft0"
+                                                  : L"\\sect\\sectd\\sbkpage\n{\\shp {\\*\\shpinst\n \\shpleft0";
+        EXPECT_NE(doc.find(breakWord), std::wstring::npos) << index;
+        if (index == 2) {
+            const size_t shape = doc.find(L"\\sbkpage\n{\\shp");
+            const size_t paper = doc.find(L"\\paperw12240\\paperh15840\\pard", shape);
+            EXPECT_NE(paper, std::wstring::npos);
+            EXPECT_GT(paper, shape);
+        }
+    }
+}
+
+TEST(RtfPage, PicturesWithoutTextGiveFramesAndNoParagraph) {
+    CRTFWriter w;
+    w.initConvert(1, emFlowLayout, L"x.rtf", L"", L"", nullptr);
+    auto page = Page();
+    auto* img = new CImage();
+    img->m_layout = CLayout(100, 200, 50, 20);
+    page->m_lstImages.push_back(img);
+    w.writePage(*page, 1);
+    const std::wstring content = Content(w.documentText());
+    EXPECT_EQ(content.rfind(L"\\sectd\\sbknone\n{\\shp{\\*\\shpinst", 0), 0u);
+    EXPECT_EQ(Count(content, L"\\pard\\par"), 0u);
+}
+
+TEST(RtfPage, TwoBlocksSideBySideAreTwoColumns) {
+    CRTFWriter w;
+    w.initConvert(2, emFlowLayout, L"x.rtf", L"", L"", nullptr);
+    auto page = Page();
+    page->m_lstTextFlows.push_back(
+        Flow({Block({WordSection(L"L")}, CLayout(20, 0, 40, 10)), Block({WordSection(L"R")}, CLayout(80, 0, 40, 10))}));
+    page->m_lstTextFlows.push_back(Flow({Block({WordSection(L"N")}, CLayout(20, 20, 100, 10))}));
+    w.writePage(*page, 1);
+    auto second = Page();
+    second->m_lstTextFlows.push_back(
+        Flow({Block({WordSection(L"L")}, CLayout(20, 0, 40, 10)), Block({WordSection(L"R")}, CLayout(80, 0, 40, 10))}));
+    second->m_lstTextFlows.push_back(Flow({Block({WordSection(L"N")}, CLayout(20, 20, 100, 10))}));
+    w.writePage(*second, 2);
+    const std::wstring content = Content(w.documentText());
+    EXPECT_EQ(content.rfind(L"\\sectd\\sbknone\\cols2\\colno1\\colw800\\colsr400\\colno2\\colw800\\pard", 0), 0u)
+        << std::string(content.begin(), content.end());
+    EXPECT_EQ(Count(content, L"\\column\\pard"), 2u);
+    // The reset to one column is written from the second page on only.
+    EXPECT_EQ(Count(content, L"\\sect\\sectd\\sbknone\\pard"), 1u);
+    EXPECT_EQ(Count(content, L"\\sect\\sectd\\sbknone\\cols1\\colno1\\colw12240\\pard"), 1u);
+}
+
+TEST(RtfPage, EveryFlowAfterTheFirstOpensAContinuousSection) {
+    CRTFWriter w;
+    w.initConvert(1, emFlowLayout, L"x.rtf", L"", L"", nullptr);
+    auto page = Page();
+    for (const wchar_t* t : {L"a", L"b", L"c"}) page->m_lstTextFlows.push_back(Flow({Block({WordSection(t)})}));
+    CTextLine* blank = Flow({});
+    blank->m_bEmptyLine = true;
+    blank->m_lineMode = emLineExact;
+    blank->m_fLineSpace = 10;
+    page->m_lstTextFlows.push_back(blank);
+    w.writePage(*page, 1);
+    const std::wstring content = Content(w.documentText());
+    EXPECT_EQ(Count(content, L"\\sectd\\sbknone"), 4u);
+    EXPECT_EQ(Count(content, L"\\sect\\sectd\\sbknone"), 3u);
+    EXPECT_NE(content.find(L"\\sect\\sectd\\sbknone\\pard\\sl-200\\slmult0\\par"), std::wstring::npos);
+}
+
+TEST(RtfPage, FramesAreNumberedAfterTheGraphics) {
+    CRTFWriter w;
+    w.initConvert(1, emFlowLayout, L"x.rtf", L"", L"", nullptr);
+    auto page = Page();
+    for (int i = 0; i < 3; ++i)
+        page->m_vecGraphicsLines.push_back(Graphic({Straight({0, 0}, {10, 0})}, CLayout(0, 0, 10, 0), false));
+    for (int i = 0; i < 2; ++i) {
+        auto* img = new CImage();
+        img->m_layout = CLayout(0, 0, 10, 10);
+        page->m_lstImages.push_back(img);
+    }
+    auto* box = new CTextBox();
+    box->m_layout = CLayout(0, 0, 50, 50);
+    box->m_pText = Block({WordSection(L"boxed")});
+    page->m_vecTextBoxes.push_back(box);
+    auto* tableBox = new CTextBox();
+    tableBox->m_pText = new CLogicTable();
+    page->m_vecTextBoxes.push_back(tableBox);
+    w.writePage(*page, 1);
+    const std::wstring doc = w.documentText();
+    for (int z : {0, 1, 2}) EXPECT_EQ(Count(doc, L"\\shpz" + std::to_wstring(z) + L"\n"), 1u) << z;
+    for (int z : {3, 4, 5, 6}) EXPECT_EQ(Count(doc, L"\\shpz" + std::to_wstring(z) + L"\n"), 1u) << z;
+    EXPECT_EQ(Count(doc, L"\\shpz7"), 0u);
+    EXPECT_NE(doc.find(L"boxed"), std::wstring::npos);
+    // The box holding a table gets a frame with empty content.
+    EXPECT_NE(doc.find(L"\\itap0 }}}\n"), std::wstring::npos);
+}
