@@ -29,7 +29,7 @@ HOME="$work/home" timeout 180 soffice --headless --convert-to pdf --outdir "$wor
 lopdf="$work/lo/scan_layout.pdf"
 [ "$(pdfinfo "$lopdf" 2> /dev/null | awk '/^Pages:/ {print $2}')" = 1 ] || fail "LibreOffice prints $(pdfinfo "$lopdf" | grep Pages)"
 pdftotext -bbox-layout "$lopdf" "$work/bbox.html" || fail "pdftotext -bbox-layout"
-pdftotext "$lopdf" "$work/lo.txt" || fail "pdftotext"
+pdftotext -layout "$lopdf" "$work/lo.txt" || fail "pdftotext"
 
 # Lines paired by their text; the distance from each line to the next one
 # of the page model must be that of LibreOffice's page within 1 pt.
@@ -50,9 +50,16 @@ def walk(o):
 walk(json.load(open(sys.argv[1])))
 tree = etree.parse(sys.argv[2], etree.HTMLParser())
 printed = {}
+# LibreOffice sets the words after a mid-line tab stop apart (it keeps its
+# own default tabs), so the pieces of one baseline are also tried together.
+rows = {}
 for line in tree.iter("line"):
     text = norm(" ".join(w.text or "" for w in line.iter("word")))
-    printed.setdefault(text, float(line.get("ymin")))
+    y = float(line.get("ymin"))
+    printed.setdefault(text, y)
+    rows.setdefault(round(y * 2) / 2, []).append((float(line.get("xmin")), text))
+for y, pieces in rows.items():
+    printed.setdefault(norm(" ".join(t for _, t in sorted(pieces))), y)
 model.sort()
 pairs = [(y, printed[t], t) for y, t in model if t in printed]
 if len(pairs) < max(2, len(model) - 1):
@@ -75,29 +82,32 @@ lines = []
 def walk(o):
     if isinstance(o, dict):
         if o.get("type") == "line" and "words" in o:
-            lines.append(" ".join(w["text"] for w in o["words"]))
+            lines.append((o["box"][1], o["box"][0], " ".join(w["text"] for w in o["words"])))
         for v in o.values():
             walk(v)
     elif isinstance(o, list):
         for v in o:
             walk(v)
 walk(json.load(open(sys.argv[1])))
-open(sys.argv[2], "w").write("\n".join(lines) + "\n")
+# Side-by-side lines read row by row, as the printed page is read below.
+rows = {}
+for y, x, text in lines:
+    rows.setdefault(round(y), []).append((x, text))
+open(sys.argv[2], "w").write("\n".join(" ".join(t for _, t in sorted(r)) for _, r in sorted(rows.items())) + "\n")
 PY
 /usr/bin/python3 "$SRC/tools/wer.py" "$work/model.txt" "$work/lo.txt" 0.05 > "$work/wer" ||
   fail "word error rate against the page model $(cat "$work/wer") above 0.05"
-# The OCR pass reads the two columns of this scan as lines running across
-# both (one block), and no text inside its ruled table (the page model has
-# none), so the source is compared in that order and without the table rows.
+# The source read row by row like the printed page: the two columns side
+# by side, then the table's rows.
 /usr/bin/python3 - "$TXT" "$work/source.txt" <<'PY2'
 import sys
 lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
-paragraphs, left, right = lines[:5], lines[5:8], lines[8:11]
-open(sys.argv[2], "w").write("\n".join(paragraphs + [a + " " + b for a, b in zip(left, right)]) + "\n")
+paragraphs, left, right, table = lines[:5], lines[5:8], lines[8:11], lines[11:]
+open(sys.argv[2], "w").write("\n".join(paragraphs + [a + " " + b for a, b in zip(left, right)] + table) + "\n")
 PY2
 /usr/bin/python3 "$SRC/tools/wer.py" "$work/source.txt" "$work/lo.txt" 0.05 > "$work/wer2" ||
   fail "word error rate against the source $(cat "$work/wer2") above 0.05"
-grep -q "Treasurer" "$work/model.txt" || echo "note: the OCR pass gives no text for the scan's ruled table"
+grep -q "Treasurer" "$work/model.txt" || fail "the OCR pass gives no text for the scan's ruled table"
 
 # An output folder that cannot be written: one line, non-zero exit.
 "$BIN" convert "$PDF" --ocr eng --to rtf --out /dev/null/sub > /dev/null 2> "$work/stderr"
