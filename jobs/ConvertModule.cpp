@@ -29,22 +29,16 @@ std::string OpenFailureReason(long code, const ConvertTargetObj& job) {
 }
 
 // Table detection flag handed to every page read.
-bool DetectTablesFlag(const ConvertTargetObj& job) {
-    if (job.m_destType == kTypeXlsx || job.m_destType == kTypeCsv)
-        return job.m_excelOption.m_detectMethod == 1;
-    if (job.m_destType == kTypeEpub) return job.m_epubOption.m_bTableToImage;
-    return true;
-}
-
-// The types for which a file whose pages show no text is listed as scanned.
-bool IsNoTextType(int type) {
-    switch (type) {
-    case kTypeDocx: case kTypePptx: case kTypeXlsx: case kTypeCsv: case kTypeTxt:
-    case kTypeHtml: case kTypeRtf: case kTypeDoc:
-        return true;
-    default:
-        return false;
+bool DetectTablesFlag(const dvprofile::SOutputProfile& profile, const ConvertTargetObj& job) {
+    switch (profile.tableDetection) {
+    case dvprofile::ETableDetection::WhenSheetByBorders:
+        return job.m_excelOption.m_detectMethod == nsPDFData::kSheetModeByBorders;
+    case dvprofile::ETableDetection::WhenTablesAsPictures:
+        return job.m_epubOption.m_bTableToImage;
+    case dvprofile::ETableDetection::Always:
+        break;
     }
+    return true;
 }
 
 }  // namespace
@@ -199,6 +193,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     JobOutcome out;
     const int n = int(job.m_vecPages.size());
     const int type = job.m_destType;
+    const dvprofile::SOutputProfile& profile = dvprofile::ProfileOf(type);
     const std::string destFile = ToUtf8(job.m_destFile);
 
     auto fail = [&](std::string reason) {
@@ -207,7 +202,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         return out;
     };
 
-    if (type < kTypeDocx || type > kTypeKeynote) return fail("unknown output type " + std::to_string(type));
+    if (!dvprofile::IsOutputType(type)) return fail("unknown output type " + std::to_string(type));
     if (n == 0) return fail("no pages are selected");
     if (job.m_destFile.empty()) return fail("no output path");
 
@@ -229,19 +224,19 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
                         std::to_string(pageCount) + (pageCount == 1 ? " page)" : " pages)"));
         }
     }
-    if (type == kTypeEpub) mu.setNeedImage(job.m_epubOption.m_bNeedImage);
-    mu.setTableToImage(type == kTypeEpub ? job.m_epubOption.m_bTableToImage : false);
+    if (profile.extractor.bookPictures) mu.setNeedImage(job.m_epubOption.m_bNeedImage);
+    mu.setTableToImage(profile.extractor.tablesAsPictures ? job.m_epubOption.m_bTableToImage : false);
     const std::wstring temp = JobTempFolder();
 
     // 2. The writer of the job. Image output needs none: the pages' rasters
     // are the output.
     IJobWriter* writer = nullptr;
-    if (type != kTypeImage) {
+    if (!profile.pageImages) {
         std::string why;
         writer = m_writers->writerFor(job, why);
         if (!writer) {
             mu.Close();
-            return fail(why.empty() ? "no writer for " + getOutputFormat(type) + " output" : why);
+            return fail(why.empty() ? std::string("no writer for ") + profile.name + " output" : why);
         }
     } else if (PageImageName(job.m_imageOption.m_imageFormat, 1).empty()) {
         mu.Close();
@@ -276,11 +271,11 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     setup.extractor = &mu;
     if (writer && !writer->init(job, setup)) {
         std::string why = writer->error();
-        return abandon(false, why.empty() ? "the " + getOutputFormat(type) + " writer could not start" : why);
+        return abandon(false, why.empty() ? std::string("the ") + profile.name + " writer could not start" : why);
     }
 
-    bool noTextCandidate = !job.m_bUseOCR && IsNoTextType(type);
-    const bool detect = DetectTablesFlag(job);
+    bool noTextCandidate = !job.m_bUseOCR && profile.noTextCase;
+    const bool detect = DetectTablesFlag(profile, job);
     const int fileArg = int(job.m_fileIndex) - 1;
 
     // 3. The pages, in the order given.
@@ -289,7 +284,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         mu.ClearGrids();
         nsPDFData::CTextPage* page = nullptr;
         if (job.m_bUseOCR) {
-            mu.setCanReleasePage(!(type == kTypeXlsx || type == kTypeCsv || type == kTypeNumbers));
+            mu.setCanReleasePage(!profile.keepPagesWithOcr);
             for (auto& grid : m_pDelegate->getGrids(fileArg, p)) {
                 if (!grid) continue;
                 mu.AddGrid(grid.get());
@@ -303,9 +298,8 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
                 return abandon(false, "page " + std::to_string(p) + " could not be recognised (OCR failed; is the '" +
                                           job.m_ocrLanguage + "' language data installed?)");
         } else {
-            mu.setCanReleasePage(!(type == kTypeXlsx || type == kTypeCsv));
-            if (type == kTypeImage || type == kTypePages || type == kTypeNumbers || type == kTypeKeynote)
-                mu.SetTempFilePath(temp);
+            mu.setCanReleasePage(!profile.keepPages);
+            if (profile.extractor.pageFilesInTemp) mu.SetTempFilePath(temp);
             bool autoDetect = job.m_bAutoDetectTable && m_pDelegate->autoDetectTable(fileArg, p);
             mu.setCustomizedTable(!autoDetect);
             for (auto& grid : m_pDelegate->getGrids(fileArg, p)) {
@@ -323,7 +317,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         fileConvertedInfo(job.m_srcFile, emConvertProgress, float(2 * k - 1) / float(2 * n), job.m_fileIndex);
         if (cancelRequested()) return abandon(true, {});
 
-        if (type == kTypeImage) {
+        if (profile.pageImages) {
             std::string outPath = destFile + PageImageName(job.m_imageOption.m_imageFormat, k);
             std::string why;
             if (page->m_strImagePath.empty())
@@ -352,7 +346,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     // A text job of a document without text ends done, with no file and the
     // document on the no-text list; every other job must leave its output.
     const bool nothingToWrite = writer && writer->wroteNothing() && noTextCandidate;
-    if (!nothingToWrite && !guard.Present(job.m_destType == kTypeImage || job.m_destType == kTypeCsv))
+    if (!nothingToWrite && !guard.Present(profile.outputIsFolder))
         return abandon(false, "cannot write " + destFile);
     if (cancelRequested()) return abandon(true, {});
 

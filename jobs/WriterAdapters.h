@@ -5,17 +5,17 @@
 #include <string>
 #include <type_traits>
 
+#include "extraction/profile/OutputProfile.h"
 #include "jobs/ConvertSeams.h"
 
 namespace dvjobs {
 
-enum class WriterKind {
-    None, Docx, DocxOld, Text, Pptx, SheetByBorders, SheetByData, Epub, Rtf, RtfOld,
-    Pages, PagesOld, Numbers, Keynote
-};
+// The writers a profile row can name (defined beside the profile table).
+using WriterKind = dvprofile::WriterKind;
+using dvprofile::WriterKindName;
 
+// The writer of the job: its type's row, the OCR switch and the spreadsheet mode.
 WriterKind KindOf(const ConvertTargetObj& job);
-std::string WriterKindName(WriterKind kind);
 
 // The adapter of that writer, or null when the writer is not in this build.
 // Generated from the dv_writer() lines of the writer folders.

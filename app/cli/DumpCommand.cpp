@@ -30,8 +30,8 @@ int RunDump(const std::vector<std::string>& args) {
         std::cerr << "docuvane: " << o.file << ": " << why << "\n";
         return 1;
     }
-    bool ocr = !o.ocrLanguage.empty() && o.type != dvjobs::kTypeImage && o.type != dvjobs::kTypePages &&
-               o.type != dvjobs::kTypeNumbers && o.type != dvjobs::kTypeKeynote;
+    const dvprofile::SOutputProfile& profile = dvprofile::ProfileOf(o.type);
+    bool ocr = !o.ocrLanguage.empty() && profile.ocr.applies;
     CMuInterface mu;
     mu.SetDataPath(dvjobs::JobResourceFolder());
     mu.SetGetStringWidthFunc(dvjobs::JobWidthCallback());
@@ -58,7 +58,7 @@ int RunDump(const std::vector<std::string>& args) {
     }
     // Spreadsheet output reads tables from the data by default; every other
     // type looks for ruled tables.
-    bool detect = !(o.type == dvjobs::kTypeXlsx || o.type == dvjobs::kTypeCsv);
+    bool detect = profile.tableDetection != dvprofile::ETableDetection::WhenSheetByBorders;
     mu.setCustomizedTable(false);
     nsPDFData::CTextPage* page = mu.Read(o.page, detect, false, false);
     if (!page) {

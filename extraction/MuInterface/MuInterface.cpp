@@ -49,6 +49,7 @@ CMuInterface::~CMuInterface() {
 
 void CMuInterface::setType(nsPDFData::EFileType type, nsPDFData::EWordOption option) {
     m_fileType = type;
+    m_pProfile = &dvprofile::ProfileOf(type);
     m_wordOption = option;
 }
 void CMuInterface::setUseOCR(bool useOCR) { m_bUseOCR = useOCR; }
@@ -89,11 +90,12 @@ long CMuInterface::Open(const std::wstring& path, const std::string& userPasswor
     m_pDocFontState->reset();
     const std::string password = choosePassword(userPassword, ownerPassword);
 
-    if (m_fileType == nsPDFData::emImage || m_bUseOCR) {
+    const bool rasterOnly = m_pProfile->extractor.pageRasterOnly;
+    if (rasterOnly || m_bUseOCR) {
         delete m_pImageOutputDev;
         m_pImageOutputDev = new CXpdfImageOutputDev(path, password);
         m_pImageOutputDev->SetTempFilePath(m_strTempPath);
-        if (m_fileType == nsPDFData::emImage) {
+        if (rasterOnly) {
             int n = m_pImageOutputDev->GetPageCount();
             if (n == emOpenNoContext) std::fputs("cannot initialise context\n", stderr);
             if (n >= 0) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
+#include "extraction/profile/OutputProfile.h"
 
 struct fz_context;
 struct fz_document;
@@ -135,6 +136,7 @@ public:
     const std::list<nsPDFData::CTextPage*>& keptPages() const { return m_lstKeptPages; }
     const std::string& chosenPassword() const { return m_strPassword; }
     nsPDFData::EFileType fileType() const { return m_fileType; }
+    const dvprofile::SOutputProfile& profile() const { return *m_pProfile; }
     CFontMatcher* fontMatcher() const { return m_pFontMatcher; }
 
 private:
@@ -159,6 +161,8 @@ private:
     CXpdfImageOutputDev* m_pImageOutputDev = nullptr;
     CFontMatcher* m_pFontMatcher = nullptr;
     nsPDFData::EFileType m_fileType = nsPDFData::emNoneType;
+    // The row of m_fileType: every choice the type makes is read from it.
+    const dvprofile::SOutputProfile* m_pProfile = &dvprofile::ProfileOf(nsPDFData::emNoneType);
     nsPDFData::EWordOption m_wordOption = nsPDFData::emExactLayout;
     std::vector<std::wstring> m_vecTempFiles;
     bool m_bCustomizedTable = false;

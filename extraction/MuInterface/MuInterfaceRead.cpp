@@ -36,8 +36,6 @@ CImage* rasterOf(fz_context* ctx, fz_pixmap* pix) {
                          fz_pixmap_components(ctx, pix), (size_t)fz_pixmap_stride(ctx, pix));
 }
 
-bool isIWork(nsPDFData::EFileType t) { return t == nsPDFData::emPages || t == nsPDFData::emNumbers || t == nsPDFData::emKeynote; }
-
 }  // namespace
 
 nsPDFData::CTextPage* CMuInterface::Read(int page, bool detectTables, bool tableByDataStruct, bool tableMinimumDivide) {
@@ -58,7 +56,7 @@ nsPDFData::CTextPage* CMuInterface::Read(int page, bool detectTables, bool table
     m_pTextPage = p;
     m_bLastOcrFailed = false;
     if (m_bUseOCR) return m_pTextPage = readOcrRoad(p, page, detectTables);
-    if (m_fileType == nsPDFData::emImage) return m_pTextPage = readImageRoad(p, page);
+    if (m_pProfile->extractor.pageRasterOnly) return m_pTextPage = readImageRoad(p, page);
     return m_pTextPage = readEngineRoad(p, page, detectTables, tableByDataStruct, tableMinimumDivide);
 }
 
@@ -93,31 +91,33 @@ CTextPage* CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) 
     std::wstring path = m_pImageOutputDev->Read(page, 288, m_pContext, m_pDocument, w, h, p);
     p->m_strImagePath = path;
     p->m_layout = nsPDFData::CLayout(0, 0, (float)(w / 4), (float)(h / 4));
+    const dvprofile::SOcrPlan& ocr = m_pProfile->ocr;
     nsDvOcr::sOcrRequest req;
-    req.fileType = m_fileType;
+    req.recognition = ocr.recognition;
+    req.fitFlowFonts = ocr.fitFlowFonts;
     req.dataPath = m_strDataPath;
     req.language = m_strOCRLanguage;
     req.widthFunc = m_pfnGetStringWidth;
     m_bLastOcrFailed = !nsDvOcr::ProcessOCRImage(p, req);
     if (!path.empty()) ::unlink(ToUtf8(path).c_str());
-    const int t = m_fileType;
-    const bool tableType = t == 1 || t == 2 || t == 3 || t == 4 || t == 6 || t == 7 || t == 9 || t == 10 ||
-                           t == 11 || t == 12 || t == 13;
-    if (detectTables && !m_vecUserTableGrids.empty() && tableType) {
+    if (detectTables && !m_vecUserTableGrids.empty() && ocr.tableAreas) {
         std::vector<nsPDFData::CGraphicsLine*> noGraphics;
         TableFilterCustomized(p, noGraphics, m_vecUserTableGrids, m_iPageImageRotation);
     }
-    if (t == 1 || t == 9 || t == 10 || t == 11 || t == 12 || t == 13)
-        WordFilterOCR(p);
-    else if (t == 2 || t == 3 || t == 4)
-        PptFilterOCR(p, t == 2);
+    switch (ocr.layout) {
+    case dvprofile::EOcrLayout::Word: WordFilterOCR(p); break;
+    case dvprofile::EOcrLayout::PptBoxes: PptFilterOCR(p, true); break;
+    case dvprofile::EOcrLayout::PptFlows: PptFilterOCR(p, false); break;
+    case dvprofile::EOcrLayout::None: break;
+    }
     return p;
 }
 
 void CMuInterface::cropOne(const CImage* raster, CImage* picture, bool writeFiles) {
     CJPEGFilter filter;
     std::string path;
-    if (m_fileType == nsPDFData::emEpub) {
+    const bool book = m_pProfile->extractor.bookPictures;
+    if (book) {
         const unsigned int n = m_iEPubImageNum++;
         picture->m_iImageNum = (int)n;
         if (!m_epubImageDir.empty()) path = m_epubImageDir + "/" + std::to_string(n) + ".jpg";
@@ -127,7 +127,7 @@ void CMuInterface::cropOne(const CImage* raster, CImage* picture, bool writeFile
     }
     const bool named = !path.empty() && filter.setTempFilePathName(path.c_str(), (int)path.size());
     const bool ok = filter.subImage(raster, picture, g_render_dpi);
-    if (named && writeFiles && m_fileType != nsPDFData::emEpub) {
+    if (named && writeFiles && !book) {
         if (ok && filter.fileWritten()) {
             picture->m_strFilePath = path;
             m_lstTempImageFiles.push_back(path);
@@ -206,7 +206,8 @@ CTextPage* CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTable
 
     nsDvBuilder::fz_set_page_graphic(cap->graphics, p);
     cap->graphics = nullptr;
-    if (m_fileType == nsPDFData::emEpub && !m_bNeedImage) {
+    const dvprofile::SExtractorKnobs& knobs = m_pProfile->extractor;
+    if (knobs.bookPictures && !m_bNeedImage) {
         cd_free_image_chain(cap->images);
     } else {
         nsDvBuilder::fz_set_page_image(cap->images, p, m_vecUserImageGrids);
@@ -231,7 +232,7 @@ CTextPage* CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTable
 
     // Analysis and layout stages.
     nsAnalysisStages::SAnalysisSettings s;
-    s.fileType = m_fileType;
+    s.plan = m_pProfile->analysis;
     s.wordOption = m_wordOption;
     s.pageNumber = page;
     s.detectTables = detectTables;
@@ -264,8 +265,8 @@ CTextPage* CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTable
     nsAnalysisStages::RunAnalysisStages(p, s);
 
     // Picture crops.
-    const nsPDFData::EFileType t = m_fileType;
-    const bool crops = t != nsPDFData::emXlsx && t != nsPDFData::emCsv && t != nsPDFData::emTxt;
+    const bool crops = knobs.pictureCrops;
+    const bool cropFiles = knobs.cropFilesOnDisk;
     if (crops) {
         bool redraw = false;
         for (const sTableLine& r : g_lstTableLines) {
@@ -283,21 +284,21 @@ CTextPage* CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTable
             g_lstTableLines.clear();
             CImage* raster = rasterOf(ctx, pix);
             fz_drop_pixmap(ctx, pix);
-            DivideImages(raster, p, isIWork(t));
+            DivideImages(raster, p, cropFiles);
             delete raster;
         } else {
             CImage* raster = rasterOf(ctx, cap->raster);
-            DivideImages(raster, p, isIWork(t));
+            DivideImages(raster, p, cropFiles);
             delete raster;
         }
-        const bool tablesAsPictures = t == nsPDFData::emEpub && m_bTableToImage && !p->m_vecTableGrids.empty();
-        const bool cover = t == nsPDFData::emEpub && page == 1;
+        const bool tablesAsPictures = knobs.tablesAsPictures && m_bTableToImage && !p->m_vecTableGrids.empty();
+        const bool cover = knobs.bookCover && page == 1;
         if (!p->m_vecImageGrids.empty() || tablesAsPictures || cover) {
             g_drawText = 1;
             fz_pixmap* pix = RenderCapturedPage(cap);
             CImage* raster = rasterOf(ctx, pix);
             fz_drop_pixmap(ctx, pix);
-            if (!p->m_vecImageGrids.empty()) DivideImagesWithText(raster, p, isIWork(t));
+            if (!p->m_vecImageGrids.empty()) DivideImagesWithText(raster, p, cropFiles);
             if (tablesAsPictures) DivideImagesWithTable(raster, p);
             if (cover) SetCoverImage(raster, p);
             delete raster;
@@ -316,8 +317,7 @@ CTextPage* CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTable
     g_lstTableLines.clear();
 
     // Thumbnail of the first page.
-    if (page == 1 && (t == nsPDFData::emDocx || t == nsPDFData::emPptx || t == nsPDFData::emXlsx ||
-                      t == nsPDFData::emEpub || t == nsPDFData::emDoc)) {
+    if (page == 1 && knobs.firstPageThumbnail) {
         if (!m_pImageOutputDev) {
             m_pImageOutputDev = new CXpdfImageOutputDev(m_strPDFPath, m_strPassword);
             m_pImageOutputDev->SetTempFilePath(m_strTempPath);

@@ -29,10 +29,6 @@ bool IsBlank(const std::string& text) {
     return true;
 }
 
-bool IsFlowFontType(EFileType type) {
-    return type == emDocx || type == emPptx || type == emEpub || type == emRtf || type == emDoc;
-}
-
 // Deletes every node of a list through the virtual destructor.
 void DeleteAll(std::list<CTextBase*>& nodes) {
     for (CTextBase* n : nodes) delete n;
@@ -379,20 +375,14 @@ bool ProcessOCRImage(CTextPage* page, const sOcrRequest& request) {
     if (ok && api->GetPageSegMode() == tesseract::PSM_SINGLE_BLOCK) api->SetPageSegMode(tesseract::PSM_AUTO);
 
     bool recognised = true;
-    switch (request.fileType) {
-        case emDocx:
-        case emPptx:
-        case emXlsx:
-        case emCsv:
-        case emEpub:
-        case emRtf:
-        case emDoc:
+    switch (request.recognition) {
+        case dvprofile::EOcrRecognition::Layout:
             recognised = api->ProcessPagesToTextPage(path.c_str(), nullptr, 0, page);
             break;
-        case emTxt:
+        case dvprofile::EOcrRecognition::Formatted:
             recognised = api->ProcessPagesToTextPageFormatted(path.c_str(), nullptr, 0, page);
             break;
-        default:
+        case dvprofile::EOcrRecognition::None:
             return true;
     }
     if (!recognised) {
@@ -401,7 +391,7 @@ bool ProcessOCRImage(CTextPage* page, const sOcrRequest& request) {
         EmptyPage(page);
         return false;
     }
-    if (!page->m_lstTextFlows.empty() && IsFlowFontType(request.fileType)) {
+    if (!page->m_lstTextFlows.empty() && request.fitFlowFonts) {
         for (CTextBase* f : page->m_lstTextFlows)
             for (CTextBase* b : static_cast<CTextLine*>(f)->m_lstTextLines)
                 for (CTextBase* l : static_cast<CTextLine*>(b)->m_lstTextLines)

@@ -9,6 +9,7 @@
 #include <tesseract/baseapi.h>
 
 #include "Common/BaseData/PDFData.h"
+#include "extraction/profile/OutputProfile.h"
 
 struct Pix;
 
@@ -100,7 +101,8 @@ private:
 
 // Everything the extractor hands the pass for one page.
 struct sOcrRequest {
-    nsPDFData::EFileType fileType = nsPDFData::emDocx;
+    dvprofile::EOcrRecognition recognition = dvprofile::EOcrRecognition::Layout;
+    bool fitFlowFonts = true;   // words become Times New Roman sized to their box
     std::string dataPath;   // the resource folder, UTF-8; the languages are in its "tessdata/"
     std::string language = "eng";
     GetStringWidthFunc widthFunc = nullptr;
