@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Common/StringHelper.h"
+#include "extraction/MuInterface/OpenResult.h"
 #include "jobs/JobPlatform.h"
 #include "jobs/NoTextTest.h"
 #include "jobs/OutputNaming.h"
@@ -16,16 +17,8 @@ namespace {
 
 // Why Open refused the file, for the result line.
 std::string OpenFailureReason(long code, const ConvertTargetObj& job) {
-    switch (code) {
-    case -4:
-        if (job.m_userPassword.empty() && job.m_ownerPassword.empty())
-            return "the file is protected by a password and none was given";
-        return "the password is wrong";
-    case -1:
-        return "the PDF engine could not start";
-    default:
-        return "the file could not be opened as a PDF (damaged, or not a PDF)";
-    }
+    const bool given = !job.m_userPassword.empty() || !job.m_ownerPassword.empty();
+    return dvopen::OpenResultMessage(dvopen::OpenResultOf(code, given));
 }
 
 // Table detection flag handed to every page read.
@@ -206,8 +199,25 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     if (n == 0) return fail("no pages are selected");
     if (job.m_destFile.empty()) return fail("no output path");
 
+    SJobOptions options;
+    options.wordOption = nsPDFData::EWordOption(job.m_wordOption);
+    options.ocr = job.m_bUseOCR;
+    options.pageBanners = job.m_bShowPageNumber;
+    options.slideLineHeights = profile.slideLineHeights;
+    options.sheet = job.m_excelOption;
+    const GetStringWidthFunc widthFunc = JobWidthCallback(options);
+    // The process-wide PowerPoint flag is held for the job's length for
+    // whoever outside the jobs looks at it; nothing of this job reads it
+    // (the job's callback carries the mode).
+    struct PowerPointFlag {
+        bool held;
+        explicit PowerPointFlag(bool on) : held(on) { if (held) SetPowerPointJobRunning(true); }
+        ~PowerPointFlag() { if (held) SetPowerPointJobRunning(false); }
+    } powerPointFlag(profile.slideLineHeights);
+
     // 1. The extractor's settings, then open the PDF.
     IPageExtractor& mu = *m_muInterface;
+    mu.SetGetStringWidthFunc(widthFunc);
     mu.setType(type, job.m_wordOption);
     mu.setUseOCR(job.m_bUseOCR);
     if (job.m_bUseOCR) mu.setOCRLanguage(job.m_ocrLanguage);
@@ -264,10 +274,11 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     };
 
     WriterSetup setup;
+    setup.options = options;
     setup.pageCount = n;
     setup.resourcePath = m_strResourcePath;
     setup.tempPath = temp;
-    setup.widthFunc = JobWidthCallback();
+    setup.widthFunc = widthFunc;
     setup.extractor = &mu;
     if (writer && !writer->init(job, setup)) {
         std::string why = writer->error();

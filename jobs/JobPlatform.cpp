@@ -18,7 +18,10 @@ std::wstring JobResourceFolder() {
     return folder;
 }
 
-GetStringWidthFunc JobWidthCallback() { return &GetWidthOfString; }
+GetStringWidthFunc JobWidthCallback() { return &GetWidthOfStringFontHeights; }
+GetStringWidthFunc JobWidthCallback(const SJobOptions& options) {
+    return options.slideLineHeights ? &GetWidthOfStringSlideHeights : &GetWidthOfStringFontHeights;
+}
 GetFontCanTakeStringFunc JobCoverageCallback() { return &GetFontCanTakeString; }
 
 void PrepareTextMetrics() { PDFCreator::getInstance(); }

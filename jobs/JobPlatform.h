@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Common/BaseData/PDFData.h"
+#include "jobs/ConvertSeams.h"
 
 namespace dvjobs {
 
@@ -11,11 +12,15 @@ namespace dvjobs {
 std::wstring JobTempFolder();
 // The application's resource folder, ending in "/".
 std::wstring JobResourceFolder();
+// The width callback outside any job (font line heights).
 GetStringWidthFunc JobWidthCallback();
+// The width callback of a job: the line-height rule of its own mode.
+GetStringWidthFunc JobWidthCallback(const SJobOptions& options);
 GetFontCanTakeStringFunc JobCoverageCallback();
 // Makes the shared text-measuring object now, on the calling thread.
 void PrepareTextMetrics();
-// The flag the width callback reads while a PowerPoint job runs.
+// The process-wide PowerPoint flag, held while a PowerPoint job runs; the
+// job's own measuring takes its mode from the job, not from the flag.
 void SetPowerPointJobRunning(bool running);
 
 }  // namespace dvjobs

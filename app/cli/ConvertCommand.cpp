@@ -16,6 +16,7 @@
 
 #include "Common/StringHelper.h"
 #include "app/cli/ProgressBar.h"
+#include "extraction/MuInterface/OpenResult.h"
 #include "extraction/ocr/OcrPass.h"
 #include "jobs/ConvertModule.h"
 #include "jobs/JobPlatform.h"
@@ -92,13 +93,10 @@ std::string WithoutExtension(const std::string& name) {
 }
 
 std::string OpenProblem(long code, const ConvertOptions& o) {
-    if (code == -4) {
-        if (o.password.empty() && o.ownerPassword.empty())
-            return "the file is protected by a password; give it with --password or --owner-password";
-        return "the password is wrong";
-    }
-    if (code == -1) return "the PDF engine could not start";
-    return "not a PDF file, or damaged beyond repair";
+    const dvopen::EOpenResult result = dvopen::OpenResultOf(code, !o.password.empty() || !o.ownerPassword.empty());
+    std::string line = dvopen::OpenResultMessage(result);
+    if (result == dvopen::EOpenResult::NeedsPassword) line += " (give it with --password or --owner-password)";
+    return line;
 }
 
 // Makes the output folder when it is missing and checks that files can be

@@ -8,6 +8,7 @@
 #include "app/cli/PageJson.h"
 #include "analysis/layout/LayoutInvariants.h"
 #include "extraction/MuInterface/MuInterface.h"
+#include "extraction/MuInterface/OpenResult.h"
 #include "extraction/ocr/OcrPass.h"
 #include "jobs/JobPlatform.h"
 #include "jobs/OutputNaming.h"
@@ -42,12 +43,10 @@ int RunDump(const std::vector<std::string>& args) {
     mu.SetTempFilePath(dvjobs::JobTempFolder());
     long count = mu.Open(FromUtf8(o.file), o.password, o.ownerPassword);
     if (count < 0) {
-        std::cerr << "docuvane: " << o.file << ": "
-                  << (count == -4 ? (o.password.empty() && o.ownerPassword.empty()
-                                         ? "the file is protected by a password; give it with --password"
-                                         : "the password is wrong")
-                                  : "not a PDF file, or damaged beyond repair")
-                  << "\n";
+        const dvopen::EOpenResult result =
+            dvopen::OpenResultOf(count, !o.password.empty() || !o.ownerPassword.empty());
+        std::cerr << "docuvane: " << o.file << ": " << dvopen::OpenResultMessage(result)
+                  << (result == dvopen::EOpenResult::NeedsPassword ? " (give it with --password)" : "") << "\n";
         return 1;
     }
     if (o.page > count) {

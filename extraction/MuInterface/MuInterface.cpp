@@ -92,8 +92,7 @@ long CMuInterface::Open(const std::wstring& path, const std::string& userPasswor
 
     const bool rasterOnly = m_pProfile->extractor.pageRasterOnly;
     if (rasterOnly || m_bUseOCR) {
-        delete m_pImageOutputDev;
-        m_pImageOutputDev = new CXpdfImageOutputDev(path, password);
+        m_pImageOutputDev = std::make_unique<CXpdfImageOutputDev>(path, password);
         m_pImageOutputDev->SetTempFilePath(m_strTempPath);
         if (rasterOnly) {
             int n = m_pImageOutputDev->GetPageCount();
@@ -127,8 +126,7 @@ long CMuInterface::Open(const std::wstring& path, const std::string& userPasswor
 void CMuInterface::Close() {
     delete m_pTextPage;
     m_pTextPage = nullptr;
-    delete m_pImageOutputDev;
-    m_pImageOutputDev = nullptr;
+    m_pImageOutputDev.reset();
     for (nsPDFData::CTextPage* p : m_lstKeptPages) delete p;
     m_lstKeptPages.clear();
     for (const std::wstring& f : m_vecTempFiles) removeFile(ToUtf8(f));

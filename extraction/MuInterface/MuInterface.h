@@ -8,6 +8,7 @@
 #pragma once
 
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,10 +144,11 @@ private:
     void resetDocumentCounters(int pageCount);
 
     // Page read: the three roads and the steps after the analysis stages.
-    nsPDFData::CTextPage* readEngineRoad(nsPDFData::CTextPage* page, int pageNum, bool detectTables,
-                                         bool tableByDataStruct, bool tableMinimumDivide);
-    nsPDFData::CTextPage* readOcrRoad(nsPDFData::CTextPage* page, int pageNum, bool detectTables);
-    nsPDFData::CTextPage* readImageRoad(nsPDFData::CTextPage* page, int pageNum);
+    // Each fills the page it is given; false when the page cannot be read.
+    bool readEngineRoad(nsPDFData::CTextPage* page, int pageNum, bool detectTables, bool tableByDataStruct,
+                        bool tableMinimumDivide);
+    bool readOcrRoad(nsPDFData::CTextPage* page, int pageNum, bool detectTables);
+    bool readImageRoad(nsPDFData::CTextPage* page, int pageNum);
     nsPDFData::CTextPage* recognize(int pageNum, bool tables, bool byDataStruct, bool minimumDivide);
     // Picture crops (JPEG bytes into the page's pictures) from an RGB raster.
     void DivideImages(const nsPDFData::CImage* raster, nsPDFData::CTextPage* page, bool writeFiles);
@@ -158,7 +160,7 @@ private:
     std::wstring m_strPDFPath;
     std::string m_strPassword;
     nsPDFData::CTextPage* m_pTextPage = nullptr;
-    CXpdfImageOutputDev* m_pImageOutputDev = nullptr;
+    std::unique_ptr<CXpdfImageOutputDev> m_pImageOutputDev;
     CFontMatcher* m_pFontMatcher = nullptr;
     nsPDFData::EFileType m_fileType = nsPDFData::emNoneType;
     // The row of m_fileType: every choice the type makes is read from it.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 #include <mupdf/fitz.h>
@@ -49,22 +50,28 @@ nsPDFData::CTextPage* CMuInterface::Read(int page, bool detectTables, bool table
             m_lstKeptPages.push_back(m_pTextPage);
         m_pTextPage = nullptr;
     }
-    CTextPage* p = new CTextPage();
+    // The page is owned here until its road has filled it, so that a road
+    // that fails or throws leaves nothing behind.
+    auto owned = std::make_unique<CTextPage>();
+    CTextPage* p = owned.get();
     p->m_pfnGetStringWidth = m_pfnGetStringWidth;
     p->m_iPageNum = page;
     for (nsPDFData::CGrid* g : m_vecUserImageGrids) p->m_vecImageGrids.push_back(g);
-    m_pTextPage = p;
     m_bLastOcrFailed = false;
-    if (m_bUseOCR) return m_pTextPage = readOcrRoad(p, page, detectTables);
-    if (m_pProfile->extractor.pageRasterOnly) return m_pTextPage = readImageRoad(p, page);
-    return m_pTextPage = readEngineRoad(p, page, detectTables, tableByDataStruct, tableMinimumDivide);
+    bool read = false;
+    if (m_bUseOCR)
+        read = readOcrRoad(p, page, detectTables);
+    else if (m_pProfile->extractor.pageRasterOnly)
+        read = readImageRoad(p, page);
+    else
+        read = readEngineRoad(p, page, detectTables, tableByDataStruct, tableMinimumDivide);
+    if (!read) return nullptr;
+    m_pTextPage = owned.release();
+    return m_pTextPage;
 }
 
-CTextPage* CMuInterface::readImageRoad(CTextPage* p, int page) {
-    if (!m_pImageOutputDev || page < 1) {
-        delete p;
-        return nullptr;
-    }
+bool CMuInterface::readImageRoad(CTextPage* p, int page) {
+    if (!m_pImageOutputDev || page < 1) return false;
     m_pImageOutputDev->SetPageImageRotation(0);
     int w = 0, h = 0;
     // The resolution setting is in dots per inch; the renderer takes pixels
@@ -76,14 +83,11 @@ CTextPage* CMuInterface::readImageRoad(CTextPage* p, int page) {
         p->m_strImagePath = path;
         m_vecTempFiles.push_back(path);
     }
-    return p;
+    return true;
 }
 
-CTextPage* CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) {
-    if (!m_pImageOutputDev || !m_pDocument || page < 1) {
-        delete p;
-        return nullptr;
-    }
+bool CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) {
+    if (!m_pImageOutputDev || !m_pDocument || page < 1) return false;
     g_drawText = 1;
     m_pImageOutputDev->SetPageImageRotation(m_iPageImageRotation);
     m_pImageOutputDev->SetTempFilePath(m_strTempPath);
@@ -110,7 +114,7 @@ CTextPage* CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) 
     case dvprofile::EOcrLayout::PptFlows: PptFilterOCR(p, false); break;
     case dvprofile::EOcrLayout::None: break;
     }
-    return p;
+    return true;
 }
 
 void CMuInterface::cropOne(const CImage* raster, CImage* picture, bool writeFiles) {
@@ -150,13 +154,14 @@ void CMuInterface::DivideImagesWithText(const CImage* raster, CTextPage* page, b
     if (!raster || page->m_vecImageGrids.empty()) return;
     for (nsPDFData::CGrid* g : page->m_vecImageGrids) {
         if (!g) continue;
-        CImage* im = new CImage();
+        auto im = std::make_unique<CImage>();
         im->m_layout = g->m_layout;
         im->m_nPixelWidth = g->m_layout.siz.sx;
         im->m_nPixelHeight = g->m_layout.siz.sy;
         im->m_iSeqNum = g_graphicSeqNum++;
-        cropOne(raster, im, writeFiles);
-        page->m_lstImages.push_back(im);
+        cropOne(raster, im.get(), writeFiles);
+        page->m_lstImages.push_back(im.get());
+        im.release();  // the page owns it now
     }
 }
 
@@ -164,43 +169,39 @@ void CMuInterface::DivideImagesWithTable(const CImage* raster, CTextPage* page) 
     if (!raster) return;
     for (nsPDFData::CGrid* g : page->m_vecTableGrids) {
         if (!g) continue;
-        CImage* im = new CImage();
+        auto im = std::make_unique<CImage>();
         im->m_layout = g->m_layout;
         im->m_nPixelWidth = g->m_layout.siz.sx;
         im->m_nPixelHeight = g->m_layout.siz.sy;
         im->m_iSeqNum = g_graphicSeqNum++;
-        cropOne(raster, im, false);
-        page->m_lstImages.push_back(im);
+        cropOne(raster, im.get(), false);
+        page->m_lstImages.push_back(im.get());
+        im.release();  // the page owns it now
     }
 }
 
 void CMuInterface::SetCoverImage(const CImage* raster, CTextPage* page) {
     if (!raster || m_epubImageDir.empty()) return;
-    CImage* copy = MakeRgbRaster(raster->m_pData, (int)raster->m_nPixelWidth, (int)raster->m_nPixelHeight, 3,
-                                 (size_t)raster->m_nPixelWidth * 3);
+    std::unique_ptr<CImage> copy(MakeRgbRaster(raster->m_pData, (int)raster->m_nPixelWidth,
+                                               (int)raster->m_nPixelHeight, 3, (size_t)raster->m_nPixelWidth * 3));
     if (!copy) return;
     std::string path = m_epubImageDir + "/cover.jpg";
     CJPEGFilter filter;
-    if (filter.setTempFilePathName(path.c_str(), (int)path.size()) && filter.transformImage(copy))
+    if (filter.setTempFilePathName(path.c_str(), (int)path.size()) && filter.transformImage(copy.get()))
         page->m_strImagePath = FromUtf8(path);
-    delete copy;
 }
 
-CTextPage* CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, bool tableByDataStruct,
-                                        bool tableMinimumDivide) {
-    if (!m_pDocument || page < 1) {
-        delete p;
-        return nullptr;
-    }
-    sPageCapture* cap = new sPageCapture();
+bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, bool tableByDataStruct,
+                                  bool tableMinimumDivide) {
+    if (!m_pDocument || page < 1) return false;
+    auto capture = std::make_unique<sPageCapture>();
+    sPageCapture* cap = capture.get();
     int rc = CapturePage(m_pContext, m_pDocument, page - 1, true, m_pDocFontState, cap);
     if (rc != emCaptureOk) {
         if (rc == emCaptureCannotLoad) std::fprintf(stderr, "cannot load page %d\n", page);
-        delete cap;
-        delete p;
         g_vecClippedText.clear();
         g_vecBoldText.clear();
-        return nullptr;
+        return false;
     }
     p->m_layout = nsPDFData::CLayout(0, 0, cap->bounds.x1, cap->bounds.y1);
 
@@ -282,26 +283,23 @@ CTextPage* CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTable
             fz_pixmap* pix = RenderCapturedPage(cap);
             g_drawTableLine = 1;
             g_lstTableLines.clear();
-            CImage* raster = rasterOf(ctx, pix);
+            std::unique_ptr<CImage> raster(rasterOf(ctx, pix));
             fz_drop_pixmap(ctx, pix);
-            DivideImages(raster, p, cropFiles);
-            delete raster;
+            DivideImages(raster.get(), p, cropFiles);
         } else {
-            CImage* raster = rasterOf(ctx, cap->raster);
-            DivideImages(raster, p, cropFiles);
-            delete raster;
+            std::unique_ptr<CImage> raster(rasterOf(ctx, cap->raster));
+            DivideImages(raster.get(), p, cropFiles);
         }
         const bool tablesAsPictures = knobs.tablesAsPictures && m_bTableToImage && !p->m_vecTableGrids.empty();
         const bool cover = knobs.bookCover && page == 1;
         if (!p->m_vecImageGrids.empty() || tablesAsPictures || cover) {
             g_drawText = 1;
             fz_pixmap* pix = RenderCapturedPage(cap);
-            CImage* raster = rasterOf(ctx, pix);
+            std::unique_ptr<CImage> raster(rasterOf(ctx, pix));
             fz_drop_pixmap(ctx, pix);
-            if (!p->m_vecImageGrids.empty()) DivideImagesWithText(raster, p, cropFiles);
-            if (tablesAsPictures) DivideImagesWithTable(raster, p);
-            if (cover) SetCoverImage(raster, p);
-            delete raster;
+            if (!p->m_vecImageGrids.empty()) DivideImagesWithText(raster.get(), p, cropFiles);
+            if (tablesAsPictures) DivideImagesWithTable(raster.get(), p);
+            if (cover) SetCoverImage(raster.get(), p);
         }
     }
     // A picture whose crop could not be made carries no bytes: it is left
@@ -319,15 +317,14 @@ CTextPage* CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTable
     // Thumbnail of the first page.
     if (page == 1 && knobs.firstPageThumbnail) {
         if (!m_pImageOutputDev) {
-            m_pImageOutputDev = new CXpdfImageOutputDev(m_strPDFPath, m_strPassword);
+            m_pImageOutputDev = std::make_unique<CXpdfImageOutputDev>(m_strPDFPath, m_strPassword);
             m_pImageOutputDev->SetTempFilePath(m_strTempPath);
         }
         int w = 0, h = 0;
         std::wstring thumb = m_pImageOutputDev->GetCoverImage(1, w, h);
         if (!thumb.empty()) p->m_strImagePath = thumb;
     }
-    delete cap;
-    return p;
+    return true;
 }
 
 CTextPage* CMuInterface::recognize(int page, bool tables, bool byDataStruct, bool minimumDivide) {
@@ -335,17 +332,17 @@ CTextPage* CMuInterface::recognize(int page, bool tables, bool byDataStruct, boo
     std::lock_guard<std::mutex> lock(EnginePassMutex());
     g_render_dpi = 72.0f;
     g_drawText = 0;
-    CTextPage* p = new CTextPage();
+    auto owned = std::make_unique<CTextPage>();
+    CTextPage* p = owned.get();
     p->m_pfnGetStringWidth = m_pfnGetStringWidth;
     p->m_iPageNum = page;
     g_vecClippedText.clear();
     g_vecBoldText.clear();
-    sPageCapture* cap = new sPageCapture();
+    auto capture = std::make_unique<sPageCapture>();
+    sPageCapture* cap = capture.get();
     int rc = CapturePage(m_pContext, m_pDocument, page - 1, false, m_pDocFontState, cap);
     if (rc != emCaptureOk) {
         if (rc == emCaptureCannotLoad) std::fprintf(stderr, "cannot load page %d\n", page);
-        delete cap;
-        delete p;
         g_render_dpi = 120.0f;
         return nullptr;
     }
@@ -369,9 +366,8 @@ CTextPage* CMuInterface::recognize(int page, bool tables, bool byDataStruct, boo
     FontMatcherResetWordsFont(m_pFontMatcher, p);
     TextLineFilter(p, attrLines, attrRects, true);
     if (tables) ::RecognizeTableFilter(p, byDataStruct, minimumDivide);
-    delete cap;
     g_render_dpi = 120.0f;
-    return p;
+    return owned.release();
 }
 
 CTextPage* CMuInterface::RecognizePage(int page) { return recognize(page, false, false, false); }

@@ -38,6 +38,7 @@ std::vector<SOutputProfile> MakeRows() {
     pptx.name = "pptx";
     pptx.extension = ".pptx";
     pptx.noTextCase = true;
+    pptx.slideLineHeights = true;
     pptx.extractor.firstPageThumbnail = true;
     pptx.analysis = Plan(ELayoutPlan::Ppt);
     pptx.ocr = {true, EOcrRecognition::Layout, true, true, EOcrLayout::PptBoxes};

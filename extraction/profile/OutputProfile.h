@@ -74,6 +74,7 @@ struct SOutputProfile {
     bool bookTitle = false;           // the job carries a title taken from the output name
     bool pageImages = false;          // one image file per page, into a folder made before the job
     bool onCommandLine = true;        // `--to` offers it by its name (page images go by format)
+    bool slideLineHeights = false;    // text is measured with slide line heights while the job runs
     EOptionSheet options = EOptionSheet::None;
     ETableDetection tableDetection = ETableDetection::Always;
     SExtractorKnobs extractor;
