@@ -8,9 +8,10 @@
 #include "app/cli/ConvertCommand.h"
 #include "app/cli/DumpCommand.h"
 
-#if __has_include("app/gui/MainWindowEntry.h")
+// The build defines DV_HAVE_MAIN_WINDOW when the main window is linked in
+// (app/CMakeLists.txt).
+#ifdef DV_HAVE_MAIN_WINDOW
 #include "app/gui/MainWindowEntry.h"
-#define DV_HAVE_MAIN_WINDOW 1
 #endif
 
 int main(int argc, char** argv) {

@@ -293,6 +293,29 @@ fz_device* NewRecordDevice(fz_context* ctx, CDisplayList* list) {
     return &d->super;
 }
 
+namespace {
+
+// A picture whose data cannot be decoded is left out; the rest of the page
+// still counts. Each engine call sits in a function of its own so that the
+// replay loop's state never lives across the engine's setjmp.
+[[gnu::noinline]] void FillImageOrSkip(fz_context* ctx, fz_device* dev, const sDisplayNode& n, fz_matrix ctm) {
+    fz_try(ctx) fz_fill_image(ctx, dev, n.image, ctm, n.alpha, n.cp);
+    fz_catch(ctx) {
+        if (fz_caught(ctx) == FZ_ERROR_ABORT) fz_rethrow(ctx);
+        fz_warn(ctx, "skipping a picture that cannot be decoded: %s", fz_caught_message(ctx));
+    }
+}
+
+[[gnu::noinline]] void FillImageMaskOrSkip(fz_context* ctx, fz_device* dev, const sDisplayNode& n, fz_matrix ctm) {
+    fz_try(ctx) fz_fill_image_mask(ctx, dev, n.image, ctm, n.cs, n.color, n.alpha, n.cp);
+    fz_catch(ctx) {
+        if (fz_caught(ctx) == FZ_ERROR_ABORT) fz_rethrow(ctx);
+        fz_warn(ctx, "skipping a picture that cannot be decoded: %s", fz_caught_message(ctx));
+    }
+}
+
+}  // namespace
+
 void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matrix top) {
     g_cmdSeqNum = 0;
     g_ignoreNext = 0;
@@ -356,20 +379,10 @@ void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matr
             break;
         case emNodeFillImage:
             g_currGraphicSeqNum = n.seq;
-            // A picture whose data cannot be decoded is left out; the rest
-            // of the page still counts.
-            fz_try(ctx) fz_fill_image(ctx, dev, n.image, ctm, n.alpha, n.cp);
-            fz_catch(ctx) {
-                if (fz_caught(ctx) == FZ_ERROR_ABORT) fz_rethrow(ctx);
-                fz_warn(ctx, "skipping a picture that cannot be decoded: %s", fz_caught_message(ctx));
-            }
+            FillImageOrSkip(ctx, dev, n, ctm);
             break;
         case emNodeFillImageMask:
-            fz_try(ctx) fz_fill_image_mask(ctx, dev, n.image, ctm, n.cs, n.color, n.alpha, n.cp);
-            fz_catch(ctx) {
-                if (fz_caught(ctx) == FZ_ERROR_ABORT) fz_rethrow(ctx);
-                fz_warn(ctx, "skipping a picture that cannot be decoded: %s", fz_caught_message(ctx));
-            }
+            FillImageMaskOrSkip(ctx, dev, n, ctm);
             break;
         case emNodeClipImageMask:
             fz_clip_image_mask(ctx, dev, n.image, ctm, rect);

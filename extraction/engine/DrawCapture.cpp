@@ -92,12 +92,6 @@ bool clipTest(const fz_graphic* g, int clips) {
            g->bbox.y1 > g->clip.y1 + 6;
 }
 
-int countLines(const fz_graphic* g) {
-    int n = 0;
-    for (const fz_line* l = g->lines; l; l = l->next) ++n;
-    return n;
-}
-
 // ---- walking a path ------------------------------------------------------
 
 struct sWalk {
@@ -366,6 +360,20 @@ void cap_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, 
 
 // Glyphs that the clip cuts away: more than 60 % of the width or 40 % of
 // the height outside the scissor.
+// The glyph's box; false when the engine cannot bound it. The engine call
+// sits in a function of its own so that the caller's per-glyph loop state
+// never lives across the engine's setjmp.
+[[gnu::noinline]] bool BoundGlyph(fz_context* ctx, fz_font* font, int gid, fz_matrix trm, fz_rect* out) {
+    bool ok = true;
+    fz_rect r = fz_empty_rect;
+    fz_var(ok);
+    fz_var(r);
+    fz_try(ctx) r = fz_bound_glyph(ctx, font, gid, trm);
+    fz_catch(ctx) ok = false;
+    *out = r;
+    return ok;
+}
+
 void testGlyphs(fz_context* ctx, sCaptureState* st, const fz_text* text, fz_matrix ctm) {
     if (g_drawText != 0) return;
     const fz_irect sc = top(st);
@@ -379,8 +387,7 @@ void testGlyphs(fz_context* ctx, sCaptureState* st, const fz_text* text, fz_matr
             trm.f = it.y;
             trm = fz_concat(trm, ctm);
             fz_rect r = fz_empty_rect;
-            fz_try(ctx) r = fz_bound_glyph(ctx, span->font, it.gid, trm);
-            fz_catch(ctx) continue;
+            if (!BoundGlyph(ctx, span->font, it.gid, trm, &r)) continue;
             fz_irect gb = fz_irect_from_rect(r);
             fz_irect vb = fz_intersect_irect(gb, sc);
             const float gw = (float)(gb.x1 - gb.x0), gh = (float)(gb.y1 - gb.y0);

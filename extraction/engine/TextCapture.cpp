@@ -194,6 +194,17 @@ void fontMetrics(fz_context* ctx, const sTextState* st, fz_font* font, float* as
     *desc = 0;
 }
 
+// The glyph's advance; 0 when the engine cannot give it. The engine call
+// sits in a function of its own so that the caller's per-glyph loop state
+// never lives across the engine's setjmp.
+[[gnu::noinline]] float GlyphAdvance(fz_context* ctx, fz_font* font, int gid, int wmode) {
+    float adv = 0;
+    fz_var(adv);
+    fz_try(ctx) adv = fz_advance_glyph(ctx, font, gid, wmode);
+    fz_catch(ctx) adv = 0;
+    return adv;
+}
+
 void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, const double* rgb, bool setMatrix) {
     sTextState* st = T(dev);
     g_charSeqNum = 0;
@@ -209,7 +220,7 @@ void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm
             style->hasMatrix = true;
         }
         if (index == 0) style->first = 1;
-        float asc, desc;
+        float asc = 0, desc = 0;
         fontMetrics(ctx, st, span->font, &asc, &desc);
         for (int i = 0; i < span->len;) {
             const fz_text_item& it = span->items[i];
@@ -223,10 +234,7 @@ void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm
             trm.f = it.y;
             trm = fz_concat(trm, ctm);
             float adv = 0;
-            if (it.gid >= 0) {
-                fz_try(ctx) adv = fz_advance_glyph(ctx, span->font, it.gid, span->wmode);
-                fz_catch(ctx) adv = 0;
-            }
+            if (it.gid >= 0) adv = GlyphAdvance(ctx, span->font, it.gid, span->wmode);
             fz_point origin = fz_make_point(trm.e, trm.f);
             fz_point dir = span->wmode ? fz_make_point(0, -1) : fz_make_point(1, 0);
             dir = fz_transform_vector(dir, trm);
