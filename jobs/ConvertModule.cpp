@@ -44,7 +44,10 @@ ConvertModule::ConvertModule(std::unique_ptr<IPageExtractor> extractor, std::uni
       m_writers(writers ? std::move(writers) : MakeWriterTable()),
       m_imageSaver(imageSaver ? std::move(imageSaver) : MakePageImageSaver()) {}
 
-ConvertModule::~ConvertModule() { shutdown(); }
+ConvertModule::~ConvertModule() {
+    shutdown();
+    RemoveRunnerTempFolder(m_strTempFolder);
+}
 
 void ConvertModule::initModule(const std::wstring& resourcePath, IConvertDelegate* delegate,
                                IConvertListener* listener) {
@@ -52,6 +55,7 @@ void ConvertModule::initModule(const std::wstring& resourcePath, IConvertDelegat
     m_pDelegate = delegate ? delegate : &m_nullDelegate;
     m_pListener = listener;
     m_strResourcePath = resourcePath;
+    if (m_strTempFolder.empty()) m_strTempFolder = MakeRunnerTempFolder();
     if (!m_strResourcePath.empty() && m_strResourcePath.back() != L'/') m_strResourcePath += L'/';
     m_muInterface->SetDataPath(m_strResourcePath);
     m_muInterface->SetGetStringWidthFunc(JobWidthCallback());
@@ -236,7 +240,8 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     }
     if (profile.extractor.bookPictures) mu.setNeedImage(job.m_epubOption.m_bNeedImage);
     mu.setTableToImage(profile.extractor.tablesAsPictures ? job.m_epubOption.m_bTableToImage : false);
-    const std::wstring temp = JobTempFolder();
+    // The runner's own folder; the shared one only when it could not be made.
+    const std::wstring temp = m_strTempFolder.empty() ? JobTempFolder() : m_strTempFolder;
 
     // 2. The writer of the job. Image output needs none: the pages' rasters
     // are the output.

@@ -1,5 +1,8 @@
 #include "jobs/JobPlatform.h"
 
+#include "Common/FileHelper.h"
+#include "Common/StringHelper.h"
+#include "jobs/OutputNaming.h"
 #include "platform/Resources.h"
 #include "platform/TempDir.h"
 #include "platform/TextMetrics.h"
@@ -10,6 +13,16 @@ std::wstring JobTempFolder() {
     std::wstring folder = dv::TempDirPathW();
     if (folder.empty() || folder.back() != L'/') folder += L'/';
     return folder;
+}
+
+std::wstring MakeRunnerTempFolder() {
+    const std::string made = CreateUniqueFolder(ToUtf8(JobTempFolder()) + "runner");
+    if (made.empty()) return {};
+    return FromUtf8(made) + L"/";
+}
+
+void RemoveRunnerTempFolder(const std::wstring& folder) {
+    if (!folder.empty()) deletePathDir(folder);
 }
 
 std::wstring JobResourceFolder() {

@@ -10,6 +10,12 @@ namespace dvjobs {
 
 // The process's private temporary folder, ending in "/".
 std::wstring JobTempFolder();
+// A fresh folder of one job runner inside the private temporary folder,
+// ending in "/"; the runner's extractor and writers lay out their fixed-name
+// files there, so two runners never share one. Empty when it cannot be made.
+std::wstring MakeRunnerTempFolder();
+// Removes a runner's folder and what is left in it.
+void RemoveRunnerTempFolder(const std::wstring& folder);
 // The application's resource folder, ending in "/".
 std::wstring JobResourceFolder();
 // The width callback outside any job (font line heights).

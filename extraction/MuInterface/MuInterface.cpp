@@ -177,7 +177,6 @@ nsPDFData::CSize CMuInterface::getPageSize(int page) {
 
 nsPDFData::CImage* CMuInterface::getPageBitmap(int page, float dpi) {
     if (!m_pDocument || page < 1) return nullptr;
-    std::lock_guard<std::mutex> lock(EnginePassMutex());
     fz_pixmap* pix = RenderPage(m_pContext, m_pDocument, page - 1, dpi / 72.0f, 0, 1, 0);
     if (!pix) return nullptr;
     const int w = fz_pixmap_width(m_pContext, pix), h = fz_pixmap_height(m_pContext, pix);
@@ -212,7 +211,6 @@ nsPDFData::CImage* CMuInterface::getPageBitmap(int page, float dpi) {
 
 nsPDFData::CImage* CMuInterface::getPageRaster(int page, float dpi) {
     if (!m_pDocument || page < 1) return nullptr;
-    std::lock_guard<std::mutex> lock(EnginePassMutex());
     fz_pixmap* pix = RenderPage(m_pContext, m_pDocument, page - 1, dpi / 72.0f, 0, 0, 0);
     if (!pix) return nullptr;
     nsPDFData::CImage* img = MakeRgbRaster(fz_pixmap_samples(m_pContext, pix), fz_pixmap_width(m_pContext, pix),

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
+#include "extraction/engine/EngineState.h"
 #include "extraction/profile/OutputProfile.h"
 
 struct fz_context;
@@ -191,6 +192,9 @@ private:
     unsigned int m_nLinkMarkNum = 0;
     bool m_bTableToImage = false;
     bool m_bNeedImage = false;
+    // The switches, counters and lists of this extractor's engine passes,
+    // bound to the reading thread for each pass.
+    sEngineState m_engineState;
     // Glyph-name style of the open document (kept per document, not per
     // process, so two extractors never reset each other's fonts).
     nsDvEngine::sDocFontState* m_pDocFontState = nullptr;

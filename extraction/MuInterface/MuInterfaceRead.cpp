@@ -40,9 +40,9 @@ CImage* rasterOf(fz_context* ctx, fz_pixmap* pix) {
 }  // namespace
 
 nsPDFData::CTextPage* CMuInterface::Read(int page, bool detectTables, bool tableByDataStruct, bool tableMinimumDivide) {
-    std::lock_guard<std::mutex> lock(EnginePassMutex());
-    g_render_dpi = 120.0f;
-    g_drawText = 0;
+    CEnginePass pass(m_engineState);
+    Engine().renderDpi = 120.0f;
+    Engine().drawText = 0;
     if (m_pTextPage) {
         if (m_bCanReleasePage)
             delete m_pTextPage;
@@ -88,7 +88,7 @@ bool CMuInterface::readImageRoad(CTextPage* p, int page) {
 
 bool CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) {
     if (!m_pImageOutputDev || !m_pDocument || page < 1) return false;
-    g_drawText = 1;
+    Engine().drawText = 1;
     m_pImageOutputDev->SetPageImageRotation(m_iPageImageRotation);
     m_pImageOutputDev->SetTempFilePath(m_strTempPath);
     int w = 0, h = 0;
@@ -130,7 +130,7 @@ void CMuInterface::cropOne(const CImage* raster, CImage* picture, bool writeFile
         path = dir + std::to_string(++m_iTempImageNum) + ".jpg";
     }
     const bool named = !path.empty() && filter.setTempFilePathName(path.c_str(), (int)path.size());
-    const bool ok = filter.subImage(raster, picture, g_render_dpi);
+    const bool ok = filter.subImage(raster, picture, Engine().renderDpi);
     if (named && writeFiles && !book) {
         if (ok && filter.fileWritten()) {
             picture->m_strFilePath = path;
@@ -158,7 +158,7 @@ void CMuInterface::DivideImagesWithText(const CImage* raster, CTextPage* page, b
         im->m_layout = g->m_layout;
         im->m_nPixelWidth = g->m_layout.siz.sx;
         im->m_nPixelHeight = g->m_layout.siz.sy;
-        im->m_iSeqNum = g_graphicSeqNum++;
+        im->m_iSeqNum = Engine().graphicSeqNum++;
         cropOne(raster, im.get(), writeFiles);
         page->m_lstImages.push_back(im.get());
         im.release();  // the page owns it now
@@ -173,7 +173,7 @@ void CMuInterface::DivideImagesWithTable(const CImage* raster, CTextPage* page) 
         im->m_layout = g->m_layout;
         im->m_nPixelWidth = g->m_layout.siz.sx;
         im->m_nPixelHeight = g->m_layout.siz.sy;
-        im->m_iSeqNum = g_graphicSeqNum++;
+        im->m_iSeqNum = Engine().graphicSeqNum++;
         cropOne(raster, im.get(), false);
         page->m_lstImages.push_back(im.get());
         im.release();  // the page owns it now
@@ -199,8 +199,8 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
     int rc = CapturePage(m_pContext, m_pDocument, page - 1, true, m_pDocFontState, cap);
     if (rc != emCaptureOk) {
         if (rc == emCaptureCannotLoad) std::fprintf(stderr, "cannot load page %d\n", page);
-        g_vecClippedText.clear();
-        g_vecBoldText.clear();
+        Engine().clippedText.clear();
+        Engine().boldText.clear();
         return false;
     }
     p->m_layout = nsPDFData::CLayout(0, 0, cap->bounds.x1, cap->bounds.y1);
@@ -228,8 +228,8 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
     FontMatcherSetCJKFonts(m_pFontMatcher, p);
     FontMatcherResetWordsFont(m_pFontMatcher, p);
     FontMatcherResetStatus(m_pFontMatcher);
-    g_vecClippedText.clear();
-    g_vecBoldText.clear();
+    Engine().clippedText.clear();
+    Engine().boldText.clear();
 
     // Analysis and layout stages.
     nsAnalysisStages::SAnalysisSettings s;
@@ -270,7 +270,7 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
     const bool cropFiles = knobs.cropFilesOnDisk;
     if (crops) {
         bool redraw = false;
-        for (const sTableLine& r : g_lstTableLines) {
+        for (const sTableLine& r : Engine().tableLines) {
             for (CImage* im : p->m_lstImages) {
                 nsPDFData::CLayout c = CommonRect(r.rect, im->m_layout);
                 if (c.siz.sx > 0.5f && c.siz.sy > 0.5f) redraw = true;
@@ -278,11 +278,11 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
             if (redraw) break;
         }
         if (redraw) {
-            g_lstTableLines.sort(SortByIndex);
-            g_drawTableLine = 0;
+            Engine().tableLines.sort(SortByIndex);
+            Engine().drawTableLine = 0;
             fz_pixmap* pix = RenderCapturedPage(cap);
-            g_drawTableLine = 1;
-            g_lstTableLines.clear();
+            Engine().drawTableLine = 1;
+            Engine().tableLines.clear();
             std::unique_ptr<CImage> raster(rasterOf(ctx, pix));
             fz_drop_pixmap(ctx, pix);
             DivideImages(raster.get(), p, cropFiles);
@@ -293,7 +293,7 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
         const bool tablesAsPictures = knobs.tablesAsPictures && m_bTableToImage && !p->m_vecTableGrids.empty();
         const bool cover = knobs.bookCover && page == 1;
         if (!p->m_vecImageGrids.empty() || tablesAsPictures || cover) {
-            g_drawText = 1;
+            Engine().drawText = 1;
             fz_pixmap* pix = RenderCapturedPage(cap);
             std::unique_ptr<CImage> raster(rasterOf(ctx, pix));
             fz_drop_pixmap(ctx, pix);
@@ -312,7 +312,7 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
             ++it;
         }
     }
-    g_lstTableLines.clear();
+    Engine().tableLines.clear();
 
     // Thumbnail of the first page.
     if (page == 1 && knobs.firstPageThumbnail) {
@@ -329,21 +329,21 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
 
 CTextPage* CMuInterface::recognize(int page, bool tables, bool byDataStruct, bool minimumDivide) {
     if (!m_pDocument || page < 1) return nullptr;
-    std::lock_guard<std::mutex> lock(EnginePassMutex());
-    g_render_dpi = 72.0f;
-    g_drawText = 0;
+    CEnginePass pass(m_engineState);
+    Engine().renderDpi = 72.0f;
+    Engine().drawText = 0;
     auto owned = std::make_unique<CTextPage>();
     CTextPage* p = owned.get();
     p->m_pfnGetStringWidth = m_pfnGetStringWidth;
     p->m_iPageNum = page;
-    g_vecClippedText.clear();
-    g_vecBoldText.clear();
+    Engine().clippedText.clear();
+    Engine().boldText.clear();
     auto capture = std::make_unique<sPageCapture>();
     sPageCapture* cap = capture.get();
     int rc = CapturePage(m_pContext, m_pDocument, page - 1, false, m_pDocFontState, cap);
     if (rc != emCaptureOk) {
         if (rc == emCaptureCannotLoad) std::fprintf(stderr, "cannot load page %d\n", page);
-        g_render_dpi = 120.0f;
+        Engine().renderDpi = 120.0f;
         return nullptr;
     }
     p->m_layout = nsPDFData::CLayout(0, 0, cap->bounds.x1, cap->bounds.y1);
@@ -361,12 +361,12 @@ CTextPage* CMuInterface::recognize(int page, bool tables, bool byDataStruct, boo
     build.ctx = m_pContext;
     nsDvBuilder::fz_set_text_page_for_table(*cap->text, attrRects, p, build, false);
     FontMatcherResetStatus(m_pFontMatcher);
-    g_vecClippedText.clear();
-    g_vecBoldText.clear();
+    Engine().clippedText.clear();
+    Engine().boldText.clear();
     FontMatcherResetWordsFont(m_pFontMatcher, p);
     TextLineFilter(p, attrLines, attrRects, true);
     if (tables) ::RecognizeTableFilter(p, byDataStruct, minimumDivide);
-    g_render_dpi = 120.0f;
+    Engine().renderDpi = 120.0f;
     return owned.release();
 }
 

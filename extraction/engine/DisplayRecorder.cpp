@@ -36,7 +36,7 @@ void setColor(fz_context* ctx, sDisplayNode& n, fz_colorspace* cs, const float* 
     n.cp = cp;
 }
 
-fz_seqnum nextSeq() { return g_graphicSeqNum++; }
+fz_seqnum nextSeq() { return Engine().graphicSeqNum++; }
 
 void rec_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eo, fz_matrix ctm, fz_colorspace* cs,
                    const float* color, float alpha, fz_color_params cp) {
@@ -317,17 +317,17 @@ namespace {
 }  // namespace
 
 void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matrix top) {
-    g_cmdSeqNum = 0;
-    g_ignoreNext = 0;
+    Engine().cmdSeqNum = 0;
+    Engine().ignoreNext = 0;
     const size_t count = list->nodes.size();
     int tileSkipDepth = 0;  // inside a tile the target already has cached
     for (size_t i = 0; i < count; ++i) {
         const sDisplayNode& n = list->nodes[i];
-        g_cmdSeqNum = (int)(i + 1);
-        g_ignoreText = 0;
-        if (g_extractText == 1 && g_ignoreNext == 1) {
-            g_ignoreText = 1;
-            g_ignoreNext = 0;
+        Engine().cmdSeqNum = (int)(i + 1);
+        Engine().ignoreText = 0;
+        if (Engine().extractText == 1 && Engine().ignoreNext == 1) {
+            Engine().ignoreText = 1;
+            Engine().ignoreNext = 0;
         }
         if (tileSkipDepth > 0) {
             if (n.kind == emNodeBeginTile) ++tileSkipDepth;
@@ -339,8 +339,8 @@ void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matr
         switch (n.kind) {
         case emNodeFillPath:
         case emNodeStrokePath:
-            g_currGraphicSeqNum = n.seq;
-            if (g_drawTableLine != 1 && isTableLine(n.seq)) break;
+            Engine().currGraphicSeqNum = n.seq;
+            if (Engine().drawTableLine != 1 && isTableLine(n.seq)) break;
             if (n.kind == emNodeFillPath)
                 fz_fill_path(ctx, dev, n.path, n.evenOdd, ctm, n.cs, n.color, n.alpha, n.cp);
             else
@@ -354,10 +354,10 @@ void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matr
             break;
         case emNodeFillText:
             fz_fill_text(ctx, dev, n.text, ctm, n.cs, n.color, n.alpha, n.cp);
-            if (g_extractText == 1 && i + 1 < count && list->nodes[i + 1].kind == emNodeStrokeText &&
+            if (Engine().extractText == 1 && i + 1 < count && list->nodes[i + 1].kind == emNodeStrokeText &&
                 sameText(ctx, n.text, list->nodes[i + 1].text)) {
-                g_ignoreNext = 1;
-                addBoldText(g_cmdSeqNum);
+                Engine().ignoreNext = 1;
+                addBoldText(Engine().cmdSeqNum);
             }
             break;
         case emNodeStrokeText:
@@ -370,15 +370,15 @@ void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matr
             fz_clip_stroke_text(ctx, dev, n.text, n.stroke, ctm, rect);
             break;
         case emNodeIgnoreText:
-            g_ignoreText = 1;
+            Engine().ignoreText = 1;
             fz_ignore_text(ctx, dev, n.text, ctm);
             break;
         case emNodeFillShade:
-            g_currGraphicSeqNum = n.seq;
+            Engine().currGraphicSeqNum = n.seq;
             fz_fill_shade(ctx, dev, n.shade, ctm, n.alpha, n.cp);
             break;
         case emNodeFillImage:
-            g_currGraphicSeqNum = n.seq;
+            Engine().currGraphicSeqNum = n.seq;
             FillImageOrSkip(ctx, dev, n, ctm);
             break;
         case emNodeFillImageMask:
@@ -408,7 +408,7 @@ void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matr
             break;
         }
         case emNodeEndTile:
-            g_currGraphicSeqNum = n.seq;
+            Engine().currGraphicSeqNum = n.seq;
             fz_end_tile(ctx, dev);
             break;
         case emNodeRenderFlags:

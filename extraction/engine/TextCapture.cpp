@@ -54,7 +54,7 @@ void closeSpan(sTextState* st) {
     if (st->span.chars.empty()) return;
     st->line.bbox = unionRect(st->line.bbox, st->span.bbox);
     if (spanHasNonSpace(st->span)) {
-        st->span.seq = g_currTextSeqNum++;
+        st->span.seq = Engine().currTextSeqNum++;
     } else {
         st->span.seq = -1;
         st->span.cmd = -1;
@@ -107,8 +107,8 @@ void addOneChar(sTextState* st, sTextStyle* style, int c, fz_rect box, int index
     ch.index = index;
     st->span.chars.push_back(ch);
     st->span.bbox = unionRect(st->span.bbox, box);
-    st->span.cmd = g_cmdSeqNum;
-    st->span.ignore = g_ignoreText;
+    st->span.cmd = Engine().cmdSeqNum;
+    st->span.ignore = Engine().ignoreText;
     st->lastChar = c;
 }
 
@@ -207,7 +207,7 @@ void fontMetrics(fz_context* ctx, const sTextState* st, fz_font* font, float* as
 
 void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, const double* rgb, bool setMatrix) {
     sTextState* st = T(dev);
-    g_charSeqNum = 0;
+    Engine().charSeqNum = 0;
     int index = 0;
     for (const fz_text_span* span = text->head; span; span = span->next) {
         fz_matrix tm0 = span->trm;
@@ -252,7 +252,7 @@ void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm
                 } else if (dist > 0.2f * size && dist > 0 && std::fabs((dx * dir.x + dy * dir.y) / dist) > 0.95f &&
                            st->lastChar != 32) {
                     fz_rect sp = fz_transform_rect(fz_make_rect(-0.2f, 0, 0, 1), trm);
-                    g_charSeqNum = index;
+                    Engine().charSeqNum = index;
                     addChar(st, style, 32, sp, index);
                 }
             }
@@ -269,7 +269,7 @@ void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm
                     part.x0 = box.x0 + w * j;
                     part.x1 = part.x0 + w;
                 }
-                g_charSeqNum = index + j;
+                Engine().charSeqNum = index + j;
                 addChar(st, style, gi.ucs, part, index + j);
             }
             fz_point advv = span->wmode ? fz_make_point(0, -adv) : fz_make_point(adv, 0);
@@ -342,7 +342,7 @@ fz_device* NewTextCaptureDevice(fz_context* ctx, CTextCapturePage* page, const s
     d->st = new sTextState();
     d->st->page = page;
     d->st->fonts = fonts;
-    g_currTextSeqNum = 0;
+    Engine().currTextSeqNum = 0;
     d->super.close_device = txt_close;
     d->super.drop_device = txt_drop;
     d->super.fill_text = txt_fill_text;

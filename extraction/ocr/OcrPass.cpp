@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include <leptonica/allheaders.h>
 #include <tesseract/ocrclass.h>
@@ -170,6 +171,11 @@ void COcrPageBuilder::closeLine() {
 
 CTessBaseAPI* CTessBaseAPI::m_pTessBaseAPI = nullptr;
 
+std::mutex& OcrEngineMutex() {
+    static std::mutex shared;
+    return shared;
+}
+
 CTessBaseAPI* CTessBaseAPI::getInstance() {
     if (!m_pTessBaseAPI) m_pTessBaseAPI = new CTessBaseAPI();
     return m_pTessBaseAPI;
@@ -183,6 +189,7 @@ void CTessBaseAPI::EndInstance() {
 }
 
 void CTessBaseAPI::ReleaseInstance() {
+    std::lock_guard<std::mutex> engine(OcrEngineMutex());
     delete m_pTessBaseAPI;
     m_pTessBaseAPI = nullptr;
 }
@@ -359,6 +366,9 @@ bool IsValidLanguageCode(const std::string& code) {
 }
 
 bool ProcessOCRImage(CTextPage* page, const sOcrRequest& request) {
+    // The recognition engine is one per process: two extractors recognising
+    // at the same time take turns on it (their page reads do not).
+    std::lock_guard<std::mutex> engine(OcrEngineMutex());
     const std::string path = ToUtf8(page->m_strImagePath);
     CTessBaseAPI* api = CTessBaseAPI::getInstance();
     CTessBaseAPI::EndInstance();

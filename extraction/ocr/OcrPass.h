@@ -3,6 +3,7 @@
 // 288-dpi raster divided by 4.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,10 @@ private:
     int m_iWordNum = 0;
     bool m_bInitialised = false;
 };
+
+// Held while the process's one recognition engine works (ProcessOCRImage,
+// ReleaseInstance): the one thing two extractors share.
+std::mutex& OcrEngineMutex();
 
 // Everything the extractor hands the pass for one page.
 struct sOcrRequest {
