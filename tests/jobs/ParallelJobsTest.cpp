@@ -84,8 +84,9 @@ ConvertTargetObj MakeJob(const JobSpec& spec, const fs::path& folder, unsigned i
     return job;
 }
 
-// Runs the jobs one after another on one runner; their outputs by name.
-std::map<std::string, std::string> RunOnOneRunner(const std::vector<const JobSpec*>& specs, const fs::path& folder) {
+// Runs the jobs one after another on one runner; the reasons of the jobs
+// that failed (empty when all were done).
+std::string RunOnOneRunner(const std::vector<const JobSpec*>& specs, const fs::path& folder) {
     fs::create_directories(folder);
     jobtest::RecordingListener listener;
     ConvertModule module;
@@ -93,11 +94,19 @@ std::map<std::string, std::string> RunOnOneRunner(const std::vector<const JobSpe
     std::vector<ConvertTargetObj> jobs;
     for (size_t i = 0; i < specs.size(); ++i) jobs.push_back(MakeJob(*specs[i], folder, unsigned(i + 1)));
     module.pushTargets(jobs);
-    std::map<std::string, std::string> out;
-    if (!listener.waitForResults(specs.size())) return out;
+    if (!listener.waitForResults(specs.size())) return "no result";
     module.shutdown();
+    std::string failures;
     for (const auto& result : listener.results())
-        if (result.type != ConvertModule::emConvertSucceed) out["failure"] += result.reason + ";";
+        if (result.type != ConvertModule::emConvertSucceed) failures += result.reason + ";";
+    return failures;
+}
+
+// The outputs of the jobs by name. Read on the test's thread once the
+// runners are done: the zip reader asks glibc for the local time, whose
+// set-up ThreadSanitizer cannot see locked.
+std::map<std::string, std::string> Outputs(const std::vector<const JobSpec*>& specs, const fs::path& folder) {
+    std::map<std::string, std::string> out;
     for (const JobSpec* spec : specs)
         out[spec->name] = Content(folder / (std::string(spec->name) + dvjobs::OutputExtension(spec->type)));
     return out;
@@ -109,10 +118,10 @@ TEST(ParallelJobs, SameBytesAloneAfterAnotherAndBesideAnother) {
     dvtest::ScratchDir dir;
     std::map<std::string, std::string> alone;
     for (const JobSpec& spec : kJobs) {
-        auto one = RunOnOneRunner({&spec}, dir / (std::string("alone-") + spec.name));
-        ASSERT_EQ(one.count("failure"), 0u) << one["failure"];
-        ASSERT_NE(one[spec.name], "missing") << spec.name;
-        alone[spec.name] = one[spec.name];
+        const fs::path folder = dir / (std::string("alone-") + spec.name);
+        ASSERT_EQ(RunOnOneRunner({&spec}, folder), "");
+        alone[spec.name] = Outputs({&spec}, folder)[spec.name];
+        ASSERT_NE(alone[spec.name], "missing") << spec.name;
     }
     ASSERT_NE(alone["banners"].find("Page 2"), std::string::npos);
 
@@ -121,17 +130,21 @@ TEST(ParallelJobs, SameBytesAloneAfterAnotherAndBesideAnother) {
     for (const JobSpec& spec : kJobs) forward.push_back(&spec);
     backward.assign(forward.rbegin(), forward.rend());
     for (const auto* order : {&forward, &backward}) {
-        auto got = RunOnOneRunner(*order, dir / (order == &forward ? "forward" : "backward"));
-        EXPECT_EQ(got.count("failure"), 0u) << got["failure"];
+        const fs::path folder = dir / (order == &forward ? "forward" : "backward");
+        EXPECT_EQ(RunOnOneRunner(*order, folder), "");
+        auto got = Outputs(*order, folder);
         for (const JobSpec& spec : kJobs) EXPECT_EQ(got[spec.name], alone[spec.name]) << spec.name;
     }
 
     // Two runners at the same time, each with jobs of other options.
-    std::map<std::string, std::string> first, second;
-    std::thread other([&] { second = RunOnOneRunner({&kJobs[1], &kJobs[3]}, dir / "runner2"); });
-    first = RunOnOneRunner({&kJobs[0], &kJobs[2]}, dir / "runner1");
+    const std::vector<const JobSpec*> firstJobs{&kJobs[0], &kJobs[2]}, secondJobs{&kJobs[1], &kJobs[3]};
+    std::string secondFailures;
+    std::thread other([&] { secondFailures = RunOnOneRunner(secondJobs, dir / "runner2"); });
+    const std::string firstFailures = RunOnOneRunner(firstJobs, dir / "runner1");
     other.join();
-    EXPECT_EQ(first.count("failure") + second.count("failure"), 0u) << first["failure"] << second["failure"];
+    EXPECT_EQ(firstFailures + secondFailures, "");
+    auto first = Outputs(firstJobs, dir / "runner1");
+    auto second = Outputs(secondJobs, dir / "runner2");
     EXPECT_EQ(first["banners"], alone["banners"]);
     EXPECT_EQ(first["borders"], alone["borders"]);
     EXPECT_EQ(second["word"], alone["word"]);
