@@ -31,6 +31,18 @@ using nsPDFData::CTextPage;
 
 namespace {
 
+// A page read captures at this resolution: crops of pictures come from it.
+constexpr float kReadDpi = 120.0f;
+// The area editor's recognition needs no pictures: one pixel per point.
+constexpr float kRecognitionDpi = 72.0f;
+// OCR rasters are made at four times 72 dpi, the resolution the recogniser
+// reads small print well at; their pixels are turned back into points.
+constexpr int kOcrRasterDpi = 288;
+constexpr int kOcrPixelsPerPoint = kOcrRasterDpi / 72;
+// A table rule covering a picture by less than this (points, each way) does
+// not make the page be drawn again without its rules.
+constexpr float kRuleOverPictureMin = 0.5f;
+
 CImage* rasterOf(fz_context* ctx, fz_pixmap* pix) {
     if (!pix) return nullptr;
     return MakeRgbRaster(fz_pixmap_samples(ctx, pix), fz_pixmap_width(ctx, pix), fz_pixmap_height(ctx, pix),
@@ -41,7 +53,7 @@ CImage* rasterOf(fz_context* ctx, fz_pixmap* pix) {
 
 nsPDFData::CTextPage* CMuInterface::Read(int page, bool detectTables, bool tableByDataStruct, bool tableMinimumDivide) {
     CEnginePass pass(m_engineState);
-    Engine().renderDpi = 120.0f;
+    Engine().renderDpi = kReadDpi;
     Engine().drawText = 0;
     if (m_pTextPage) {
         if (m_bCanReleasePage)
@@ -92,9 +104,9 @@ bool CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) {
     m_pImageOutputDev->SetPageImageRotation(m_iPageImageRotation);
     m_pImageOutputDev->SetTempFilePath(m_strTempPath);
     int w = 0, h = 0;
-    std::wstring path = m_pImageOutputDev->Read(page, 288, m_pContext, m_pDocument, w, h, p);
+    std::wstring path = m_pImageOutputDev->Read(page, kOcrRasterDpi, m_pContext, m_pDocument, w, h, p);
     p->m_strImagePath = path;
-    p->m_layout = nsPDFData::CLayout(0, 0, (float)(w / 4), (float)(h / 4));
+    p->m_layout = nsPDFData::CLayout(0, 0, (float)(w / kOcrPixelsPerPoint), (float)(h / kOcrPixelsPerPoint));
     const dvprofile::SOcrPlan& ocr = m_pProfile->ocr;
     nsDvOcr::sOcrRequest req;
     req.recognition = ocr.recognition;
@@ -273,7 +285,7 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
         for (const sTableLine& r : Engine().tableLines) {
             for (CImage* im : p->m_lstImages) {
                 nsPDFData::CLayout c = CommonRect(r.rect, im->m_layout);
-                if (c.siz.sx > 0.5f && c.siz.sy > 0.5f) redraw = true;
+                if (c.siz.sx > kRuleOverPictureMin && c.siz.sy > kRuleOverPictureMin) redraw = true;
             }
             if (redraw) break;
         }
@@ -330,7 +342,7 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
 CTextPage* CMuInterface::recognize(int page, bool tables, bool byDataStruct, bool minimumDivide) {
     if (!m_pDocument || page < 1) return nullptr;
     CEnginePass pass(m_engineState);
-    Engine().renderDpi = 72.0f;
+    Engine().renderDpi = kRecognitionDpi;
     Engine().drawText = 0;
     auto owned = std::make_unique<CTextPage>();
     CTextPage* p = owned.get();
@@ -343,7 +355,7 @@ CTextPage* CMuInterface::recognize(int page, bool tables, bool byDataStruct, boo
     int rc = CapturePage(m_pContext, m_pDocument, page - 1, false, m_pDocFontState, cap);
     if (rc != emCaptureOk) {
         if (rc == emCaptureCannotLoad) std::fprintf(stderr, "cannot load page %d\n", page);
-        Engine().renderDpi = 120.0f;
+        Engine().renderDpi = kReadDpi;
         return nullptr;
     }
     p->m_layout = nsPDFData::CLayout(0, 0, cap->bounds.x1, cap->bounds.y1);
@@ -366,7 +378,7 @@ CTextPage* CMuInterface::recognize(int page, bool tables, bool byDataStruct, boo
     FontMatcherResetWordsFont(m_pFontMatcher, p);
     TextLineFilter(p, attrLines, attrRects, true);
     if (tables) ::RecognizeTableFilter(p, byDataStruct, minimumDivide);
-    Engine().renderDpi = 120.0f;
+    Engine().renderDpi = kReadDpi;
     return owned.release();
 }
 
