@@ -8,6 +8,8 @@
 #include "app/cli/ConvertCommand.h"
 #include "app/cli/DumpCommand.h"
 
+// The build defines DV_HAVE_MAIN_WINDOW when the main window is linked in
+// (app/CMakeLists.txt).
 #ifdef DV_HAVE_MAIN_WINDOW
 #include "app/gui/MainWindowEntry.h"
 #endif

@@ -21,6 +21,13 @@ endfunction()
 # registered with CTest under the label "unit". The test support library
 # sets DOCUVANE_RESOURCES, DV_FIXTURES and DV_BIN inside the process when they
 # are unset, so the tests run the same from ctest, by hand or in a debugger.
+#
+# Tests that take long by their nature (OCR, LibreOffice and other readers,
+# sweeps over the real-world layouts) carry the label "slow" instead of
+# "unit", so `ctest -L unit` stays quick; CI runs every label. A test is slow
+# when its name matches DV_SLOW_TESTS (GoogleTest filter patterns).
+set(DV_SLOW_TESTS "OcrEngine.*:layout_corpus.*:*LibreOffice*:*Readers*:*Epubcheck*:*Etonyek*"
+    CACHE STRING "GoogleTest filter of the tests labelled slow")
 function(dv_test name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -29,10 +36,15 @@ function(dv_test name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} dv_testsupport GTest::gtest GTest::gtest_main GTest::gmock)
-  set(labels unit ${ARG_LABELS})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
-    PROPERTIES LABELS "${labels}"
+    TEST_FILTER "-${DV_SLOW_TESTS}"
+    PROPERTIES LABELS "unit;${ARG_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
+    TEST_FILTER "${DV_SLOW_TESTS}"
+    PROPERTIES LABELS "slow;${ARG_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Common/StringHelper.h"
+#include "extraction/MuInterface/OpenResult.h"
 #include "jobs/JobPlatform.h"
 #include "jobs/NoTextTest.h"
 #include "jobs/OutputNaming.h"
@@ -16,35 +17,21 @@ namespace {
 
 // Why Open refused the file, for the result line.
 std::string OpenFailureReason(long code, const ConvertTargetObj& job) {
-    switch (code) {
-    case -4:
-        if (job.m_userPassword.empty() && job.m_ownerPassword.empty())
-            return "the file is protected by a password and none was given";
-        return "the password is wrong";
-    case -1:
-        return "the PDF engine could not start";
-    default:
-        return "the file could not be opened as a PDF (damaged, or not a PDF)";
-    }
+    const bool given = !job.m_userPassword.empty() || !job.m_ownerPassword.empty();
+    return dvopen::OpenResultMessage(dvopen::OpenResultOf(code, given));
 }
 
 // Table detection flag handed to every page read.
-bool DetectTablesFlag(const ConvertTargetObj& job) {
-    if (job.m_destType == kTypeXlsx || job.m_destType == kTypeCsv)
-        return job.m_excelOption.m_detectMethod == 1;
-    if (job.m_destType == kTypeEpub) return job.m_epubOption.m_bTableToImage;
-    return true;
-}
-
-// The types for which a file whose pages show no text is listed as scanned.
-bool IsNoTextType(int type) {
-    switch (type) {
-    case kTypeDocx: case kTypePptx: case kTypeXlsx: case kTypeCsv: case kTypeTxt:
-    case kTypeHtml: case kTypeRtf: case kTypeDoc:
-        return true;
-    default:
-        return false;
+bool DetectTablesFlag(const dvprofile::SOutputProfile& profile, const ConvertTargetObj& job) {
+    switch (profile.tableDetection) {
+    case dvprofile::ETableDetection::WhenSheetByBorders:
+        return job.m_excelOption.m_detectMethod == nsPDFData::kSheetModeByBorders;
+    case dvprofile::ETableDetection::WhenTablesAsPictures:
+        return job.m_epubOption.m_bTableToImage;
+    case dvprofile::ETableDetection::Always:
+        break;
     }
+    return true;
 }
 
 }  // namespace
@@ -57,7 +44,10 @@ ConvertModule::ConvertModule(std::unique_ptr<IPageExtractor> extractor, std::uni
       m_writers(writers ? std::move(writers) : MakeWriterTable()),
       m_imageSaver(imageSaver ? std::move(imageSaver) : MakePageImageSaver()) {}
 
-ConvertModule::~ConvertModule() { shutdown(); }
+ConvertModule::~ConvertModule() {
+    shutdown();
+    RemoveRunnerTempFolder(m_strTempFolder);
+}
 
 void ConvertModule::initModule(const std::wstring& resourcePath, IConvertDelegate* delegate,
                                IConvertListener* listener) {
@@ -65,6 +55,7 @@ void ConvertModule::initModule(const std::wstring& resourcePath, IConvertDelegat
     m_pDelegate = delegate ? delegate : &m_nullDelegate;
     m_pListener = listener;
     m_strResourcePath = resourcePath;
+    if (m_strTempFolder.empty()) m_strTempFolder = MakeRunnerTempFolder();
     if (!m_strResourcePath.empty() && m_strResourcePath.back() != L'/') m_strResourcePath += L'/';
     m_muInterface->SetDataPath(m_strResourcePath);
     m_muInterface->SetGetStringWidthFunc(JobWidthCallback());
@@ -199,6 +190,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     JobOutcome out;
     const int n = int(job.m_vecPages.size());
     const int type = job.m_destType;
+    const dvprofile::SOutputProfile& profile = dvprofile::ProfileOf(type);
     const std::string destFile = ToUtf8(job.m_destFile);
 
     auto fail = [&](std::string reason) {
@@ -207,12 +199,29 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         return out;
     };
 
-    if (type < kTypeDocx || type > kTypeKeynote) return fail("unknown output type " + std::to_string(type));
+    if (!dvprofile::IsOutputType(type)) return fail("unknown output type " + std::to_string(type));
     if (n == 0) return fail("no pages are selected");
     if (job.m_destFile.empty()) return fail("no output path");
 
+    SJobOptions options;
+    options.wordOption = nsPDFData::EWordOption(job.m_wordOption);
+    options.ocr = job.m_bUseOCR;
+    options.pageBanners = job.m_bShowPageNumber;
+    options.slideLineHeights = profile.slideLineHeights;
+    options.sheet = job.m_excelOption;
+    const GetStringWidthFunc widthFunc = JobWidthCallback(options);
+    // The process-wide PowerPoint flag is held for the job's length for
+    // whoever outside the jobs looks at it; nothing of this job reads it
+    // (the job's callback carries the mode).
+    struct PowerPointFlag {
+        bool held;
+        explicit PowerPointFlag(bool on) : held(on) { if (held) SetPowerPointJobRunning(true); }
+        ~PowerPointFlag() { if (held) SetPowerPointJobRunning(false); }
+    } powerPointFlag(profile.slideLineHeights);
+
     // 1. The extractor's settings, then open the PDF.
     IPageExtractor& mu = *m_muInterface;
+    mu.SetGetStringWidthFunc(widthFunc);
     mu.setType(type, job.m_wordOption);
     mu.setUseOCR(job.m_bUseOCR);
     if (job.m_bUseOCR) mu.setOCRLanguage(job.m_ocrLanguage);
@@ -229,19 +238,20 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
                         std::to_string(pageCount) + (pageCount == 1 ? " page)" : " pages)"));
         }
     }
-    if (type == kTypeEpub) mu.setNeedImage(job.m_epubOption.m_bNeedImage);
-    mu.setTableToImage(type == kTypeEpub ? job.m_epubOption.m_bTableToImage : false);
-    const std::wstring temp = JobTempFolder();
+    if (profile.extractor.bookPictures) mu.setNeedImage(job.m_epubOption.m_bNeedImage);
+    mu.setTableToImage(profile.extractor.tablesAsPictures ? job.m_epubOption.m_bTableToImage : false);
+    // The runner's own folder; the shared one only when it could not be made.
+    const std::wstring temp = m_strTempFolder.empty() ? JobTempFolder() : m_strTempFolder;
 
     // 2. The writer of the job. Image output needs none: the pages' rasters
     // are the output.
     IJobWriter* writer = nullptr;
-    if (type != kTypeImage) {
+    if (!profile.pageImages) {
         std::string why;
         writer = m_writers->writerFor(job, why);
         if (!writer) {
             mu.Close();
-            return fail(why.empty() ? "no writer for " + getOutputFormat(type) + " output" : why);
+            return fail(why.empty() ? std::string("no writer for ") + profile.name + " output" : why);
         }
     } else if (PageImageName(job.m_imageOption.m_imageFormat, 1).empty()) {
         mu.Close();
@@ -269,18 +279,19 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     };
 
     WriterSetup setup;
+    setup.options = options;
     setup.pageCount = n;
     setup.resourcePath = m_strResourcePath;
     setup.tempPath = temp;
-    setup.widthFunc = JobWidthCallback();
+    setup.widthFunc = widthFunc;
     setup.extractor = &mu;
     if (writer && !writer->init(job, setup)) {
         std::string why = writer->error();
-        return abandon(false, why.empty() ? "the " + getOutputFormat(type) + " writer could not start" : why);
+        return abandon(false, why.empty() ? std::string("the ") + profile.name + " writer could not start" : why);
     }
 
-    bool noTextCandidate = !job.m_bUseOCR && IsNoTextType(type);
-    const bool detect = DetectTablesFlag(job);
+    bool noTextCandidate = !job.m_bUseOCR && profile.noTextCase;
+    const bool detect = DetectTablesFlag(profile, job);
     const int fileArg = int(job.m_fileIndex) - 1;
 
     // 3. The pages, in the order given.
@@ -289,7 +300,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         mu.ClearGrids();
         nsPDFData::CTextPage* page = nullptr;
         if (job.m_bUseOCR) {
-            mu.setCanReleasePage(!(type == kTypeXlsx || type == kTypeCsv || type == kTypeNumbers));
+            mu.setCanReleasePage(!profile.keepPagesWithOcr);
             for (auto& grid : m_pDelegate->getGrids(fileArg, p)) {
                 if (!grid) continue;
                 mu.AddGrid(grid.get());
@@ -303,9 +314,8 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
                 return abandon(false, "page " + std::to_string(p) + " could not be recognised (OCR failed; is the '" +
                                           job.m_ocrLanguage + "' language data installed?)");
         } else {
-            mu.setCanReleasePage(!(type == kTypeXlsx || type == kTypeCsv));
-            if (type == kTypeImage || type == kTypePages || type == kTypeNumbers || type == kTypeKeynote)
-                mu.SetTempFilePath(temp);
+            mu.setCanReleasePage(!profile.keepPages);
+            if (profile.extractor.pageFilesInTemp) mu.SetTempFilePath(temp);
             bool autoDetect = job.m_bAutoDetectTable && m_pDelegate->autoDetectTable(fileArg, p);
             mu.setCustomizedTable(!autoDetect);
             for (auto& grid : m_pDelegate->getGrids(fileArg, p)) {
@@ -323,7 +333,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         fileConvertedInfo(job.m_srcFile, emConvertProgress, float(2 * k - 1) / float(2 * n), job.m_fileIndex);
         if (cancelRequested()) return abandon(true, {});
 
-        if (type == kTypeImage) {
+        if (profile.pageImages) {
             std::string outPath = destFile + PageImageName(job.m_imageOption.m_imageFormat, k);
             std::string why;
             if (page->m_strImagePath.empty())
@@ -352,7 +362,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     // A text job of a document without text ends done, with no file and the
     // document on the no-text list; every other job must leave its output.
     const bool nothingToWrite = writer && writer->wroteNothing() && noTextCandidate;
-    if (!nothingToWrite && !guard.Present(job.m_destType == kTypeImage || job.m_destType == kTypeCsv))
+    if (!nothingToWrite && !guard.Present(profile.outputIsFolder))
         return abandon(false, "cannot write " + destFile);
     if (cancelRequested()) return abandon(true, {});
 

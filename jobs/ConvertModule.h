@@ -84,6 +84,7 @@ private:
     std::condition_variable m_wakeCond;
     std::vector<TargetObj> m_vecTargets;
     std::wstring m_strResourcePath;
+    std::wstring m_strTempFolder;  // this runner's folder in the private temporary folder
     bool m_bCancelConvert = false;
     bool m_bBusy = false;
     bool m_bStop = false;

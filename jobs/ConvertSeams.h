@@ -84,8 +84,20 @@ public:
     virtual void Close() = 0;
 };
 
+// The choices of one job, made once from the job and its type's row when it
+// starts. The writers and the extractor take them at init and hold them, so
+// no job reads another job's choices through a process-wide switch.
+struct SJobOptions {
+    nsPDFData::EWordOption wordOption = nsPDFData::emFlowLayout;
+    bool ocr = false;               // the pages come from recognition
+    bool pageBanners = false;       // plain text: a banner line before each page
+    bool slideLineHeights = false;  // measuring: lines 1.2 x the size high (PowerPoint)
+    nsPDFData::ExcelConvertOption sheet;
+};
+
 // What a writer gets at init besides the job.
 struct WriterSetup {
+    SJobOptions options;
     int pageCount = 0;
     std::wstring resourcePath;   // ends in "/"
     std::wstring tempPath;       // ends in "/"

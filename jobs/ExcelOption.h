@@ -5,6 +5,10 @@
 
 namespace nsPDFData {
 
+// m_detectMethod's values.
+inline constexpr int kSheetModeByBorders = 1;
+inline constexpr int kSheetModeByData = 2;
+
 struct ExcelConvertOption {
     int m_detectMethod = 0;        // 1 tables from borders and marked areas, 2 from the data
     bool m_bAllInOneSheet = false;

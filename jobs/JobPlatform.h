@@ -4,18 +4,29 @@
 #include <string>
 
 #include "Common/BaseData/PDFData.h"
+#include "jobs/ConvertSeams.h"
 
 namespace dvjobs {
 
 // The process's private temporary folder, ending in "/".
 std::wstring JobTempFolder();
+// A fresh folder of one job runner inside the private temporary folder,
+// ending in "/"; the runner's extractor and writers lay out their fixed-name
+// files there, so two runners never share one. Empty when it cannot be made.
+std::wstring MakeRunnerTempFolder();
+// Removes a runner's folder and what is left in it.
+void RemoveRunnerTempFolder(const std::wstring& folder);
 // The application's resource folder, ending in "/".
 std::wstring JobResourceFolder();
+// The width callback outside any job (font line heights).
 GetStringWidthFunc JobWidthCallback();
+// The width callback of a job: the line-height rule of its own mode.
+GetStringWidthFunc JobWidthCallback(const SJobOptions& options);
 GetFontCanTakeStringFunc JobCoverageCallback();
 // Makes the shared text-measuring object now, on the calling thread.
 void PrepareTextMetrics();
-// The flag the width callback reads while a PowerPoint job runs.
+// The process-wide PowerPoint flag, held while a PowerPoint job runs; the
+// job's own measuring takes its mode from the job, not from the flag.
 void SetPowerPointJobRunning(bool running);
 
 }  // namespace dvjobs

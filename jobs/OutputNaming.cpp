@@ -15,30 +15,11 @@ bool IsOcrLanguage(const std::string& code) {
     return false;
 }
 
-std::string getOutputFormat(int type) {
-    static const char* const names[] = {"docx", "pptx", "xlsx", "csv", "txt", "epub", "html",
-                                        "image", "rtf", "doc", "pages", "numbers", "keynote"};
-    if (type < 1 || type > 13) return {};
-    return names[type - 1];
-}
+std::string getOutputFormat(int type) { return dvprofile::ProfileOf(type).name; }
 
-std::string OutputExtension(int type) {
-    switch (type) {
-    case kTypeDocx: return ".docx";
-    case kTypePptx: return ".pptx";
-    case kTypeXlsx: return ".xlsx";
-    case kTypeTxt: return ".txt";
-    case kTypeEpub: return ".epub";
-    case kTypeRtf: return ".rtf";
-    case kTypeDoc: return ".doc";
-    case kTypePages: return ".pages";
-    case kTypeNumbers: return ".numbers";
-    case kTypeKeynote: return ".key";
-    default: return {};
-    }
-}
+std::string OutputExtension(int type) { return dvprofile::ProfileOf(type).extension; }
 
-bool OutputIsFolder(int type) { return type == kTypeCsv || type == kTypeImage; }
+bool OutputIsFolder(int type) { return dvprofile::ProfileOf(type).outputIsFolder; }
 
 std::string PageImageName(int imageFormat, int k) {
     const char* ext = nullptr;

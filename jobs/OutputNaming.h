@@ -5,14 +5,27 @@
 #include <functional>
 #include <string>
 
+#include "extraction/profile/OutputProfile.h"
+
 namespace dvjobs {
 
-// Output type numbers (the shared file-type values).
-enum EOutputType {
-    kTypeDocx = 1, kTypePptx = 2, kTypeXlsx = 3, kTypeCsv = 4, kTypeTxt = 5,
-    kTypeEpub = 6, kTypeHtml = 7, kTypeImage = 8, kTypeRtf = 9, kTypeDoc = 10,
-    kTypePages = 11, kTypeNumbers = 12, kTypeKeynote = 13
-};
+// The output types: the one enum of the shared file-type values, under the
+// names the window and the command line have always used. What a type
+// means is in its profile row (extraction/profile/OutputProfile.h).
+using EOutputType = dvprofile::EOutputType;
+inline constexpr EOutputType kTypeDocx = nsPDFData::emDocx;
+inline constexpr EOutputType kTypePptx = nsPDFData::emPptx;
+inline constexpr EOutputType kTypeXlsx = nsPDFData::emXlsx;
+inline constexpr EOutputType kTypeCsv = nsPDFData::emCsv;
+inline constexpr EOutputType kTypeTxt = nsPDFData::emTxt;
+inline constexpr EOutputType kTypeEpub = nsPDFData::emEpub;
+inline constexpr EOutputType kTypeHtml = nsPDFData::emHtml;
+inline constexpr EOutputType kTypeImage = nsPDFData::emImage;
+inline constexpr EOutputType kTypeRtf = nsPDFData::emRtf;
+inline constexpr EOutputType kTypeDoc = nsPDFData::emDoc;
+inline constexpr EOutputType kTypePages = nsPDFData::emPages;
+inline constexpr EOutputType kTypeNumbers = nsPDFData::emNumbers;
+inline constexpr EOutputType kTypeKeynote = nsPDFData::emKeynote;
 
 // Image formats of image output.
 enum EImageFormat { kImagePng = 1, kImageJpeg = 2, kImageGif = 3, kImageBmp = 4, kImageTiff = 5 };

@@ -36,40 +36,10 @@ private:
 }  // namespace
 
 WriterKind KindOf(const ConvertTargetObj& job) {
-    switch (job.m_destType) {
-    case kTypeDocx: return job.m_bUseOCR ? WriterKind::DocxOld : WriterKind::Docx;
-    case kTypeTxt: return WriterKind::Text;
-    case kTypePptx: return WriterKind::Pptx;
-    case kTypeXlsx:
-    case kTypeCsv:
-        return job.m_excelOption.m_detectMethod == 1 ? WriterKind::SheetByBorders : WriterKind::SheetByData;
-    case kTypeEpub: return WriterKind::Epub;
-    case kTypeRtf:
-    case kTypeDoc: return job.m_bUseOCR ? WriterKind::RtfOld : WriterKind::Rtf;
-    case kTypePages: return job.m_bUseOCR ? WriterKind::PagesOld : WriterKind::Pages;
-    case kTypeNumbers: return WriterKind::Numbers;
-    case kTypeKeynote: return WriterKind::Keynote;
-    default: return WriterKind::None;
-    }
-}
-
-std::string WriterKindName(WriterKind kind) {
-    switch (kind) {
-    case WriterKind::Docx: return "Word (.docx)";
-    case WriterKind::DocxOld: return "Word (.docx) for OCR pages";
-    case WriterKind::Text: return "plain text";
-    case WriterKind::Pptx: return "PowerPoint (.pptx)";
-    case WriterKind::SheetByBorders: return "spreadsheet (tables from borders)";
-    case WriterKind::SheetByData: return "spreadsheet (based on data)";
-    case WriterKind::Epub: return "EPUB";
-    case WriterKind::Rtf: return "RTF";
-    case WriterKind::RtfOld: return "RTF for OCR pages";
-    case WriterKind::Pages: return "Pages";
-    case WriterKind::PagesOld: return "Pages for OCR pages";
-    case WriterKind::Numbers: return "Numbers";
-    case WriterKind::Keynote: return "Keynote";
-    default: return "unknown";
-    }
+    dvprofile::SWriterChoice choice;
+    choice.ocr = job.m_bUseOCR;
+    choice.sheetByBorders = job.m_excelOption.m_detectMethod == nsPDFData::kSheetModeByBorders;
+    return dvprofile::WriterOf(dvprofile::ProfileOf(job.m_destType), choice);
 }
 
 std::unique_ptr<IWriterTable> MakeWriterTable() { return std::make_unique<CWriterTable>(); }

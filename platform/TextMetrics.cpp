@@ -384,6 +384,22 @@ bool PDFCreator::resolvedFontFile(const std::string& fontName, bool bold, bool i
 
 bool GetWidthOfString(const std::wstring& text, const std::wstring& fontName, float size, bool bold,
                       bool italic, float& width, float& height) {
+    return MeasureString(text, fontName, size, bold, italic, width, height,
+                         g_bConvertPpt.load() ? ELineHeights::Slides : ELineHeights::FontMetrics);
+}
+
+bool GetWidthOfStringFontHeights(const std::wstring& text, const std::wstring& fontName, float size, bool bold,
+                                 bool italic, float& width, float& height) {
+    return MeasureString(text, fontName, size, bold, italic, width, height, ELineHeights::FontMetrics);
+}
+
+bool GetWidthOfStringSlideHeights(const std::wstring& text, const std::wstring& fontName, float size, bool bold,
+                                  bool italic, float& width, float& height) {
+    return MeasureString(text, fontName, size, bold, italic, width, height, ELineHeights::Slides);
+}
+
+bool MeasureString(const std::wstring& text, const std::wstring& fontName, float size, bool bold, bool italic,
+                   float& width, float& height, ELineHeights heights) {
     width = 0.0f;
     height = 0.0f;
 
@@ -413,7 +429,9 @@ bool GetWidthOfString(const std::wstring& text, const std::wstring& fontName, fl
     if (!(w >= 0.1) || !(h >= 0.1) || !std::isfinite(w) || !std::isfinite(h)) return false;
 
     width = static_cast<float>(w);
-    height = g_bConvertPpt.load() ? 1.2f * size : static_cast<float>(h);
+    // Slides space their lines at 1.2 x the size, whatever the font says.
+    constexpr float kSlideLineHeight = 1.2f;
+    height = heights == ELineHeights::Slides ? kSlideLineHeight * size : static_cast<float>(h);
     if (!std::isfinite(width) || !std::isfinite(height)) {
         width = height = 0.0f;
         return false;

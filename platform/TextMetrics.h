@@ -24,6 +24,17 @@ extern std::atomic<bool> g_bConvertPpt;
 bool GetWidthOfString(const std::wstring& text, const std::wstring& fontName, float size, bool bold,
                       bool italic, float& width, float& height);
 
+// The width callback with the line-height rule fixed by the caller instead
+// of g_bConvertPpt: the job runner hands each job the one of its mode, so a
+// job never measures by another job's flag.
+enum class ELineHeights { FontMetrics, Slides };
+bool MeasureString(const std::wstring& text, const std::wstring& fontName, float size, bool bold, bool italic,
+                   float& width, float& height, ELineHeights heights);
+bool GetWidthOfStringFontHeights(const std::wstring& text, const std::wstring& fontName, float size, bool bold,
+                                 bool italic, float& width, float& height);
+bool GetWidthOfStringSlideHeights(const std::wstring& text, const std::wstring& fontName, float size, bool bold,
+                                  bool italic, float& width, float& height);
+
 // The coverage callback: the number of the text's characters, counted in
 // UTF-16 code units, that the named font has a real glyph for; 0 when the
 // font cannot be made.

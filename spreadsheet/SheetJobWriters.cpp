@@ -9,54 +9,57 @@ namespace nsSheetJobs {
 
 namespace {
 
-// The job's settings in the writers' own types.
-inline nsPDFData::EFileType FileType(int type) { return nsPDFData::EFileType(type); }
-inline nsPDFData::EWordOption WordOption(const ConvertTargetObj& job) { return nsPDFData::EWordOption(job.m_wordOption); }
-
 // Spreadsheets arranged from the text positions (".xlsx" and CSV).
 class CXlsxDataAdapter : public dvjobs::IJobWriter {
 public:
     bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& s) override {
-        std::wstring out = job.m_destFile, res = s.resourcePath;
-        return dvjobs::CallOk([&] {
-            return m_writer.letsInitialConvert(s.pageCount, FileType(job.m_destType), job.m_excelOption, out, res,
-                                               s.tempPath, s.widthFunc);
-        });
+        if (m_writer.letsInitialConvert(s.pageCount, nsPDFData::EFileType(job.m_destType), s.options.sheet,
+                                        job.m_destFile, s.resourcePath, s.tempPath, s.widthFunc))
+            return true;
+        m_error = "cannot prepare the spreadsheet's package or output folder";
+        return false;
     }
-    bool writePage(const nsPDFData::CTextPage& page, int k) override {
-        return dvjobs::CallOk([&] { return m_writer.writePage(page, k); });
-    }
-    bool finish(const ConvertTargetObj& job) override {
-        return dvjobs::CallOk([&] { return m_writer.letsGenerateXlsxFile(job.m_destDir); });
-    }
+    bool writePage(const nsPDFData::CTextPage& page, int k) override { return m_writer.writePage(page, k); }
+    bool finish(const ConvertTargetObj& job) override { return m_writer.letsGenerateXlsxFile(job.m_destDir); }
+    std::string error() const override { return m_error; }
 
 private:
     XlsxGenerator::XlsxGenerator m_writer;
+    std::string m_error;
 };
 
 // Spreadsheets of the tables found from ruling lines and marked areas.
 class CXlsxBordersAdapter : public dvjobs::IJobWriter {
 public:
     bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& s) override {
-        const auto& x = job.m_excelOption;
-        return dvjobs::CallOk([&] {
-            return m_writer.InitXlsxAndCsvFileConvert(s.pageCount, s.tempPath, s.resourcePath, job.m_destFile,
-                                                      s.widthFunc, x.m_bAllInOneSheet, !x.m_bAllInOneSheet,
-                                                      x.m_bRetainAttr, !x.m_bWriteTableOnly,
-                                                      FileType(job.m_destType), true, false, 1, false);
-        });
+        const nsPDFData::ExcelConvertOption& sheet = s.options.sheet;
+        nsXlsxBorders::SBordersJobOptions options;
+        options.pageCount = s.pageCount;
+        options.tempFolder = s.tempPath;
+        options.resourceFolder = s.resourcePath;
+        options.outputPath = job.m_destFile;
+        options.widthFunc = s.widthFunc;
+        options.fileType = nsPDFData::EFileType(job.m_destType);
+        options.allInOneSheet = sheet.m_bAllInOneSheet;
+        options.sheetPerPage = !sheet.m_bAllInOneSheet;
+        options.retainAttr = sheet.m_bRetainAttr;
+        options.writeText = !sheet.m_bWriteTableOnly;
+        if (m_writer.Init(options)) return true;
+        m_error = "cannot prepare the spreadsheet's output folder";
+        return false;
     }
-    bool writePage(const nsPDFData::CTextPage& page, int k) override {
-        return dvjobs::CallOk([&] { return m_writer.WritePage(page, k); });
-    }
+    bool writePage(const nsPDFData::CTextPage& page, int k) override { return m_writer.WritePage(page, k); }
     bool finish(const ConvertTargetObj& job) override {
-        bool ok = dvjobs::CallOk([&] { return m_writer.WriteFile(job.m_destDir); });
+        bool ok = m_writer.WriteFile(job.m_destDir);
         m_writer.Close();
         return ok;
     }
+    void abandon() override { m_writer.Close(); }
+    std::string error() const override { return m_error; }
 
 private:
     nsXlsxBorders::CXlsxAndCsvFileConvert m_writer;
+    std::string m_error;
 };
 
 }  // namespace

@@ -34,10 +34,25 @@ bool IsFolder(const std::wstring& path) {
 
 // ------------------------------------------------------------ settings
 
+namespace {
+thread_local XlsxSetting* t_pCurrentSetting = nullptr;
+// The settings of the job this thread started last, while its writer lives.
+thread_local XlsxSetting* t_pLastStarted = nullptr;
+}  // namespace
+
 XlsxSetting* XlsxSetting::GetInstance() {
-    static XlsxSetting* instance = new XlsxSetting;  // lives as long as the process
-    return instance;
+    if (t_pCurrentSetting) return t_pCurrentSetting;
+    if (t_pLastStarted) return t_pLastStarted;
+    thread_local XlsxSetting outsideAnyJob;
+    return &outsideAnyJob;
 }
+
+XlsxSetting::CScope::CScope(XlsxSetting& settings, GetStringWidthFunc widthFunc) : m_pPrevious(t_pCurrentSetting) {
+    t_pCurrentSetting = &settings;
+    ConvertData::GetInstance()->m_pfnGetStringWidth = widthFunc;
+}
+
+XlsxSetting::CScope::~CScope() { t_pCurrentSetting = m_pPrevious; }
 
 void XlsxSetting::ReleaseJobObjects() {
     for (CTable* t : m_vecTables) {
@@ -58,12 +73,16 @@ void RegisterSplitLine(CTextLine* line) { XlsxSetting::GetInstance()->m_vecSplit
 
 // ------------------------------------------------------------ the frame
 
-XlsxGenerator::~XlsxGenerator() = default;
+XlsxGenerator::~XlsxGenerator() {
+    if (t_pLastStarted == &m_settings) t_pLastStarted = nullptr;
+}
 
 bool XlsxGenerator::letsInitialConvert(int pageCount, EFileType type, ExcelConvertOption option,
                                        const std::wstring& outputPath, const std::wstring& resourceFolder,
                                        const std::wstring& tempFolder, GetStringWidthFunc widthCallback) {
-    ConvertData::GetInstance()->m_pfnGetStringWidth = widthCallback;
+    m_widthCallback = widthCallback;
+    t_pLastStarted = &m_settings;
+    XlsxSetting::CScope scope(m_settings, m_widthCallback);
     m_iPageCount = pageCount;
 
     XlsxSetting* settings = XlsxSetting::GetInstance();
@@ -113,6 +132,7 @@ bool XlsxGenerator::writeCombinedSheet(int k) {
 }
 
 bool XlsxGenerator::writePage(const CTextPage& page, int k) {
+    XlsxSetting::CScope scope(m_settings, m_widthCallback);
     XlsxSetting* settings = XlsxSetting::GetInstance();
     bool ok = true;
     if (settings->m_bAllInOneSheet != 1) {
@@ -128,6 +148,7 @@ bool XlsxGenerator::writePage(const CTextPage& page, int k) {
 }
 
 bool XlsxGenerator::letsGenerateXlsxFile(const std::wstring& folder) {
+    XlsxSetting::CScope scope(m_settings, m_widthCallback);
     XlsxSetting* settings = XlsxSetting::GetInstance();
     bool ok = !m_bFailed;
     // The workbook lists sheet 1 (all in one) or at least one sheet; make

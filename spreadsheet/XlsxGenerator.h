@@ -22,7 +22,9 @@ namespace XlsxGenerator {
 using LinkList = std::vector<std::pair<std::wstring, std::wstring>>;
 using SheetList = std::vector<std::pair<int, int>>;
 
-// Process-wide settings of the current data-based job.
+// The settings and job objects of one data-based job. Each writer holds its
+// own; GetInstance gives the one of the writer call in progress on this
+// thread (outside any call: the thread's own, for the sheet helpers' tests).
 class XlsxSetting {
 public:
     int m_bAllInOneSheet = 1;
@@ -34,6 +36,20 @@ public:
 
     static XlsxSetting* GetInstance();
 
+    // Makes a writer's settings the ones GetInstance gives, on this thread,
+    // while the scope lives, with the writer's measuring callback in the
+    // shared page record.
+    class CScope {
+    public:
+        CScope(XlsxSetting& settings, GetStringWidthFunc widthFunc);
+        ~CScope();
+        CScope(const CScope&) = delete;
+        CScope& operator=(const CScope&) = delete;
+
+    private:
+        XlsxSetting* m_pPrevious;
+    };
+
     // Releases every table (cells, slots, table) and every split line
     // (without its words) and empties both lists.
     void ReleaseJobObjects();
@@ -41,8 +57,8 @@ public:
     XlsxSetting(const XlsxSetting&) = delete;
     XlsxSetting& operator=(const XlsxSetting&) = delete;
 
-private:
     XlsxSetting() = default;
+    ~XlsxSetting() { ReleaseJobObjects(); }
 };
 
 // Registers a split line (a line of borrowed words) for release at the end of the job.
@@ -160,6 +176,8 @@ public:
     // may then remove it) or found it already there.
     bool createdOutputFolder() const { return m_bCreatedOutputFolder; }
 
+    XlsxSetting m_settings;
+    GetStringWidthFunc m_widthCallback = nullptr;
     std::wstring m_strPackageDir;
     std::wstring m_strResourceDir;
     std::wstring m_strOutputPath;

@@ -320,19 +320,25 @@ CTextPage::~CTextPage()
 
 // ---------------------------------------------------------------- ConvertData
 
-ConvertData* ConvertData::s_pInstance = nullptr;
+// One record per thread: a job runner's worker writes its job's values and
+// reads them back, and never sees another runner's job.
+std::unique_ptr<ConvertData>& ConvertData::Instance()
+{
+    thread_local std::unique_ptr<ConvertData> instance;
+    return instance;
+}
 
 ConvertData* ConvertData::GetInstance()
 {
-    if (!s_pInstance)
-        s_pInstance = new ConvertData();
-    return s_pInstance;
+    std::unique_ptr<ConvertData>& instance = Instance();
+    if (!instance)
+        instance.reset(new ConvertData());
+    return instance.get();
 }
 
 void ConvertData::Release()
 {
-    delete s_pInstance;
-    s_pInstance = nullptr;
+    Instance().reset();
 }
 
 // ---------------------------------------------------------------- CharacterInfo

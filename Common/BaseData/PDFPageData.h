@@ -5,6 +5,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -273,7 +274,7 @@ public:
     int m_wordOption = 0;                            // an EWordOption
     GetStringWidthFunc m_pfnGetStringWidth = nullptr;
 
-    // The instance, made on first use with both fields zero.
+    // This thread's instance, made on first use with both fields zero.
     static ConvertData* GetInstance();
     // Deletes the instance; the next GetInstance makes a new one.
     static void Release();
@@ -283,7 +284,7 @@ public:
 
 private:
     ConvertData() = default;
-    static ConvertData* s_pInstance;
+    static std::unique_ptr<ConvertData>& Instance();
 };
 
 // One generated character style of the iWork writers; equal styles share a name.

@@ -8,28 +8,35 @@ namespace nsDocxWriter {
 
 namespace {
 
-// The job's settings in the writers' own types.
-inline nsPDFData::EFileType FileType(int type) { return nsPDFData::EFileType(type); }
-inline nsPDFData::EWordOption WordOption(const ConvertTargetObj& job) { return nsPDFData::EWordOption(job.m_wordOption); }
-
 // Word for extracted pages.
 class CDocxAdapter : public dvjobs::IJobWriter {
 public:
     bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& s) override {
-        m_writer.initConvert(s.pageCount, nsPDFData::emDocx, WordOption(job), job.m_destFile, s.resourcePath,
-                             s.tempPath, job.m_bShowPageNumber, s.widthFunc);
-        nsDocxWriter::CDocxWriter::setUseLessWhitespace(job.m_bUseOCR);
-        return true;
+        SDocxJobOptions options;
+        options.pageCount = s.pageCount;
+        options.type = nsPDFData::emDocx;
+        options.wordOption = s.options.wordOption;
+        options.outputPath = job.m_destFile;
+        options.resourceFolder = s.resourcePath;
+        options.tempFolder = s.tempPath;
+        options.showPageNumber = s.options.pageBanners;
+        options.useLessWhitespace = s.options.ocr;
+        options.widthFunc = s.widthFunc;
+        if (m_writer.init(options)) return true;
+        m_error = "cannot lay out the Word package in the temporary folder";
+        return false;
     }
     bool writePage(const nsPDFData::CTextPage& page, int k) override {
-        return dvjobs::CallOk([&] { return m_writer.writePage(page, k); });
+        if (m_writer.writePage(page, k)) return true;
+        m_error = "cannot write page " + std::to_string(k) + " of the Word document to the temporary folder";
+        return false;
     }
-    bool finish(const ConvertTargetObj& job) override {
-        return dvjobs::CallOk([&] { return m_writer.writeDocxFile(job.m_destDir); });
-    }
+    bool finish(const ConvertTargetObj& job) override { return m_writer.writeDocxFile(job.m_destDir) == 1; }
+    std::string error() const override { return m_error; }
 
 private:
     nsDocxWriter::CDocxWriter m_writer;
+    std::string m_error;
 };
 
 }  // namespace

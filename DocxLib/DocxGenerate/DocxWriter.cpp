@@ -12,10 +12,9 @@
 
 namespace nsDocxWriter {
 
-bool CDocxWriter::m_bUseLessWhitespace = false;
-bool CDocxWriter::m_bWritePageNumber = false;
-
 namespace {
+
+thread_local const SDocxJobOptions* t_pCurrentOptions = nullptr;
 
 const int kPagesPerSpill = 50;
 
@@ -42,6 +41,24 @@ bool WriteUtf8(std::ofstream& out, const std::wstring& text) {
 
 }  // namespace
 
+CJobOptionsScope::CJobOptionsScope(const SDocxJobOptions& options) : m_pPrevious(t_pCurrentOptions) {
+    t_pCurrentOptions = &options;
+    nsPDFData::ConvertData* data = nsPDFData::ConvertData::GetInstance();
+    data->m_wordOption = options.wordOption;
+    data->m_pfnGetStringWidth = options.widthFunc;
+}
+
+CJobOptionsScope::~CJobOptionsScope() { t_pCurrentOptions = m_pPrevious; }
+
+const SDocxJobOptions& CJobOptionsScope::current() {
+    return t_pCurrentOptions ? *t_pCurrentOptions : defaults();
+}
+
+SDocxJobOptions& CJobOptionsScope::defaults() {
+    thread_local SDocxJobOptions options;
+    return options;
+}
+
 std::wstring CDocxWriter::templateFolderOf(const std::wstring& resourceFolder) {
     // The templates live in "DocxRes" of the resources folder; a folder laid
     // out like an application bundle ("Resource/DocxRes") is accepted too.
@@ -50,40 +67,55 @@ std::wstring CDocxWriter::templateFolderOf(const std::wstring& resourceFolder) {
     return resourceFolder + L"/DocxRes/";
 }
 
-void CDocxWriter::preparePackageFolder(const std::wstring& packageDir, const std::wstring& templates) {
+bool CDocxWriter::preparePackageFolder(const std::wstring& packageDir, const std::wstring& templates) {
     deletePathDir(packageDir);
-    CreatePathDir(packageDir);
+    bool ok = CreatePathDir(packageDir);
     for (const wchar_t* sub : {L"_rels", L"docProps", L"word", L"word/_rels", L"word/theme", L"word/media",
                                L"word/media/image"})
-        CreatePathDir(packageDir + L"/" + sub);
-    for (const auto& file : kTemplateFiles) copyFile(templates + file[0], packageDir + L"/" + file[1]);
+        ok = CreatePathDir(packageDir + L"/" + sub) && ok;
+    for (const auto& file : kTemplateFiles) ok = copyFile(templates + file[0], packageDir + L"/" + file[1]) && ok;
+    return ok;
 }
 
-void CDocxWriter::initConvert(int pageCount, nsPDFData::EFileType type, nsPDFData::EWordOption option,
+bool CDocxWriter::initConvert(int pageCount, nsPDFData::EFileType type, nsPDFData::EWordOption option,
                               const std::wstring& outputPath, const std::wstring& resourceFolder,
                               const std::wstring& tempFolder, bool showPageNumber, GetStringWidthFunc callback) {
-    m_nPageCount = pageCount;
+    SDocxJobOptions options;
+    options.pageCount = pageCount;
+    options.type = type;
+    options.wordOption = option;
+    options.outputPath = outputPath;
+    options.resourceFolder = resourceFolder;
+    options.tempFolder = tempFolder;
+    options.showPageNumber = showPageNumber;
+    options.useLessWhitespace = CJobOptionsScope::current().useLessWhitespace;
+    options.widthFunc = callback;
+    return init(options);
+}
+
+bool CDocxWriter::init(const SDocxJobOptions& options) {
+    m_options = options;
+    // Page writers called outside this writer's calls (checks, the window's
+    // previews) follow the job this thread started last.
+    CJobOptionsScope::defaults() = options;
+    CJobOptionsScope scope(m_options);
+    m_nPageCount = options.pageCount;
     m_strPageXml.clear();
-    m_fileType = type;
-    m_wordOption = option;
-    m_bWritePageNumber = showPageNumber;
+    m_fileType = options.type;
+    m_wordOption = options.wordOption;
     m_vecRelationships.clear();
     m_nWrittenPages = 0;
     m_nSpillFiles = 0;
     m_nPictureCount = 0;
 
-    nsPDFData::ConvertData* data = nsPDFData::ConvertData::GetInstance();
-    data->m_wordOption = option;
-    data->m_pfnGetStringWidth = callback;
+    m_strOutputPath = options.outputPath;
+    m_strResourceDir = options.resourceFolder;
 
-    m_strOutputPath = outputPath;
-    m_strResourceDir = resourceFolder;
-
-    m_strPackageDir = tempFolder;
+    m_strPackageDir = options.tempFolder;
     if (!m_strPackageDir.empty() && m_strPackageDir.back() != L'/') m_strPackageDir += L'/';
     m_strPackageDir += L"QuibrixPDFTempDir";
 
-    preparePackageFolder(m_strPackageDir, templateFolderOf(m_strResourceDir));
+    return preparePackageFolder(m_strPackageDir, templateFolderOf(m_strResourceDir));
 }
 
 std::wstring CDocxWriter::spillFolder() const { return m_strPackageDir + L"/" + L"PagesFile/"; }
@@ -109,20 +141,22 @@ bool CDocxWriter::storeThumbnail(const std::wstring& picture, const std::wstring
     return std::rename(staged.c_str(), target.c_str()) == 0;
 }
 
-void CDocxWriter::writePage(const nsPDFData::CTextPage& page, int k) {
-    if (m_fileType != nsPDFData::emDocx) return;  // the job runner hands this generation Word jobs only
+bool CDocxWriter::writePage(const nsPDFData::CTextPage& page, int k) {
+    if (m_fileType != nsPDFData::emDocx) return true;  // the job runner hands this generation Word jobs only
+    CJobOptionsScope scope(m_options);
     if (k == 1 && !page.m_strImagePath.empty() && fileExist(page.m_strImagePath))
         storeThumbnail(page.m_strImagePath, m_strPackageDir);
     m_strPageXml += CPageWriter::getPageString(page, m_vecRelationships, m_strPackageDir, m_nPictureCount, k == 1,
                                                k == m_nPageCount, k, static_cast<nsPDFData::EWordOption>(m_wordOption));
     ++m_nWrittenPages;
     if (m_nWrittenPages % kPagesPerSpill == 0) {
-        if (m_nSpillFiles == 0) CreatePathDir(spillFolder());
+        if (m_nSpillFiles == 0 && !CreatePathDir(spillFolder())) return false;
         ++m_nSpillFiles;
-        fileFromString(spillFile(m_nSpillFiles), m_strPageXml);
+        if (!fileFromString(spillFile(m_nSpillFiles), m_strPageXml)) return false;
         m_strPageXml.clear();
         m_strPageXml.shrink_to_fit();
     }
+    return true;
 }
 
 std::wstring CDocxWriter::getDocumentHead() {
@@ -204,6 +238,7 @@ std::wstring CDocxWriter::getRelationshipsXml(const RelationshipList& rels,
 }
 
 int CDocxWriter::writeDocxFile(const std::wstring& ignored) {
+    CJobOptionsScope scope(m_options);
     if (m_fileType != nsPDFData::emDocx) {
         if (m_fileType != nsPDFData::emImage) deletePathDir(m_strPackageDir);
         return 1;

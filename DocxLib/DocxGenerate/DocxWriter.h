@@ -14,6 +14,38 @@
 
 namespace nsDocxWriter {
 
+// The choices of one job, handed to the writer at init and read by the page
+// writers while that writer's calls run.
+struct SDocxJobOptions {
+    int pageCount = 0;
+    nsPDFData::EFileType type = nsPDFData::emDocx;
+    nsPDFData::EWordOption wordOption = nsPDFData::emFlowLayout;
+    std::wstring outputPath;
+    std::wstring resourceFolder;
+    std::wstring tempFolder;
+    bool showPageNumber = false;     // plain text: a banner line before each page
+    bool useLessWhitespace = false;  // OCR pages: a gap of two or three blanks is written as one
+    GetStringWidthFunc widthFunc = nullptr;
+};
+
+// Makes a writer's job options the ones its page writers read, on this
+// thread, for as long as the scope lives; the earlier ones come back after.
+// The shared page record (ConvertData) is set from them too.
+class CJobOptionsScope {
+public:
+    explicit CJobOptionsScope(const SDocxJobOptions& options);
+    ~CJobOptionsScope();
+    CJobOptionsScope(const CJobOptionsScope&) = delete;
+    CJobOptionsScope& operator=(const CJobOptionsScope&) = delete;
+    // The options of the writer call in progress on this thread, or outside
+    // any call the thread's defaults: those of the job it started last.
+    static const SDocxJobOptions& current();
+    static SDocxJobOptions& defaults();
+
+private:
+    const SDocxJobOptions* m_pPrevious;
+};
+
 class CDocxWriter {
 public:
     CDocxWriter() = default;
@@ -22,21 +54,28 @@ public:
     CDocxWriter& operator=(const CDocxWriter&) = delete;
 
     // tempFolder is the private temporary folder (a "/" is put between it
-    // and the package folder's name when it does not end with one).
-    void initConvert(int pageCount, nsPDFData::EFileType type, nsPDFData::EWordOption option,
+    // and the package folder's name when it does not end with one). False
+    // when the package folder or one of its templates cannot be written.
+    bool init(const SDocxJobOptions& options);
+    bool initConvert(int pageCount, nsPDFData::EFileType type, nsPDFData::EWordOption option,
                      const std::wstring& outputPath, const std::wstring& resourceFolder,
                      const std::wstring& tempFolder, bool showPageNumber, GetStringWidthFunc callback);
-    // k: the page's running number among the converted pages, from 1.
-    void writePage(const nsPDFData::CTextPage& page, int k);
+    // k: the page's running number among the converted pages, from 1. False
+    // when a spill file cannot be written.
+    bool writePage(const nsPDFData::CTextPage& page, int k);
     // 1 when document.xml, the relationships and the zip were all written,
     // 0 otherwise. The argument is not used: the output path of init is.
     int writeDocxFile(const std::wstring& ignored);
     // Plain text collected by writePage (appended with a byte-order mark).
     bool writeTxtFile(const std::wstring& ignored);
 
-    static void setUseLessWhitespace(bool on) { m_bUseLessWhitespace = on; }
-    static bool useLessWhitespace() { return m_bUseLessWhitespace; }
-    static bool writePageNumber() { return m_bWritePageNumber; }
+    // The switches of the job being written on this thread (its options);
+    // outside a writer call, the thread's defaults (its last job's, changed
+    // by set).
+    static void setUseLessWhitespace(bool on) { CJobOptionsScope::defaults().useLessWhitespace = on; }
+    static bool useLessWhitespace() { return CJobOptionsScope::current().useLessWhitespace; }
+    static bool writePageNumber() { return CJobOptionsScope::current().showPageNumber; }
+    const SDocxJobOptions& options() const { return m_options; }
 
     // Inspection for callers and checks.
     const std::wstring& packageDir() const { return m_strPackageDir; }
@@ -47,8 +86,9 @@ public:
     static std::wstring getRelationshipsXml(const RelationshipList& rels,
                                             std::wstring (*webTarget)(const std::wstring& escaped) = nullptr);
     // Lays out an empty package folder (removed first when it exists) with
-    // its sub-folders and the template parts of templateFolder.
-    static void preparePackageFolder(const std::wstring& packageDir, const std::wstring& templateFolder);
+    // its sub-folders and the template parts of templateFolder. False when a
+    // folder or a template part could not be made.
+    static bool preparePackageFolder(const std::wstring& packageDir, const std::wstring& templateFolder);
     // The template folder inside the resources folder.
     static std::wstring templateFolderOf(const std::wstring& resourceFolder);
     // Stores the first page's picture as the package's thumbnail, encoded as
@@ -70,6 +110,7 @@ private:
     std::wstring spillFolder() const;
     std::wstring spillFile(int n) const;
 
+    SDocxJobOptions m_options;
     std::wstring m_strPageXml;
     std::wstring m_strPackageDir;
     std::wstring m_strResourceDir;
@@ -84,9 +125,6 @@ private:
     int m_nWrittenPages = 0;
     int m_nSpillFiles = 0;
     int m_nPictureCount = 0;
-
-    static bool m_bUseLessWhitespace;
-    static bool m_bWritePageNumber;
 };
 
 }  // namespace nsDocxWriter

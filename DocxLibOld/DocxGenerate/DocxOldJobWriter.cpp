@@ -8,35 +8,40 @@ namespace nsDocxWriterOld {
 
 namespace {
 
-// The job's settings in the writers' own types.
-inline nsPDFData::EFileType FileType(int type) { return nsPDFData::EFileType(type); }
-inline nsPDFData::EWordOption WordOption(const ConvertTargetObj& job) { return nsPDFData::EWordOption(job.m_wordOption); }
-
 // The second generation: Word for OCR pages, and plain text.
 class CDocxOldAdapter : public dvjobs::IJobWriter {
 public:
     explicit CDocxOldAdapter(bool text) : m_bText(text) {}
     bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& s) override {
         m_bNothing = false;
-        m_writer.initConvert(s.pageCount, m_bText ? nsPDFData::emTxt : nsPDFData::emDocx, WordOption(job),
-                             job.m_destFile, s.resourcePath, s.tempPath, job.m_bShowPageNumber, s.widthFunc);
-        nsDocxWriterOld::CDocxWriter::setUseLessWhitespace(job.m_bUseOCR);
-        return true;
+        nsDocxWriter::SDocxJobOptions options;
+        options.pageCount = s.pageCount;
+        options.type = m_bText ? nsPDFData::emTxt : nsPDFData::emDocx;
+        options.wordOption = s.options.wordOption;
+        options.outputPath = job.m_destFile;
+        options.resourceFolder = s.resourcePath;
+        options.tempFolder = s.tempPath;
+        options.showPageNumber = s.options.pageBanners;
+        options.useLessWhitespace = s.options.ocr;
+        options.widthFunc = s.widthFunc;
+        if (m_writer.init(options)) return true;
+        m_error = "cannot lay out the Word package in the temporary folder";
+        return false;
     }
-    bool writePage(const nsPDFData::CTextPage& page, int k) override {
-        return dvjobs::CallOk([&] { return m_writer.writePage(page, k); });
-    }
+    bool writePage(const nsPDFData::CTextPage& page, int k) override { return m_writer.writePage(page, k); }
     bool finish(const ConvertTargetObj& job) override {
         if (m_bText && m_writer.collected().empty()) return m_bNothing = true;
-        if (m_bText) return dvjobs::CallOk([&] { return m_writer.writeTxtFile(job.m_destDir); });
-        return dvjobs::CallOk([&] { return m_writer.writeDocxFile(job.m_destDir); });
+        if (m_bText) return m_writer.writeTxtFile(job.m_destDir);
+        return m_writer.writeDocxFile(job.m_destDir) == 1;
     }
 
+    std::string error() const override { return m_error; }
     bool wroteNothing() const override { return m_bNothing; }
 
 private:
     bool m_bText;
     bool m_bNothing = false;
+    std::string m_error;
     nsDocxWriterOld::CDocxWriter m_writer;
 };
 

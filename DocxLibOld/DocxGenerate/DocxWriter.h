@@ -26,11 +26,13 @@ public:
     // type: 1 (Word), 5 (plain text) or 8 (image output: the package folder
     // is laid out and left alone). A "/" is put between tempFolder and the
     // package folder's name unless tempFolder ends with one.
-    void initConvert(int pageCount, nsPDFData::EFileType type, nsPDFData::EWordOption option,
+    // False when a Word job's package folder cannot be laid out.
+    bool init(const nsDocxWriter::SDocxJobOptions& options);
+    bool initConvert(int pageCount, nsPDFData::EFileType type, nsPDFData::EWordOption option,
                      const std::wstring& outputPath, const std::wstring& resourceFolder,
                      const std::wstring& tempFolder, bool showPageNumber, GetStringWidthFunc callback);
     // k: the page's running number among the converted pages, from 1.
-    void writePage(const nsPDFData::CTextPage& page, int k);
+    bool writePage(const nsPDFData::CTextPage& page, int k);
     // Type 1: 1 when document.xml, the relationships and the zip were all
     // written, 0 otherwise. Type 8 leaves the package folder in place, any
     // other type removes it; both give 1. The argument is not used.
@@ -41,10 +43,14 @@ public:
 
     // Fewer blanks between words (OCR jobs): a gap of two or three blanks is
     // written as one.
-    static void setUseLessWhitespace(bool on) { m_bUseLessWhitespace = on; }
-    static bool useLessWhitespace() { return m_bUseLessWhitespace; }
-    // The page banner of plain text, set by initConvert.
-    static bool writePageNumber() { return m_bWritePageNumber; }
+    // Both are the job's (its options) while one of its writer calls runs
+    // on this thread; outside a call, the thread's defaults, which set changes.
+    static void setUseLessWhitespace(bool on) {
+        nsDocxWriter::CJobOptionsScope::defaults().useLessWhitespace = on;
+    }
+    static bool useLessWhitespace() { return nsDocxWriter::CJobOptionsScope::current().useLessWhitespace; }
+    // The page banner of plain text.
+    static bool writePageNumber() { return nsDocxWriter::CJobOptionsScope::current().showPageNumber; }
 
     // Inspection for callers and checks.
     const std::wstring& packageDir() const { return m_strPackageDir; }
@@ -59,6 +65,7 @@ public:
 private:
     bool writeHeader();
 
+    nsDocxWriter::SDocxJobOptions m_options;
     std::wstring m_strPageXml;
     std::wstring m_strPackageDir;
     std::wstring m_strResourceDir;
@@ -71,9 +78,6 @@ private:
     // Lays out the package folder from the templates; nothing is written
     // through it.
     nsDocxWriter::CDocxWriter m_packageLayout;
-
-    static bool m_bUseLessWhitespace;
-    static bool m_bWritePageNumber;
 };
 
 }  // namespace nsDocxWriterOld

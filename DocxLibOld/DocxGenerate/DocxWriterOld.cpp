@@ -12,8 +12,6 @@ using namespace nsPDFData;
 
 namespace nsDocxWriterOld {
 
-bool CDocxWriter::m_bUseLessWhitespace = false;
-bool CDocxWriter::m_bWritePageNumber = false;
 
 namespace {
 
@@ -30,32 +28,46 @@ bool IsJpegFile(const std::wstring& path) {
 
 }  // namespace
 
-void CDocxWriter::initConvert(int pageCount, EFileType type, EWordOption option, const std::wstring& outputPath,
+bool CDocxWriter::initConvert(int pageCount, EFileType type, EWordOption option, const std::wstring& outputPath,
                               const std::wstring& resourceFolder, const std::wstring& tempFolder, bool showPageNumber,
                               GetStringWidthFunc callback) {
-    m_nPageCount = pageCount;
-    m_strPageXml.clear();
-    m_fileType = type;
-    m_wordOption = option;
-    m_bWritePageNumber = showPageNumber;
-    m_vecRelationships.clear();
-    m_nPictureCount = 0;
-    m_strOutputPath = outputPath;
-    m_strResourceDir = resourceFolder;
-
-    // The package folder and its templates are laid out exactly as for the
-    // current writer (same folder name, sub-folders and template files); it
-    // also stores the Word option and the width callback for the runs and
-    // line measurements.
-    m_packageLayout.initConvert(pageCount, emDocx, option, outputPath, resourceFolder, tempFolder, showPageNumber,
-                                callback);
-    m_strPackageDir = m_packageLayout.packageDir();
-    ConvertData* data = ConvertData::GetInstance();
-    data->m_wordOption = option;
-    data->m_pfnGetStringWidth = callback;
+    nsDocxWriter::SDocxJobOptions options;
+    options.pageCount = pageCount;
+    options.type = type;
+    options.wordOption = option;
+    options.outputPath = outputPath;
+    options.resourceFolder = resourceFolder;
+    options.tempFolder = tempFolder;
+    options.showPageNumber = showPageNumber;
+    options.useLessWhitespace = nsDocxWriter::CJobOptionsScope::current().useLessWhitespace;
+    options.widthFunc = callback;
+    return init(options);
 }
 
-void CDocxWriter::writePage(const CTextPage& page, int k) {
+bool CDocxWriter::init(const nsDocxWriter::SDocxJobOptions& options) {
+    m_options = options;
+    nsDocxWriter::CJobOptionsScope scope(m_options);
+    m_nPageCount = options.pageCount;
+    m_strPageXml.clear();
+    m_fileType = options.type;
+    m_wordOption = options.wordOption;
+    m_vecRelationships.clear();
+    m_nPictureCount = 0;
+    m_strOutputPath = options.outputPath;
+    m_strResourceDir = options.resourceFolder;
+
+    // The package folder and its templates are laid out exactly as for the
+    // current writer (same folder name, sub-folders and template files).
+    nsDocxWriter::SDocxJobOptions layout = options;
+    layout.type = emDocx;
+    const bool laidOut = m_packageLayout.init(layout);
+    m_strPackageDir = m_packageLayout.packageDir();
+    // Only a Word package is made from that folder.
+    return laidOut || m_fileType != emDocx;
+}
+
+bool CDocxWriter::writePage(const CTextPage& page, int k) {
+    nsDocxWriter::CJobOptionsScope scope(m_options);
     switch (m_fileType) {
         case emDocx:
             if (k == 1 && !page.m_strImagePath.empty() && IsJpegFile(page.m_strImagePath))
@@ -69,6 +81,7 @@ void CDocxWriter::writePage(const CTextPage& page, int k) {
         default:  // image output: the job runner writes the page images
             break;
     }
+    return true;
 }
 
 bool CDocxWriter::hasScheme(const std::wstring& target) {
@@ -105,6 +118,7 @@ bool CDocxWriter::writeHeader() {
 }
 
 int CDocxWriter::writeDocxFile(const std::wstring& ignored) {
+    nsDocxWriter::CJobOptionsScope scope(m_options);
     if (m_fileType != emDocx) {
         if (m_fileType != emImage) deletePathDir(m_strPackageDir);
         return 1;

@@ -15,61 +15,58 @@ using namespace nsPDFData;
 
 namespace nsAnalysisStages {
 
-bool TypeGetsTablesAndAttributes(int type, bool tableToImage)
+bool PlanGetsTablesAndAttributes(const SAnalysisPlan& plan, bool tableToImage)
 {
-    switch (type) {
-    case emDocx: case emPptx: case emXlsx: case emCsv: case emHtml: case emRtf: case emDoc:
-    case emPages: case emNumbers: case emKeynote:
-        return true;
-    case emEpub:
-        return tableToImage;
-    default:
-        return false;
+    switch (plan.tables) {
+    case ETablesAndAttributes::Always: return true;
+    case ETablesAndAttributes::WhenTablesAsPictures: return tableToImage;
+    case ETablesAndAttributes::Never: break;
     }
+    return false;
 }
 
 std::vector<EStage> PlanAnalysisStages(const SAnalysisSettings& s)
 {
     std::vector<EStage> plan;
-    const int type = s.fileType;
-    if (TypeGetsTablesAndAttributes(type, s.tableToImage)) {
+    const SAnalysisPlan& p = s.plan;
+    if (PlanGetsTablesAndAttributes(p, s.tableToImage)) {
         plan.push_back(emStageTextLineFilter);
         if (s.detectTables) plan.push_back(s.customizedTable ? emStageTableFilterCustomized : emStageTableFilter);
         plan.push_back(emStageClearTableGraphics);
     }
-    if (type != emEpub) {
+    if (p.pictures == EPictureStages::GraphicsFilter) {
         plan.push_back(emStageGraphicsFilter);
     } else if (s.needImage) {
         plan.push_back(emStageImageWordFilter);
         plan.push_back(emStageSortImageByYPos);
     }
     plan.push_back(emStageLinks);
-    switch (type) {
-    case emDocx: case emRtf: case emDoc:
-        if (s.wordOption == emFlowLayout || s.wordOption == emBlankLayout) {
+    switch (p.layout) {
+    case ELayoutPlan::Word:
+        if (!p.layoutFollowsWordOption || s.wordOption == emFlowLayout || s.wordOption == emBlankLayout) {
             plan.push_back(emStageWordFilter);
             plan.push_back(emStageParagraphFilterWord);
         }
         break;
-    case emPptx:
+    case ELayoutPlan::Ppt:
         plan.push_back(emStagePptFilterBoxes);
         plan.push_back(emStageParagraphFilterPpt);
         break;
-    case emXlsx: case emCsv:
+    case ELayoutPlan::Sheet:
         plan.push_back(emStagePptFilterFlows);
         break;
-    case emTxt: case emNumbers: case emKeynote:
+    case ELayoutPlan::WordFilterOnly:
         plan.push_back(emStageWordFilter);
         break;
-    case emEpub: case emHtml:
+    case ELayoutPlan::Book:
         plan.push_back(emStageEPubTextFilter);
         plan.push_back(emStageLinesToSectionForEPub);
         break;
-    case emPages:
+    case ELayoutPlan::Pages:
         plan.push_back(emStageWordFilter);
         plan.push_back(emStageParagraphFilterPages);
         break;
-    default:  // page images, and unknown types: no layout filter
+    case ELayoutPlan::None:  // page images: no layout filter
         break;
     }
     return plan;

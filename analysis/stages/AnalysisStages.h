@@ -31,9 +31,39 @@ enum EStage {
     emStageParagraphFilterPages,    // flags (false, false, false, true)
 };
 
+// Whether a type's pages get the text-attribute and table stages.
+enum class ETablesAndAttributes { Never, Always, WhenTablesAsPictures };
+
+// What happens to the pictures and dense graphics of a page.
+enum class EPictureStages {
+    GraphicsFilter,   // dense graphics become pictures
+    BookPictures,     // pictures merged with their words and ordered top to bottom, when wanted
+};
+
+// The layout filter at the end of the sequence.
+enum class ELayoutPlan {
+    None,
+    Word,             // words into lines, then Word paragraphs
+    Ppt,              // tables into text boxes, then slide paragraphs
+    Sheet,            // tables into the flows
+    WordFilterOnly,   // words into lines, no paragraph building
+    Book,             // book text and sections
+    Pages,            // words into lines, then Pages paragraphs
+};
+
+// The stage plan of an output type, as its profile row gives it.
+struct SAnalysisPlan {
+    ETablesAndAttributes tables = ETablesAndAttributes::Always;
+    EPictureStages pictures = EPictureStages::GraphicsFilter;
+    ELayoutPlan layout = ELayoutPlan::Word;
+    // The Word layout runs only for the flowing and blank layout options;
+    // the exact layout keeps the positions.
+    bool layoutFollowsWordOption = true;
+};
+
 // What the extractor knows about the job and the page.
 struct SAnalysisSettings {
-    int fileType = nsPDFData::emDocx;   // an nsPDFData::EFileType
+    SAnalysisPlan plan;                 // the output type's plan (Word by default)
     int wordOption = nsPDFData::emFlowLayout;
     int pageNumber = 1;                 // 1-based
     bool detectTables = true;
@@ -59,8 +89,8 @@ struct SAnalysisSettings {
 // when detectTables is set (the customized variant when customizedTable is).
 std::vector<EStage> PlanAnalysisStages(const SAnalysisSettings& settings);
 
-// True for the types that get text attributes and tables.
-bool TypeGetsTablesAndAttributes(int fileType, bool tableToImage);
+// True when the plan runs the text-attribute and table stages.
+bool PlanGetsTablesAndAttributes(const SAnalysisPlan& plan, bool tableToImage);
 
 // Runs the planned stages on the page. Areas the recognizer makes belong to
 // the page (m_vecOwnedGrids); a table that a layout filter moved into the

@@ -66,21 +66,27 @@ bool Value(const std::vector<std::string>& args, size_t& i, std::string& out, st
 }  // namespace
 
 bool OutputTypeFromName(const std::string& name, int& type, int& imageFormat) {
-    struct Entry {
+    for (const dvprofile::SOutputProfile& row : dvprofile::AllProfiles()) {
+        if (row.onCommandLine && name == row.name) {
+            type = row.type;
+            imageFormat = 0;
+            return true;
+        }
+    }
+    // Page images go by their format's name.
+    struct Format {
         const char* name;
-        int type;
         int format;
     };
-    static const Entry entries[] = {
-        {"docx", 1, 0},   {"pptx", 2, 0},  {"xlsx", 3, 0},   {"csv", 4, 0},      {"txt", 5, 0},
-        {"epub", 6, 0},   {"rtf", 9, 0},   {"doc", 10, 0},   {"pages", 11, 0},   {"numbers", 12, 0},
-        {"keynote", 13, 0}, {"png", 8, 1}, {"jpeg", 8, 2},   {"jpg", 8, 2},      {"gif", 8, 3},
-        {"bmp", 8, 4},    {"tiff", 8, 5},  {"tif", 8, 5},
+    static const Format formats[] = {
+        {"png", dvjobs::kImagePng},   {"jpeg", dvjobs::kImageJpeg}, {"jpg", dvjobs::kImageJpeg},
+        {"gif", dvjobs::kImageGif},   {"bmp", dvjobs::kImageBmp},   {"tiff", dvjobs::kImageTiff},
+        {"tif", dvjobs::kImageTiff},
     };
-    for (const auto& e : entries) {
-        if (name == e.name) {
-            type = e.type;
-            imageFormat = e.format;
+    for (const auto& f : formats) {
+        if (name == f.name) {
+            type = dvprofile::PageImageProfile().type;
+            imageFormat = f.format;
             return true;
         }
     }
@@ -117,7 +123,7 @@ bool ParseConvertArgs(const std::vector<std::string>& args, ConvertOptions& o, s
             }
             o.type = type;
             o.typeName = v;
-            if (type == dvjobs::kTypeImage) o.image.m_imageFormat = format;
+            if (dvprofile::ProfileOf(type).pageImages) o.image.m_imageFormat = format;
         } else if (a == "--out") {
             if (!Value(args, i, o.outDir, error)) return false;
             if (o.outDir.empty()) {
@@ -208,7 +214,7 @@ bool ParseConvertArgs(const std::vector<std::string>& args, ConvertOptions& o, s
             o.files.push_back(a);
         }
     }
-    if (o.type != dvjobs::kTypeImage && (sawDpi || sawQuality)) {
+    if (!dvprofile::ProfileOf(o.type).pageImages && (sawDpi || sawQuality)) {
         error = std::string(sawDpi ? "--dpi" : "--quality") + " applies to page images only (--to png, jpeg, ...)";
         return false;
     }

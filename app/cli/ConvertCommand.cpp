@@ -16,6 +16,7 @@
 
 #include "Common/StringHelper.h"
 #include "app/cli/ProgressBar.h"
+#include "extraction/MuInterface/OpenResult.h"
 #include "extraction/ocr/OcrPass.h"
 #include "jobs/ConvertModule.h"
 #include "jobs/JobPlatform.h"
@@ -92,13 +93,10 @@ std::string WithoutExtension(const std::string& name) {
 }
 
 std::string OpenProblem(long code, const ConvertOptions& o) {
-    if (code == -4) {
-        if (o.password.empty() && o.ownerPassword.empty())
-            return "the file is protected by a password; give it with --password or --owner-password";
-        return "the password is wrong";
-    }
-    if (code == -1) return "the PDF engine could not start";
-    return "not a PDF file, or damaged beyond repair";
+    const dvopen::EOpenResult result = dvopen::OpenResultOf(code, !o.password.empty() || !o.ownerPassword.empty());
+    std::string line = dvopen::OpenResultMessage(result);
+    if (result == dvopen::EOpenResult::NeedsPassword) line += " (give it with --password or --owner-password)";
+    return line;
 }
 
 // Makes the output folder when it is missing and checks that files can be
@@ -128,26 +126,25 @@ ConvertTargetObj MakeJob(const ConvertOptions& o, const std::string& src, const 
     job.m_srcFile = FromUtf8(src);
     job.m_userPassword = o.password;
     job.m_ownerPassword = o.ownerPassword;
+    const dvprofile::SOutputProfile& profile = dvprofile::ProfileOf(o.type);
     job.m_destType = o.type;
-    if (o.type == dvjobs::kTypeEpub) job.m_title = FromUtf8(WithoutExtension(LastComponent(dest)));
+    if (profile.bookTitle) job.m_title = FromUtf8(WithoutExtension(LastComponent(dest)));
     job.m_imageOption.m_dpi = -1;
-    switch (o.type) {
-    case dvjobs::kTypeImage: job.m_imageOption = o.image; break;
-    case dvjobs::kTypeDocx: case dvjobs::kTypeRtf: case dvjobs::kTypeDoc: job.m_wordOption = 1; break;
-    case dvjobs::kTypeTxt: job.m_bShowPageNumber = o.showPageNumber; break;
-    case dvjobs::kTypeXlsx: case dvjobs::kTypeCsv: job.m_excelOption = o.excel; break;
-    case dvjobs::kTypePages: job.m_bPagesUseTextbox = o.pagesUseTextbox; break;
-    case dvjobs::kTypeNumbers: job.m_numbersOption = o.numbers; break;
-    case dvjobs::kTypeEpub: job.m_epubOption = o.epub; break;
-    default: break;
+    switch (profile.options) {
+    case dvprofile::EOptionSheet::PageImages: job.m_imageOption = o.image; break;
+    case dvprofile::EOptionSheet::Word: job.m_wordOption = nsPDFData::emFlowLayout; break;
+    case dvprofile::EOptionSheet::Text: job.m_bShowPageNumber = o.showPageNumber; break;
+    case dvprofile::EOptionSheet::Sheet: job.m_excelOption = o.excel; break;
+    case dvprofile::EOptionSheet::Pages: job.m_bPagesUseTextbox = o.pagesUseTextbox; break;
+    case dvprofile::EOptionSheet::Numbers: job.m_numbersOption = o.numbers; break;
+    case dvprofile::EOptionSheet::Book: job.m_epubOption = o.epub; break;
+    case dvprofile::EOptionSheet::None: break;
     }
     job.m_destFile = FromUtf8(dest);
     job.m_destDir = FromUtf8(ParentOf(dest));
     job.m_vecPages = pages;
     job.m_fileIndex = index;
-    // Pages output of OCR pages has a writer of its own (the job runner picks it).
-    bool ocrAllowed = o.type != dvjobs::kTypeImage && o.type != dvjobs::kTypeNumbers && o.type != dvjobs::kTypeKeynote;
-    job.m_bUseOCR = ocrAllowed && !o.ocrLanguage.empty();
+    job.m_bUseOCR = profile.ocr.applies && !o.ocrLanguage.empty();
     job.m_ocrLanguage = job.m_bUseOCR ? o.ocrLanguage : std::string();
     job.m_bAutoDetectTable = o.autoDetectTables;
     return job;
@@ -172,7 +169,7 @@ std::string CheckInputFile(const std::string& path) {
 std::string PrepareDestination(const std::string& source, const std::string& outDir, int type,
                                std::string& error) {
     std::string base = dvjobs::DestinationBase(source, outDir);
-    if (type == dvjobs::kTypeImage) {
+    if (dvprofile::ProfileOf(type).pageImages) {
         std::string made = dvjobs::CreateUniqueFolder(base, &error);
         if (made.empty()) error = "cannot create the image folder " + base + ": " + error;
         return made;
@@ -192,8 +189,7 @@ int RunConvert(const std::vector<std::string>& args) {
         std::cout << kConvertUsage;
         return 0;
     }
-    if (!o.ocrLanguage.empty() &&
-        (o.type == dvjobs::kTypeImage || o.type == dvjobs::kTypeNumbers || o.type == dvjobs::kTypeKeynote))
+    if (!o.ocrLanguage.empty() && !dvprofile::ProfileOf(o.type).ocr.applies)
         std::cerr << "docuvane convert: --ocr does not apply to " << o.typeName << " output; it is ignored\n";
 
     std::string outDir = o.outDir.empty() ? DefaultOutputFolder() : o.outDir;
@@ -276,7 +272,7 @@ int RunConvert(const std::vector<std::string>& args) {
             else  // plain text of a document without text: nothing to write
                 std::cout << src << " -> nothing written (no text found)\n" << std::flush;
         } else {
-            if (o.type == dvjobs::kTypeImage) {
+            if (dvprofile::ProfileOf(o.type).pageImages) {
                 std::error_code ec;
                 fs::remove(dest, ec);  // only when empty: the folder is ours
             }

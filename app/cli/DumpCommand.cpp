@@ -8,6 +8,7 @@
 #include "app/cli/PageJson.h"
 #include "analysis/layout/LayoutInvariants.h"
 #include "extraction/MuInterface/MuInterface.h"
+#include "extraction/MuInterface/OpenResult.h"
 #include "extraction/ocr/OcrPass.h"
 #include "jobs/JobPlatform.h"
 #include "jobs/OutputNaming.h"
@@ -30,8 +31,8 @@ int RunDump(const std::vector<std::string>& args) {
         std::cerr << "docuvane: " << o.file << ": " << why << "\n";
         return 1;
     }
-    bool ocr = !o.ocrLanguage.empty() && o.type != dvjobs::kTypeImage && o.type != dvjobs::kTypePages &&
-               o.type != dvjobs::kTypeNumbers && o.type != dvjobs::kTypeKeynote;
+    const dvprofile::SOutputProfile& profile = dvprofile::ProfileOf(o.type);
+    bool ocr = !o.ocrLanguage.empty() && profile.ocr.applies;
     CMuInterface mu;
     mu.SetDataPath(dvjobs::JobResourceFolder());
     mu.SetGetStringWidthFunc(dvjobs::JobWidthCallback());
@@ -42,12 +43,10 @@ int RunDump(const std::vector<std::string>& args) {
     mu.SetTempFilePath(dvjobs::JobTempFolder());
     long count = mu.Open(FromUtf8(o.file), o.password, o.ownerPassword);
     if (count < 0) {
-        std::cerr << "docuvane: " << o.file << ": "
-                  << (count == -4 ? (o.password.empty() && o.ownerPassword.empty()
-                                         ? "the file is protected by a password; give it with --password"
-                                         : "the password is wrong")
-                                  : "not a PDF file, or damaged beyond repair")
-                  << "\n";
+        const dvopen::EOpenResult result =
+            dvopen::OpenResultOf(count, !o.password.empty() || !o.ownerPassword.empty());
+        std::cerr << "docuvane: " << o.file << ": " << dvopen::OpenResultMessage(result)
+                  << (result == dvopen::EOpenResult::NeedsPassword ? " (give it with --password)" : "") << "\n";
         return 1;
     }
     if (o.page > count) {
@@ -58,7 +57,7 @@ int RunDump(const std::vector<std::string>& args) {
     }
     // Spreadsheet output reads tables from the data by default; every other
     // type looks for ruled tables.
-    bool detect = !(o.type == dvjobs::kTypeXlsx || o.type == dvjobs::kTypeCsv);
+    bool detect = profile.tableDetection != dvprofile::ETableDetection::WhenSheetByBorders;
     mu.setCustomizedTable(false);
     nsPDFData::CTextPage* page = mu.Read(o.page, detect, false, false);
     if (!page) {

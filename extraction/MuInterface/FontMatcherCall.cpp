@@ -1,15 +1,10 @@
 #include "MuInterface/FontMatcherCall.h"
 
-// The font matcher is built in extraction/FontMatcher. Until its header is
-// there, words keep the PDF font name (subset prefix removed) as every name,
-// which the writers accept; once it is there, every call below goes to it.
-#if __has_include("extraction/FontMatcher/XPDFFont.h") && __has_include("extraction/FontMatcher/CJKFontChoice.h")
+// Every call goes to the font matcher of extraction/FontMatcher. An
+// extractor made without one leaves words with the PDF font name (subset
+// prefix removed) as every name, which the writers accept.
 #include "extraction/FontMatcher/CJKFontChoice.h"
 #include "extraction/FontMatcher/XPDFFont.h"
-#define DV_HAVE_FONT_MATCHER 1
-#else
-#define DV_HAVE_FONT_MATCHER 0
-#endif
 
 namespace {
 std::wstring withoutSubsetPrefix(const std::wstring& name) {
@@ -22,8 +17,6 @@ std::wstring withoutSubsetPrefix(const std::wstring& name) {
     return name;
 }
 }  // namespace
-
-#if DV_HAVE_FONT_MATCHER
 
 CFontMatcher* NewFontMatcher() { return new CFontMatcher(); }
 void DeleteFontMatcher(CFontMatcher* matcher) { delete matcher; }
@@ -54,20 +47,3 @@ void FontMatcherSetCJKFonts(CFontMatcher* matcher, nsPDFData::CTextPage* page) {
 void FontMatcherResetWordsFont(CFontMatcher*, nsPDFData::CTextPage* page) {
     if (page && !page->m_vecFontInfos.empty()) nsFontMatcher::ResetWordsFont(page);
 }
-
-#else
-
-CFontMatcher* NewFontMatcher() { return nullptr; }
-void DeleteFontMatcher(CFontMatcher*) {}
-void FontMatcherSetCoverage(CFontMatcher*, GetFontCanTakeStringFunc) {}
-void FontMatcherResetStatus(CFontMatcher*) {}
-void FontMatcherMatchWord(CFontMatcher*, nsPDFData::CTextWord* word, bool) {
-    nsPDFData::CFont& f = word->m_font;
-    f.m_strPostScriptName = withoutSubsetPrefix(f.m_strName);
-    f.m_strFullName = f.m_strFamilyName = f.m_strName = f.m_strPostScriptName;
-}
-void FontMatcherRemoveWord(CFontMatcher*, nsPDFData::CTextWord*) {}
-void FontMatcherSetCJKFonts(CFontMatcher*, nsPDFData::CTextPage*) {}
-void FontMatcherResetWordsFont(CFontMatcher*, nsPDFData::CTextPage*) {}
-
-#endif

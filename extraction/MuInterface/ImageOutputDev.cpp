@@ -84,6 +84,7 @@ int CXpdfImageOutputDev::GetPageCount() {
     if (m_bLocked) return -4;
     if (!m_pDocument) return m_pContext ? -5 : -1;
     int n = 0;
+    fz_var(n);
     fz_try(m_pContext) n = fz_count_pages(m_pContext, m_pDocument);
     fz_catch(m_pContext) n = -5;
     return n;

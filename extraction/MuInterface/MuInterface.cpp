@@ -49,6 +49,7 @@ CMuInterface::~CMuInterface() {
 
 void CMuInterface::setType(nsPDFData::EFileType type, nsPDFData::EWordOption option) {
     m_fileType = type;
+    m_pProfile = &dvprofile::ProfileOf(type);
     m_wordOption = option;
 }
 void CMuInterface::setUseOCR(bool useOCR) { m_bUseOCR = useOCR; }
@@ -89,11 +90,11 @@ long CMuInterface::Open(const std::wstring& path, const std::string& userPasswor
     m_pDocFontState->reset();
     const std::string password = choosePassword(userPassword, ownerPassword);
 
-    if (m_fileType == nsPDFData::emImage || m_bUseOCR) {
-        delete m_pImageOutputDev;
-        m_pImageOutputDev = new CXpdfImageOutputDev(path, password);
+    const bool rasterOnly = m_pProfile->extractor.pageRasterOnly;
+    if (rasterOnly || m_bUseOCR) {
+        m_pImageOutputDev = std::make_unique<CXpdfImageOutputDev>(path, password);
         m_pImageOutputDev->SetTempFilePath(m_strTempPath);
-        if (m_fileType == nsPDFData::emImage) {
+        if (rasterOnly) {
             int n = m_pImageOutputDev->GetPageCount();
             if (n == emOpenNoContext) std::fputs("cannot initialise context\n", stderr);
             if (n >= 0) {
@@ -125,8 +126,7 @@ long CMuInterface::Open(const std::wstring& path, const std::string& userPasswor
 void CMuInterface::Close() {
     delete m_pTextPage;
     m_pTextPage = nullptr;
-    delete m_pImageOutputDev;
-    m_pImageOutputDev = nullptr;
+    m_pImageOutputDev.reset();
     for (nsPDFData::CTextPage* p : m_lstKeptPages) delete p;
     m_lstKeptPages.clear();
     for (const std::wstring& f : m_vecTempFiles) removeFile(ToUtf8(f));
@@ -177,7 +177,6 @@ nsPDFData::CSize CMuInterface::getPageSize(int page) {
 
 nsPDFData::CImage* CMuInterface::getPageBitmap(int page, float dpi) {
     if (!m_pDocument || page < 1) return nullptr;
-    std::lock_guard<std::mutex> lock(EnginePassMutex());
     fz_pixmap* pix = RenderPage(m_pContext, m_pDocument, page - 1, dpi / 72.0f, 0, 1, 0);
     if (!pix) return nullptr;
     const int w = fz_pixmap_width(m_pContext, pix), h = fz_pixmap_height(m_pContext, pix);
@@ -212,7 +211,6 @@ nsPDFData::CImage* CMuInterface::getPageBitmap(int page, float dpi) {
 
 nsPDFData::CImage* CMuInterface::getPageRaster(int page, float dpi) {
     if (!m_pDocument || page < 1) return nullptr;
-    std::lock_guard<std::mutex> lock(EnginePassMutex());
     fz_pixmap* pix = RenderPage(m_pContext, m_pDocument, page - 1, dpi / 72.0f, 0, 0, 0);
     if (!pix) return nullptr;
     nsPDFData::CImage* img = MakeRgbRaster(fz_pixmap_samples(m_pContext, pix), fz_pixmap_width(m_pContext, pix),

@@ -8,10 +8,13 @@
 #pragma once
 
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
+#include "extraction/engine/EngineState.h"
+#include "extraction/profile/OutputProfile.h"
 
 struct fz_context;
 struct fz_document;
@@ -135,16 +138,18 @@ public:
     const std::list<nsPDFData::CTextPage*>& keptPages() const { return m_lstKeptPages; }
     const std::string& chosenPassword() const { return m_strPassword; }
     nsPDFData::EFileType fileType() const { return m_fileType; }
+    const dvprofile::SOutputProfile& profile() const { return *m_pProfile; }
     CFontMatcher* fontMatcher() const { return m_pFontMatcher; }
 
 private:
     void resetDocumentCounters(int pageCount);
 
     // Page read: the three roads and the steps after the analysis stages.
-    nsPDFData::CTextPage* readEngineRoad(nsPDFData::CTextPage* page, int pageNum, bool detectTables,
-                                         bool tableByDataStruct, bool tableMinimumDivide);
-    nsPDFData::CTextPage* readOcrRoad(nsPDFData::CTextPage* page, int pageNum, bool detectTables);
-    nsPDFData::CTextPage* readImageRoad(nsPDFData::CTextPage* page, int pageNum);
+    // Each fills the page it is given; false when the page cannot be read.
+    bool readEngineRoad(nsPDFData::CTextPage* page, int pageNum, bool detectTables, bool tableByDataStruct,
+                        bool tableMinimumDivide);
+    bool readOcrRoad(nsPDFData::CTextPage* page, int pageNum, bool detectTables);
+    bool readImageRoad(nsPDFData::CTextPage* page, int pageNum);
     nsPDFData::CTextPage* recognize(int pageNum, bool tables, bool byDataStruct, bool minimumDivide);
     // Picture crops (JPEG bytes into the page's pictures) from an RGB raster.
     void DivideImages(const nsPDFData::CImage* raster, nsPDFData::CTextPage* page, bool writeFiles);
@@ -156,9 +161,11 @@ private:
     std::wstring m_strPDFPath;
     std::string m_strPassword;
     nsPDFData::CTextPage* m_pTextPage = nullptr;
-    CXpdfImageOutputDev* m_pImageOutputDev = nullptr;
+    std::unique_ptr<CXpdfImageOutputDev> m_pImageOutputDev;
     CFontMatcher* m_pFontMatcher = nullptr;
     nsPDFData::EFileType m_fileType = nsPDFData::emNoneType;
+    // The row of m_fileType: every choice the type makes is read from it.
+    const dvprofile::SOutputProfile* m_pProfile = &dvprofile::ProfileOf(nsPDFData::emNoneType);
     nsPDFData::EWordOption m_wordOption = nsPDFData::emExactLayout;
     std::vector<std::wstring> m_vecTempFiles;
     bool m_bCustomizedTable = false;
@@ -185,6 +192,9 @@ private:
     unsigned int m_nLinkMarkNum = 0;
     bool m_bTableToImage = false;
     bool m_bNeedImage = false;
+    // The switches, counters and lists of this extractor's engine passes,
+    // bound to the reading thread for each pass.
+    sEngineState m_engineState;
     // Glyph-name style of the open document (kept per document, not per
     // process, so two extractors never reset each other's fonts).
     nsDvEngine::sDocFontState* m_pDocFontState = nullptr;

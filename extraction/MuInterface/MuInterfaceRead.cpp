@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 #include <mupdf/fitz.h>
@@ -30,20 +31,30 @@ using nsPDFData::CTextPage;
 
 namespace {
 
+// A page read captures at this resolution: crops of pictures come from it.
+constexpr float kReadDpi = 120.0f;
+// The area editor's recognition needs no pictures: one pixel per point.
+constexpr float kRecognitionDpi = 72.0f;
+// OCR rasters are made at four times 72 dpi, the resolution the recogniser
+// reads small print well at; their pixels are turned back into points.
+constexpr int kOcrRasterDpi = 288;
+constexpr int kOcrPixelsPerPoint = kOcrRasterDpi / 72;
+// A table rule covering a picture by less than this (points, each way) does
+// not make the page be drawn again without its rules.
+constexpr float kRuleOverPictureMin = 0.5f;
+
 CImage* rasterOf(fz_context* ctx, fz_pixmap* pix) {
     if (!pix) return nullptr;
     return MakeRgbRaster(fz_pixmap_samples(ctx, pix), fz_pixmap_width(ctx, pix), fz_pixmap_height(ctx, pix),
                          fz_pixmap_components(ctx, pix), (size_t)fz_pixmap_stride(ctx, pix));
 }
 
-bool isIWork(nsPDFData::EFileType t) { return t == nsPDFData::emPages || t == nsPDFData::emNumbers || t == nsPDFData::emKeynote; }
-
 }  // namespace
 
 nsPDFData::CTextPage* CMuInterface::Read(int page, bool detectTables, bool tableByDataStruct, bool tableMinimumDivide) {
-    std::lock_guard<std::mutex> lock(EnginePassMutex());
-    g_render_dpi = 120.0f;
-    g_drawText = 0;
+    CEnginePass pass(m_engineState);
+    Engine().renderDpi = kReadDpi;
+    Engine().drawText = 0;
     if (m_pTextPage) {
         if (m_bCanReleasePage)
             delete m_pTextPage;
@@ -51,22 +62,28 @@ nsPDFData::CTextPage* CMuInterface::Read(int page, bool detectTables, bool table
             m_lstKeptPages.push_back(m_pTextPage);
         m_pTextPage = nullptr;
     }
-    CTextPage* p = new CTextPage();
+    // The page is owned here until its road has filled it, so that a road
+    // that fails or throws leaves nothing behind.
+    auto owned = std::make_unique<CTextPage>();
+    CTextPage* p = owned.get();
     p->m_pfnGetStringWidth = m_pfnGetStringWidth;
     p->m_iPageNum = page;
     for (nsPDFData::CGrid* g : m_vecUserImageGrids) p->m_vecImageGrids.push_back(g);
-    m_pTextPage = p;
     m_bLastOcrFailed = false;
-    if (m_bUseOCR) return m_pTextPage = readOcrRoad(p, page, detectTables);
-    if (m_fileType == nsPDFData::emImage) return m_pTextPage = readImageRoad(p, page);
-    return m_pTextPage = readEngineRoad(p, page, detectTables, tableByDataStruct, tableMinimumDivide);
+    bool read = false;
+    if (m_bUseOCR)
+        read = readOcrRoad(p, page, detectTables);
+    else if (m_pProfile->extractor.pageRasterOnly)
+        read = readImageRoad(p, page);
+    else
+        read = readEngineRoad(p, page, detectTables, tableByDataStruct, tableMinimumDivide);
+    if (!read) return nullptr;
+    m_pTextPage = owned.release();
+    return m_pTextPage;
 }
 
-CTextPage* CMuInterface::readImageRoad(CTextPage* p, int page) {
-    if (!m_pImageOutputDev || page < 1) {
-        delete p;
-        return nullptr;
-    }
+bool CMuInterface::readImageRoad(CTextPage* p, int page) {
+    if (!m_pImageOutputDev || page < 1) return false;
     m_pImageOutputDev->SetPageImageRotation(0);
     int w = 0, h = 0;
     // The resolution setting is in dots per inch; the renderer takes pixels
@@ -78,46 +95,45 @@ CTextPage* CMuInterface::readImageRoad(CTextPage* p, int page) {
         p->m_strImagePath = path;
         m_vecTempFiles.push_back(path);
     }
-    return p;
+    return true;
 }
 
-CTextPage* CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) {
-    if (!m_pImageOutputDev || !m_pDocument || page < 1) {
-        delete p;
-        return nullptr;
-    }
-    g_drawText = 1;
+bool CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) {
+    if (!m_pImageOutputDev || !m_pDocument || page < 1) return false;
+    Engine().drawText = 1;
     m_pImageOutputDev->SetPageImageRotation(m_iPageImageRotation);
     m_pImageOutputDev->SetTempFilePath(m_strTempPath);
     int w = 0, h = 0;
-    std::wstring path = m_pImageOutputDev->Read(page, 288, m_pContext, m_pDocument, w, h, p);
+    std::wstring path = m_pImageOutputDev->Read(page, kOcrRasterDpi, m_pContext, m_pDocument, w, h, p);
     p->m_strImagePath = path;
-    p->m_layout = nsPDFData::CLayout(0, 0, (float)(w / 4), (float)(h / 4));
+    p->m_layout = nsPDFData::CLayout(0, 0, (float)(w / kOcrPixelsPerPoint), (float)(h / kOcrPixelsPerPoint));
+    const dvprofile::SOcrPlan& ocr = m_pProfile->ocr;
     nsDvOcr::sOcrRequest req;
-    req.fileType = m_fileType;
+    req.recognition = ocr.recognition;
+    req.fitFlowFonts = ocr.fitFlowFonts;
     req.dataPath = m_strDataPath;
     req.language = m_strOCRLanguage;
     req.widthFunc = m_pfnGetStringWidth;
     m_bLastOcrFailed = !nsDvOcr::ProcessOCRImage(p, req);
     if (!path.empty()) ::unlink(ToUtf8(path).c_str());
-    const int t = m_fileType;
-    const bool tableType = t == 1 || t == 2 || t == 3 || t == 4 || t == 6 || t == 7 || t == 9 || t == 10 ||
-                           t == 11 || t == 12 || t == 13;
-    if (detectTables && !m_vecUserTableGrids.empty() && tableType) {
+    if (detectTables && !m_vecUserTableGrids.empty() && ocr.tableAreas) {
         std::vector<nsPDFData::CGraphicsLine*> noGraphics;
         TableFilterCustomized(p, noGraphics, m_vecUserTableGrids, m_iPageImageRotation);
     }
-    if (t == 1 || t == 9 || t == 10 || t == 11 || t == 12 || t == 13)
-        WordFilterOCR(p);
-    else if (t == 2 || t == 3 || t == 4)
-        PptFilterOCR(p, t == 2);
-    return p;
+    switch (ocr.layout) {
+    case dvprofile::EOcrLayout::Word: WordFilterOCR(p); break;
+    case dvprofile::EOcrLayout::PptBoxes: PptFilterOCR(p, true); break;
+    case dvprofile::EOcrLayout::PptFlows: PptFilterOCR(p, false); break;
+    case dvprofile::EOcrLayout::None: break;
+    }
+    return true;
 }
 
 void CMuInterface::cropOne(const CImage* raster, CImage* picture, bool writeFiles) {
     CJPEGFilter filter;
     std::string path;
-    if (m_fileType == nsPDFData::emEpub) {
+    const bool book = m_pProfile->extractor.bookPictures;
+    if (book) {
         const unsigned int n = m_iEPubImageNum++;
         picture->m_iImageNum = (int)n;
         if (!m_epubImageDir.empty()) path = m_epubImageDir + "/" + std::to_string(n) + ".jpg";
@@ -126,8 +142,8 @@ void CMuInterface::cropOne(const CImage* raster, CImage* picture, bool writeFile
         path = dir + std::to_string(++m_iTempImageNum) + ".jpg";
     }
     const bool named = !path.empty() && filter.setTempFilePathName(path.c_str(), (int)path.size());
-    const bool ok = filter.subImage(raster, picture, g_render_dpi);
-    if (named && writeFiles && m_fileType != nsPDFData::emEpub) {
+    const bool ok = filter.subImage(raster, picture, Engine().renderDpi);
+    if (named && writeFiles && !book) {
         if (ok && filter.fileWritten()) {
             picture->m_strFilePath = path;
             m_lstTempImageFiles.push_back(path);
@@ -150,13 +166,14 @@ void CMuInterface::DivideImagesWithText(const CImage* raster, CTextPage* page, b
     if (!raster || page->m_vecImageGrids.empty()) return;
     for (nsPDFData::CGrid* g : page->m_vecImageGrids) {
         if (!g) continue;
-        CImage* im = new CImage();
+        auto im = std::make_unique<CImage>();
         im->m_layout = g->m_layout;
         im->m_nPixelWidth = g->m_layout.siz.sx;
         im->m_nPixelHeight = g->m_layout.siz.sy;
-        im->m_iSeqNum = g_graphicSeqNum++;
-        cropOne(raster, im, writeFiles);
-        page->m_lstImages.push_back(im);
+        im->m_iSeqNum = Engine().graphicSeqNum++;
+        cropOne(raster, im.get(), writeFiles);
+        page->m_lstImages.push_back(im.get());
+        im.release();  // the page owns it now
     }
 }
 
@@ -164,49 +181,46 @@ void CMuInterface::DivideImagesWithTable(const CImage* raster, CTextPage* page) 
     if (!raster) return;
     for (nsPDFData::CGrid* g : page->m_vecTableGrids) {
         if (!g) continue;
-        CImage* im = new CImage();
+        auto im = std::make_unique<CImage>();
         im->m_layout = g->m_layout;
         im->m_nPixelWidth = g->m_layout.siz.sx;
         im->m_nPixelHeight = g->m_layout.siz.sy;
-        im->m_iSeqNum = g_graphicSeqNum++;
-        cropOne(raster, im, false);
-        page->m_lstImages.push_back(im);
+        im->m_iSeqNum = Engine().graphicSeqNum++;
+        cropOne(raster, im.get(), false);
+        page->m_lstImages.push_back(im.get());
+        im.release();  // the page owns it now
     }
 }
 
 void CMuInterface::SetCoverImage(const CImage* raster, CTextPage* page) {
     if (!raster || m_epubImageDir.empty()) return;
-    CImage* copy = MakeRgbRaster(raster->m_pData, (int)raster->m_nPixelWidth, (int)raster->m_nPixelHeight, 3,
-                                 (size_t)raster->m_nPixelWidth * 3);
+    std::unique_ptr<CImage> copy(MakeRgbRaster(raster->m_pData, (int)raster->m_nPixelWidth,
+                                               (int)raster->m_nPixelHeight, 3, (size_t)raster->m_nPixelWidth * 3));
     if (!copy) return;
     std::string path = m_epubImageDir + "/cover.jpg";
     CJPEGFilter filter;
-    if (filter.setTempFilePathName(path.c_str(), (int)path.size()) && filter.transformImage(copy))
+    if (filter.setTempFilePathName(path.c_str(), (int)path.size()) && filter.transformImage(copy.get()))
         page->m_strImagePath = FromUtf8(path);
-    delete copy;
 }
 
-CTextPage* CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, bool tableByDataStruct,
-                                        bool tableMinimumDivide) {
-    if (!m_pDocument || page < 1) {
-        delete p;
-        return nullptr;
-    }
-    sPageCapture* cap = new sPageCapture();
+bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, bool tableByDataStruct,
+                                  bool tableMinimumDivide) {
+    if (!m_pDocument || page < 1) return false;
+    auto capture = std::make_unique<sPageCapture>();
+    sPageCapture* cap = capture.get();
     int rc = CapturePage(m_pContext, m_pDocument, page - 1, true, m_pDocFontState, cap);
     if (rc != emCaptureOk) {
         if (rc == emCaptureCannotLoad) std::fprintf(stderr, "cannot load page %d\n", page);
-        delete cap;
-        delete p;
-        g_vecClippedText.clear();
-        g_vecBoldText.clear();
-        return nullptr;
+        Engine().clippedText.clear();
+        Engine().boldText.clear();
+        return false;
     }
     p->m_layout = nsPDFData::CLayout(0, 0, cap->bounds.x1, cap->bounds.y1);
 
     nsDvBuilder::fz_set_page_graphic(cap->graphics, p);
     cap->graphics = nullptr;
-    if (m_fileType == nsPDFData::emEpub && !m_bNeedImage) {
+    const dvprofile::SExtractorKnobs& knobs = m_pProfile->extractor;
+    if (knobs.bookPictures && !m_bNeedImage) {
         cd_free_image_chain(cap->images);
     } else {
         nsDvBuilder::fz_set_page_image(cap->images, p, m_vecUserImageGrids);
@@ -226,12 +240,12 @@ CTextPage* CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTable
     FontMatcherSetCJKFonts(m_pFontMatcher, p);
     FontMatcherResetWordsFont(m_pFontMatcher, p);
     FontMatcherResetStatus(m_pFontMatcher);
-    g_vecClippedText.clear();
-    g_vecBoldText.clear();
+    Engine().clippedText.clear();
+    Engine().boldText.clear();
 
     // Analysis and layout stages.
     nsAnalysisStages::SAnalysisSettings s;
-    s.fileType = m_fileType;
+    s.plan = m_pProfile->analysis;
     s.wordOption = m_wordOption;
     s.pageNumber = page;
     s.detectTables = detectTables;
@@ -264,43 +278,40 @@ CTextPage* CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTable
     nsAnalysisStages::RunAnalysisStages(p, s);
 
     // Picture crops.
-    const nsPDFData::EFileType t = m_fileType;
-    const bool crops = t != nsPDFData::emXlsx && t != nsPDFData::emCsv && t != nsPDFData::emTxt;
+    const bool crops = knobs.pictureCrops;
+    const bool cropFiles = knobs.cropFilesOnDisk;
     if (crops) {
         bool redraw = false;
-        for (const sTableLine& r : g_lstTableLines) {
+        for (const sTableLine& r : Engine().tableLines) {
             for (CImage* im : p->m_lstImages) {
                 nsPDFData::CLayout c = CommonRect(r.rect, im->m_layout);
-                if (c.siz.sx > 0.5f && c.siz.sy > 0.5f) redraw = true;
+                if (c.siz.sx > kRuleOverPictureMin && c.siz.sy > kRuleOverPictureMin) redraw = true;
             }
             if (redraw) break;
         }
         if (redraw) {
-            g_lstTableLines.sort(SortByIndex);
-            g_drawTableLine = 0;
+            Engine().tableLines.sort(SortByIndex);
+            Engine().drawTableLine = 0;
             fz_pixmap* pix = RenderCapturedPage(cap);
-            g_drawTableLine = 1;
-            g_lstTableLines.clear();
-            CImage* raster = rasterOf(ctx, pix);
+            Engine().drawTableLine = 1;
+            Engine().tableLines.clear();
+            std::unique_ptr<CImage> raster(rasterOf(ctx, pix));
             fz_drop_pixmap(ctx, pix);
-            DivideImages(raster, p, isIWork(t));
-            delete raster;
+            DivideImages(raster.get(), p, cropFiles);
         } else {
-            CImage* raster = rasterOf(ctx, cap->raster);
-            DivideImages(raster, p, isIWork(t));
-            delete raster;
+            std::unique_ptr<CImage> raster(rasterOf(ctx, cap->raster));
+            DivideImages(raster.get(), p, cropFiles);
         }
-        const bool tablesAsPictures = t == nsPDFData::emEpub && m_bTableToImage && !p->m_vecTableGrids.empty();
-        const bool cover = t == nsPDFData::emEpub && page == 1;
+        const bool tablesAsPictures = knobs.tablesAsPictures && m_bTableToImage && !p->m_vecTableGrids.empty();
+        const bool cover = knobs.bookCover && page == 1;
         if (!p->m_vecImageGrids.empty() || tablesAsPictures || cover) {
-            g_drawText = 1;
+            Engine().drawText = 1;
             fz_pixmap* pix = RenderCapturedPage(cap);
-            CImage* raster = rasterOf(ctx, pix);
+            std::unique_ptr<CImage> raster(rasterOf(ctx, pix));
             fz_drop_pixmap(ctx, pix);
-            if (!p->m_vecImageGrids.empty()) DivideImagesWithText(raster, p, isIWork(t));
-            if (tablesAsPictures) DivideImagesWithTable(raster, p);
-            if (cover) SetCoverImage(raster, p);
-            delete raster;
+            if (!p->m_vecImageGrids.empty()) DivideImagesWithText(raster.get(), p, cropFiles);
+            if (tablesAsPictures) DivideImagesWithTable(raster.get(), p);
+            if (cover) SetCoverImage(raster.get(), p);
         }
     }
     // A picture whose crop could not be made carries no bytes: it is left
@@ -313,40 +324,38 @@ CTextPage* CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTable
             ++it;
         }
     }
-    g_lstTableLines.clear();
+    Engine().tableLines.clear();
 
     // Thumbnail of the first page.
-    if (page == 1 && (t == nsPDFData::emDocx || t == nsPDFData::emPptx || t == nsPDFData::emXlsx ||
-                      t == nsPDFData::emEpub || t == nsPDFData::emDoc)) {
+    if (page == 1 && knobs.firstPageThumbnail) {
         if (!m_pImageOutputDev) {
-            m_pImageOutputDev = new CXpdfImageOutputDev(m_strPDFPath, m_strPassword);
+            m_pImageOutputDev = std::make_unique<CXpdfImageOutputDev>(m_strPDFPath, m_strPassword);
             m_pImageOutputDev->SetTempFilePath(m_strTempPath);
         }
         int w = 0, h = 0;
         std::wstring thumb = m_pImageOutputDev->GetCoverImage(1, w, h);
         if (!thumb.empty()) p->m_strImagePath = thumb;
     }
-    delete cap;
-    return p;
+    return true;
 }
 
 CTextPage* CMuInterface::recognize(int page, bool tables, bool byDataStruct, bool minimumDivide) {
     if (!m_pDocument || page < 1) return nullptr;
-    std::lock_guard<std::mutex> lock(EnginePassMutex());
-    g_render_dpi = 72.0f;
-    g_drawText = 0;
-    CTextPage* p = new CTextPage();
+    CEnginePass pass(m_engineState);
+    Engine().renderDpi = kRecognitionDpi;
+    Engine().drawText = 0;
+    auto owned = std::make_unique<CTextPage>();
+    CTextPage* p = owned.get();
     p->m_pfnGetStringWidth = m_pfnGetStringWidth;
     p->m_iPageNum = page;
-    g_vecClippedText.clear();
-    g_vecBoldText.clear();
-    sPageCapture* cap = new sPageCapture();
+    Engine().clippedText.clear();
+    Engine().boldText.clear();
+    auto capture = std::make_unique<sPageCapture>();
+    sPageCapture* cap = capture.get();
     int rc = CapturePage(m_pContext, m_pDocument, page - 1, false, m_pDocFontState, cap);
     if (rc != emCaptureOk) {
         if (rc == emCaptureCannotLoad) std::fprintf(stderr, "cannot load page %d\n", page);
-        delete cap;
-        delete p;
-        g_render_dpi = 120.0f;
+        Engine().renderDpi = kReadDpi;
         return nullptr;
     }
     p->m_layout = nsPDFData::CLayout(0, 0, cap->bounds.x1, cap->bounds.y1);
@@ -364,14 +373,13 @@ CTextPage* CMuInterface::recognize(int page, bool tables, bool byDataStruct, boo
     build.ctx = m_pContext;
     nsDvBuilder::fz_set_text_page_for_table(*cap->text, attrRects, p, build, false);
     FontMatcherResetStatus(m_pFontMatcher);
-    g_vecClippedText.clear();
-    g_vecBoldText.clear();
+    Engine().clippedText.clear();
+    Engine().boldText.clear();
     FontMatcherResetWordsFont(m_pFontMatcher, p);
     TextLineFilter(p, attrLines, attrRects, true);
     if (tables) ::RecognizeTableFilter(p, byDataStruct, minimumDivide);
-    delete cap;
-    g_render_dpi = 120.0f;
-    return p;
+    Engine().renderDpi = kReadDpi;
+    return owned.release();
 }
 
 CTextPage* CMuInterface::RecognizePage(int page) { return recognize(page, false, false, false); }

@@ -483,7 +483,7 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                 bold = bold || FindBoldString(engineName) || FindBoldString(docName);
                 italic = italic || FindItalicString(engineName) || FindItalicString(docName);
                 if (!bold)
-                    for (int b : g_vecBoldText) {
+                    for (int b : Engine().boldText) {
                         if (b > sp.cmd) break;
                         if (b == sp.cmd) bold = true;
                     }

@@ -35,6 +35,28 @@ bool NormaliseLinkAddress(const std::wstring& uri, int& type, std::wstring& targ
     return true;
 }
 
+namespace {
+
+// The page index and top of an internal link's destination; -1 when it
+// cannot be resolved. The engine call sits in a function of its own so
+// that no loop state of the caller lives across the engine's setjmp.
+[[gnu::noinline]] int ResolveInternalLink(fz_context* ctx, fz_document* doc, const char* uri, float* destTop) {
+    int target = -1;
+    float top = 0;
+    fz_var(target);
+    fz_var(top);
+    fz_try(ctx) {
+        fz_link_dest dest = fz_resolve_link_dest(ctx, doc, uri);
+        target = fz_page_number_from_location(ctx, doc, dest.loc);
+        top = std::min(dest.y, dest.y + dest.h);
+    }
+    fz_catch(ctx) target = -1;
+    *destTop = top;
+    return target;
+}
+
+}  // namespace
+
 void GetLinks(fz_context* ctx, fz_document* doc, fz_page* page, fz_point origin, std::list<CycleLink*>& out) {
     fz_link* volatile links = nullptr;
     fz_try(ctx) links = fz_load_links(ctx, page);
@@ -45,14 +67,8 @@ void GetLinks(fz_context* ctx, fz_document* doc, fz_page* page, fz_point origin,
         const char* uri = l->uri;
         bool internal = !fz_is_external_link(ctx, uri);
         if (internal) {
-            int target = -1;
             float destTop = 0;
-            fz_try(ctx) {
-                fz_link_dest dest = fz_resolve_link_dest(ctx, doc, uri);
-                target = fz_page_number_from_location(ctx, doc, dest.loc);
-                destTop = std::min(dest.y, dest.y + dest.h);
-            }
-            fz_catch(ctx) target = -1;
+            const int target = ResolveInternalLink(ctx, doc, uri, &destTop);
             if (target < 0) continue;
             CycleLink* c = new CycleLink();
             c->m_layout = nsPDFData::CLayout(r.x0 - origin.x, r.y0 - origin.y, r.x1 - r.x0, r.y1 - r.y0);

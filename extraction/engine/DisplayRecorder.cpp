@@ -36,7 +36,7 @@ void setColor(fz_context* ctx, sDisplayNode& n, fz_colorspace* cs, const float* 
     n.cp = cp;
 }
 
-fz_seqnum nextSeq() { return g_graphicSeqNum++; }
+fz_seqnum nextSeq() { return Engine().graphicSeqNum++; }
 
 void rec_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eo, fz_matrix ctm, fz_colorspace* cs,
                    const float* color, float alpha, fz_color_params cp) {
@@ -293,18 +293,41 @@ fz_device* NewRecordDevice(fz_context* ctx, CDisplayList* list) {
     return &d->super;
 }
 
+namespace {
+
+// A picture whose data cannot be decoded is left out; the rest of the page
+// still counts. Each engine call sits in a function of its own so that the
+// replay loop's state never lives across the engine's setjmp.
+[[gnu::noinline]] void FillImageOrSkip(fz_context* ctx, fz_device* dev, const sDisplayNode& n, fz_matrix ctm) {
+    fz_try(ctx) fz_fill_image(ctx, dev, n.image, ctm, n.alpha, n.cp);
+    fz_catch(ctx) {
+        if (fz_caught(ctx) == FZ_ERROR_ABORT) fz_rethrow(ctx);
+        fz_warn(ctx, "skipping a picture that cannot be decoded: %s", fz_caught_message(ctx));
+    }
+}
+
+[[gnu::noinline]] void FillImageMaskOrSkip(fz_context* ctx, fz_device* dev, const sDisplayNode& n, fz_matrix ctm) {
+    fz_try(ctx) fz_fill_image_mask(ctx, dev, n.image, ctm, n.cs, n.color, n.alpha, n.cp);
+    fz_catch(ctx) {
+        if (fz_caught(ctx) == FZ_ERROR_ABORT) fz_rethrow(ctx);
+        fz_warn(ctx, "skipping a picture that cannot be decoded: %s", fz_caught_message(ctx));
+    }
+}
+
+}  // namespace
+
 void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matrix top) {
-    g_cmdSeqNum = 0;
-    g_ignoreNext = 0;
+    Engine().cmdSeqNum = 0;
+    Engine().ignoreNext = 0;
     const size_t count = list->nodes.size();
     int tileSkipDepth = 0;  // inside a tile the target already has cached
     for (size_t i = 0; i < count; ++i) {
         const sDisplayNode& n = list->nodes[i];
-        g_cmdSeqNum = (int)(i + 1);
-        g_ignoreText = 0;
-        if (g_extractText == 1 && g_ignoreNext == 1) {
-            g_ignoreText = 1;
-            g_ignoreNext = 0;
+        Engine().cmdSeqNum = (int)(i + 1);
+        Engine().ignoreText = 0;
+        if (Engine().extractText == 1 && Engine().ignoreNext == 1) {
+            Engine().ignoreText = 1;
+            Engine().ignoreNext = 0;
         }
         if (tileSkipDepth > 0) {
             if (n.kind == emNodeBeginTile) ++tileSkipDepth;
@@ -316,8 +339,8 @@ void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matr
         switch (n.kind) {
         case emNodeFillPath:
         case emNodeStrokePath:
-            g_currGraphicSeqNum = n.seq;
-            if (g_drawTableLine != 1 && isTableLine(n.seq)) break;
+            Engine().currGraphicSeqNum = n.seq;
+            if (Engine().drawTableLine != 1 && isTableLine(n.seq)) break;
             if (n.kind == emNodeFillPath)
                 fz_fill_path(ctx, dev, n.path, n.evenOdd, ctm, n.cs, n.color, n.alpha, n.cp);
             else
@@ -331,10 +354,10 @@ void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matr
             break;
         case emNodeFillText:
             fz_fill_text(ctx, dev, n.text, ctm, n.cs, n.color, n.alpha, n.cp);
-            if (g_extractText == 1 && i + 1 < count && list->nodes[i + 1].kind == emNodeStrokeText &&
+            if (Engine().extractText == 1 && i + 1 < count && list->nodes[i + 1].kind == emNodeStrokeText &&
                 sameText(ctx, n.text, list->nodes[i + 1].text)) {
-                g_ignoreNext = 1;
-                addBoldText(g_cmdSeqNum);
+                Engine().ignoreNext = 1;
+                addBoldText(Engine().cmdSeqNum);
             }
             break;
         case emNodeStrokeText:
@@ -347,29 +370,19 @@ void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matr
             fz_clip_stroke_text(ctx, dev, n.text, n.stroke, ctm, rect);
             break;
         case emNodeIgnoreText:
-            g_ignoreText = 1;
+            Engine().ignoreText = 1;
             fz_ignore_text(ctx, dev, n.text, ctm);
             break;
         case emNodeFillShade:
-            g_currGraphicSeqNum = n.seq;
+            Engine().currGraphicSeqNum = n.seq;
             fz_fill_shade(ctx, dev, n.shade, ctm, n.alpha, n.cp);
             break;
         case emNodeFillImage:
-            g_currGraphicSeqNum = n.seq;
-            // A picture whose data cannot be decoded is left out; the rest
-            // of the page still counts.
-            fz_try(ctx) fz_fill_image(ctx, dev, n.image, ctm, n.alpha, n.cp);
-            fz_catch(ctx) {
-                if (fz_caught(ctx) == FZ_ERROR_ABORT) fz_rethrow(ctx);
-                fz_warn(ctx, "skipping a picture that cannot be decoded: %s", fz_caught_message(ctx));
-            }
+            Engine().currGraphicSeqNum = n.seq;
+            FillImageOrSkip(ctx, dev, n, ctm);
             break;
         case emNodeFillImageMask:
-            fz_try(ctx) fz_fill_image_mask(ctx, dev, n.image, ctm, n.cs, n.color, n.alpha, n.cp);
-            fz_catch(ctx) {
-                if (fz_caught(ctx) == FZ_ERROR_ABORT) fz_rethrow(ctx);
-                fz_warn(ctx, "skipping a picture that cannot be decoded: %s", fz_caught_message(ctx));
-            }
+            FillImageMaskOrSkip(ctx, dev, n, ctm);
             break;
         case emNodeClipImageMask:
             fz_clip_image_mask(ctx, dev, n.image, ctm, rect);
@@ -395,7 +408,7 @@ void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matr
             break;
         }
         case emNodeEndTile:
-            g_currGraphicSeqNum = n.seq;
+            Engine().currGraphicSeqNum = n.seq;
             fz_end_tile(ctx, dev);
             break;
         case emNodeRenderFlags:

@@ -32,7 +32,7 @@ struct sCaptureDevice {
 
 sCaptureState* S(fz_device* dev) { return ((sCaptureDevice*)dev)->st; }
 
-float K() { return 72.0f / g_render_dpi; }
+float K() { return 72.0f / Engine().renderDpi; }
 int openClips(sCaptureState* st) { return (int)st->scissor.size() - 1; }
 fz_irect top(sCaptureState* st) { return st->scissor.back(); }
 
@@ -90,12 +90,6 @@ bool clipTest(const fz_graphic* g, int clips) {
     if (clips <= 0) return false;
     return g->bbox.x0 < g->clip.x0 - 6 || g->bbox.y0 < g->clip.y0 - 6 || g->bbox.x1 > g->clip.x1 + 6 ||
            g->bbox.y1 > g->clip.y1 + 6;
-}
-
-int countLines(const fz_graphic* g) {
-    int n = 0;
-    for (const fz_line* l = g->lines; l; l = l->next) ++n;
-    return n;
 }
 
 // ---- walking a path ------------------------------------------------------
@@ -191,7 +185,7 @@ void walk_moveto(fz_context*, void* arg, float x, float y) {
         }
         fz_graphic* n = fz_new_graphic();
         n->clip = w->g->clip;
-        n->seq = g_currGraphicSeqNum;
+        n->seq = Engine().currGraphicSeqNum;
         if (!w->stroke) {
             n->filled = 1;
             n->cmd = w->g->cmd;
@@ -261,7 +255,7 @@ void cap_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eo,
     sCaptureState* st = S(dev);
     const int clips = openClips(st);
     fz_fill_path(ctx, st->inner, path, eo, ctm, cs, color, alpha, cp);
-    if (g_drawText > 0) return;
+    if (Engine().drawText > 0) return;
     fz_irect box = painted(st, fz_bound_path(ctx, path, nullptr, ctm));
     if (fz_is_empty_irect(box)) return;
     sWalk w;
@@ -271,8 +265,8 @@ void cap_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eo,
     g->filled = 1;
     capturedColor(ctx, cs, color, alpha, cp, g->color);
     g->bbox = g->clip = toPoints(box);
-    g->seq = g_currGraphicSeqNum;
-    g->cmd = g_cmdSeqNum;
+    g->seq = Engine().currGraphicSeqNum;
+    g->cmd = Engine().cmdSeqNum;
     w.head = w.g = g;
     fz_walk_path(ctx, path, &kWalker, &w);
     if (!w.ended) {
@@ -293,7 +287,7 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
     sCaptureState* st = S(dev);
     const int clips = openClips(st);
     fz_stroke_path(ctx, st->inner, path, stroke, ctm, cs, color, alpha, cp);
-    if (g_drawText > 0) return;
+    if (Engine().drawText > 0) return;
     fz_irect box = painted(st, fz_bound_path(ctx, path, stroke, ctm));
     if (fz_is_empty_irect(box)) return;
     const float expansion = fz_matrix_expansion(ctm);
@@ -307,7 +301,7 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
 
     // Only the fill just before can share this stroke's number, so the
     // search starts (and ends) at that fill's first subpath.
-    fz_graphic* f = st->lastFill ? fz_find_graphic(st->lastFill, g_currGraphicSeqNum) : nullptr;
+    fz_graphic* f = st->lastFill ? fz_find_graphic(st->lastFill, Engine().currGraphicSeqNum) : nullptr;
     if (f != st->lastFill) f = nullptr;
     if (f && f->visible > 0) {
         for (fz_line* l = f->lines; l; l = l->next) {
@@ -334,7 +328,7 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
     w.width = wp;
     w.dash = dash;
     fz_graphic* b = fz_new_graphic();
-    b->seq = g_currGraphicSeqNum;
+    b->seq = Engine().currGraphicSeqNum;
     b->clip.x0 = (int)(box.x0 * k - wp);
     b->clip.y0 = (int)(box.y0 * k - wp);
     b->clip.x1 = (int)(box.x1 * k + wp);
@@ -366,8 +360,22 @@ void cap_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, 
 
 // Glyphs that the clip cuts away: more than 60 % of the width or 40 % of
 // the height outside the scissor.
+// The glyph's box; false when the engine cannot bound it. The engine call
+// sits in a function of its own so that the caller's per-glyph loop state
+// never lives across the engine's setjmp.
+[[gnu::noinline]] bool BoundGlyph(fz_context* ctx, fz_font* font, int gid, fz_matrix trm, fz_rect* out) {
+    bool ok = true;
+    fz_rect r = fz_empty_rect;
+    fz_var(ok);
+    fz_var(r);
+    fz_try(ctx) r = fz_bound_glyph(ctx, font, gid, trm);
+    fz_catch(ctx) ok = false;
+    *out = r;
+    return ok;
+}
+
 void testGlyphs(fz_context* ctx, sCaptureState* st, const fz_text* text, fz_matrix ctm) {
-    if (g_drawText != 0) return;
+    if (Engine().drawText != 0) return;
     const fz_irect sc = top(st);
     int index = 0;
     for (const fz_text_span* span = text->head; span; span = span->next) {
@@ -379,8 +387,7 @@ void testGlyphs(fz_context* ctx, sCaptureState* st, const fz_text* text, fz_matr
             trm.f = it.y;
             trm = fz_concat(trm, ctm);
             fz_rect r = fz_empty_rect;
-            fz_try(ctx) r = fz_bound_glyph(ctx, span->font, it.gid, trm);
-            fz_catch(ctx) continue;
+            if (!BoundGlyph(ctx, span->font, it.gid, trm, &r)) continue;
             fz_irect gb = fz_irect_from_rect(r);
             fz_irect vb = fz_intersect_irect(gb, sc);
             const float gw = (float)(gb.x1 - gb.x0), gh = (float)(gb.y1 - gb.y0);
@@ -388,7 +395,7 @@ void testGlyphs(fz_context* ctx, sCaptureState* st, const fz_text* text, fz_matr
             const float vh = fz_is_empty_irect(vb) ? 0.0f : (float)(vb.y1 - vb.y0);
             if (gw <= 0 || gh <= 0) continue;
             if (gw - vw > 0.6f * gw || gh - vh > 0.4f * gh)
-                addClippedGlyph(g_cmdSeqNum, (unsigned short)std::min(index, 65535));
+                addClippedGlyph(Engine().cmdSeqNum, (unsigned short)std::min(index, 65535));
         }
     }
 }
@@ -396,7 +403,7 @@ void testGlyphs(fz_context* ctx, sCaptureState* st, const fz_text* text, fz_matr
 void cap_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
                    const float* color, float alpha, fz_color_params cp) {
     sCaptureState* st = S(dev);
-    if (g_drawText > 0) {
+    if (Engine().drawText > 0) {
         fz_fill_text(ctx, st->inner, text, ctm, cs, color, alpha, cp);
         return;
     }
@@ -406,7 +413,7 @@ void cap_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matr
 void cap_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
                      fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
     sCaptureState* st = S(dev);
-    if (g_drawText > 0) {
+    if (Engine().drawText > 0) {
         fz_stroke_text(ctx, st->inner, text, stroke, ctm, cs, color, alpha, cp);
         return;
     }
@@ -415,7 +422,7 @@ void cap_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const
 
 void clipTextCommon(fz_context* ctx, sCaptureState* st, const fz_text* text, const fz_stroke_state* stroke,
                     fz_matrix ctm, fz_rect scissor) {
-    if (g_drawText > 0) {
+    if (Engine().drawText > 0) {
         if (stroke)
             fz_clip_stroke_text(ctx, st->inner, text, stroke, ctm, scissor);
         else
@@ -454,8 +461,8 @@ void storeEffect(sCaptureState* st, int x, int y, int w, int h) {
     im->bbox.y0 = (int)(y * k);
     im->bbox.x1 = (int)((x + w) * k + 1);
     im->bbox.y1 = (int)((y + h) * k + 1);
-    im->seq = g_currGraphicSeqNum;
-    im->cmd = g_cmdSeqNum;
+    im->seq = Engine().currGraphicSeqNum;
+    im->cmd = Engine().cmdSeqNum;
     im->effect = 1;
     addAreaPainted(im->bbox);
     appendImage(st, im);
@@ -479,8 +486,8 @@ void storeImage(sCaptureState* st, fz_matrix ctm, int clips) {
     im->bbox.y0 = (int)(ny0 * k);
     im->bbox.x1 = (int)(nx1 * k + 1);
     im->bbox.y1 = (int)(ny1 * k + 1);
-    im->seq = g_currGraphicSeqNum;
-    im->cmd = g_cmdSeqNum;
+    im->seq = Engine().currGraphicSeqNum;
+    im->cmd = Engine().cmdSeqNum;
     im->effect = clips > 0 ? 1 : 0;
     addAreaPainted(im->bbox);
     appendImage(st, im);
@@ -490,7 +497,7 @@ void cap_fill_shade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matrix 
                     fz_color_params cp) {
     sCaptureState* st = S(dev);
     fz_fill_shade(ctx, st->inner, shade, ctm, alpha, cp);
-    if (g_drawText > 0) return;
+    if (Engine().drawText > 0) return;
     fz_irect box = painted(st, fz_bound_shade(ctx, shade, ctm));
     if (fz_is_empty_irect(box)) return;
     storeEffect(st, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
@@ -501,7 +508,7 @@ void cap_fill_image(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix 
     sCaptureState* st = S(dev);
     const int clips = openClips(st);
     fz_fill_image(ctx, st->inner, image, ctm, alpha, cp);
-    if (g_drawText >= 1 || !image || image->w <= 0 || image->h <= 0) return;
+    if (Engine().drawText >= 1 || !image || image->w <= 0 || image->h <= 0) return;
     storeImage(st, ctm, clips);
 }
 
@@ -510,7 +517,7 @@ void cap_fill_image_mask(fz_context* ctx, fz_device* dev, fz_image* image, fz_ma
     sCaptureState* st = S(dev);
     const int clips = openClips(st);
     fz_fill_image_mask(ctx, st->inner, image, ctm, cs, color, alpha, cp);
-    if (g_drawText >= 1 || !image || image->w <= 0 || image->h <= 0) return;
+    if (Engine().drawText >= 1 || !image || image->w <= 0 || image->h <= 0) return;
     storeImage(st, ctm, clips);
 }
 
@@ -555,11 +562,11 @@ int cap_begin_tile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, 
     // The cell is painted with its glyphs and nothing inside it is recorded;
     // the saved switch is kept per tile, so nested patterns restore it right.
     sTileSave save;
-    save.drawText = g_drawText;
+    save.drawText = Engine().drawText;
     save.area = painted(st, fz_transform_rect(area, ctm));
     st->tiles.push_back(save);
     st->scissor.push_back(save.area);
-    g_drawText = 1;
+    Engine().drawText = 1;
     return cached;
 }
 
@@ -570,9 +577,9 @@ void cap_end_tile(fz_context* ctx, fz_device* dev) {
     sTileSave save = st->tiles.back();
     st->tiles.pop_back();
     popScissor(st);
-    g_drawText = save.drawText;
+    Engine().drawText = save.drawText;
     // A tiled area that misses the scissor paints nothing and leaves no record.
-    if (g_drawText <= 0 && !fz_is_empty_irect(save.area))
+    if (Engine().drawText <= 0 && !fz_is_empty_irect(save.area))
         storeEffect(st, save.area.x0, save.area.y0, save.area.x1 - save.area.x0, save.area.y1 - save.area.y0);
 }
 

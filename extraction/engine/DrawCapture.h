@@ -1,8 +1,8 @@
 // The draw-capture device: wraps the engine's draw device so that paths,
 // pictures and shadings are still painted into the raster, while it records
 // what was painted (graphic and picture records in points), the boxes covered
-// by visible paint and the glyphs that a clip cuts away. With g_drawText 0 no
-// glyph is painted and text clips are empty; with g_drawText > 0 it behaves
+// by visible paint and the glyphs that a clip cuts away. With Engine().drawText 0 no
+// glyph is painted and text clips are empty; with Engine().drawText > 0 it behaves
 // as the plain draw device and records nothing.
 #pragma once
 
@@ -12,7 +12,7 @@
 
 namespace nsDvEngine {
 
-// A capture device painting into dest (device pixels at g_render_dpi).
+// A capture device painting into dest (device pixels at Engine().renderDpi).
 fz_device* NewDrawCaptureDevice(fz_context* ctx, fz_pixmap* dest);
 // Hands over the records made so far (the caller frees them); records that
 // nobody takes are freed with the device.

@@ -3,11 +3,30 @@
 #include <mupdf/pdf.h>
 
 #include <cmath>
+#include <mutex>
 
 namespace nsDvEngine {
 
+namespace {
+
+// What MuPDF shares between contexts: every extractor has a context of its
+// own (own store, glyph cache, font context, document handlers), but the
+// glue to FreeType, HarfBuzz and OpenJPEG keeps the calling context in
+// process-wide variables for their allocators, guarded only by the calling
+// context's FZ_LOCK_FREETYPE (and FZ_LOCK_ALLOC). Contexts made without
+// locks would race there as soon as two read at once, so every context gets
+// the same process-wide locks. That is the only lock two extractors share.
+std::mutex g_engineLocks[FZ_LOCK_MAX];
+
+void LockEngine(void*, int lock) { g_engineLocks[lock].lock(); }
+void UnlockEngine(void*, int lock) { g_engineLocks[lock].unlock(); }
+
+const fz_locks_context kEngineLocks = {nullptr, LockEngine, UnlockEngine};
+
+}  // namespace
+
 fz_context* NewContext() {
-    fz_context* ctx = fz_new_context(nullptr, nullptr, kStoreLimit);
+    fz_context* ctx = fz_new_context(nullptr, &kEngineLocks, kStoreLimit);
     if (!ctx) return nullptr;
     // Engine warnings about damaged files are not our messages to print.
     fz_set_warning_callback(ctx, [](void*, const char*) {}, nullptr);

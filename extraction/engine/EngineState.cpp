@@ -2,28 +2,19 @@
 
 #include <algorithm>
 
-float g_render_dpi = 120.0f;
-int g_drawText = 0;
-int g_drawTile = 0;
-int g_drawTableLine = 1;
-int g_extractText = 0;
-fz_seqnum g_graphicSeqNum = 0;
-fz_seqnum g_currGraphicSeqNum = 0;
-int g_cmdSeqNum = 0;
-int g_ignoreNext = 0;
-int g_ignoreText = 0;
-int g_currTextSeqNum = 0;
-int g_charSeqNum = 0;
+namespace {
+thread_local sEngineState* t_pBound = nullptr;
+}  // namespace
 
-std::list<fz_bbox> g_lstPaintedArea;
-std::vector<sClippedGlyph> g_vecClippedText;
-std::list<sTableLine> g_lstTableLines;
-std::vector<int> g_vecBoldText;
-
-std::mutex& EnginePassMutex() {
-    static std::mutex m;
-    return m;
+sEngineState& Engine() {
+    if (t_pBound) return *t_pBound;
+    thread_local sEngineState outsideAnyPass;
+    return outsideAnyPass;
 }
+
+CEnginePass::CEnginePass(sEngineState& state) : m_pPrevious(t_pBound) { t_pBound = &state; }
+
+CEnginePass::~CEnginePass() { t_pBound = m_pPrevious; }
 
 fz_line* fz_new_line() { return new fz_line(); }
 
@@ -83,7 +74,7 @@ void cd_free_image_chain(cd_image* first) {
     }
 }
 
-void addAreaPainted(fz_bbox box) { g_lstPaintedArea.push_back(box); }
+void addAreaPainted(fz_bbox box) { Engine().paintedArea.push_back(box); }
 
 bool HasCommonPaintedArea(fz_bbox a, fz_bbox b) {
     float ax = (float)std::min(a.x0, a.x1), ay = (float)std::min(a.y0, a.y1);
@@ -96,24 +87,24 @@ bool HasCommonPaintedArea(fz_bbox a, fz_bbox b) {
 }
 
 bool isAreaPainted(fz_bbox box) {
-    for (const fz_bbox& p : g_lstPaintedArea)
+    for (const fz_bbox& p : Engine().paintedArea)
         if (HasCommonPaintedArea(p, box)) return true;
     return false;
 }
 
 void addClippedGlyph(int cmd, unsigned short index) {
-    if (!g_vecClippedText.empty() && g_vecClippedText.back().cmdSeqNum == cmd) {
-        g_vecClippedText.back().glyphs.push_back(index);
+    if (!Engine().clippedText.empty() && Engine().clippedText.back().cmdSeqNum == cmd) {
+        Engine().clippedText.back().glyphs.push_back(index);
         return;
     }
     sClippedGlyph e;
     e.cmdSeqNum = cmd;
     e.glyphs.push_back(index);
-    g_vecClippedText.push_back(std::move(e));
+    Engine().clippedText.push_back(std::move(e));
 }
 
 bool isGlyphClipped(int cmd, unsigned short index) {
-    for (const sClippedGlyph& e : g_vecClippedText) {
+    for (const sClippedGlyph& e : Engine().clippedText) {
         if (e.cmdSeqNum < cmd) continue;
         if (e.cmdSeqNum > cmd) return false;
         for (unsigned short g : e.glyphs) {
@@ -125,23 +116,23 @@ bool isGlyphClipped(int cmd, unsigned short index) {
     return false;
 }
 
-void addBoldText(int cmd) { g_vecBoldText.push_back(cmd); }
+void addBoldText(int cmd) { Engine().boldText.push_back(cmd); }
 
 bool isBoldText(int cmd) {
-    return std::find(g_vecBoldText.begin(), g_vecBoldText.end(), cmd) != g_vecBoldText.end();
+    return std::find(Engine().boldText.begin(), Engine().boldText.end(), cmd) != Engine().boldText.end();
 }
 
 void addTableLines(fz_seqnum seq, const nsPDFData::CLayout& rect) {
-    for (const sTableLine& t : g_lstTableLines)
+    for (const sTableLine& t : Engine().tableLines)
         if (t.index == seq) return;
     sTableLine t;
     t.index = seq;
     t.rect = rect;
-    g_lstTableLines.push_back(t);
+    Engine().tableLines.push_back(t);
 }
 
 bool isTableLine(fz_seqnum seq) {
-    for (const sTableLine& t : g_lstTableLines) {
+    for (const sTableLine& t : Engine().tableLines) {
         if (t.index == seq) return true;
         if (t.index > seq) return false;
     }
@@ -159,17 +150,17 @@ bool SortImageByCmdSeqNum(const nsPDFData::CImage* a, const nsPDFData::CImage* b
 }
 
 void ResetCaptureSwitches() {
-    g_render_dpi = 120.0f;
-    g_drawText = 0;
-    g_drawTile = 0;
-    g_drawTableLine = 1;
-    g_extractText = 0;
-    g_cmdSeqNum = 0;
-    g_ignoreNext = 0;
-    g_ignoreText = 0;
-    g_charSeqNum = 0;
-    g_lstPaintedArea.clear();
-    g_vecClippedText.clear();
-    g_lstTableLines.clear();
-    g_vecBoldText.clear();
+    Engine().renderDpi = 120.0f;
+    Engine().drawText = 0;
+    Engine().drawTile = 0;
+    Engine().drawTableLine = 1;
+    Engine().extractText = 0;
+    Engine().cmdSeqNum = 0;
+    Engine().ignoreNext = 0;
+    Engine().ignoreText = 0;
+    Engine().charSeqNum = 0;
+    Engine().paintedArea.clear();
+    Engine().clippedText.clear();
+    Engine().tableLines.clear();
+    Engine().boldText.clear();
 }

@@ -1,15 +1,10 @@
-// Capture state shared by the recording, replay, draw-capture and
-// text-capture devices: the switches and counters that steer them, the lists
-// they fill and the records the draw capture hands to the content builder.
-//
-// The state is process-wide. One engine pass (a page read or a recognition,
-// from its first switch to its last free) must hold EnginePassMutex() for its
-// whole length, so that two extractors on different threads never mix their
-// records.
+// Capture state of the recording, replay, draw-capture and text-capture
+// devices: the switches and counters that steer them, the lists they fill
+// and the records the draw capture hands to the content builder. The state
+// belongs to one extractor (see sEngineState); nothing here is process-wide.
 #pragma once
 
 #include <list>
-#include <mutex>
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
@@ -74,28 +69,48 @@ struct sTableLine {
     nsPDFData::CLayout rect;
 };
 
-// ---- switches and counters ------------------------------------------------
-extern float g_render_dpi;
-extern int g_drawText;
-extern int g_drawTile;
-extern int g_drawTableLine;
-extern int g_extractText;
-extern fz_seqnum g_graphicSeqNum;
-extern fz_seqnum g_currGraphicSeqNum;
-extern int g_cmdSeqNum;
-extern int g_ignoreNext;
-extern int g_ignoreText;
-extern int g_currTextSeqNum;
-extern int g_charSeqNum;
+// ---- the state of one extractor's passes ---------------------------------
+// Every extractor owns one; each of its engine passes (a page read or a
+// recognition) binds it to the thread for the pass (CEnginePass), and the
+// devices and builders of that pass read and fill it through Engine(). Two
+// extractors on two threads therefore never see each other's records.
+struct sEngineState {
+    // switches and counters
+    float renderDpi = 120.0f;        // device pixels per inch of the capture raster
+    int drawText = 0;                // > 0: text is painted (page pictures), nothing recorded
+    int drawTile = 0;
+    int drawTableLine = 1;           // 0: replays leave out the paths that became table rules
+    int extractText = 0;             // 1: the text replay runs the fake-bold test
+    fz_seqnum graphicSeqNum = 0;     // drawing-order numbers: never reset, never wrapped
+    fz_seqnum currGraphicSeqNum = 0;
+    int cmdSeqNum = 0;
+    int ignoreNext = 0;
+    int ignoreText = 0;
+    int currTextSeqNum = 0;
+    int charSeqNum = 0;
+    // lists
+    std::list<fz_bbox> paintedArea;
+    std::vector<sClippedGlyph> clippedText;
+    std::list<sTableLine> tableLines;
+    std::vector<int> boldText;
+};
 
-// ---- lists ------------------------------------------------------------------
-extern std::list<fz_bbox> g_lstPaintedArea;
-extern std::vector<sClippedGlyph> g_vecClippedText;
-extern std::list<sTableLine> g_lstTableLines;
-extern std::vector<int> g_vecBoldText;
+// The state of the pass running on this thread; outside any pass, the
+// thread's own (checks drive the devices directly).
+sEngineState& Engine();
 
-// Held for the whole of one engine pass.
-std::mutex& EnginePassMutex();
+// Binds an extractor's state to this thread for one pass; the state bound
+// before comes back at the end.
+class CEnginePass {
+public:
+    explicit CEnginePass(sEngineState& state);
+    ~CEnginePass();
+    CEnginePass(const CEnginePass&) = delete;
+    CEnginePass& operator=(const CEnginePass&) = delete;
+
+private:
+    sEngineState* m_pPrevious;
+};
 
 // ---- record functions -------------------------------------------------------
 fz_line* fz_new_line();
@@ -124,6 +139,6 @@ bool SortByIndex(const sTableLine& a, const sTableLine& b);
 bool SortGraphicsLinesByCmdSeqNum(const nsPDFData::CGraphicsLine* a, const nsPDFData::CGraphicsLine* b);
 bool SortImageByCmdSeqNum(const nsPDFData::CImage* a, const nsPDFData::CImage* b);
 
-// Puts every switch back to its start value and empties the per-page lists
-// (the graphic counter is left alone: it never goes back).
+// Puts every switch of the bound state back to its start value and empties
+// the per-page lists (the graphic counter is left alone: it never goes back).
 void ResetCaptureSwitches();

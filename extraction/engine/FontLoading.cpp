@@ -180,6 +180,7 @@ float simpleFontSpaceAdvance(fz_context* ctx, pdf_font_desc* desc) {
 
 void recordFont(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* fontdict, sDocFontState& state) {
     pdf_font_desc* desc = nullptr;
+    fz_var(desc);
     fz_try(ctx) desc = pdf_load_font(ctx, doc, rdb, fontdict);
     fz_catch(ctx) return;
     if (!desc) return;

@@ -20,7 +20,7 @@ namespace {
 constexpr double kMaxCapturePixels = 60.0 * 1000 * 1000;
 
 fz_pixmap* newWhiteRaster(fz_context* ctx, fz_rect bounds) {
-    const float s = g_render_dpi / 72.0f;
+    const float s = Engine().renderDpi / 72.0f;
     fz_irect box = fz_round_rect(fz_transform_rect(bounds, fz_scale(s, s)));
     const long long w = (long long)box.x1 - box.x0, h = (long long)box.y1 - box.y0;
     if (w <= 0 || h <= 0 || w * h > 200LL * 1000 * 1000) fz_throw(ctx, FZ_ERROR_GENERIC, "page raster too large");
@@ -69,23 +69,23 @@ int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, bool extractTe
     {
         // A page too large for a raster at this resolution (a poster, a map)
         // is captured at a lower one: every record is in points anyway, and
-        // the crops follow g_render_dpi.
+        // the crops follow Engine().renderDpi.
         const double pts = (double)out->bounds.x1 * (double)out->bounds.y1;
-        const double s = g_render_dpi / 72.0;
-        if (pts > 0 && pts * s * s > kMaxCapturePixels) g_render_dpi = (float)(72.0 * std::sqrt(kMaxCapturePixels / pts));
+        const double s = Engine().renderDpi / 72.0;
+        if (pts > 0 && pts * s * s > kMaxCapturePixels) Engine().renderDpi = (float)(72.0 * std::sqrt(kMaxCapturePixels / pts));
     }
 
     out->text = new CTextCapturePage(ctx);
     out->text->mediabox = out->bounds;
     fz_try(ctx) {
         dev = NewTextCaptureDevice(ctx, out->text, fonts);
-        g_extractText = extractText ? 1 : 0;
+        Engine().extractText = extractText ? 1 : 0;
         RunDisplayList(ctx, out->list, dev, fz_identity);
-        g_extractText = 0;
+        Engine().extractText = 0;
         fz_close_device(ctx, dev);
     }
     fz_always(ctx) {
-        g_extractText = 0;
+        Engine().extractText = 0;
         fz_drop_device(ctx, dev);
         dev = nullptr;
     }
@@ -94,9 +94,9 @@ int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, bool extractTe
 
     fz_try(ctx) {
         out->raster = newWhiteRaster(ctx, out->bounds);
-        g_lstPaintedArea.clear();
-        g_vecClippedText.clear();
-        const float s = g_render_dpi / 72.0f;
+        Engine().paintedArea.clear();
+        Engine().clippedText.clear();
+        const float s = Engine().renderDpi / 72.0f;
         dev = NewDrawCaptureDevice(ctx, out->raster);
         RunDisplayList(ctx, out->list, dev, fz_scale(s, s));
         fz_close_device(ctx, dev);
@@ -118,7 +118,7 @@ fz_pixmap* RenderCapturedPage(sPageCapture* cap) {
     fz_device* volatile dev = nullptr;
     fz_try(ctx) {
         pix = newWhiteRaster(ctx, cap->bounds);
-        const float s = g_render_dpi / 72.0f;
+        const float s = Engine().renderDpi / 72.0f;
         dev = NewDrawCaptureDevice(ctx, pix);
         RunDisplayList(ctx, cap->list, dev, fz_scale(s, s));
         fz_close_device(ctx, dev);

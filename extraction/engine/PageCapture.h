@@ -1,7 +1,8 @@
 // One engine pass over a page: load it, record it into our display list,
 // replay it into the text capture and into the draw capture over a white
-// raster, and hand the results to the content builder. The caller holds
-// EnginePassMutex() and has set the switches (g_render_dpi, g_drawText).
+// raster, and hand the results to the content builder. The caller has bound
+// its extractor's state (CEnginePass) and set its switches (renderDpi,
+// drawText).
 #pragma once
 
 #include <mupdf/fitz.h>
@@ -22,7 +23,7 @@ struct sPageCapture {
     CTextCapturePage* text = nullptr;
     fz_graphic* graphics = nullptr;       // taken over by the builder
     cd_image* images = nullptr;           // taken over by the builder
-    fz_pixmap* raster = nullptr;          // RGB, no alpha, white, no text; at g_render_dpi
+    fz_pixmap* raster = nullptr;          // RGB, no alpha, white, no text; at Engine().renderDpi
 
     sPageCapture() = default;
     ~sPageCapture();
@@ -37,7 +38,7 @@ int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, bool extractTe
                 sPageCapture* out);
 
 // Replays the page's list again into a fresh raster at the current
-// g_render_dpi (the page picture for crops, with g_drawText 1, or the
+// Engine().renderDpi (the page picture for crops, with Engine().drawText 1, or the
 // re-render without table rules). Null on failure.
 fz_pixmap* RenderCapturedPage(sPageCapture* cap);
 

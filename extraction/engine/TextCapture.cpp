@@ -61,7 +61,7 @@ void closeSpan(sTextState* st) {
     if (st->span.chars.empty()) return;
     st->line.bbox = unionRect(st->line.bbox, st->span.bbox);
     if (spanHasNonSpace(st->span)) {
-        st->span.seq = g_currTextSeqNum++;
+        st->span.seq = Engine().currTextSeqNum++;
     } else {
         st->span.seq = -1;
         st->span.cmd = -1;
@@ -114,8 +114,8 @@ void addOneChar(sTextState* st, sTextStyle* style, int c, fz_rect box, int index
     ch.index = index;
     st->span.chars.push_back(ch);
     st->span.bbox = unionRect(st->span.bbox, box);
-    st->span.cmd = g_cmdSeqNum;
-    st->span.ignore = g_ignoreText;
+    st->span.cmd = Engine().cmdSeqNum;
+    st->span.ignore = Engine().ignoreText;
     st->lastChar = c;
 }
 
@@ -207,9 +207,20 @@ void fontMetrics(fz_context* ctx, const sTextState* st, fz_font* font, float* as
     *desc = 0;
 }
 
+// The glyph's advance; 0 when the engine cannot give it. The engine call
+// sits in a function of its own so that the caller's per-glyph loop state
+// never lives across the engine's setjmp.
+[[gnu::noinline]] float GlyphAdvance(fz_context* ctx, fz_font* font, int gid, int wmode) {
+    float adv = 0;
+    fz_var(adv);
+    fz_try(ctx) adv = fz_advance_glyph(ctx, font, gid, wmode);
+    fz_catch(ctx) adv = 0;
+    return adv;
+}
+
 void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, const double* rgb, bool setMatrix) {
     sTextState* st = T(dev);
-    g_charSeqNum = 0;
+    Engine().charSeqNum = 0;
     int index = 0;
     for (const fz_text_span* span = text->head; span; span = span->next) {
         fz_matrix tm0 = span->trm;
@@ -222,7 +233,7 @@ void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm
             style->hasMatrix = true;
         }
         if (index == 0) style->first = 1;
-        float asc, desc;
+        float asc = 0, desc = 0;
         fontMetrics(ctx, st, span->font, &asc, &desc);
         const float wordGap = WordGapThreshold(st->fonts ? st->fonts->find(span->font) : nullptr, size);
         for (int i = 0; i < span->len;) {
@@ -237,10 +248,7 @@ void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm
             trm.f = it.y;
             trm = fz_concat(trm, ctm);
             float adv = 0;
-            if (it.gid >= 0) {
-                fz_try(ctx) adv = fz_advance_glyph(ctx, span->font, it.gid, span->wmode);
-                fz_catch(ctx) adv = 0;
-            }
+            if (it.gid >= 0) adv = GlyphAdvance(ctx, span->font, it.gid, span->wmode);
             fz_point origin = fz_make_point(trm.e, trm.f);
             fz_point dir = span->wmode ? fz_make_point(0, -1) : fz_make_point(1, 0);
             dir = fz_transform_vector(dir, trm);
@@ -258,7 +266,7 @@ void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm
                 } else if (dist > (dx * dir.x + dy * dir.y > 0 ? wordGap : kBackwardWordGap * size) && dist > 0 &&
                            std::fabs((dx * dir.x + dy * dir.y) / dist) > 0.95f && st->lastChar != 32) {
                     fz_rect sp = fz_transform_rect(fz_make_rect(-0.2f, 0, 0, 1), trm);
-                    g_charSeqNum = index;
+                    Engine().charSeqNum = index;
                     addChar(st, style, 32, sp, index);
                 }
             }
@@ -275,7 +283,7 @@ void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm
                     part.x0 = box.x0 + w * j;
                     part.x1 = part.x0 + w;
                 }
-                g_charSeqNum = index + j;
+                Engine().charSeqNum = index + j;
                 addChar(st, style, gi.ucs, part, index + j);
             }
             fz_point advv = span->wmode ? fz_make_point(0, -adv) : fz_make_point(adv, 0);
@@ -361,7 +369,7 @@ fz_device* NewTextCaptureDevice(fz_context* ctx, CTextCapturePage* page, const s
     d->st = new sTextState();
     d->st->page = page;
     d->st->fonts = fonts;
-    g_currTextSeqNum = 0;
+    Engine().currTextSeqNum = 0;
     d->super.close_device = txt_close;
     d->super.drop_device = txt_drop;
     d->super.fill_text = txt_fill_text;

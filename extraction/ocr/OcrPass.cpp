@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include <leptonica/allheaders.h>
 #include <tesseract/ocrclass.h>
@@ -31,10 +32,6 @@ bool IsBlank(const std::string& text) {
     for (char c : text)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return false;
     return true;
-}
-
-bool IsFlowFontType(EFileType type) {
-    return type == emDocx || type == emPptx || type == emEpub || type == emRtf || type == emDoc;
 }
 
 // Deletes every node of a list through the virtual destructor.
@@ -181,6 +178,11 @@ void COcrPageBuilder::closeLine() {
 
 CTessBaseAPI* CTessBaseAPI::m_pTessBaseAPI = nullptr;
 
+std::mutex& OcrEngineMutex() {
+    static std::mutex shared;
+    return shared;
+}
+
 CTessBaseAPI* CTessBaseAPI::getInstance() {
     if (!m_pTessBaseAPI) m_pTessBaseAPI = new CTessBaseAPI();
     return m_pTessBaseAPI;
@@ -194,6 +196,7 @@ void CTessBaseAPI::EndInstance() {
 }
 
 void CTessBaseAPI::ReleaseInstance() {
+    std::lock_guard<std::mutex> engine(OcrEngineMutex());
     delete m_pTessBaseAPI;
     m_pTessBaseAPI = nullptr;
 }
@@ -369,6 +372,9 @@ bool IsValidLanguageCode(const std::string& code) {
 }
 
 bool ProcessOCRImage(CTextPage* page, const sOcrRequest& request) {
+    // The recognition engine is one per process: two extractors recognising
+    // at the same time take turns on it (their page reads do not).
+    std::lock_guard<std::mutex> engine(OcrEngineMutex());
     const std::string path = ToUtf8(page->m_strImagePath);
     CTessBaseAPI* api = CTessBaseAPI::getInstance();
     CTessBaseAPI::EndInstance();
@@ -385,20 +391,14 @@ bool ProcessOCRImage(CTextPage* page, const sOcrRequest& request) {
     if (ok && api->GetPageSegMode() == tesseract::PSM_SINGLE_BLOCK) api->SetPageSegMode(tesseract::PSM_AUTO);
 
     bool recognised = true;
-    switch (request.fileType) {
-        case emDocx:
-        case emPptx:
-        case emXlsx:
-        case emCsv:
-        case emEpub:
-        case emRtf:
-        case emDoc:
+    switch (request.recognition) {
+        case dvprofile::EOcrRecognition::Layout:
             recognised = api->ProcessPagesToTextPage(path.c_str(), nullptr, 0, page);
             break;
-        case emTxt:
+        case dvprofile::EOcrRecognition::Formatted:
             recognised = api->ProcessPagesToTextPageFormatted(path.c_str(), nullptr, 0, page);
             break;
-        default:
+        case dvprofile::EOcrRecognition::None:
             return true;
     }
     if (!recognised) {
@@ -407,7 +407,7 @@ bool ProcessOCRImage(CTextPage* page, const sOcrRequest& request) {
         EmptyPage(page);
         return false;
     }
-    if (!page->m_lstTextFlows.empty() && IsFlowFontType(request.fileType)) {
+    if (!page->m_lstTextFlows.empty() && request.fitFlowFonts) {
         for (CTextBase* f : page->m_lstTextFlows)
             for (CTextBase* b : static_cast<CTextLine*>(f)->m_lstTextLines)
                 for (CTextBase* l : static_cast<CTextLine*>(b)->m_lstTextLines)

@@ -3,12 +3,14 @@
 // 288-dpi raster divided by 4.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include <tesseract/baseapi.h>
 
 #include "Common/BaseData/PDFData.h"
+#include "extraction/profile/OutputProfile.h"
 
 struct Pix;
 
@@ -98,9 +100,14 @@ private:
     bool m_bInitialised = false;
 };
 
+// Held while the process's one recognition engine works (ProcessOCRImage,
+// ReleaseInstance): the one thing two extractors share.
+std::mutex& OcrEngineMutex();
+
 // Everything the extractor hands the pass for one page.
 struct sOcrRequest {
-    nsPDFData::EFileType fileType = nsPDFData::emDocx;
+    dvprofile::EOcrRecognition recognition = dvprofile::EOcrRecognition::Layout;
+    bool fitFlowFonts = true;   // words become Times New Roman sized to their box
     std::string dataPath;   // the resource folder, UTF-8; the languages are in its "tessdata/"
     std::string language = "eng";
     GetStringWidthFunc widthFunc = nullptr;

@@ -15,43 +15,67 @@ bool CXlsxAndCsvFileConvert::InitXlsxAndCsvFileConvert(int pageCount, const std:
                                                        bool writeText, nsPDFData::EFileType fileType,
                                                        bool breakCellLines, bool keepIndent, int cellAlignment,
                                                        bool indentLayout) {
+    SBordersJobOptions o;
+    o.pageCount = pageCount;
+    o.tempFolder = tempFolder;
+    o.resourceFolder = resourceFolder;
+    o.outputPath = outputPath;
+    o.widthFunc = widthFunc;
+    o.fileType = fileType;
+    o.allInOneSheet = allInOneSheet;
+    o.sheetPerPage = sheetPerPage;
+    o.retainAttr = retainAttr;
+    o.writeText = writeText;
+    o.breakCellLines = breakCellLines;
+    o.keepIndent = keepIndent;
+    o.cellAlignment = cellAlignment;
+    o.indentLayout = indentLayout;
+    return Init(o);
+}
+
+bool CXlsxAndCsvFileConvert::Init(const SBordersJobOptions& options) {
     Close();
-    m_fileType = fileType;
-    if (indentLayout) {
+    m_fileType = options.fileType;
+    bool keepIndent = options.keepIndent;
+    int cellAlignment = options.cellAlignment;
+    if (options.indentLayout) {
         keepIndent = true;
-        cellAlignment = 1;
+        cellAlignment = kCellAlignLeft;
     }
-    if (fileType == nsPDFData::emXlsx) {
-        m_pXlsxWriter = new CXlsxWriter(pageCount, tempFolder, resourceFolder, outputPath, widthFunc, allInOneSheet,
-                                        sheetPerPage, retainAttr, writeText, breakCellLines, keepIndent,
-                                        cellAlignment);
+    if (m_fileType == nsPDFData::emXlsx) {
+        m_xlsxWriter.emplace(options.pageCount, options.tempFolder, options.resourceFolder, options.outputPath,
+                             options.widthFunc, options.allInOneSheet, options.sheetPerPage, options.retainAttr,
+                             options.writeText, options.breakCellLines, keepIndent, cellAlignment);
         m_bInitOk = true;
         return true;
     }
-    m_bInitOk = CreatePathDir(outputPath);
-    m_pCsvWriter = new CCsvWriter(pageCount, tempFolder, resourceFolder, outputPath, widthFunc, allInOneSheet,
-                                  sheetPerPage, writeText, keepIndent);
+    m_bInitOk = CreatePathDir(options.outputPath);
+    m_csvWriter.emplace(options.pageCount, options.tempFolder, options.resourceFolder, options.outputPath,
+                        options.widthFunc, options.allInOneSheet, options.sheetPerPage, options.writeText,
+                        keepIndent);
     return m_bInitOk;
 }
 
-void CXlsxAndCsvFileConvert::WritePage(const nsPDFData::CTextPage& page, int pageIndex) {
-    if (m_fileType == nsPDFData::emXlsx) {
-        if (m_pXlsxWriter) m_pXlsxWriter->WritePage(page, pageIndex);
-    } else if (m_pCsvWriter) {
-        m_pCsvWriter->WritePageForCsv(page, pageIndex);
+bool CXlsxAndCsvFileConvert::WritePage(const nsPDFData::CTextPage& page, int pageIndex) {
+    if (m_xlsxWriter) {
+        m_xlsxWriter->WritePage(page, pageIndex);
+        return true;
     }
+    if (m_csvWriter) {
+        m_csvWriter->WritePageForCsv(page, pageIndex);
+        return true;
+    }
+    return false;
 }
 
 bool CXlsxAndCsvFileConvert::WriteFile(const std::wstring& destinationFolder) {
-    if (m_fileType == nsPDFData::emXlsx) return m_pXlsxWriter && m_pXlsxWriter->WriteExcelFile(destinationFolder);
-    return m_pCsvWriter && m_pCsvWriter->WriteCsvFile(destinationFolder) && m_bInitOk;
+    if (m_fileType == nsPDFData::emXlsx) return m_xlsxWriter && m_xlsxWriter->WriteExcelFile(destinationFolder);
+    return m_csvWriter && m_csvWriter->WriteCsvFile(destinationFolder) && m_bInitOk;
 }
 
 void CXlsxAndCsvFileConvert::Close() {
-    delete m_pXlsxWriter;
-    m_pXlsxWriter = nullptr;
-    delete m_pCsvWriter;
-    m_pCsvWriter = nullptr;
+    m_xlsxWriter.reset();
+    m_csvWriter.reset();
 }
 
 }  // namespace nsXlsxBorders

@@ -21,10 +21,10 @@ using nsPDFData::CTextWord;
 // ---------------------------------------------------------------- table helper
 
 CXlsxTableHelper::CXlsxTableHelper(int startRow, int unitCellCount, CXlsxStyleFileHelper* styleHelper)
-    : m_pStyleHelper(styleHelper), m_pSheetCreate(new CXlsxSheetCreate),
-      m_vecCellXml(static_cast<size_t>(std::max(0, unitCellCount))), m_iStartRow(startRow) {}
+    : m_pStyleHelper(styleHelper), m_vecCellXml(static_cast<size_t>(std::max(0, unitCellCount))),
+      m_iStartRow(startRow) {}
 
-CXlsxTableHelper::~CXlsxTableHelper() { delete m_pSheetCreate; }
+CXlsxTableHelper::~CXlsxTableHelper() = default;
 
 bool CXlsxTableHelper::IsMergeCell(const CLogicUnitCell* cell) {
     return cell->m_startUnitCell.m_iRowNum < cell->m_endUnitCell.m_iRowNum ||
@@ -37,7 +37,7 @@ void CXlsxTableHelper::SetRowInfoInVec(const std::vector<float>& rowEdges) {
     const int rows = static_cast<int>(rowEdges.size()) - 1;
     const int columns = rows > 0 && !m_vecCellXml.empty() ? static_cast<int>(m_vecCellXml.size()) / rows : 0;
     for (int r = 1; r <= rows; ++r)
-        m_vecRowXml.push_back(m_pSheetCreate->CreateRowInfoWStr(m_iStartRow + r, columns,
+        m_vecRowXml.push_back(m_sheetCreate.CreateRowInfoWStr(m_iStartRow + r, columns,
                                                                 rowEdges[r] - rowEdges[r - 1] + 5.0f));
 }
 
@@ -65,7 +65,7 @@ void CXlsxTableHelper::SetLogicCellInVec(const CLogicUnitCell* cell, int columns
             if (entry >= m_vecCellXml.size()) continue;
             const int value = (!merged || (r == r1 && c == c1)) ? sharedIndex : -1;
             m_vecCellXml[entry] =
-                m_pSheetCreate->CreateColInfoWStr(m_iStartRow + r, c, format, value, isNumber && value != -1, numberText);
+                m_sheetCreate.CreateColInfoWStr(m_iStartRow + r, c, format, value, isNumber && value != -1, numberText);
         }
     }
 }
@@ -73,8 +73,8 @@ void CXlsxTableHelper::SetLogicCellInVec(const CLogicUnitCell* cell, int columns
 std::wstring CXlsxTableHelper::GetMergeInfoWStr(bool merged, int firstColumn, int lastColumn, int firstRow,
                                                 int lastRow) const {
     if (!merged) return L"";
-    return m_pSheetCreate->CreateMergeInfoWStr(m_pSheetCreate->GetCellName(firstColumn, firstRow),
-                                               m_pSheetCreate->GetCellName(lastColumn, lastRow));
+    return m_sheetCreate.CreateMergeInfoWStr(m_sheetCreate.GetCellName(firstColumn, firstRow),
+                                               m_sheetCreate.GetCellName(lastColumn, lastRow));
 }
 
 std::wstring CXlsxTableHelper::GetTableInfoWStr(int columns) const {
@@ -85,7 +85,7 @@ std::wstring CXlsxTableHelper::GetTableInfoWStr(int columns) const {
             const size_t entry = r * static_cast<size_t>(columns) + static_cast<size_t>(c);
             if (entry < m_vecCellXml.size()) cells += m_vecCellXml[entry];
         }
-        rows += m_pSheetCreate->GetRowAndColInfoWStr(m_vecRowXml[r], cells);
+        rows += m_sheetCreate.GetRowAndColInfoWStr(m_vecRowXml[r], cells);
     }
     return rows;
 }
@@ -122,33 +122,23 @@ CXlsxWriter::CXlsxWriter(int pageCount, const std::wstring& tempFolder, const st
                          const std::wstring& outputPath, GetStringWidthFunc widthFunc, bool allInOneSheet,
                          bool sheetPerPage, bool retainAttr, bool writeText, bool breakCellLines, bool keepIndent,
                          int cellAlignment)
-    : m_pTextHelper(nullptr), m_pSheetCreate(nullptr), m_pXlsxHelper(new CXlsxHelper), m_pStyleHelper(nullptr),
-      m_pFileCreater(nullptr), m_pfnGetWidth(widthFunc), m_bAllInOneSheet(allInOneSheet),
+    : m_bPackageReady(m_xlsxHelper.InitialXlsxDir(tempFolder, resourceFolder)),
+      m_fileCreater(m_xlsxHelper.m_strPackageDir, pageCount, allInOneSheet, sheetPerPage),
+      m_textHelper(widthFunc, breakCellLines, keepIndent), m_pfnGetWidth(widthFunc), m_bAllInOneSheet(allInOneSheet),
       m_bSheetPerPage(sheetPerPage), m_bRetainAttr(retainAttr), m_bWriteText(writeText),
       m_bBreakCellLines(breakCellLines), m_bKeepIndent(keepIndent), m_iCellAlignment(cellAlignment),
       m_iPageCount(pageCount), m_strOutputPath(outputPath) {
     // A package folder without its template parts would give a workbook
     // whose theme and printer settings are missing: count it as a failure.
-    m_bWriteOk = m_pXlsxHelper->InitialXlsxDir(tempFolder, resourceFolder);
-    m_pStyleHelper = new CXlsxStyleFileHelper;
-    m_pFileCreater = new CXlsxFileCreater(m_pXlsxHelper->m_strPackageDir, pageCount, allInOneSheet, sheetPerPage);
-    m_pSheetCreate = new CXlsxSheetCreate;
-    m_pTextHelper = new CXlsxTextHelper(widthFunc, breakCellLines, keepIndent);
-    m_vecSheetStored.assign(static_cast<size_t>(std::max(1, m_pFileCreater->SheetCount())) + 1, false);
+    m_bWriteOk = m_bPackageReady;
+    m_vecSheetStored.assign(static_cast<size_t>(std::max(1, m_fileCreater.SheetCount())) + 1, false);
 }
 
-CXlsxWriter::~CXlsxWriter() {
-    delete m_pTableHelper;
-    delete m_pTextHelper;
-    delete m_pSheetCreate;
-    delete m_pXlsxHelper;
-    delete m_pStyleHelper;
-    delete m_pFileCreater;
-}
+CXlsxWriter::~CXlsxWriter() = default;
 
-const std::wstring& CXlsxWriter::SharedStrings() const { return m_pFileCreater->SharedStrings(); }
-std::wstring CXlsxWriter::StylesBody() const { return m_pStyleHelper->GetStyleFillDataWStr(); }
-std::wstring CXlsxWriter::PackageDir() const { return m_pXlsxHelper->m_strPackageDir; }
+const std::wstring& CXlsxWriter::SharedStrings() const { return m_fileCreater.SharedStrings(); }
+std::wstring CXlsxWriter::StylesBody() const { return m_styleHelper.GetStyleFillDataWStr(); }
+std::wstring CXlsxWriter::PackageDir() const { return m_xlsxHelper.m_strPackageDir; }
 
 void CXlsxWriter::WritePage(const nsPDFData::CTextPage& page, int pageIndex) {
     m_iCurrentSheet = m_bSheetPerPage ? pageIndex : 1;
@@ -166,8 +156,8 @@ void CXlsxWriter::WritePage(const nsPDFData::CTextPage& page, int pageIndex) {
 }
 
 bool CXlsxWriter::StoreSheet(int k) {
-    bool ok = m_pFileCreater->CreateSheetFile(GetCurrentWorkSheetDataStr(), k);
-    ok = m_pFileCreater->CreateSheetXmlRelFile(GetCurrentWorkSheetXmlStr(), k) && ok;
+    bool ok = m_fileCreater.CreateSheetFile(GetCurrentWorkSheetDataStr(), k);
+    ok = m_fileCreater.CreateSheetXmlRelFile(GetCurrentWorkSheetXmlStr(), k) && ok;
     if (k >= 0 && static_cast<size_t>(k) < m_vecSheetStored.size()) m_vecSheetStored[k] = true;
     m_bWriteOk = m_bWriteOk && ok;
     return ok;
@@ -186,15 +176,15 @@ bool CXlsxWriter::WriteExcelFile(const std::wstring& destinationFolder) {
     // Every sheet the workbook lists gets its part, also when its page never
     // arrived (a page that could not be read, a job of no pages): a workbook
     // that refers to a missing worksheet is reported damaged by readers.
-    const int S = m_pFileCreater->SheetCount();
+    const int S = m_fileCreater.SheetCount();
     for (int k = 1; k <= S; ++k) {
         if (static_cast<size_t>(k) < m_vecSheetStored.size() && m_vecSheetStored[k]) continue;
         if (m_bSheetPerPage) ResetSheet();
         m_iCurrentSheet = k;
         StoreSheet(k);
     }
-    bool ok = m_pFileCreater->CreateAllFile(m_pStyleHelper->GetStyleFillDataWStr(), m_iSharedStringCount);
-    ok = m_pXlsxHelper->CreateXlsxFile(m_pXlsxHelper->m_strPackageDir, m_strOutputPath, destinationFolder) && ok;
+    bool ok = m_fileCreater.CreateAllFile(m_styleHelper.GetStyleFillDataWStr(), m_iSharedStringCount);
+    ok = m_xlsxHelper.CreateXlsxFile(m_xlsxHelper.m_strPackageDir, m_strOutputPath, destinationFolder) && ok;
     return ok && m_bWriteOk;
 }
 
@@ -214,7 +204,7 @@ void CXlsxWriter::GetPdfBlocks(CTextLine* flow) {
 }
 
 void CXlsxWriter::AppendSpacerRow() {
-    m_strSheetRows += m_pSheetCreate->CreateRowInfoWStr(m_iRowCount + 1, 1, 13.0f);
+    m_strSheetRows += m_sheetCreate.CreateRowInfoWStr(m_iRowCount + 1, 1, 13.0f);
     m_iRowCount += 1;
 }
 
@@ -232,17 +222,17 @@ void CXlsxWriter::WriteBlockChildren(const std::vector<CTextBase*>& children, in
         if (!line || !m_bWriteText) continue;
         m_strCellName = L"A" + ConvertIntToWstring(m_iRowCount + 1, 10);
         std::wstring text = GetPdfWords(line, static_cast<int>(i), nullptr, false, false, fontIndex, x, false);
-        m_pFileCreater->CreateSharedStringSiWStr(text);
+        m_fileCreater.CreateSharedStringSiWStr(text);
         m_iSharedStringCount += 1;
         const int index = m_iSharedStringCount - 1;
         int format = 0;
-        m_pStyleHelper->SetCellXfsNodeInfoWStr(format, 0, 0, L"center", L"left", false, fontIndex);
-        const std::wstring row = m_pSheetCreate->CreateRowInfoWStr(m_iRowCount + 1, 1, m_fRowHeight);
+        m_styleHelper.SetCellXfsNodeInfoWStr(format, 0, 0, L"center", L"left", false, fontIndex);
+        const std::wstring row = m_sheetCreate.CreateRowInfoWStr(m_iRowCount + 1, 1, m_fRowHeight);
         std::wstring numberText;
         const bool isNumber = IsCurWordIsNumber(index, numberText);
-        const std::wstring cell = m_pSheetCreate->CreateColInfoWStr(m_iRowCount + 1, 1, format, index, isNumber,
+        const std::wstring cell = m_sheetCreate.CreateColInfoWStr(m_iRowCount + 1, 1, format, index, isNumber,
                                                                    numberText);
-        m_strSheetRows += m_pSheetCreate->GetRowAndColInfoWStr(row, cell);
+        m_strSheetRows += m_sheetCreate.GetRowAndColInfoWStr(row, cell);
         m_iRowCount += 1;
         m_fRowHeight = 0;
     }
@@ -289,14 +279,14 @@ std::wstring CXlsxWriter::GetPdfWords(CTextLine* line, int linePosition, CTextLi
             if (CXlsxTextHelper::isFloathString(word->m_strText, number))
                 SetNumberWordsToVector(m_iSharedStringCount, number);
         }
-        runs += m_pTextHelper->GetTextWordsStr(word, first ? word : words[j - 1], x, firstSpace, gap, m_bRetainAttr,
+        runs += m_textHelper.GetTextWordsStr(word, first ? word : words[j - 1], x, firstSpace, gap, m_bRetainAttr,
                                                first, breakAfterLine, last);
         const nsPDFData::CFont& font = word->m_font;
-        if (m_pTextHelper->IsFirstWord(inCell, container, line, linePosition, static_cast<int>(j)))
-            m_pStyleHelper->SetFontNodeInfoWStr(font.m_strName, m_bRetainAttr ? TruncToInt(font.m_fSize) : 10,
+        if (m_textHelper.IsFirstWord(inCell, container, line, linePosition, static_cast<int>(j)))
+            m_styleHelper.SetFontNodeInfoWStr(font.m_strName, m_bRetainAttr ? TruncToInt(font.m_fSize) : 10,
                                                 fontIndex);
         float w = 0, h = 0;
-        m_pTextHelper->GetFontWidthFunc(word->m_strText, font.m_strName, m_bRetainAttr ? font.m_fSize : 10.0f,
+        m_textHelper.GetFontWidthFunc(word->m_strText, font.m_strName, m_bRetainAttr ? font.m_fSize : 10.0f,
                                         font.m_bBold, font.m_bItalic, w, h);
         if (!inCell) {
             h = std::max(h, line->m_layout.siz.sy);
@@ -323,9 +313,9 @@ void CXlsxWriter::GetLogicTable(CLogicTable* table) {
     const int columns = table->m_vecColPos.size() > 1 ? static_cast<int>(table->m_vecColPos.size()) - 1 : 0;
     if (rows == 0 || columns == 0) return;
     const std::vector<float>& colPos = table->m_vecColPos;
-    m_pTableHelper = new CXlsxTableHelper(m_iRowCount, rows * columns, m_pStyleHelper);
+    m_tableHelper.emplace(m_iRowCount, rows * columns, &m_styleHelper);
     CXlsxTableHelper::SetColMaxWidthInVec(m_vecColWidths, colPos);
-    m_pTableHelper->SetRowInfoInVec(table->m_vecRowPos);
+    m_tableHelper->SetRowInfoInVec(table->m_vecRowPos);
     for (CLogicUnitCell* original : table->m_vecLogicCells) {
         if (!original) continue;
         // A cell reaching beyond the grid is cut to it; one wholly outside is
@@ -343,9 +333,9 @@ void CXlsxWriter::GetLogicTable(CLogicTable* table) {
         const bool merged = CXlsxTableHelper::IsMergeCell(cell);
         if (merged) {
             m_iMergeCount += 1;
-            m_strMergeCells += m_pTableHelper->GetMergeInfoWStr(true, c1, c2, m_iRowCount + r1, m_iRowCount + r2);
+            m_strMergeCells += m_tableHelper->GetMergeInfoWStr(true, c1, c2, m_iRowCount + r1, m_iRowCount + r2);
         }
-        m_strCellName = m_pSheetCreate->GetCellName(c1, m_iRowCount + r1);
+        m_strCellName = m_sheetCreate.GetCellName(c1, m_iRowCount + r1);
         int fontIndex = 0, sharedIndex = -1;
         bool wrap = false;
         if (CTextLine* content = AsContainer(original->m_pText)) {
@@ -359,20 +349,19 @@ void CXlsxWriter::GetLogicTable(CLogicTable* table) {
             wrap = multiLine || m_fCellTextWidth >= available;
             sharedIndex = m_iSharedStringCount;
             m_iSharedStringCount += 1;
-            m_pFileCreater->CreateSharedStringSiWStr(text);
+            m_fileCreater.CreateSharedStringSiWStr(text);
         }
         const std::wstring horizontal =
-            m_iCellAlignment == 2 ? L"center" : (m_iCellAlignment == 1 ? L"left" : L"right");
+            m_iCellAlignment == kCellAlignCenter ? L"center" : (m_iCellAlignment == kCellAlignLeft ? L"left" : L"right");
         std::wstring numberText;
         const bool isNumber = IsCurWordIsNumber(sharedIndex, numberText);
-        m_pTableHelper->SetLogicCellInVec(cell, columns, sharedIndex, merged, wrap, fontIndex, horizontal,
+        m_tableHelper->SetLogicCellInVec(cell, columns, sharedIndex, merged, wrap, fontIndex, horizontal,
                                           m_bRetainAttr, isNumber, numberText);
         m_fCellTextWidth = 0;
     }
     m_iRowCount += rows;
-    m_strSheetRows += m_pTableHelper->GetTableInfoWStr(columns);
-    delete m_pTableHelper;
-    m_pTableHelper = nullptr;
+    m_strSheetRows += m_tableHelper->GetTableInfoWStr(columns);
+    m_tableHelper.reset();
 }
 
 bool CXlsxWriter::IsCurWordIsNumber(int sharedIndex, std::wstring& numberText) const {
@@ -395,22 +384,22 @@ std::wstring CXlsxWriter::GetCurrentWorkSheetDataStr() const {
     std::wstring body;
     std::wstring end;
     if (!m_vecColWidths.empty())
-        end = m_pSheetCreate->GetCellName(std::max(2, static_cast<int>(m_vecColWidths.size())),
+        end = m_sheetCreate.GetCellName(std::max(2, static_cast<int>(m_vecColWidths.size())),
                                           std::max(2, m_iRowCount));
-    body += m_pSheetCreate->GetDimensionInfoWStr(end);
+    body += m_sheetCreate.GetDimensionInfoWStr(end);
     // Only the first sheet is selected: several selected tabs open as a
     // group, and typing into one sheet would then write into all of them.
-    body += m_pSheetCreate->GetDefaultSheetsViewWStr(!m_strSheetRows.empty() && m_iCurrentSheet == 1);
-    body += m_pSheetCreate->GetDefaultSheetFormatPr();
-    body += m_pSheetCreate->GetColumnsTitleNodesWStr(m_vecColWidths);
-    body += m_pSheetCreate->GetSheetDataStr(m_strSheetRows);
-    if (m_iMergeCount > 0) body += m_pSheetCreate->GetMergeNodesWStr(m_iMergeCount, m_strMergeCells);
-    body += m_pSheetCreate->GetDefaultPhoneticPrWStr();
-    body += m_pSheetCreate->GetHyperLinksInfoWStr(m_vecHyperLinks);
-    body += m_pSheetCreate->GetDefaultPageInfoWStr(static_cast<int>(m_vecHyperLinks.size()));
+    body += m_sheetCreate.GetDefaultSheetsViewWStr(!m_strSheetRows.empty() && m_iCurrentSheet == 1);
+    body += m_sheetCreate.GetDefaultSheetFormatPr();
+    body += m_sheetCreate.GetColumnsTitleNodesWStr(m_vecColWidths);
+    body += m_sheetCreate.GetSheetDataStr(m_strSheetRows);
+    if (m_iMergeCount > 0) body += m_sheetCreate.GetMergeNodesWStr(m_iMergeCount, m_strMergeCells);
+    body += m_sheetCreate.GetDefaultPhoneticPrWStr();
+    body += m_sheetCreate.GetHyperLinksInfoWStr(m_vecHyperLinks);
+    body += m_sheetCreate.GetDefaultPageInfoWStr(static_cast<int>(m_vecHyperLinks.size()));
     return body;
 }
 
-std::wstring CXlsxWriter::GetCurrentWorkSheetXmlStr() const { return m_pSheetCreate->GetSheetXmlRelWStr(m_vecHyperLinks); }
+std::wstring CXlsxWriter::GetCurrentWorkSheetXmlStr() const { return m_sheetCreate.GetSheetXmlRelWStr(m_vecHyperLinks); }
 
 }  // namespace nsXlsxBorders

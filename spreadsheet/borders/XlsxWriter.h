@@ -3,20 +3,23 @@
 // flows, writes every recognised table as a block of cells with its merges,
 // borders and fills, every other line as a one-cell row in column A, and
 // stores the worksheets, shared strings and styles of the workbook.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
-
-class CXlsxHelper;
+#include "spreadsheet/XlsxHelper.h"
+#include "spreadsheet/borders/XlsxFileCreater.h"
+#include "spreadsheet/borders/XlsxSheetCreate.h"
+#include "spreadsheet/borders/XlsxStyleFileHelper.h"
+#include "spreadsheet/borders/XlsxTextHelper.h"
 
 namespace nsXlsxBorders {
 
-class CXlsxTextHelper;
-class CXlsxSheetCreate;
-class CXlsxStyleFileHelper;
-class CXlsxFileCreater;
+// Horizontal alignment of cell text (any other value: right).
+inline constexpr int kCellAlignLeft = 1;
+inline constexpr int kCellAlignCenter = 2;
 
 // Helper of the one table being written.
 class CXlsxTableHelper {
@@ -42,8 +45,8 @@ public:
     static float GetColumnWid(bool merged, int firstColumn, int lastColumn, const std::vector<float>& widths);
 
 private:
-    CXlsxStyleFileHelper* m_pStyleHelper;
-    CXlsxSheetCreate* m_pSheetCreate;
+    CXlsxStyleFileHelper* m_pStyleHelper;  // the writer's, which outlives this helper
+    CXlsxSheetCreate m_sheetCreate;
     std::vector<std::wstring> m_vecRowXml;
     std::vector<std::wstring> m_vecCellXml;
     int m_iStartRow;
@@ -91,12 +94,14 @@ private:
     void WriteBlockChildren(const std::vector<nsPDFData::CTextBase*>& children, int& fontIndex, float x);
     void AppendSpacerRow();
 
-    CXlsxTextHelper* m_pTextHelper;
-    CXlsxSheetCreate* m_pSheetCreate;
-    CXlsxHelper* m_pXlsxHelper;
-    CXlsxStyleFileHelper* m_pStyleHelper;
-    CXlsxFileCreater* m_pFileCreater;
-    CXlsxTableHelper* m_pTableHelper = nullptr;
+    // The package folder is laid out first: the file creator writes into it.
+    CXlsxHelper m_xlsxHelper;
+    bool m_bPackageReady;
+    CXlsxFileCreater m_fileCreater;
+    CXlsxTextHelper m_textHelper;
+    CXlsxSheetCreate m_sheetCreate;
+    CXlsxStyleFileHelper m_styleHelper;
+    std::optional<CXlsxTableHelper> m_tableHelper;  // the table being written
     GetStringWidthFunc m_pfnGetWidth;
     float m_fCellTextWidth = 0;
     bool m_bAllInOneSheet;

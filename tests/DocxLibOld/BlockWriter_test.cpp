@@ -85,7 +85,9 @@ TEST(SecondGenBlocks, GapAboveALineBecomesSpaceOrBlankParagraphs) {
         EXPECT_NEAR(line->m_layout.pos.y, c.movedTo, 1e-3) << c.y;
         EXPECT_NEAR(end, c.movedTo + 12.05f, 1e-3) << c.y;
         // The blank paragraphs are indented like the block (72 from the left 0).
-        if (!c.blanks.empty()) EXPECT_NE(xml.find(L"<w:ind w:left=\"1440\""), std::wstring::npos);
+        if (!c.blanks.empty()) {
+            EXPECT_NE(xml.find(L"<w:ind w:left=\"1440\""), std::wstring::npos);
+        }
     }
 }
 

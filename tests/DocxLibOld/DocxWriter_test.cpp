@@ -222,7 +222,9 @@ TEST(SecondGenPackage, PlainTextWithBanners) {
         "boxed\r\n";
     EXPECT_EQ(bytes, expected);
     for (size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\n') ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << i;
+        if (bytes[i] == '\n') {
+            ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << i;
+        }
     // The package folder of a text job is inert; writeDocxFile only tidies up.
     EXPECT_EQ(writer.writeDocxFile(L""), 1);
     EXPECT_FALSE(fs::exists(dir / "QuibrixPDFTempDir"));

@@ -87,8 +87,9 @@ TEST(LayoutHelpers, DeleteSubText)
         CTextLine* b = FlowOf(Line({Word(c.b, 0, 0, 10, seq)}));
         bool fc = false;
         EXPECT_EQ(DeleteSubText(a, b, fc), c.result) << c.a << " / " << c.b;
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(fc, c.firstContained);
+        }
         delete a;
         delete b;
     }

@@ -44,8 +44,9 @@ TEST(LayoutLineCompress, SpaceCountOfAGap)
         preCalculateLineCompress(*l, tab, 0, list, &FakeWidth);
         EXPECT_EQ(a->m_iSpaceCount, c.count) << c.spaces;
         EXPECT_EQ(tab, c.count < 0);
-        if (c.count < 0)
+        if (c.count < 0) {
             EXPECT_FLOAT_EQ(a->m_fTabPos, bx);
+        }
         if (c.spaces == 0.3f) {
             // The two words are made to touch in the middle of the gap.
             EXPECT_FLOAT_EQ(Right(a), b->m_layout.pos.x);

@@ -140,10 +140,11 @@ TEST(LayoutWordFilter, SplitRunsJoinOnlyWithConsecutiveNumbers)
         page->m_lstTextFlows.push_back(FlowOf(b));
         MergeWords(page);
         ASSERT_EQ(page->m_lstTextFlows.size(), c.flows) << c.second;
-        if (c.flows == 1)
+        if (c.flows == 1) {
             EXPECT_EQ(LineText(AsLine(AsLine(page->m_lstTextFlows.front())->m_lstTextLines.front())
                                    ->m_lstTextLines.front()),
                       L"abcd efgh");
+        }
         delete page;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "TableTestPage.h"
 #include "analysis/stages/AnalysisStages.h"
+#include "extraction/profile/OutputProfile.h"
 
 using namespace nsPDFData;
 using namespace nsAnalysisStages;
@@ -36,7 +37,7 @@ class StagePlanTest : public ::testing::TestWithParam<PlanCase> {};
 TEST_P(StagePlanTest, StagesInOrderForType)
 {
     SAnalysisSettings s;
-    s.fileType = GetParam().type;
+    s.plan = dvprofile::AnalysisPlanOf(GetParam().type);
     EXPECT_EQ(PlanAnalysisStages(s), GetParam().stages) << "type " << GetParam().type;
 }
 
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StagePlan, SwitchesChangeTheTableAndPictureSteps)
 {
     SAnalysisSettings s;
-    s.fileType = emEpub;
+    s.plan = dvprofile::AnalysisPlanOf(emEpub);
     s.tableToImage = true;
     s.needImage = false;
     EXPECT_EQ(PlanAnalysisStages(s),
@@ -84,7 +85,7 @@ TEST(StagePlan, SwitchesChangeTheTableAndPictureSteps)
         s = SAnalysisSettings();
         s.wordOption = option;
         EXPECT_EQ(PlanAnalysisStages(s), Join(kTables, {emStageGraphicsFilter, emStageLinks}));
-        s.fileType = emPages;
+        s.plan = dvprofile::AnalysisPlanOf(emPages);
         EXPECT_EQ(PlanAnalysisStages(s).back(), emStageParagraphFilterPages);
     }
 }
@@ -105,7 +106,7 @@ void BuildPage(PageBuilder& b)
 SAnalysisSettings Settings(PageBuilder& b, int type)
 {
     SAnalysisSettings s;
-    s.fileType = type;
+    s.plan = dvprofile::AnalysisPlanOf(type);
     s.attrLines = &b.lines;
     s.attrRectangles = &b.rectangles;
     return s;

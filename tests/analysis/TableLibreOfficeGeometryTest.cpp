@@ -7,6 +7,7 @@
 
 #include "TableTestPage.h"
 #include "analysis/stages/AnalysisStages.h"
+#include "extraction/profile/OutputProfile.h"
 
 using namespace nsPDFData;
 using namespace nsAnalysisStages;
@@ -64,7 +65,7 @@ void BuildLibreOfficeTable(PageBuilder& b, bool merged, bool shaded)
 const CLogicTable* ReadAsWord(PageBuilder& b)
 {
     SAnalysisSettings s;
-    s.fileType = emDocx;
+    s.plan = dvprofile::AnalysisPlanOf(emDocx);
     s.attrLines = &b.lines;
     s.attrRectangles = &b.rectangles;
     RunAnalysisStages(b.page, s);

@@ -8,6 +8,7 @@
 
 #include "TableTestPage.h"
 #include "analysis/stages/AnalysisStages.h"
+#include "extraction/profile/OutputProfile.h"
 
 using namespace nsPDFData;
 using namespace nsAnalysisStages;
@@ -82,7 +83,7 @@ TEST(TableRobustness, RandomPagesThroughEveryType)
         size_t charsBefore = 0;
         for (const CTextBase* w : before) charsBefore += static_cast<const CTextWord*>(w)->m_strText.size();
         SAnalysisSettings s;
-        s.fileType = type;
+        s.plan = dvprofile::AnalysisPlanOf(type);
         s.tableToImage = round % 2 == 0;
         s.tableMinimumDivide = round % 7 == 3;
         s.tableByDataStruct = round % 5 == 1;

@@ -44,10 +44,9 @@ struct Captured {
 };
 
 void capture(Doc& d, int pageIndex, Captured& c, bool extractText = true) {
-    std::lock_guard<std::mutex> lock(EnginePassMutex());
     ResetCaptureSwitches();
-    g_render_dpi = 120.0f;
-    g_drawText = 0;
+    Engine().renderDpi = 120.0f;
+    Engine().drawText = 0;
     c.rc = CapturePage(d.ctx, d.doc, pageIndex, extractText, &c.fonts, &c.cap);
     for (fz_graphic* g = c.cap.graphics; g; g = g->next)
         if (g->lines) c.graphics.push_back(g);
@@ -132,7 +131,7 @@ TEST(Capture, DrawCaseTable) {
         ASSERT_EQ(c.graphics.size(), 1u);
         EXPECT_EQ(c.graphics[0]->visible, 0);
         EXPECT_FLOAT_EQ(c.graphics[0]->color[0], 254);
-        EXPECT_TRUE(g_lstPaintedArea.empty());
+        EXPECT_TRUE(Engine().paintedArea.empty());
     }
     // Page 2: the same over black is visible.
     {
@@ -140,7 +139,7 @@ TEST(Capture, DrawCaseTable) {
         capture(d, 1, c);
         ASSERT_EQ(c.graphics.size(), 2u);
         EXPECT_EQ(c.graphics[1]->visible, 1);
-        EXPECT_EQ(g_lstPaintedArea.size(), 1u);  // only the black one counts as paint
+        EXPECT_EQ(Engine().paintedArea.size(), 1u);  // only the black one counts as paint
     }
     // Page 3: 2 x 100 closed fill -> one vertical segment of width 2.
     {
@@ -271,8 +270,8 @@ TEST(Capture, TextSpansSpacesAndItemIndices) {
         EXPECT_EQ(spanText(s[0]), "Bold");
         EXPECT_EQ(s[0]->ignore, 0);
         EXPECT_EQ(s[1]->ignore, 1);
-        ASSERT_EQ(g_vecBoldText.size(), 1u);
-        EXPECT_EQ(g_vecBoldText[0], s[0]->cmd);
+        ASSERT_EQ(Engine().boldText.size(), 1u);
+        EXPECT_EQ(Engine().boldText[0], s[0]->cmd);
         EXPECT_EQ(s[1]->cmd, s[0]->cmd + 1);
     }
     {
@@ -282,7 +281,7 @@ TEST(Capture, TextSpansSpacesAndItemIndices) {
         auto s = spans(c);
         ASSERT_EQ(s.size(), 2u);
         EXPECT_EQ(s[1]->ignore, 0);
-        EXPECT_TRUE(g_vecBoldText.empty());
+        EXPECT_TRUE(Engine().boldText.empty());
     }
 }
 
@@ -293,7 +292,6 @@ TEST(Capture, TextAndDrawReplaysNumberNodesAlike) {
     Captured c;
     capture(d, 0, c);
     ASSERT_EQ(c.rc, emCaptureOk);
-    std::lock_guard<std::mutex> lock(EnginePassMutex());
     // Count the nodes the draw replay sees by their command numbers.
     struct Counter {
         fz_device super;
@@ -305,10 +303,10 @@ TEST(Capture, TextAndDrawReplaysNumberNodesAlike) {
         Counter* dev = fz_new_derived_device(ctx, Counter);
         dev->seen = &seen;
         dev->super.fill_path = [](fz_context*, fz_device* dv, const fz_path*, int, fz_matrix, fz_colorspace*,
-                                  const float*, float, fz_color_params) { ((Counter*)dv)->seen->push_back(g_cmdSeqNum); };
+                                  const float*, float, fz_color_params) { ((Counter*)dv)->seen->push_back(Engine().cmdSeqNum); };
         dev->super.stroke_path = [](fz_context*, fz_device* dv, const fz_path*, const fz_stroke_state*, fz_matrix,
                                     fz_colorspace*, const float*, float,
-                                    fz_color_params) { ((Counter*)dv)->seen->push_back(g_cmdSeqNum); };
+                                    fz_color_params) { ((Counter*)dv)->seen->push_back(Engine().cmdSeqNum); };
         RunDisplayList(d.ctx, c.cap.list, &dev->super, m);
         fz_close_device(d.ctx, &dev->super);
         fz_drop_device(d.ctx, &dev->super);
@@ -320,14 +318,13 @@ TEST(Capture, TextAndDrawReplaysNumberNodesAlike) {
 }
 
 TEST(Capture, ListFunctions) {
-    std::lock_guard<std::mutex> lock(EnginePassMutex());
     ResetCaptureSwitches();
     EXPECT_FALSE(isTableLine(3));
     addTableLines(5, nsPDFData::CLayout(1, 2, 3, 4));
     addTableLines(5, nsPDFData::CLayout(9, 9, 9, 9));
     addTableLines(9, nsPDFData::CLayout());
-    ASSERT_EQ(g_lstTableLines.size(), 2u);
-    EXPECT_FLOAT_EQ(g_lstTableLines.front().rect.pos.x, 1);
+    ASSERT_EQ(Engine().tableLines.size(), 2u);
+    EXPECT_FLOAT_EQ(Engine().tableLines.front().rect.pos.x, 1);
     EXPECT_TRUE(isTableLine(9));
     EXPECT_FALSE(isTableLine(4));
 
@@ -335,7 +332,7 @@ TEST(Capture, ListFunctions) {
     addClippedGlyph(3, 4);
     addClippedGlyph(3, 4);
     addClippedGlyph(7, 0);
-    ASSERT_EQ(g_vecClippedText.size(), 2u);
+    ASSERT_EQ(Engine().clippedText.size(), 2u);
     EXPECT_TRUE(isGlyphClipped(3, 4));
     EXPECT_FALSE(isGlyphClipped(3, 2));
     EXPECT_TRUE(isGlyphClipped(7, 0));

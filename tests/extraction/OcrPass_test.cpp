@@ -14,6 +14,12 @@ using nsDvOcr::sOcrWord;
 
 namespace {
 
+// The recognition rules of an output type's row.
+void UseRowOf(nsDvOcr::sOcrRequest& req, int type) {
+    req.recognition = dvprofile::ProfileOf(type).ocr.recognition;
+    req.fitFlowFonts = dvprofile::ProfileOf(type).ocr.fitFlowFonts;
+}
+
 sOcrWord Word(int left, int top, int width, int height, const char* text, bool starts, bool ends,
               int pointSize = 48) {
     sOcrWord w;
@@ -237,7 +243,7 @@ TEST_F(OcrEngine, ScannedPagesComeBackWordForWord) {
         CTextPage page;
         page.m_strImagePath = FromUtf8(Raster(lang));
         nsDvOcr::sOcrRequest req;
-        req.fileType = emDocx;
+        UseRowOf(req, emDocx);
         req.dataPath = m_resources;
         req.language = lang;
         req.widthFunc = FakeWidth;
@@ -259,7 +265,7 @@ TEST_F(OcrEngine, SpreadsheetWordsKeepTheEngineSizeRule) {
     CTextPage page;
     page.m_strImagePath = FromUtf8(Raster("eng"));
     nsDvOcr::sOcrRequest req;
-    req.fileType = emXlsx;
+    UseRowOf(req, emXlsx);
     req.dataPath = m_resources;
     req.widthFunc = FakeWidth;
     ASSERT_TRUE(nsDvOcr::ProcessOCRImage(&page, req));
@@ -277,7 +283,7 @@ TEST_F(OcrEngine, PlainTextGroupsByEngineParagraphs) {
     CTextPage page;
     page.m_strImagePath = FromUtf8(Raster("eng"));
     nsDvOcr::sOcrRequest req;
-    req.fileType = emTxt;
+    UseRowOf(req, emTxt);
     req.dataPath = m_resources;
     ASSERT_TRUE(nsDvOcr::ProcessOCRImage(&page, req));
     const auto ref = SplitWords(dvtest::ReadFile(dvtest::Fixture("ocr/scan_eng.txt")));

@@ -456,7 +456,9 @@ TEST(Read, TextAttributesFromGraphics) {
         ASSERT_EQ(ws.size(), 2u);
         for (CTextWord* w : ws) {
             EXPECT_EQ(w->m_font.m_bUnderline, c.underline != 0);
-            if (c.underline) EXPECT_EQ(w->m_font.m_iUnderlineType, c.underline);
+            if (c.underline) {
+                EXPECT_EQ(w->m_font.m_iUnderlineType, c.underline);
+            }
             EXPECT_EQ(w->m_font.m_bStrike, c.strike);
             EXPECT_EQ(w->m_bHighlight, c.highlight);
         }

@@ -90,7 +90,8 @@ TEST(RecognizeTable, FindsTheRuledTableAndLeavesThePageAsItWas) {
 }
 
 // The area editor detects tables on its own thread while the job runner
-// reads pages: engine passes take turns, so both give what they give alone.
+// reads pages: both read at once, each with its own engine state, and both
+// give what they give alone.
 TEST(RecognizeTable, DetectionBesideAConversionRead) {
     CMuInterface editor, runner;
     for (CMuInterface* mu : {&editor, &runner}) {

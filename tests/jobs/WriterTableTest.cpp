@@ -1,6 +1,9 @@
 // Which writer serves a job: by type, OCR switch and spreadsheet mode.
 #include <gtest/gtest.h>
 
+#include "Common/StringHelper.h"
+#include "jobs/JobPlatform.h"
+#include "jobs/OutputNaming.h"
 #include "jobs/WriterAdapters.h"
 
 using namespace dvjobs;
@@ -42,9 +45,44 @@ TEST(WriterTable, ATypeWithoutWriterIsNamed) {
     EXPECT_EQ(reason, "no writer for html output");
 }
 
-TEST(WriterTable, CallOkCountsBoolResultsAndVoidAsDone) {
-    EXPECT_TRUE(CallOk([] {}));
-    EXPECT_TRUE(CallOk([] { return 1; }));
-    EXPECT_FALSE(CallOk([] { return 0; }));
-    EXPECT_FALSE(CallOk([] { return false; }));
+// A writer whose package folder cannot be laid out must not report a job
+// done: every real writer's steps say so themselves (no step counts as
+// done for returning nothing).
+TEST(WriterTable, RealWritersReportAFolderTheyCannotWrite) {
+    struct Case {
+        WriterKind kind;
+        int type;
+        bool failsAtInit;
+    };
+    const Case cases[] = {
+        {WriterKind::Docx, 1, true},
+        {WriterKind::DocxOld, 1, true},
+        {WriterKind::SheetByData, 3, true},
+        {WriterKind::SheetByBorders, 3, false},  // finds out when it writes the workbook
+    };
+    const std::string scratch = ::testing::TempDir() + "/writer-table-unwritable";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WriterKindName(c.kind));
+        auto writer = MakeWriter(c.kind);
+        ASSERT_NE(writer, nullptr);
+        ConvertTargetObj job;
+        job.m_destType = c.type;
+        job.m_destFile = FromUtf8(scratch + "/out" + OutputExtension(c.type));
+        job.m_destDir = FromUtf8(scratch);
+        WriterSetup setup;
+        setup.pageCount = 1;
+        setup.resourcePath = JobResourceFolder();
+        setup.tempPath = L"/nonexistent-folder-for-this-test/";
+        setup.widthFunc = JobWidthCallback();
+        const bool started = writer->init(job, setup);
+        EXPECT_EQ(started, !c.failsAtInit);
+        if (!started) {
+            EXPECT_FALSE(writer->error().empty());
+            continue;
+        }
+        nsPDFData::CTextPage page;
+        page.m_layout = nsPDFData::CLayout(0, 0, 612, 792);
+        const bool wrote = writer->writePage(page, 1);
+        EXPECT_FALSE(wrote && writer->finish(job));
+    }
 }

@@ -184,7 +184,7 @@ TEST(CellModel, FormatsAndOrdering) {
     CSortCell byBottom(low.get()), byRight(right.get());
     byRight.m_iSortType = 1;
     EXPECT_FALSE(byBottom < byRight);  // type 0: bottom 110 vs 10
-    EXPECT_TRUE(byRight < byBottom == false);  // type 1: right 150 vs 10
+    EXPECT_TRUE((byRight < byBottom) == false);  // type 1: right 150 vs 10
     byBottom.m_iSortType = 0;
     EXPECT_TRUE(CSortCell(right.get()) < byBottom);
 }

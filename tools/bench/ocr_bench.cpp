@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         nsPDFData::CTextPage page;
         page.m_strImagePath = FromUtf8(argv[i]);
         nsDvOcr::sOcrRequest req;
-        req.fileType = nsPDFData::emXlsx;  // no font fitting: measures recognition alone
+        req.fitFlowFonts = false;  // no font fitting: measures recognition alone
         req.dataPath = argv[1];
         auto t0 = clock::now();
         if (!nsDvOcr::ProcessOCRImage(&page, req)) return 1;

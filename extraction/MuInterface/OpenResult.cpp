@@ -1,0 +1,28 @@
+#include "MuInterface/OpenResult.h"
+
+#include "MuInterface/MuInterface.h"
+
+namespace dvopen {
+
+EOpenResult OpenResultOf(long code, bool passwordGiven) {
+    if (code >= 0) return EOpenResult::Opened;
+    switch (code) {
+    case CMuInterface::emOpenNoContext: return EOpenResult::EngineCannotStart;
+    case CMuInterface::emOpenBadPassword:
+        return passwordGiven ? EOpenResult::WrongPassword : EOpenResult::NeedsPassword;
+    default: return EOpenResult::NotAPdf;
+    }
+}
+
+std::string OpenResultMessage(EOpenResult result) {
+    switch (result) {
+    case EOpenResult::Opened: return {};
+    case EOpenResult::EngineCannotStart: return "the PDF engine could not start";
+    case EOpenResult::NeedsPassword: return "the file is protected by a password and none was given";
+    case EOpenResult::WrongPassword: return "the password is wrong";
+    case EOpenResult::NotAPdf: return "the file could not be opened as a PDF (damaged, or not a PDF)";
+    }
+    return {};
+}
+
+}  // namespace dvopen
