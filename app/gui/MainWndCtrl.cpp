@@ -1,6 +1,9 @@
 #include "app/gui/MainWndCtrl.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -113,7 +116,33 @@ bool MakeFolders(const std::string& path, mode_t mode) {
 }
 
 
+// The list states a run moves its rows through.
+constexpr int kStateIdle = 1;
+constexpr int kStateWaiting = 2;
+constexpr int kStateSkipped = 3;
+constexpr int kStateConverting = 5;
+constexpr int kStateFailed = 7;
+// The progress bar counts in percent.
+constexpr float kProgressScale = 100.0f;
+// Folder mode of an image output folder (the umask applies).
+constexpr mode_t kImageFolderMode = 0755;
+
+// The runner's notice types.
+constexpr int kNoticeDone = 0;
+constexpr int kNoticeFailed = 1;
+constexpr int kNoticeCancelled = 2;
+constexpr int kNoticeProgress = 3;
+
 }  // namespace
+
+bool OcrAppliesToType(int type) {
+    switch (type) {
+        case dvjobs::kTypeImage: case dvjobs::kTypePages: case dvjobs::kTypeNumbers: case dvjobs::kTypeKeynote:
+            return false;
+        default:
+            return true;
+    }
+}
 
 // ---- welcome panel ---------------------------------------------------------------
 
@@ -141,12 +170,17 @@ void TutorialView::paintEvent(QPaintEvent*) {
 // ---- construction --------------------------------------------------------------------
 
 MainWndCtrl::MainWndCtrl(const ShellServices& services, QWidget* parent)
-    : QMainWindow(parent), m_services(services), m_resourceFolder(QString::fromStdString(dv::ResourcesDir())) {
+    : QMainWindow(parent),
+      m_services(services),
+      m_runner(services.runner ? services.runner : &m_pConvertModule),
+      m_resourceFolder(QString::fromStdString(dv::ResourcesDir())) {
     buildWindow();
 }
 
 MainWndCtrl::~MainWndCtrl() {
-    m_pConvertModule.shutdown();
+    // The worker may still be answering lookups or posting notices: stop it
+    // before anything it reaches goes.
+    m_runner->shutdown();
     // The model and cells are members and go before the list view does.
     m_tableview->selectionModel()->disconnect(this);
     m_tableview->setItemDelegateForColumn(FileListModel::kColumnIndex, nullptr);
@@ -387,7 +421,7 @@ void MainWndCtrl::windowDidLoad() {
     setImageForControl(m_resourceFolder);
     m_tfCurrentPage->clear();
     m_tfTotalPage->setText(QStringLiteral("/"));
-    m_pConvertModule.initModule(dv::ResourcesDirW() + L"/", this, nullptr);
+    m_runner->initModule(dv::ResourcesDirW() + L"/", this, this);
     hasFileOpened(false);
     m_tableview->setFocus();
     layoutControls();
@@ -1122,9 +1156,287 @@ void MainWndCtrl::pdfviewResized() {
 // ---- conversion -------------------------------------------------------------------------------------------
 
 void MainWndCtrl::clickConvert() {
-    // The run and its sheets come with the conversion work; until then the
-    // button only refuses to run over an invalid page range.
-    if (pageRangeMarkerVisible()) showInvalidPageRange();
+    if (!m_bConverting) {
+        doConverting();
+        return;
+    }
+    // Cancel never waits for the worker: the flag is set under the runner's
+    // own mutex, and the run ends when the current job's end notice arrives
+    // (or the result it had already posted, when the worker was idle).
+    if (m_bCancelRequested) return;
+    m_bCancelRequested = true;
+    m_btnCancel->setEnabled(false);
+    if (m_delegate) m_delegate->setEnableControl(false);
+    m_runner->cancelConvert();
+}
+
+void MainWndCtrl::doConverting() {
+    if (pageRangeMarkerVisible()) {
+        showInvalidPageRange();
+        return;
+    }
+    m_outputFolderPath = m_tfOutputFolder->text();
+    if (m_outputFolderPath.isEmpty()) {
+        clickBrowse();
+        return;
+    }
+    const bool writable = m_services.isWritableFolder ? m_services.isWritableFolder(m_outputFolderPath)
+                                                      : IsWritableFolder(m_outputFolderPath);
+    if (!writable) {
+        QMessageBox* alert = makeAlert(Localized("csNotice"), Localized("tipInvalidPath"));
+        alert->setObjectName(QStringLiteral("InvalidPath"));
+        alert->addButton(Localized("OK"), QMessageBox::AcceptRole);
+        beginSheet(alert, [this](int) { QTimer::singleShot(0, this, [this] { clickBrowse(); }); });
+        return;
+    }
+    if (isFileListEmpty()) return;
+    m_bConverting = true;
+    m_bCancelRequested = false;
+    m_convertIndex = 1;
+    for (const auto& file : m_filesArray.files()) file->setStateIndex(kStateWaiting);
+    m_filesArray.refresh();
+    m_runner->clearNoTextFiles();
+    m_prgConvert->setValue(0);
+    m_prgConvert->show();
+    changeConvertState(true);
+    convertFileWithIndex(m_convertIndex);
+}
+
+int MainWndCtrl::fileCount() const { return static_cast<int>(m_filesArray.files().size()); }
+
+void MainWndCtrl::convertFileWithIndex(int position) {
+    if (!m_bConverting) return;
+    if (position < 1 || position > fileCount()) {
+        showConvertResult();
+        return;
+    }
+    m_convertIndex = position;
+    PDFFileInfo* file = m_filesArray.at(m_convertIndex - 1);
+    while (file->isLocked()) {
+        file->setStateIndex(kStateSkipped);
+        m_filesArray.refresh();
+        if (m_convertIndex == fileCount()) {
+            selectRow(m_convertIndex - 1);
+            showConvertResult();
+            return;
+        }
+        ++m_convertIndex;
+        file = m_filesArray.at(m_convertIndex - 1);
+    }
+    ConvertTargetObj job = buildJob(file);
+    file->setStateIndex(kStateConverting);
+    m_filesArray.refresh();
+    takeAreaSnapshot(*file, m_convertIndex - 1);
+    m_runner->pushTargets({job});
+    selectRow(m_convertIndex - 1);
+}
+
+ConvertTargetObj MainWndCtrl::buildJob(PDFFileInfo* file) {
+    ConvertTargetObj job;
+    NSStringToSTLString(file->filePathName(), job.m_srcFile);
+    if (!file->userPassword().isNull()) job.m_userPassword = file->userPassword().toStdString();
+    if (!file->ownerPassword().isNull()) job.m_ownerPassword = file->ownerPassword().toStdString();
+
+    const int type = file->destType();
+    const std::string source = file->filePathName().toStdString();
+    const std::string base =
+        dvjobs::DestinationBase(source, m_bCustomizedOutputPath ? m_outputFolderPath.toStdString() : std::string());
+    const std::string destination = dvjobs::UniqueDestination(base, dvjobs::OutputExtension(type));
+    const QString dest = QString::fromStdString(destination);
+    job.m_destType = type;
+    if (type == dvjobs::kTypeEpub) NSStringToSTLString(QFileInfo(dest).completeBaseName(), job.m_title);
+    file->setDestFilePathName(dest);
+    job.m_imageOption.m_dpi = -1;
+    switch (type) {
+        case dvjobs::kTypeImage:
+            // A folder that cannot be made fails the job in the runner.
+            MakeFolders(destination, kImageFolderMode);
+            job.m_imageOption = file->imageOption();
+            break;
+        case dvjobs::kTypeDocx: case dvjobs::kTypeRtf: case dvjobs::kTypeDoc:
+            job.m_wordOption = file->wordOption();
+            break;
+        case dvjobs::kTypeTxt: job.m_bShowPageNumber = file->showPageNumber(); break;
+        case dvjobs::kTypeXlsx: case dvjobs::kTypeCsv: job.m_excelOption = file->excelOption(); break;
+        case dvjobs::kTypePages: job.m_bPagesUseTextbox = file->pagesUseTextbox(); break;
+        case dvjobs::kTypeNumbers: job.m_numbersOption = file->numbersOption(); break;
+        case dvjobs::kTypeEpub: job.m_epubOption = file->epubOption(); break;
+        default: break;
+    }
+    NSStringToSTLString(dest, job.m_destFile);
+    NSStringToSTLString(QFileInfo(dest).path(), job.m_destDir);
+    file->getConvertPagesIndex(job.m_vecPages);
+    job.m_fileIndex = file->index();
+    if (OcrAppliesToType(type)) {
+        job.m_bUseOCR = file->useOCR();
+        job.m_ocrLanguage = file->ocrLanguageString();
+    }
+    job.m_bAutoDetectTable = file->enableAutoDetect();
+    return job;
+}
+
+void MainWndCtrl::takeAreaSnapshot(const PDFFileInfo& file, int fileIndex) {
+    JobAreaSnapshot snapshot;
+    snapshot.fileIndex = fileIndex;
+    for (const auto& page : file.m_vecGrids) {
+        auto& copies = snapshot.grids.emplace_back();
+        if (!page) continue;
+        for (const nsPDFData::CGrid* grid : *page) copies.push_back(std::make_unique<nsPDFData::CGrid>(grid));
+    }
+    snapshot.grids.resize(static_cast<size_t>(std::max(0, file.pageCount())));
+    snapshot.rotations = file.m_vecPageImageRotation;
+    snapshot.autoDetect = file.m_vecAutoDetectTable;
+    std::lock_guard<std::mutex> lock(m_areasMutex);
+    m_jobAreas = std::move(snapshot);
+}
+
+void MainWndCtrl::notifyConvertState(const dvjobs::ConvertState& state) {
+    // Worker thread (or the cancelling thread for an idle runner): only hand
+    // the notice over; the queued call is dropped if the window has gone.
+    const int type = state.type;
+    const unsigned index = state.index;
+    const float value = state.value;
+    QMetaObject::invokeMethod(
+        this, [this, type, index, value] { handleConvertState(type, index, value); }, Qt::QueuedConnection);
+}
+
+void MainWndCtrl::handleConvertState(int type, unsigned index, float value) {
+    switch (type) {
+        case kNoticeDone: convertSucceed(index); break;
+        case kNoticeFailed: convertFailed(index); break;
+        case kNoticeCancelled: convertCanceled(); break;
+        case kNoticeProgress: convertProgress(index, value); break;
+        default: break;
+    }
+}
+
+namespace {
+bool IsCurrentJob(const FileListModel& files, int position, unsigned index) {
+    const PDFFileInfo* current = files.at(position - 1);
+    return current && current->index() == index;
+}
+}  // namespace
+
+void MainWndCtrl::convertSucceed(unsigned index) {
+    if (!m_bConverting || !IsCurrentJob(m_filesArray, m_convertIndex, index)) return;
+    m_filesArray.at(m_convertIndex - 1)->setStateIndex(kStateConverted);
+    m_filesArray.refresh();
+    if (m_bCancelRequested) {
+        endRunAfterCancel();
+        return;
+    }
+    convertFileWithIndex(m_convertIndex + 1);
+}
+
+void MainWndCtrl::convertFailed(unsigned index) {
+    // A late failure of an earlier file must not move the run on twice.
+    if (!m_bConverting || !IsCurrentJob(m_filesArray, m_convertIndex, index)) return;
+    m_filesArray.at(m_convertIndex - 1)->setStateIndex(kStateFailed);
+    m_filesArray.refresh();
+    if (m_bCancelRequested) {
+        endRunAfterCancel();
+        return;
+    }
+    convertFileWithIndex(m_convertIndex + 1);
+}
+
+void MainWndCtrl::convertProgress(unsigned index, float value) {
+    if (!m_bConverting || !IsCurrentJob(m_filesArray, m_convertIndex, index)) return;
+    m_prgConvert->setValue(static_cast<int>(std::lround(value * kProgressScale)));
+}
+
+void MainWndCtrl::convertCanceled() {
+    // A cancelled notice ends the run only when this window asked for it; a
+    // stray one from an earlier request finds the run already over.
+    if (!m_bConverting || !m_bCancelRequested) return;
+    endRunAfterCancel();
+}
+
+void MainWndCtrl::endRunAfterCancel() {
+    m_prgConvert->hide();
+    for (const auto& file : m_filesArray.files())
+        if (file->stateIndex() == kStateWaiting || file->stateIndex() == kStateConverting)
+            file->setStateIndex(kStateIdle);
+    m_filesArray.refresh();
+    showConvertResult();
+}
+
+void MainWndCtrl::showConvertResult() {
+    m_prgConvert->hide();
+    m_bConverting = false;
+    m_bCancelRequested = false;
+    m_convertIndex = 1;
+    m_btnCancel->setEnabled(true);
+    changeConvertState(false);
+    setEnableBtnOption(getFileType(m_btnDestType->currentText()));
+    if (m_bQuitWhenIdle) {
+        QCoreApplication::quit();
+        return;
+    }
+    const std::vector<std::wstring> noText = m_runner->noTextFiles();
+    if (noText.empty()) return;
+    QString informative = Localized("tipScannedDocument") + Localized("tipEnableOCR");
+    for (const std::wstring& path : noText)
+        informative += QStringLiteral("\r\n    ") + QFileInfo(wstring_to_string_to_nsstring(path)).fileName();
+    QMessageBox* alert = makeAlert(Localized("tipConvertFinished"), informative);
+    alert->setObjectName(QStringLiteral("ConvertFinished"));
+    QPushButton* learnMore = alert->addButton(Localized("Learn More"), QMessageBox::AcceptRole);
+    alert->addButton(Localized("OK"), QMessageBox::RejectRole);
+    alert->setDefaultButton(learnMore);
+    beginSheet(alert, [this, alert, learnMore](int) {
+        if (alert->clickedButton() == learnMore) openLinkSetting(defaults_keys::kScannedPdfHelpURL);
+    });
+}
+
+void MainWndCtrl::openLinkSetting(const QString& key) {
+    const QString stored = m_services.defaults->stringForKey(key);
+    const QUrl url = stored.isEmpty() ? QUrl::fromLocalFile(ScrivletAppDelegate::HelpDocumentPath())
+                                      : QUrl(stored);
+    m_services.opener->openURL(url);
+}
+
+void MainWndCtrl::changeConvertState(bool converting) {
+    if (m_delegate) m_delegate->changeConvertingState(converting);
+    const bool idle = !converting;
+    for (QWidget* control : std::initializer_list<QWidget*>{m_tableview, m_btnAdd, m_btnRemove, m_btnClear,
+                                                            m_btnDestType, m_btnApplyToAll, m_btnBrowse,
+                                                            m_radioAll, m_radioPart, m_btnOutputFolder,
+                                                            m_tfConvertPages})
+        control->setEnabled(idle);
+    if (converting) {
+        m_btnOption->setEnabled(false);
+        m_btnOutputOption->hide();
+        m_pdfview->setShowGridWithoutModify(true);
+    } else {
+        setEnableBtnOption(getFileType(m_btnDestType->currentText()));
+        // The page-range field follows the selected file's choice again.
+        if (PDFFileInfo* file = selectedFileInfo()) setItemInfo(file);
+    }
+    m_btnConvert->setVisible(idle);
+    m_btnCancel->setVisible(converting);
+    m_labelConvert->setText(Localized(converting ? "Cancel" : "Convert"));
+}
+
+void MainWndCtrl::quitWhenIdle() {
+    hide();
+    if (!m_bConverting) {
+        QCoreApplication::quit();
+        return;
+    }
+    m_bQuitWhenIdle = true;
+    if (!m_bCancelRequested) {
+        m_bCancelRequested = true;
+        m_runner->cancelConvert();
+    }
+}
+
+void MainWndCtrl::closeEvent(QCloseEvent* event) {
+    if (m_bConverting) {
+        event->ignore();
+        quitWhenIdle();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 // ---- sheets ----------------------------------------------------------------------------------------------------
@@ -1157,25 +1469,29 @@ void MainWndCtrl::windowDidEndSheet() {
 
 // ---- the job runner's questions --------------------------------------------------------------------------
 
+// Worker thread: answered from the job's own snapshot, never from the list.
+// A negative position means the current job's file; another file has no
+// areas, no rotation and detection on.
 std::vector<std::unique_ptr<nsPDFData::CGrid>> MainWndCtrl::getGrids(int fileIndex, int page) {
     std::vector<std::unique_ptr<nsPDFData::CGrid>> copies;
-    const PDFFileInfo* file = fileIndex < 0 ? selectedFileInfo() : m_filesArray.at(fileIndex);
-    if (!file || page < 1 || page > file->pageCount()) return copies;
-    const size_t at = static_cast<size_t>(page) - 1;
-    if (at >= file->m_vecGrids.size() || !file->m_vecGrids[at]) return copies;
-    for (const nsPDFData::CGrid* grid : *file->m_vecGrids[at])
-        copies.push_back(std::make_unique<nsPDFData::CGrid>(grid));
+    std::lock_guard<std::mutex> lock(m_areasMutex);
+    if (fileIndex >= 0 && fileIndex != m_jobAreas.fileIndex) return copies;
+    if (page < 1 || static_cast<size_t>(page) > m_jobAreas.grids.size()) return copies;
+    for (const auto& grid : m_jobAreas.grids[static_cast<size_t>(page) - 1])
+        copies.push_back(std::make_unique<nsPDFData::CGrid>(grid.get()));
     return copies;
 }
 
 int MainWndCtrl::getPageImageRotation(int page, int fileIndex) {
-    const PDFFileInfo* file = fileIndex < 0 ? selectedFileInfo() : m_filesArray.at(fileIndex);
-    if (!file || page < 1 || static_cast<size_t>(page) > file->m_vecPageImageRotation.size()) return 0;
-    return file->m_vecPageImageRotation[static_cast<size_t>(page) - 1];
+    std::lock_guard<std::mutex> lock(m_areasMutex);
+    if (fileIndex >= 0 && fileIndex != m_jobAreas.fileIndex) return 0;
+    if (page < 1 || static_cast<size_t>(page) > m_jobAreas.rotations.size()) return 0;
+    return m_jobAreas.rotations[static_cast<size_t>(page) - 1];
 }
 
 bool MainWndCtrl::autoDetectTable(int fileIndex, int page) {
-    const PDFFileInfo* file = fileIndex < 0 ? selectedFileInfo() : m_filesArray.at(fileIndex);
-    if (!file || page < 1 || static_cast<size_t>(page) > file->m_vecAutoDetectTable.size()) return true;
-    return file->m_vecAutoDetectTable[static_cast<size_t>(page) - 1] == 1;
+    std::lock_guard<std::mutex> lock(m_areasMutex);
+    if (fileIndex >= 0 && fileIndex != m_jobAreas.fileIndex) return true;
+    if (page < 1 || static_cast<size_t>(page) > m_jobAreas.autoDetect.size()) return true;
+    return m_jobAreas.autoDetect[static_cast<size_t>(page) - 1] == 1;
 }

@@ -19,6 +19,7 @@ ScrivletAppDelegate::ScrivletAppDelegate(const AppStartOptions& options) {
     m_services.measurer = options.measurer ? options.measurer : &m_coreMeasurer;
     m_services.probe = options.probe ? options.probe : &m_engineProbe;
     m_services.isWritableFolder = options.isWritableFolder;
+    m_services.runner = options.runner;
 }
 
 ScrivletAppDelegate::~ScrivletAppDelegate() = default;
@@ -79,7 +80,12 @@ void ScrivletAppDelegate::buildMenus() {
     m_menuApp->addSeparator();
     m_menuItemHide = m_menuApp->addAction(QString(), window, &QWidget::showMinimized);
     m_menuApp->addSeparator();
-    m_menuItemQuit = m_menuApp->addAction(QString(), qApp, &QCoreApplication::quit);
+    // Quitting during a run closes the window at once and ends the process at
+    // the job's end notice, so the runner can remove what it left unfinished.
+    m_menuItemQuit = m_menuApp->addAction(QString(), this, [this] {
+        if (m_mainWndCtrl) m_mainWndCtrl->quitWhenIdle();
+        else QCoreApplication::quit();
+    });
     m_menuItemQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     m_menuItemFile = bar->addMenu(QString());

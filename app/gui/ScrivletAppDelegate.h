@@ -20,6 +20,8 @@ struct AppStartOptions {
     IUiTextMeasurer* measurer = nullptr;
     IPasswordProbe* probe = nullptr;
     std::function<bool(const QString& folder)> isWritableFolder;
+    // The job runner; null: the window's own real one.
+    IConvertRunner* runner = nullptr;
 };
 
 class ScrivletAppDelegate : public QObject {

@@ -48,4 +48,8 @@ inline const QString kSupportURL = QStringLiteral("SupportURL");
 inline const QString kProductURL = QStringLiteral("ProductURL");
 inline const QString kVideoChannelURL = QStringLiteral("VideoChannelURL");
 inline const QString kStoreReviewURL = QStringLiteral("StoreReviewURL");
+// The help pages that "Learn More" opens: converting scanned PDFs, and OCR
+// accuracy. Both default to the bundled help document.
+inline const QString kScannedPdfHelpURL = QStringLiteral("ScannedPDFHelpURL");
+inline const QString kOcrAccuracyHelpURL = QStringLiteral("OCRAccuracyHelpURL");
 }  // namespace defaults_keys
