@@ -290,6 +290,9 @@ void MainWndCtrl::buildWindow() {
     buildPasswordSheet();
 
     connect(m_btnAdd, &CycleButton::clicked, this, &MainWndCtrl::clickAdd);
+    connect(m_btnOption, &CycleButton::clicked, this, &MainWndCtrl::clickBtnOption);
+    connect(m_btnOutputOption, &CycleButton::clicked, this, &MainWndCtrl::clickBtnOutputOption);
+    buildOptionViews();
     connect(m_btnRemove, &CycleButton::clicked, this, &MainWndCtrl::clickRemove);
     connect(m_btnClear, &QPushButton::clicked, this, &MainWndCtrl::clickClear);
     connect(m_btnConvert, &CycleButton::clicked, this, &MainWndCtrl::clickConvert);
@@ -614,6 +617,13 @@ void MainWndCtrl::followZoomButtons(bool enabled) {
 
 void MainWndCtrl::setItemInfo(PDFFileInfo* file) {
     if (!file) return;
+    // The Excel, text and OCR sheets show the selected file's own choices.
+    if (m_excelOptionView) {
+        m_excelOptionView->setExcelOption(file->excelOption());
+        m_textOptionView->setShowPageNumber(file->showPageNumber());
+        m_ocrOptionView->setPerformOCR(file->useOCR());
+        m_ocrOptionView->setLanguage(file->ocrLanguage());
+    }
     const bool locked = file->isLocked();
     if (!locked) {
         m_pdfview->show();
@@ -1388,12 +1398,7 @@ void MainWndCtrl::showConvertResult() {
     });
 }
 
-void MainWndCtrl::openLinkSetting(const QString& key) {
-    const QString stored = m_services.defaults->stringForKey(key);
-    const QUrl url = stored.isEmpty() ? QUrl::fromLocalFile(ScrivletAppDelegate::HelpDocumentPath())
-                                      : QUrl(stored);
-    m_services.opener->openURL(url);
-}
+void MainWndCtrl::openLinkSetting(const QString& key) { m_services.opener->openURL(linkSetting(key)); }
 
 void MainWndCtrl::changeConvertState(bool converting) {
     if (m_delegate) m_delegate->changeConvertingState(converting);
@@ -1438,6 +1443,169 @@ void MainWndCtrl::closeEvent(QCloseEvent* event) {
     }
     QMainWindow::closeEvent(event);
 }
+
+// ---- option sheets ----------------------------------------------------------------------------------------------
+
+void MainWndCtrl::buildOptionViews() {
+    m_excelOptionView = new ExcelOptionView(this);
+    m_textOptionView = new TextOptionView(this);
+    m_imageOptionView = new ImageOptionView(this);
+    m_pagesOptionView = new PagesOptionView(this);
+    m_numbersOptionView = new NumbersOptionView(this);
+    m_epubOptionView = new EPUBOptionView(this);
+    m_ocrOptionView = new OCROptionView(this);
+    for (QWidget* view : std::initializer_list<QWidget*>{m_excelOptionView, m_textOptionView, m_imageOptionView,
+                                                         m_pagesOptionView, m_numbersOptionView, m_epubOptionView,
+                                                         m_ocrOptionView})
+        view->hide();
+    m_ocrOptionView->learnMore()->setOpener(m_services.opener);
+}
+
+QUrl MainWndCtrl::linkSetting(const QString& key) const {
+    const QString stored = m_services.defaults->stringForKey(key);
+    return stored.isEmpty() ? QUrl::fromLocalFile(ScrivletAppDelegate::HelpDocumentPath()) : QUrl(stored);
+}
+
+void MainWndCtrl::showOptionSheet(OptionView* view, std::function<void(bool, bool)> onClose) {
+    auto* sheet = new QDialog(this);
+    sheet->setObjectName(QStringLiteral("OptionSheet"));
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(view);
+    view->show();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(view, &OptionView::closed, sheet, [sheet, onClose, connection](bool ok, bool all) {
+        QObject::disconnect(*connection);
+        if (onClose) onClose(ok, all);
+        sheet->done(ok ? QDialog::Accepted : QDialog::Rejected);
+    });
+    beginSheet(sheet, [this, view, connection](int) {
+        QObject::disconnect(*connection);
+        // The view outlives the sheet window.
+        view->hide();
+        view->setParent(this);
+    });
+}
+
+std::vector<PDFFileInfo*> MainWndCtrl::optionTargets(bool applyToAll, int type) const {
+    std::vector<PDFFileInfo*> targets;
+    if (applyToAll) {
+        for (const auto& file : m_filesArray.files())
+            if (file->destType() == type) targets.push_back(file.get());
+    } else if (PDFFileInfo* file = selectedFileInfo()) {
+        targets.push_back(file);
+    }
+    return targets;
+}
+
+void MainWndCtrl::clickBtnOption() {
+    PDFFileInfo* file = selectedFileInfo();
+    if (!file) return;
+    const int type = file->destType();
+    if (type == dvjobs::kTypeImage) {
+        m_imageOptionView->setImageOption(file->imageOption());
+        showOptionSheet(m_imageOptionView, [this](bool ok, bool all) { closeImageOption(ok, all); });
+    } else if (type != dvjobs::kTypeEpub && type != dvjobs::kTypeHtml && type >= dvjobs::kTypeDocx &&
+               type <= dvjobs::kTypeKeynote) {
+        m_ocrOptionView->learnMore()->setURL(linkSetting(defaults_keys::kOcrAccuracyHelpURL));
+        showOptionSheet(m_ocrOptionView, [this](bool ok, bool) { closeOCROption(ok); });
+    }
+}
+
+void MainWndCtrl::clickBtnOutputOption() {
+    PDFFileInfo* file = selectedFileInfo();
+    if (!file) return;
+    switch (file->destType()) {
+        case dvjobs::kTypeXlsx:
+        case dvjobs::kTypeCsv:
+            m_excelOptionView->setCSV(file->destType() == dvjobs::kTypeCsv);
+            showOptionSheet(m_excelOptionView, [this](bool ok, bool all) { closeExcelOption(ok, all); });
+            break;
+        case dvjobs::kTypeTxt:
+            showOptionSheet(m_textOptionView, [this](bool ok, bool all) { closeTextOption(ok, all); });
+            break;
+        case dvjobs::kTypeEpub:
+            m_epubOptionView->setEPUBOption(file->epubOption());
+            showOptionSheet(m_epubOptionView, [this](bool ok, bool all) { closeEPUBOption(ok, all); });
+            break;
+        case dvjobs::kTypeImage:
+            m_imageOptionView->setImageOption(file->imageOption());
+            showOptionSheet(m_imageOptionView, [this](bool ok, bool all) { closeImageOption(ok, all); });
+            break;
+        case dvjobs::kTypePages:
+            m_pagesOptionView->setUseTextbox(file->pagesUseTextbox());
+            showOptionSheet(m_pagesOptionView, [this](bool ok, bool all) { closePagesOption(ok, all); });
+            break;
+        case dvjobs::kTypeNumbers:
+            m_numbersOptionView->setNumbersOption(file->numbersOption());
+            showOptionSheet(m_numbersOptionView, [this](bool ok, bool all) { closeNumbersOption(ok, all); });
+            break;
+        default: break;
+    }
+}
+
+void MainWndCtrl::closeExcelOption(bool ok, bool applyToAll) {
+    PDFFileInfo* selected = selectedFileInfo();
+    if (!ok || !selected) return;
+    const nsPDFData::ExcelConvertOption option = m_excelOptionView->excelOption();
+    m_services.defaults->setInteger(defaults_keys::kDetectMethod, option.m_detectMethod);
+    m_services.defaults->sync();
+    for (PDFFileInfo* file : optionTargets(applyToAll, selected->destType())) file->setExcelOption(option);
+    const int type = selected->destType();
+    if (type == dvjobs::kTypeXlsx || type == dvjobs::kTypeCsv)
+        m_pdfview->setCanModifyTableGrid(selected->excelOption().m_detectMethod == 1);
+}
+
+void MainWndCtrl::closeTextOption(bool ok, bool applyToAll) {
+    if (!ok) return;
+    const bool show = m_textOptionView->showPageNumber();
+    for (PDFFileInfo* file : optionTargets(applyToAll, dvjobs::kTypeTxt)) file->setShowPageNumber(show);
+}
+
+void MainWndCtrl::closeImageOption(bool ok, bool applyToAll) {
+    if (!ok) return;
+    const ImageConvertOption option = m_imageOptionView->imageOption();
+    for (PDFFileInfo* file : optionTargets(applyToAll, dvjobs::kTypeImage)) file->setImageOption(option);
+}
+
+void MainWndCtrl::closePagesOption(bool ok, bool applyToAll) {
+    if (!ok) return;
+    const bool use = m_pagesOptionView->useTextbox();
+    for (PDFFileInfo* file : optionTargets(applyToAll, dvjobs::kTypePages)) file->setPagesUseTextbox(use);
+}
+
+void MainWndCtrl::closeNumbersOption(bool ok, bool applyToAll) {
+    if (!ok) return;
+    const NumbersOption option = m_numbersOptionView->numbersOption();
+    for (PDFFileInfo* file : optionTargets(applyToAll, dvjobs::kTypeNumbers)) file->setNumbersOption(option);
+}
+
+void MainWndCtrl::closeEPUBOption(bool ok, bool applyToAll) {
+    // The apply box is read like in every other sheet: with it off only the
+    // selected file changes.
+    if (!ok) return;
+    const EPUBConvertOption option = m_epubOptionView->EPUBOption();
+    for (PDFFileInfo* file : optionTargets(applyToAll, dvjobs::kTypeEpub)) file->setEpubOption(option);
+}
+
+void MainWndCtrl::closeOCROption(bool ok) {
+    PDFFileInfo* selected = selectedFileInfo();
+    if (!ok || !selected) return;
+    const bool on = m_ocrOptionView->performOCR();
+    const int language = m_ocrOptionView->language();
+    std::vector<PDFFileInfo*> targets;
+    if (m_ocrOptionView->applyToAll()) {
+        for (const auto& file : m_filesArray.files()) targets.push_back(file.get());
+    } else {
+        targets.push_back(selected);
+    }
+    for (PDFFileInfo* file : targets) {
+        file->setUseOCR(on);
+        if (on) file->setOcrLanguage(language);
+    }
+    setEnableBtnOption(selected->destType());
+}
+
 
 // ---- sheets ----------------------------------------------------------------------------------------------------
 

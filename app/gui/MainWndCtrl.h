@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/gui/FileListModel.h"
+#include "app/gui/OptionViews.h"
 #include "app/gui/PDFFileInfo.h"
 #include "app/gui/SkinnedControls.h"
 #include "app/gui/ShellServices.h"
@@ -160,6 +161,24 @@ public:
     // The worker's notices, handed to the main thread.
     void notifyConvertState(const dvjobs::ConvertState& state) override;
 
+    // ---- option sheets -------------------------------------------------------------------------
+    void clickBtnOption();
+    void clickBtnOutputOption();
+    void closeOCROption(bool ok);
+    void closeExcelOption(bool ok, bool applyToAll);
+    void closeTextOption(bool ok, bool applyToAll);
+    void closeImageOption(bool ok, bool applyToAll);
+    void closePagesOption(bool ok, bool applyToAll);
+    void closeNumbersOption(bool ok, bool applyToAll);
+    void closeEPUBOption(bool ok, bool applyToAll);
+    ExcelOptionView* excelOptionView() const { return m_excelOptionView; }
+    TextOptionView* textOptionView() const { return m_textOptionView; }
+    ImageOptionView* imageOptionView() const { return m_imageOptionView; }
+    PagesOptionView* pagesOptionView() const { return m_pagesOptionView; }
+    NumbersOptionView* numbersOptionView() const { return m_numbersOptionView; }
+    EPUBOptionView* epubOptionView() const { return m_epubOptionView; }
+    OCROptionView* ocrOptionView() const { return m_ocrOptionView; }
+
     // ---- sheets ------------------------------------------------------------------------------
     // Opens a window-modal sheet and makes the begin and end calls.
     void beginSheet(QDialog* sheet, std::function<void(int result)> onEnd, SheetOptions options = {});
@@ -234,6 +253,14 @@ private:
     void takeAreaSnapshot(const PDFFileInfo& file, int fileIndex);
     void endRunAfterCancel();
     void openLinkSetting(const QString& key);
+    QUrl linkSetting(const QString& key) const;
+    void buildOptionViews();
+    // Shows a lasting view in a new window-modal sheet; the view goes back to
+    // the window when the sheet ends.
+    void showOptionSheet(OptionView* view, std::function<void(bool ok, bool applyToAll)> onClose);
+    // The files an option sheet's OK reaches: the selected file, or with
+    // apply to all every file of that type.
+    std::vector<PDFFileInfo*> optionTargets(bool applyToAll, int type) const;
 
     ShellServices m_services;
     ScrivletAppDelegate* m_delegate = nullptr;
@@ -311,6 +338,14 @@ private:
     CycleButton* m_btnNextPage = nullptr;
     CycleButton* m_btnZoomIn = nullptr;
     CycleButton* m_btnZoomOut = nullptr;
+    // The option views outlive their sheets; they live on the window while hidden.
+    ExcelOptionView* m_excelOptionView = nullptr;
+    TextOptionView* m_textOptionView = nullptr;
+    ImageOptionView* m_imageOptionView = nullptr;
+    PagesOptionView* m_pagesOptionView = nullptr;
+    NumbersOptionView* m_numbersOptionView = nullptr;
+    EPUBOptionView* m_epubOptionView = nullptr;
+    OCROptionView* m_ocrOptionView = nullptr;
 };
 
 // The welcome panel in the preview's place while the list is empty.
