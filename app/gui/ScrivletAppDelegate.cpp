@@ -1,5 +1,7 @@
 #include "app/gui/ScrivletAppDelegate.h"
 
+#include "app/gui/AboutWndCtrl.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -75,7 +77,7 @@ void ScrivletAppDelegate::buildMenus() {
     MainWndCtrl* window = m_mainWndCtrl.get();
     QMenuBar* bar = window->menuBar();
     m_menuApp = bar->addMenu(getProductName());
-    m_menuItemAbout = m_menuApp->addAction(QString());
+    m_menuItemAbout = m_menuApp->addAction(QString(), this, &ScrivletAppDelegate::clickMenuItemAbout);
     m_menuItemUpdate = m_menuApp->addAction(QString(), this, &ScrivletAppDelegate::clickMenuItemUpdate);
     m_menuApp->addSeparator();
     m_menuItemHide = m_menuApp->addAction(QString(), window, &QWidget::showMinimized);
@@ -175,6 +177,13 @@ void ScrivletAppDelegate::openSetting(const QString& key, const QUrl& fallback) 
 }
 
 void ScrivletAppDelegate::clickMenuAddFiles() { m_mainWndCtrl->clickAdd(); }
+void ScrivletAppDelegate::clickMenuItemAbout() {
+    if (!m_aboutWndCtrl)
+        m_aboutWndCtrl = new AboutWndCtrl(m_mainWndCtrl->resourceFolder(), m_mainWndCtrl.get());
+    m_aboutWndCtrl->show();
+    m_aboutWndCtrl->raise();
+}
+
 void ScrivletAppDelegate::clickMenuStartConvert() { m_mainWndCtrl->clickConvert(); }
 void ScrivletAppDelegate::clickMenuCancelConvert() { m_mainWndCtrl->clickConvert(); }
 
