@@ -78,7 +78,6 @@ constexpr int kRowHeight = 20;
 constexpr int kIndexColumnWidth = 44;
 constexpr int kNameColumnWidth = 190;
 constexpr int kPagesColumnWidth = 60;
-constexpr int kWelcomeTitleSize = 28;
 
 struct OutputTypeEntry {
     const char* title;
@@ -142,29 +141,6 @@ bool OcrAppliesToType(int type) {
         default:
             return true;
     }
-}
-
-// ---- welcome panel ---------------------------------------------------------------
-
-TutorialView::TutorialView(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(getProductName(), this);
-    QFont font = title->font();
-    font.setPixelSize(kWelcomeTitleSize);
-    font.setBold(true);
-    title->setFont(font);
-    title->setAlignment(Qt::AlignCenter);
-    auto* hint = new QLabel(Localized("menu.addfiles"), this);
-    hint->setAlignment(Qt::AlignCenter);
-    layout->addStretch();
-    layout->addWidget(title);
-    layout->addWidget(hint);
-    layout->addStretch();
-}
-
-void TutorialView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
 }
 
 // ---- construction --------------------------------------------------------------------
@@ -273,7 +249,7 @@ void MainWndCtrl::buildWindow() {
     m_inputPasswordView->setDelegateObject(
         [this](const QString& password, PDFFileInfo* file) { return tryPassword(password, file); });
     m_inputPasswordView->hide();
-    m_tutorialView = new TutorialView(content);
+    m_tutorialView = new TutorialView(content, TutorialServices{m_services.opener, m_services.defaults}, m_resourceFolder);
 
     m_tfLabelPage = new QLabel(content);
     m_tfCurrentPage = new QLineEdit(content);
@@ -428,6 +404,8 @@ void MainWndCtrl::windowDidLoad() {
     hasFileOpened(false);
     m_tableview->setFocus();
     layoutControls();
+    m_httpGetter = std::make_unique<BannerFeed>(m_tutorialView, m_services.defaults);
+    m_httpGetter->start();
 }
 
 void MainWndCtrl::settleOutputFolder() {

@@ -15,6 +15,8 @@
 
 #include "app/gui/FileListModel.h"
 #include "app/gui/OptionViews.h"
+#include "app/gui/TutorialView.h"
+#include "app/gui/BannerFeed.h"
 #include "app/gui/PDFFileInfo.h"
 #include "app/gui/SkinnedControls.h"
 #include "app/gui/ShellServices.h"
@@ -195,6 +197,7 @@ public:
     CyclePDFView* pdfView() const { return m_pdfview; }
     CycleInputPasswordView* inputPasswordView() const { return m_inputPasswordView; }
     TutorialView* tutorialView() const { return m_tutorialView; }
+    BannerFeed* bannerFeed() const { return m_httpGetter.get(); }
     QDialog* passwordSheet() const { return m_wndInputPassword; }
     QLineEdit* passwordSheetField() const { return m_tfInput; }
     QLabel* passwordSheetInvalid() const { return m_tfInvalid; }
@@ -270,6 +273,7 @@ private:
     JobAreaSnapshot m_jobAreas;
     bool m_bCancelRequested = false;
     bool m_bQuitWhenIdle = false;
+    std::unique_ptr<BannerFeed> m_httpGetter;  // made at window load, once the panel exists
     std::list<nsPDFData::CGrid*> m_lstEmptyGrids;
     QString m_resourceFolder;
 
@@ -346,14 +350,4 @@ private:
     NumbersOptionView* m_numbersOptionView = nullptr;
     EPUBOptionView* m_epubOptionView = nullptr;
     OCROptionView* m_ocrOptionView = nullptr;
-};
-
-// The welcome panel in the preview's place while the list is empty.
-class TutorialView : public QWidget {
-    Q_OBJECT
-public:
-    explicit TutorialView(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
 };

@@ -39,6 +39,8 @@ namespace defaults_keys {
 inline const QString kCustomizeOutputDir = QStringLiteral("CustomizeOutputDir");
 inline const QString kIsCustomizeOutputDir = QStringLiteral("IsCustomizeOutputDir");
 inline const QString kShowAdv = QStringLiteral("Show Adv");
+// The promotional feed's address; empty (no feed) unless the user sets one.
+inline const QString kFeedURL = QStringLiteral("Feed URL");
 inline const QString kOpenDirectory = QStringLiteral("Open Directory");
 inline const QString kDetectMethod = QStringLiteral("Detect Method");
 // The outside addresses of the Help menu; the product has no web site of
