@@ -19,6 +19,7 @@
 #include "app/gui/Localized.h"
 #include "app/gui/OptionViews.h"
 #include "app/gui/SkinnedControls.h"
+#include "app/cli/CliOptions.h"
 #include "jobs/OutputNaming.h"
 
 using namespace guitest;
@@ -316,4 +317,29 @@ TEST(SheetLayout, LabelsOfSeveralLinesShowWhole) {
             Settle();
         }
     }
+}
+
+// ---- both front ends start from the same options ----------------------------------------------------------
+
+TEST(SheetDefaults, AgreeWithTheCommandLine) {
+    FreshUser user;
+    const PDFFileInfo file(nullptr, nullptr);
+    const dvcli::ConvertOptions cli;
+    EXPECT_EQ(file.imageOption().m_dpi, cli.image.m_dpi);
+    EXPECT_EQ(file.imageOption().m_imageFormat, cli.image.m_imageFormat);
+    EXPECT_EQ(file.imageOption().m_imageQuality, cli.image.m_imageQuality);
+    EXPECT_EQ(file.excelOption().m_detectMethod, cli.excel.m_detectMethod);
+    EXPECT_EQ(file.excelOption().m_bAllInOneSheet, cli.excel.m_bAllInOneSheet);
+    EXPECT_EQ(file.excelOption().m_bRetainAttr, cli.excel.m_bRetainAttr);
+    EXPECT_EQ(file.excelOption().m_bWriteTableOnly, cli.excel.m_bWriteTableOnly);
+    EXPECT_EQ(file.epubOption().m_bAddWhiteLine, cli.epub.m_bAddWhiteLine);
+    EXPECT_EQ(file.epubOption().m_bNeedImage, cli.epub.m_bNeedImage);
+    EXPECT_EQ(file.epubOption().m_bTableToImage, cli.epub.m_bTableToImage);
+    EXPECT_EQ(file.pagesUseTextbox(), cli.pagesUseTextbox);
+    EXPECT_EQ(file.numbersOption().bOnePageOneSheet, cli.numbers.bOnePageOneSheet);
+    EXPECT_EQ(file.numbersOption().tableOption, cli.numbers.tableOption);
+    EXPECT_EQ(file.numbersOption().bConvertCellToNumber, cli.numbers.bConvertCellToNumber);
+    EXPECT_EQ(file.numbersOption().bReserveTextAttr, cli.numbers.bReserveTextAttr);
+    EXPECT_EQ(file.showPageNumber(), cli.showPageNumber);
+    EXPECT_EQ(file.enableAutoDetect(), cli.autoDetectTables);
 }
