@@ -1214,7 +1214,8 @@ void MainWndCtrl::convertFileWithIndex(int position) {
     ConvertTargetObj job = buildJob(file);
     file->setStateIndex(kStateConverting);
     m_filesArray.refresh();
-    takeAreaSnapshot(*file, m_convertIndex - 1);
+    // The runner asks by the job's own index, less one.
+    takeAreaSnapshot(*file, static_cast<int>(file->index()) - 1);
     m_runner->pushTargets({job});
     selectRow(m_convertIndex - 1);
 }
