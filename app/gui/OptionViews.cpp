@@ -12,6 +12,7 @@
 
 #include "app/gui/Localized.h"
 #include "app/gui/SkinnedControls.h"
+#include "jobs/OutputNaming.h"
 
 namespace {
 
@@ -24,6 +25,10 @@ constexpr int kQualityBest = 100;
 constexpr int kQualityLow = 50;
 // A sheet's content is at least this wide, so wrapped labels keep readable lines.
 constexpr int kSheetMinimumWidth = 420;
+// Space between the options and the row of the apply box and buttons.
+constexpr int kButtonRowGap = 8;
+// The OCR language shown when a view is made: English.
+constexpr int kEnglishItem = 1;
 
 QString ApplyTitle(const QString& word) {
     QString title = Localized("view.option.applytoall");
@@ -56,7 +61,7 @@ QLabel* OptionView::addLabel(const char* key, bool severalLines) {
 }
 
 void OptionView::finishLayout(const QString& word) {
-    m_layout->addSpacing(8);
+    m_layout->addSpacing(kButtonRowGap);
     auto* row = new QHBoxLayout();
     if (!word.isNull()) {
         m_btnApplyToAll = new QCheckBox(ApplyTitle(word), this);
@@ -164,7 +169,7 @@ ImageOptionView::ImageOptionView(QWidget* parent) : OptionView(parent) {
 
 void ImageOptionView::setImageOption(const ImageConvertOption& option) {
     m_option = option;
-    m_popupImageFormat->setCurrentIndex(std::clamp(option.m_imageFormat, 1, 5) - 1);
+    m_popupImageFormat->setCurrentIndex(std::clamp(option.m_imageFormat, static_cast<int>(dvjobs::kImagePng), static_cast<int>(dvjobs::kImageTiff)) - 1);
     const int item = option.m_imageQuality == kQualityBest ? 1 : option.m_imageQuality == kQualityNormal ? 0 : 2;
     m_popupImageQuality->setCurrentIndex(item);
     m_tfImageResolution->setText(QString::number(option.m_dpi));
@@ -283,7 +288,7 @@ OCROptionView::OCROptionView(QWidget* parent) : OptionView(parent) {
                              QStringLiteral("German"), QStringLiteral("Italian"), QStringLiteral("Polish"),
                              QStringLiteral("Portuguese"), QStringLiteral("Russian"), QStringLiteral("Spanish"),
                              QStringLiteral("Swedish")});
-    m_btnLanguage->setCurrentIndex(1);
+    m_btnLanguage->setCurrentIndex(kEnglishItem);
     row->addWidget(m_tfLanguage);
     row->addWidget(m_btnLanguage);
     row->addStretch();
