@@ -451,6 +451,7 @@ TEST(RunReal, TwoFilesToDocxNextToATakenName) {
     ASSERT_TRUE(fs::exists(out / "other.docx"));
     const QModelIndex state = w->filesArray()->index(0, 3);
     EXPECT_TRUE(state.data(Qt::FontRole).value<QFont>().underline());
+    EXPECT_EQ(state.data(Qt::ForegroundRole).value<QBrush>().color(), QGuiApplication::palette().color(QPalette::Link));
     EXPECT_EQ(state.data().toString(), w->filesArray()->at(0)->state().text);
     EXPECT_TRUE(state.data().toString().startsWith(QStringLiteral("report(1)")));
 
