@@ -567,3 +567,20 @@ TEST(RunReal, ScannedFileWithoutOcrEndsInTheNoTextAlert) {
     PressAlertButton(alert, Localized("OK"));
     EXPECT_EQ(app.opener.opened.size(), before + 1);
 }
+
+TEST(RunQuit, ClosingDuringARunHidesAtOnceAndCancels) {
+    FakeApp fake;
+    const fs::path in = Stage(fake.user, {{"gui/one_page.pdf", "a.pdf"}, {"gui/one_page.pdf", "b.pdf"}});
+    ASSERT_TRUE(Drop(fake.w, {in / "a.pdf", in / "b.pdf"}));
+    fake.w->show();
+    fake.w->clickConvert();
+    Settle();
+    ASSERT_TRUE(fake.w->isConverting());
+    fake.w->close();
+    EXPECT_FALSE(fake.w->isVisible());  // no question asked, nothing waited for
+    EXPECT_EQ(fake.runner.cancels, 1);
+    Settle();
+    // The job's end notice ends the run; nothing more is pushed.
+    EXPECT_FALSE(fake.w->isConverting());
+    EXPECT_EQ(fake.runner.pushed.size(), 1u);
+}
