@@ -249,7 +249,11 @@ void MainWndCtrl::buildWindow() {
     m_inputPasswordView->setDelegateObject(
         [this](const QString& password, PDFFileInfo* file) { return tryPassword(password, file); });
     m_inputPasswordView->hide();
-    m_tutorialView = new TutorialView(content, TutorialServices{m_services.opener, m_services.defaults}, m_resourceFolder);
+    m_tutorialView = new TutorialView(
+        content,
+        TutorialServices{m_services.opener, m_services.defaults, linkSetting(defaults_keys::kSupportURL),
+                         linkSetting(defaults_keys::kProductURL)},
+        m_resourceFolder);
 
     m_tfLabelPage = new QLabel(content);
     m_tfCurrentPage = new QLineEdit(content);

@@ -52,11 +52,25 @@ TutorialView::TutorialView(QWidget* parent, const TutorialServices& services, co
     m_lbG2Left = new QLabel(m_lbG2);
     m_lbG2Right = new QLabel(m_lbG2);
     m_lbG3 = new QLabel(Localized("view.preview.contact"), this);
+    m_lbSupport = new CycleURLLabel(this);
+    m_lbSupport->setText(Localized("view.preview.support"));
+    m_lbSupport2 = new CycleURLLabel(this);
+    m_lbSupport2->setText(services.supportURL.toDisplayString());
+    m_lbCheckOther = new CycleURLLabel(this);
+    m_lbCheckOther->setText(Localized("view.preview.checkother"));
+    for (CycleURLLabel* link : {m_lbSupport, m_lbSupport2, m_lbCheckOther}) {
+        link->setOpener(services.opener);
+        link->setAlignment(Qt::AlignCenter);
+    }
+    m_lbSupport->setURL(services.supportURL);
+    m_lbSupport2->setURL(services.supportURL);
+    m_lbCheckOther->setURL(services.otherSoftwareURL);
     for (QLabel* label : {m_lbWelcome, m_imageProduct, m_lbProductName, m_lbProductDescription, m_lbG1, m_lbG3})
         label->setAlignment(Qt::AlignCenter);
     layout->addStretch();
     for (QWidget* widget : std::initializer_list<QWidget*>{m_lbWelcome, m_imageProduct, m_lbProductName,
-                                                           m_lbProductDescription, m_lbG1, m_lbG2, m_lbG3})
+                                                           m_lbProductDescription, m_lbG1, m_lbG2, m_lbG3,
+                                                           m_lbSupport, m_lbSupport2, m_lbCheckOther})
         layout->addWidget(widget);
     layout->addStretch(2);
     setHelpLinkText(Localized("view.preview.helplink"));

@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QSize>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 class IWorkspaceOpener;
 class UserDefaults;
 class QPushButton;
+class CycleURLLabel;
 
 // The banner picture; a press anywhere on it follows the banner's link.
 class AdvImageView : public QLabel {
@@ -29,6 +31,9 @@ protected:
 struct TutorialServices {
     IWorkspaceOpener* opener = nullptr;
     UserDefaults* defaults = nullptr;
+    // The support page and the page of the maker's other software.
+    QUrl supportURL;
+    QUrl otherSoftwareURL;
 };
 
 class TutorialView : public QWidget {
@@ -47,6 +52,9 @@ public:
     void clickedAdv();
 
     QLabel* productName() const { return m_lbProductName; }
+    CycleURLLabel* supportLink() const { return m_lbSupport; }
+    CycleURLLabel* supportAddress() const { return m_lbSupport2; }
+    CycleURLLabel* checkOtherLink() const { return m_lbCheckOther; }
     QLabel* helpLeft() const { return m_lbG2Left; }
     QLabel* helpRight() const { return m_lbG2Right; }
     QWidget* helpLine() const { return m_lbG2; }
@@ -72,6 +80,9 @@ private:
     QLabel* m_lbG2Left = nullptr;
     QLabel* m_lbG2Right = nullptr;
     QLabel* m_lbG3 = nullptr;
+    CycleURLLabel* m_lbSupport = nullptr;
+    CycleURLLabel* m_lbSupport2 = nullptr;
+    CycleURLLabel* m_lbCheckOther = nullptr;
     AdvImageView* m_advImageView = nullptr;
     QPushButton* m_advCloseButton = nullptr;
     QImage m_advImage;

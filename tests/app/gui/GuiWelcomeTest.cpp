@@ -213,7 +213,9 @@ TEST(FeedBanner, WrongSizeDropsTheCopyAndUnsafeNamesWriteNothing) {
 TEST(FeedBanner, OnlyWebAddressesAreOpened) {
     FreshUser user;
     RecordingOpener opener;
-    TutorialView panel(nullptr, {&opener, nullptr}, QString());
+    TutorialServices services;
+    services.opener = &opener;
+    TutorialView panel(nullptr, services, QString());
     const std::pair<const char*, bool> links[] = {{"https://example.org/", true}, {"http://example.org/", true},
                                                   {"file:///etc/passwd", false},  {"javascript:alert(1)", false},
                                                   {"", false}};
@@ -251,4 +253,27 @@ TEST(WelcomePanel, HelpLineAndProductLine) {
     const QImage picture = panel.grab().toImage();
     EXPECT_EQ(QColor(picture.pixel(0, picture.height() / 2)).red(), 197);
     EXPECT_EQ(QColor(picture.pixel(picture.width() / 2, 2)), QColor(Qt::white));
+}
+
+TEST(WelcomePanel, SupportLinksFollowTheLinkSettings) {
+    FreshUser user;
+    {
+        UserDefaults defaults;
+        defaults.setString(defaults_keys::kProductURL, QStringLiteral("https://example.org/more"));
+        defaults.sync();
+    }
+    StartedApp app;
+    app.start();
+    TutorialView* panel = app.window->tutorialView();
+    const std::pair<QWidget*, QUrl> links[] = {
+        {panel->supportLink(), QUrl::fromLocalFile(ScrivletAppDelegate::HelpDocumentPath())},
+        {panel->supportAddress(), QUrl::fromLocalFile(ScrivletAppDelegate::HelpDocumentPath())},
+        {panel->checkOtherLink(), QUrl(QStringLiteral("https://example.org/more"))},
+    };
+    for (const auto& [link, address] : links) {
+        const size_t before = app.opener.opened.size();
+        QTest::mouseClick(link, Qt::LeftButton);
+        ASSERT_EQ(app.opener.opened.size(), before + 1) << address.toString().toStdString();
+        EXPECT_EQ(app.opener.opened.back(), address);
+    }
 }
