@@ -55,7 +55,7 @@ TutorialView::TutorialView(QWidget* parent, const TutorialServices& services, co
     m_lbSupport = new CycleURLLabel(this);
     m_lbSupport->setText(Localized("view.preview.support"));
     m_lbSupport2 = new CycleURLLabel(this);
-    m_lbSupport2->setText(services.supportURL.toDisplayString());
+    m_lbSupport2->setText(Localized("view.preview.support2"));
     m_lbCheckOther = new CycleURLLabel(this);
     m_lbCheckOther->setText(Localized("view.preview.checkother"));
     for (CycleURLLabel* link : {m_lbSupport, m_lbSupport2, m_lbCheckOther}) {
