@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <sys/stat.h>
@@ -1527,16 +1528,20 @@ void MainWndCtrl::clickBtnOutputOption() {
     }
 }
 
-void MainWndCtrl::closeExcelOption(bool ok, bool applyToAll) {
+bool MainWndCtrl::closeExcelOption(bool ok, bool applyToAll) {
     PDFFileInfo* selected = selectedFileInfo();
-    if (!ok || !selected) return;
+    if (!ok || !selected) return true;
     const nsPDFData::ExcelConvertOption option = m_excelOptionView->excelOption();
     m_services.defaults->setInteger(defaults_keys::kDetectMethod, option.m_detectMethod);
-    m_services.defaults->sync();
+    const bool stored = m_services.defaults->sync();
+    if (!stored)
+        std::fprintf(stderr, "cannot write the settings file %s\n",
+                     m_services.defaults->filePath().toLocal8Bit().constData());
     for (PDFFileInfo* file : optionTargets(applyToAll, selected->destType())) file->setExcelOption(option);
     const int type = selected->destType();
     if (type == dvjobs::kTypeXlsx || type == dvjobs::kTypeCsv)
         m_pdfview->setCanModifyTableGrid(selected->excelOption().m_detectMethod == 1);
+    return stored;
 }
 
 void MainWndCtrl::closeTextOption(bool ok, bool applyToAll) {

@@ -167,7 +167,8 @@ public:
     void clickBtnOption();
     void clickBtnOutputOption();
     void closeOCROption(bool ok);
-    void closeExcelOption(bool ok, bool applyToAll);
+    // False when the detect method could not be written to the settings file.
+    bool closeExcelOption(bool ok, bool applyToAll);
     void closeTextOption(bool ok, bool applyToAll);
     void closeImageOption(bool ok, bool applyToAll);
     void closePagesOption(bool ok, bool applyToAll);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "app/gui/Localized.h"
 #include "app/gui/ShellServices.h"
@@ -134,13 +135,15 @@ void TutorialView::placeBanner() {
     m_advCloseButton->move(m_advImageSize.width() - m_advCloseButton->width(), 0);
 }
 
-void TutorialView::clickCloseAdv() {
+bool TutorialView::clickCloseAdv() {
     m_advImageView->hide();
     m_advCloseButton->hide();
-    if (m_services.defaults) {
-        m_services.defaults->setBool(defaults_keys::kShowAdv, false);
-        m_services.defaults->sync();
-    }
+    if (!m_services.defaults) return true;
+    m_services.defaults->setBool(defaults_keys::kShowAdv, false);
+    if (m_services.defaults->sync()) return true;
+    std::fprintf(stderr, "cannot write the settings file %s\n",
+                 m_services.defaults->filePath().toLocal8Bit().constData());
+    return false;
 }
 
 void TutorialView::clickedAdv() {

@@ -47,7 +47,8 @@ public:
     void setAdvURL(const QString& address) { m_advURL = address; }
     const QString& advURL() const { return m_advURL; }
     void setAdvImage(const QImage& picture);
-    void clickCloseAdv();
+    // False when the choice could not be written to the settings file.
+    bool clickCloseAdv();
     // Opens the banner's link: http and https addresses only.
     void clickedAdv();
 
