@@ -1,6 +1,9 @@
 #include "app/gui/MainWndCtrl.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -21,6 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <sys/stat.h>
@@ -75,7 +79,6 @@ constexpr int kRowHeight = 20;
 constexpr int kIndexColumnWidth = 44;
 constexpr int kNameColumnWidth = 190;
 constexpr int kPagesColumnWidth = 60;
-constexpr int kWelcomeTitleSize = 28;
 
 struct OutputTypeEntry {
     const char* title;
@@ -113,40 +116,48 @@ bool MakeFolders(const std::string& path, mode_t mode) {
 }
 
 
+// The list states a run moves its rows through.
+constexpr int kStateIdle = 1;
+constexpr int kStateWaiting = 2;
+constexpr int kStateSkipped = 3;
+constexpr int kStateConverting = 5;
+constexpr int kStateFailed = 7;
+// The progress bar counts in percent.
+constexpr float kProgressScale = 100.0f;
+// Folder mode of an image output folder (the umask applies).
+constexpr mode_t kImageFolderMode = 0755;
+
+// The runner's notice types.
+constexpr int kNoticeDone = 0;
+constexpr int kNoticeFailed = 1;
+constexpr int kNoticeCancelled = 2;
+constexpr int kNoticeProgress = 3;
+
 }  // namespace
 
-// ---- welcome panel ---------------------------------------------------------------
-
-TutorialView::TutorialView(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(getProductName(), this);
-    QFont font = title->font();
-    font.setPixelSize(kWelcomeTitleSize);
-    font.setBold(true);
-    title->setFont(font);
-    title->setAlignment(Qt::AlignCenter);
-    auto* hint = new QLabel(Localized("menu.addfiles"), this);
-    hint->setAlignment(Qt::AlignCenter);
-    layout->addStretch();
-    layout->addWidget(title);
-    layout->addWidget(hint);
-    layout->addStretch();
-}
-
-void TutorialView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+bool OcrAppliesToType(int type) {
+    switch (type) {
+        case dvjobs::kTypeImage: case dvjobs::kTypePages: case dvjobs::kTypeNumbers: case dvjobs::kTypeKeynote:
+            return false;
+        default:
+            return true;
+    }
 }
 
 // ---- construction --------------------------------------------------------------------
 
 MainWndCtrl::MainWndCtrl(const ShellServices& services, QWidget* parent)
-    : QMainWindow(parent), m_services(services), m_resourceFolder(QString::fromStdString(dv::ResourcesDir())) {
+    : QMainWindow(parent),
+      m_services(services),
+      m_runner(services.runner ? services.runner : &m_pConvertModule),
+      m_resourceFolder(QString::fromStdString(dv::ResourcesDir())) {
     buildWindow();
 }
 
 MainWndCtrl::~MainWndCtrl() {
-    m_pConvertModule.shutdown();
+    // The worker may still be answering lookups or posting notices: stop it
+    // before anything it reaches goes.
+    m_runner->shutdown();
     // The model and cells are members and go before the list view does.
     m_tableview->selectionModel()->disconnect(this);
     m_tableview->setItemDelegateForColumn(FileListModel::kColumnIndex, nullptr);
@@ -239,7 +250,11 @@ void MainWndCtrl::buildWindow() {
     m_inputPasswordView->setDelegateObject(
         [this](const QString& password, PDFFileInfo* file) { return tryPassword(password, file); });
     m_inputPasswordView->hide();
-    m_tutorialView = new TutorialView(content);
+    m_tutorialView = new TutorialView(
+        content,
+        TutorialServices{m_services.opener, m_services.defaults, linkSetting(defaults_keys::kSupportURL),
+                         linkSetting(defaults_keys::kProductURL)},
+        m_resourceFolder);
 
     m_tfLabelPage = new QLabel(content);
     m_tfCurrentPage = new QLineEdit(content);
@@ -256,6 +271,9 @@ void MainWndCtrl::buildWindow() {
     buildPasswordSheet();
 
     connect(m_btnAdd, &CycleButton::clicked, this, &MainWndCtrl::clickAdd);
+    connect(m_btnOption, &CycleButton::clicked, this, &MainWndCtrl::clickBtnOption);
+    connect(m_btnOutputOption, &CycleButton::clicked, this, &MainWndCtrl::clickBtnOutputOption);
+    buildOptionViews();
     connect(m_btnRemove, &CycleButton::clicked, this, &MainWndCtrl::clickRemove);
     connect(m_btnClear, &QPushButton::clicked, this, &MainWndCtrl::clickClear);
     connect(m_btnConvert, &CycleButton::clicked, this, &MainWndCtrl::clickConvert);
@@ -387,10 +405,12 @@ void MainWndCtrl::windowDidLoad() {
     setImageForControl(m_resourceFolder);
     m_tfCurrentPage->clear();
     m_tfTotalPage->setText(QStringLiteral("/"));
-    m_pConvertModule.initModule(dv::ResourcesDirW() + L"/", this, nullptr);
+    m_runner->initModule(dv::ResourcesDirW() + L"/", this, this);
     hasFileOpened(false);
     m_tableview->setFocus();
     layoutControls();
+    m_httpGetter = std::make_unique<BannerFeed>(m_tutorialView, m_services.defaults);
+    m_httpGetter->start();
 }
 
 void MainWndCtrl::settleOutputFolder() {
@@ -580,6 +600,13 @@ void MainWndCtrl::followZoomButtons(bool enabled) {
 
 void MainWndCtrl::setItemInfo(PDFFileInfo* file) {
     if (!file) return;
+    // The Excel, text and OCR sheets show the selected file's own choices.
+    if (m_excelOptionView) {
+        m_excelOptionView->setExcelOption(file->excelOption());
+        m_textOptionView->setShowPageNumber(file->showPageNumber());
+        m_ocrOptionView->setPerformOCR(file->useOCR());
+        m_ocrOptionView->setLanguage(file->ocrLanguage());
+    }
     const bool locked = file->isLocked();
     if (!locked) {
         m_pdfview->show();
@@ -1122,10 +1149,451 @@ void MainWndCtrl::pdfviewResized() {
 // ---- conversion -------------------------------------------------------------------------------------------
 
 void MainWndCtrl::clickConvert() {
-    // The run and its sheets come with the conversion work; until then the
-    // button only refuses to run over an invalid page range.
-    if (pageRangeMarkerVisible()) showInvalidPageRange();
+    if (!m_bConverting) {
+        doConverting();
+        return;
+    }
+    // Cancel never waits for the worker: the flag is set under the runner's
+    // own mutex, and the run ends when the current job's end notice arrives
+    // (or the result it had already posted, when the worker was idle).
+    if (m_bCancelRequested) return;
+    m_bCancelRequested = true;
+    m_btnCancel->setEnabled(false);
+    if (m_delegate) m_delegate->setEnableControl(false);
+    m_runner->cancelConvert();
 }
+
+void MainWndCtrl::doConverting() {
+    if (pageRangeMarkerVisible()) {
+        showInvalidPageRange();
+        return;
+    }
+    m_outputFolderPath = m_tfOutputFolder->text();
+    if (m_outputFolderPath.isEmpty()) {
+        clickBrowse();
+        return;
+    }
+    const bool writable = m_services.isWritableFolder ? m_services.isWritableFolder(m_outputFolderPath)
+                                                      : IsWritableFolder(m_outputFolderPath);
+    if (!writable) {
+        QMessageBox* alert = makeAlert(Localized("csNotice"), Localized("tipInvalidPath"));
+        alert->setObjectName(QStringLiteral("InvalidPath"));
+        alert->addButton(Localized("OK"), QMessageBox::AcceptRole);
+        beginSheet(alert, [this](int) { QTimer::singleShot(0, this, [this] { clickBrowse(); }); });
+        return;
+    }
+    if (isFileListEmpty()) return;
+    m_bConverting = true;
+    m_bCancelRequested = false;
+    m_convertIndex = 1;
+    for (const auto& file : m_filesArray.files()) file->setStateIndex(kStateWaiting);
+    m_filesArray.refresh();
+    m_runner->clearNoTextFiles();
+    m_prgConvert->setValue(0);
+    m_prgConvert->show();
+    changeConvertState(true);
+    convertFileWithIndex(m_convertIndex);
+}
+
+int MainWndCtrl::fileCount() const { return static_cast<int>(m_filesArray.files().size()); }
+
+void MainWndCtrl::convertFileWithIndex(int position) {
+    if (!m_bConverting) return;
+    if (position < 1 || position > fileCount()) {
+        showConvertResult();
+        return;
+    }
+    m_convertIndex = position;
+    PDFFileInfo* file = m_filesArray.at(m_convertIndex - 1);
+    while (file->isLocked()) {
+        file->setStateIndex(kStateSkipped);
+        m_filesArray.refresh();
+        if (m_convertIndex == fileCount()) {
+            selectRow(m_convertIndex - 1);
+            showConvertResult();
+            return;
+        }
+        ++m_convertIndex;
+        file = m_filesArray.at(m_convertIndex - 1);
+    }
+    ConvertTargetObj job = buildJob(file);
+    file->setStateIndex(kStateConverting);
+    m_filesArray.refresh();
+    // The runner asks by the job's own index, less one.
+    takeAreaSnapshot(*file, static_cast<int>(file->index()) - 1);
+    m_runner->pushTargets({job});
+    selectRow(m_convertIndex - 1);
+}
+
+ConvertTargetObj MainWndCtrl::buildJob(PDFFileInfo* file) {
+    ConvertTargetObj job;
+    NSStringToSTLString(file->filePathName(), job.m_srcFile);
+    if (!file->userPassword().isNull()) job.m_userPassword = file->userPassword().toStdString();
+    if (!file->ownerPassword().isNull()) job.m_ownerPassword = file->ownerPassword().toStdString();
+
+    const int type = file->destType();
+    const std::string source = file->filePathName().toStdString();
+    const std::string base =
+        dvjobs::DestinationBase(source, m_bCustomizedOutputPath ? m_outputFolderPath.toStdString() : std::string());
+    const std::string destination = dvjobs::UniqueDestination(base, dvjobs::OutputExtension(type));
+    const QString dest = QString::fromStdString(destination);
+    job.m_destType = type;
+    if (type == dvjobs::kTypeEpub) NSStringToSTLString(QFileInfo(dest).completeBaseName(), job.m_title);
+    file->setDestFilePathName(dest);
+    job.m_imageOption.m_dpi = -1;
+    switch (type) {
+        case dvjobs::kTypeImage:
+            // A folder that cannot be made fails the job in the runner.
+            MakeFolders(destination, kImageFolderMode);
+            job.m_imageOption = file->imageOption();
+            break;
+        case dvjobs::kTypeDocx: case dvjobs::kTypeRtf: case dvjobs::kTypeDoc:
+            job.m_wordOption = file->wordOption();
+            break;
+        case dvjobs::kTypeTxt: job.m_bShowPageNumber = file->showPageNumber(); break;
+        case dvjobs::kTypeXlsx: case dvjobs::kTypeCsv: job.m_excelOption = file->excelOption(); break;
+        case dvjobs::kTypePages: job.m_bPagesUseTextbox = file->pagesUseTextbox(); break;
+        case dvjobs::kTypeNumbers: job.m_numbersOption = file->numbersOption(); break;
+        case dvjobs::kTypeEpub: job.m_epubOption = file->epubOption(); break;
+        default: break;
+    }
+    NSStringToSTLString(dest, job.m_destFile);
+    NSStringToSTLString(QFileInfo(dest).path(), job.m_destDir);
+    file->getConvertPagesIndex(job.m_vecPages);
+    job.m_fileIndex = file->index();
+    if (OcrAppliesToType(type)) {
+        job.m_bUseOCR = file->useOCR();
+        job.m_ocrLanguage = file->ocrLanguageString();
+    }
+    job.m_bAutoDetectTable = file->enableAutoDetect();
+    return job;
+}
+
+void MainWndCtrl::takeAreaSnapshot(const PDFFileInfo& file, int fileIndex) {
+    JobAreaSnapshot snapshot;
+    snapshot.fileIndex = fileIndex;
+    for (const auto& page : file.m_vecGrids) {
+        auto& copies = snapshot.grids.emplace_back();
+        if (!page) continue;
+        for (const nsPDFData::CGrid* grid : *page) copies.push_back(std::make_unique<nsPDFData::CGrid>(grid));
+    }
+    snapshot.grids.resize(static_cast<size_t>(std::max(0, file.pageCount())));
+    snapshot.rotations = file.m_vecPageImageRotation;
+    snapshot.autoDetect = file.m_vecAutoDetectTable;
+    std::lock_guard<std::mutex> lock(m_areasMutex);
+    m_jobAreas = std::move(snapshot);
+}
+
+void MainWndCtrl::notifyConvertState(const dvjobs::ConvertState& state) {
+    // Worker thread (or the cancelling thread for an idle runner): only hand
+    // the notice over; the queued call is dropped if the window has gone.
+    const int type = state.type;
+    const unsigned index = state.index;
+    const float value = state.value;
+    QMetaObject::invokeMethod(
+        this, [this, type, index, value] { handleConvertState(type, index, value); }, Qt::QueuedConnection);
+}
+
+void MainWndCtrl::handleConvertState(int type, unsigned index, float value) {
+    switch (type) {
+        case kNoticeDone: convertSucceed(index); break;
+        case kNoticeFailed: convertFailed(index); break;
+        case kNoticeCancelled: convertCanceled(); break;
+        case kNoticeProgress: convertProgress(index, value); break;
+        default: break;
+    }
+}
+
+namespace {
+bool IsCurrentJob(const FileListModel& files, int position, unsigned index) {
+    const PDFFileInfo* current = files.at(position - 1);
+    return current && current->index() == index;
+}
+}  // namespace
+
+void MainWndCtrl::convertSucceed(unsigned index) {
+    if (!m_bConverting || !IsCurrentJob(m_filesArray, m_convertIndex, index)) return;
+    m_filesArray.at(m_convertIndex - 1)->setStateIndex(kStateConverted);
+    m_filesArray.refresh();
+    if (m_bCancelRequested) {
+        endRunAfterCancel();
+        return;
+    }
+    convertFileWithIndex(m_convertIndex + 1);
+}
+
+void MainWndCtrl::convertFailed(unsigned index) {
+    // A late failure of an earlier file must not move the run on twice.
+    if (!m_bConverting || !IsCurrentJob(m_filesArray, m_convertIndex, index)) return;
+    m_filesArray.at(m_convertIndex - 1)->setStateIndex(kStateFailed);
+    m_filesArray.refresh();
+    if (m_bCancelRequested) {
+        endRunAfterCancel();
+        return;
+    }
+    convertFileWithIndex(m_convertIndex + 1);
+}
+
+void MainWndCtrl::convertProgress(unsigned index, float value) {
+    if (!m_bConverting || !IsCurrentJob(m_filesArray, m_convertIndex, index)) return;
+    m_prgConvert->setValue(static_cast<int>(std::lround(value * kProgressScale)));
+}
+
+void MainWndCtrl::convertCanceled() {
+    // A cancelled notice ends the run only when this window asked for it; a
+    // stray one from an earlier request finds the run already over.
+    if (!m_bConverting || !m_bCancelRequested) return;
+    endRunAfterCancel();
+}
+
+void MainWndCtrl::endRunAfterCancel() {
+    m_prgConvert->hide();
+    for (const auto& file : m_filesArray.files())
+        if (file->stateIndex() == kStateWaiting || file->stateIndex() == kStateConverting)
+            file->setStateIndex(kStateIdle);
+    m_filesArray.refresh();
+    showConvertResult();
+}
+
+void MainWndCtrl::showConvertResult() {
+    m_prgConvert->hide();
+    m_bConverting = false;
+    m_bCancelRequested = false;
+    m_convertIndex = 1;
+    m_btnCancel->setEnabled(true);
+    changeConvertState(false);
+    setEnableBtnOption(getFileType(m_btnDestType->currentText()));
+    if (m_bQuitWhenIdle) {
+        QCoreApplication::quit();
+        return;
+    }
+    const std::vector<std::wstring> noText = m_runner->noTextFiles();
+    if (noText.empty()) return;
+    QString informative = Localized("tipScannedDocument") + Localized("tipEnableOCR");
+    for (const std::wstring& path : noText)
+        informative += QStringLiteral("\r\n    ") + QFileInfo(wstring_to_string_to_nsstring(path)).fileName();
+    QMessageBox* alert = makeAlert(Localized("tipConvertFinished"), informative);
+    alert->setObjectName(QStringLiteral("ConvertFinished"));
+    QPushButton* learnMore = alert->addButton(Localized("Learn More"), QMessageBox::AcceptRole);
+    alert->addButton(Localized("OK"), QMessageBox::RejectRole);
+    alert->setDefaultButton(learnMore);
+    beginSheet(alert, [this, alert, learnMore](int) {
+        if (alert->clickedButton() == learnMore) openLinkSetting(defaults_keys::kScannedPdfHelpURL);
+    });
+}
+
+void MainWndCtrl::openLinkSetting(const QString& key) { m_services.opener->openURL(linkSetting(key)); }
+
+void MainWndCtrl::changeConvertState(bool converting) {
+    if (m_delegate) m_delegate->changeConvertingState(converting);
+    const bool idle = !converting;
+    for (QWidget* control : std::initializer_list<QWidget*>{m_tableview, m_btnAdd, m_btnRemove, m_btnClear,
+                                                            m_btnDestType, m_btnApplyToAll, m_btnBrowse,
+                                                            m_radioAll, m_radioPart, m_btnOutputFolder,
+                                                            m_tfConvertPages})
+        control->setEnabled(idle);
+    if (converting) {
+        m_btnOption->setEnabled(false);
+        m_btnOutputOption->hide();
+        m_pdfview->setShowGridWithoutModify(true);
+    } else {
+        setEnableBtnOption(getFileType(m_btnDestType->currentText()));
+        // The page-range field follows the selected file's choice again.
+        if (PDFFileInfo* file = selectedFileInfo()) setItemInfo(file);
+    }
+    m_btnConvert->setVisible(idle);
+    m_btnCancel->setVisible(converting);
+    m_labelConvert->setText(Localized(converting ? "Cancel" : "Convert"));
+}
+
+void MainWndCtrl::quitWhenIdle() {
+    hide();
+    if (!m_bConverting) {
+        QCoreApplication::quit();
+        return;
+    }
+    m_bQuitWhenIdle = true;
+    if (!m_bCancelRequested) {
+        m_bCancelRequested = true;
+        m_runner->cancelConvert();
+    }
+}
+
+void MainWndCtrl::closeEvent(QCloseEvent* event) {
+    if (m_bConverting) {
+        event->ignore();
+        quitWhenIdle();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+// ---- option sheets ----------------------------------------------------------------------------------------------
+
+void MainWndCtrl::buildOptionViews() {
+    m_excelOptionView = new ExcelOptionView(this);
+    m_textOptionView = new TextOptionView(this);
+    m_imageOptionView = new ImageOptionView(this);
+    m_pagesOptionView = new PagesOptionView(this);
+    m_numbersOptionView = new NumbersOptionView(this);
+    m_epubOptionView = new EPUBOptionView(this);
+    m_ocrOptionView = new OCROptionView(this);
+    for (QWidget* view : std::initializer_list<QWidget*>{m_excelOptionView, m_textOptionView, m_imageOptionView,
+                                                         m_pagesOptionView, m_numbersOptionView, m_epubOptionView,
+                                                         m_ocrOptionView})
+        view->hide();
+    m_ocrOptionView->learnMore()->setOpener(m_services.opener);
+}
+
+QUrl MainWndCtrl::linkSetting(const QString& key) const {
+    const QString stored = m_services.defaults->stringForKey(key);
+    return stored.isEmpty() ? QUrl::fromLocalFile(ScrivletAppDelegate::HelpDocumentPath()) : QUrl(stored);
+}
+
+void MainWndCtrl::showOptionSheet(OptionView* view, std::function<void(bool, bool)> onClose) {
+    auto* sheet = new QDialog(this);
+    sheet->setObjectName(QStringLiteral("OptionSheet"));
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(view);
+    view->show();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(view, &OptionView::closed, sheet, [sheet, onClose, connection](bool ok, bool all) {
+        QObject::disconnect(*connection);
+        if (onClose) onClose(ok, all);
+        sheet->done(ok ? QDialog::Accepted : QDialog::Rejected);
+    });
+    beginSheet(sheet, [this, view, connection](int) {
+        QObject::disconnect(*connection);
+        // The view outlives the sheet window.
+        view->hide();
+        view->setParent(this);
+    });
+}
+
+std::vector<PDFFileInfo*> MainWndCtrl::optionTargets(bool applyToAll, int type) const {
+    std::vector<PDFFileInfo*> targets;
+    if (applyToAll) {
+        for (const auto& file : m_filesArray.files())
+            if (file->destType() == type) targets.push_back(file.get());
+    } else if (PDFFileInfo* file = selectedFileInfo()) {
+        targets.push_back(file);
+    }
+    return targets;
+}
+
+void MainWndCtrl::clickBtnOption() {
+    PDFFileInfo* file = selectedFileInfo();
+    if (!file) return;
+    const int type = file->destType();
+    if (type == dvjobs::kTypeImage) {
+        m_imageOptionView->setImageOption(file->imageOption());
+        showOptionSheet(m_imageOptionView, [this](bool ok, bool all) { closeImageOption(ok, all); });
+    } else if (type != dvjobs::kTypeEpub && type != dvjobs::kTypeHtml && type >= dvjobs::kTypeDocx &&
+               type <= dvjobs::kTypeKeynote) {
+        m_ocrOptionView->learnMore()->setURL(linkSetting(defaults_keys::kOcrAccuracyHelpURL));
+        showOptionSheet(m_ocrOptionView, [this](bool ok, bool) { closeOCROption(ok); });
+    }
+}
+
+void MainWndCtrl::clickBtnOutputOption() {
+    PDFFileInfo* file = selectedFileInfo();
+    if (!file) return;
+    switch (file->destType()) {
+        case dvjobs::kTypeXlsx:
+        case dvjobs::kTypeCsv:
+            m_excelOptionView->setCSV(file->destType() == dvjobs::kTypeCsv);
+            showOptionSheet(m_excelOptionView, [this](bool ok, bool all) { closeExcelOption(ok, all); });
+            break;
+        case dvjobs::kTypeTxt:
+            showOptionSheet(m_textOptionView, [this](bool ok, bool all) { closeTextOption(ok, all); });
+            break;
+        case dvjobs::kTypeEpub:
+            m_epubOptionView->setEPUBOption(file->epubOption());
+            showOptionSheet(m_epubOptionView, [this](bool ok, bool all) { closeEPUBOption(ok, all); });
+            break;
+        case dvjobs::kTypeImage:
+            m_imageOptionView->setImageOption(file->imageOption());
+            showOptionSheet(m_imageOptionView, [this](bool ok, bool all) { closeImageOption(ok, all); });
+            break;
+        case dvjobs::kTypePages:
+            m_pagesOptionView->setUseTextbox(file->pagesUseTextbox());
+            showOptionSheet(m_pagesOptionView, [this](bool ok, bool all) { closePagesOption(ok, all); });
+            break;
+        case dvjobs::kTypeNumbers:
+            m_numbersOptionView->setNumbersOption(file->numbersOption());
+            showOptionSheet(m_numbersOptionView, [this](bool ok, bool all) { closeNumbersOption(ok, all); });
+            break;
+        default: break;
+    }
+}
+
+bool MainWndCtrl::closeExcelOption(bool ok, bool applyToAll) {
+    PDFFileInfo* selected = selectedFileInfo();
+    if (!ok || !selected) return true;
+    const nsPDFData::ExcelConvertOption option = m_excelOptionView->excelOption();
+    m_services.defaults->setInteger(defaults_keys::kDetectMethod, option.m_detectMethod);
+    const bool stored = m_services.defaults->sync();
+    if (!stored)
+        std::fprintf(stderr, "cannot write the settings file %s\n",
+                     m_services.defaults->filePath().toLocal8Bit().constData());
+    for (PDFFileInfo* file : optionTargets(applyToAll, selected->destType())) file->setExcelOption(option);
+    const int type = selected->destType();
+    if (type == dvjobs::kTypeXlsx || type == dvjobs::kTypeCsv)
+        m_pdfview->setCanModifyTableGrid(selected->excelOption().m_detectMethod == 1);
+    return stored;
+}
+
+void MainWndCtrl::closeTextOption(bool ok, bool applyToAll) {
+    if (!ok) return;
+    const bool show = m_textOptionView->showPageNumber();
+    for (PDFFileInfo* file : optionTargets(applyToAll, dvjobs::kTypeTxt)) file->setShowPageNumber(show);
+}
+
+void MainWndCtrl::closeImageOption(bool ok, bool applyToAll) {
+    if (!ok) return;
+    const ImageConvertOption option = m_imageOptionView->imageOption();
+    for (PDFFileInfo* file : optionTargets(applyToAll, dvjobs::kTypeImage)) file->setImageOption(option);
+}
+
+void MainWndCtrl::closePagesOption(bool ok, bool applyToAll) {
+    if (!ok) return;
+    const bool use = m_pagesOptionView->useTextbox();
+    for (PDFFileInfo* file : optionTargets(applyToAll, dvjobs::kTypePages)) file->setPagesUseTextbox(use);
+}
+
+void MainWndCtrl::closeNumbersOption(bool ok, bool applyToAll) {
+    if (!ok) return;
+    const NumbersOption option = m_numbersOptionView->numbersOption();
+    for (PDFFileInfo* file : optionTargets(applyToAll, dvjobs::kTypeNumbers)) file->setNumbersOption(option);
+}
+
+void MainWndCtrl::closeEPUBOption(bool ok, bool applyToAll) {
+    // The apply box is read like in every other sheet: with it off only the
+    // selected file changes.
+    if (!ok) return;
+    const EPUBConvertOption option = m_epubOptionView->EPUBOption();
+    for (PDFFileInfo* file : optionTargets(applyToAll, dvjobs::kTypeEpub)) file->setEpubOption(option);
+}
+
+void MainWndCtrl::closeOCROption(bool ok) {
+    PDFFileInfo* selected = selectedFileInfo();
+    if (!ok || !selected) return;
+    const bool on = m_ocrOptionView->performOCR();
+    const int language = m_ocrOptionView->language();
+    std::vector<PDFFileInfo*> targets;
+    if (m_ocrOptionView->applyToAll()) {
+        for (const auto& file : m_filesArray.files()) targets.push_back(file.get());
+    } else {
+        targets.push_back(selected);
+    }
+    for (PDFFileInfo* file : targets) {
+        file->setUseOCR(on);
+        if (on) file->setOcrLanguage(language);
+    }
+    setEnableBtnOption(selected->destType());
+}
+
 
 // ---- sheets ----------------------------------------------------------------------------------------------------
 
@@ -1157,25 +1625,29 @@ void MainWndCtrl::windowDidEndSheet() {
 
 // ---- the job runner's questions --------------------------------------------------------------------------
 
+// Worker thread: answered from the job's own snapshot, never from the list.
+// A negative position means the current job's file; another file has no
+// areas, no rotation and detection on.
 std::vector<std::unique_ptr<nsPDFData::CGrid>> MainWndCtrl::getGrids(int fileIndex, int page) {
     std::vector<std::unique_ptr<nsPDFData::CGrid>> copies;
-    const PDFFileInfo* file = fileIndex < 0 ? selectedFileInfo() : m_filesArray.at(fileIndex);
-    if (!file || page < 1 || page > file->pageCount()) return copies;
-    const size_t at = static_cast<size_t>(page) - 1;
-    if (at >= file->m_vecGrids.size() || !file->m_vecGrids[at]) return copies;
-    for (const nsPDFData::CGrid* grid : *file->m_vecGrids[at])
-        copies.push_back(std::make_unique<nsPDFData::CGrid>(grid));
+    std::lock_guard<std::mutex> lock(m_areasMutex);
+    if (fileIndex >= 0 && fileIndex != m_jobAreas.fileIndex) return copies;
+    if (page < 1 || static_cast<size_t>(page) > m_jobAreas.grids.size()) return copies;
+    for (const auto& grid : m_jobAreas.grids[static_cast<size_t>(page) - 1])
+        copies.push_back(std::make_unique<nsPDFData::CGrid>(grid.get()));
     return copies;
 }
 
 int MainWndCtrl::getPageImageRotation(int page, int fileIndex) {
-    const PDFFileInfo* file = fileIndex < 0 ? selectedFileInfo() : m_filesArray.at(fileIndex);
-    if (!file || page < 1 || static_cast<size_t>(page) > file->m_vecPageImageRotation.size()) return 0;
-    return file->m_vecPageImageRotation[static_cast<size_t>(page) - 1];
+    std::lock_guard<std::mutex> lock(m_areasMutex);
+    if (fileIndex >= 0 && fileIndex != m_jobAreas.fileIndex) return 0;
+    if (page < 1 || static_cast<size_t>(page) > m_jobAreas.rotations.size()) return 0;
+    return m_jobAreas.rotations[static_cast<size_t>(page) - 1];
 }
 
 bool MainWndCtrl::autoDetectTable(int fileIndex, int page) {
-    const PDFFileInfo* file = fileIndex < 0 ? selectedFileInfo() : m_filesArray.at(fileIndex);
-    if (!file || page < 1 || static_cast<size_t>(page) > file->m_vecAutoDetectTable.size()) return true;
-    return file->m_vecAutoDetectTable[static_cast<size_t>(page) - 1] == 1;
+    std::lock_guard<std::mutex> lock(m_areasMutex);
+    if (fileIndex >= 0 && fileIndex != m_jobAreas.fileIndex) return true;
+    if (page < 1 || static_cast<size_t>(page) > m_jobAreas.autoDetect.size()) return true;
+    return m_jobAreas.autoDetect[static_cast<size_t>(page) - 1] == 1;
 }

@@ -14,10 +14,14 @@
 #include <vector>
 
 #include "app/gui/FileListModel.h"
+#include "app/gui/OptionViews.h"
+#include "app/gui/TutorialView.h"
+#include "app/gui/BannerFeed.h"
 #include "app/gui/PDFFileInfo.h"
 #include "app/gui/SkinnedControls.h"
 #include "app/gui/ShellServices.h"
-#include "jobs/ConvertModule.h"
+#include "app/gui/ConvertRunner.h"
+#include <mutex>
 
 class QCheckBox;
 class QComboBox;
@@ -42,7 +46,21 @@ struct SheetOptions {
     bool deleteWhenDone = true;
 };
 
-class MainWndCtrl : public QMainWindow, public dvjobs::IConvertDelegate {
+// The job's own copy of its file's areas, rotations and detection switches,
+// taken on the main thread when the job is pushed, so the worker never reads
+// the list while the user goes on editing it.
+struct JobAreaSnapshot {
+    int fileIndex = -1;  // 0-based list position of the job's file
+    std::vector<std::vector<std::unique_ptr<nsPDFData::CGrid>>> grids;  // page p at p - 1
+    std::vector<int> rotations;
+    std::vector<signed char> autoDetect;
+};
+
+// Whether the OCR switch of a file reaches its job for this output type.
+// Kept in one place so it can follow the shared table of output types.
+bool OcrAppliesToType(int type);
+
+class MainWndCtrl : public QMainWindow, public dvjobs::IConvertDelegate, public dvjobs::IConvertListener {
     Q_OBJECT
 public:
     // The services must outlive the window.
@@ -123,8 +141,46 @@ public:
     void updatePageScaleEnable();
     void pdfviewResized();
 
-    // ---- conversion (the run itself comes with the conversion sheet) -----------------------
+    // ---- conversion ---------------------------------------------------------------------------
+    // Starts a run when idle, else cancels it.
     void clickConvert();
+    void doConverting();
+    void convertFileWithIndex(int position);
+    // The job the run builds for the file at that list position (1-based);
+    // names its destination and makes the image folder.
+    ConvertTargetObj buildJob(PDFFileInfo* file);
+    void convertSucceed(unsigned index);
+    void convertFailed(unsigned index);
+    void convertProgress(unsigned index, float value);
+    void convertCanceled();
+    void changeConvertState(bool converting);
+    void showConvertResult();
+    // Closing the window or quitting during a run: the window goes at once,
+    // the job is cancelled, and the application quits at the job's end notice.
+    void quitWhenIdle();
+    bool cancelRequested() const { return m_bCancelRequested; }
+    int convertIndex() const { return m_convertIndex; }
+    // The worker's notices, handed to the main thread.
+    void notifyConvertState(const dvjobs::ConvertState& state) override;
+
+    // ---- option sheets -------------------------------------------------------------------------
+    void clickBtnOption();
+    void clickBtnOutputOption();
+    void closeOCROption(bool ok);
+    // False when the detect method could not be written to the settings file.
+    bool closeExcelOption(bool ok, bool applyToAll);
+    void closeTextOption(bool ok, bool applyToAll);
+    void closeImageOption(bool ok, bool applyToAll);
+    void closePagesOption(bool ok, bool applyToAll);
+    void closeNumbersOption(bool ok, bool applyToAll);
+    void closeEPUBOption(bool ok, bool applyToAll);
+    ExcelOptionView* excelOptionView() const { return m_excelOptionView; }
+    TextOptionView* textOptionView() const { return m_textOptionView; }
+    ImageOptionView* imageOptionView() const { return m_imageOptionView; }
+    PagesOptionView* pagesOptionView() const { return m_pagesOptionView; }
+    NumbersOptionView* numbersOptionView() const { return m_numbersOptionView; }
+    EPUBOptionView* epubOptionView() const { return m_epubOptionView; }
+    OCROptionView* ocrOptionView() const { return m_ocrOptionView; }
 
     // ---- sheets ------------------------------------------------------------------------------
     // Opens a window-modal sheet and makes the begin and end calls.
@@ -142,6 +198,7 @@ public:
     CyclePDFView* pdfView() const { return m_pdfview; }
     CycleInputPasswordView* inputPasswordView() const { return m_inputPasswordView; }
     TutorialView* tutorialView() const { return m_tutorialView; }
+    BannerFeed* bannerFeed() const { return m_httpGetter.get(); }
     QDialog* passwordSheet() const { return m_wndInputPassword; }
     QLineEdit* passwordSheetField() const { return m_tfInput; }
     QLabel* passwordSheetInvalid() const { return m_tfInvalid; }
@@ -149,6 +206,11 @@ public:
     CycleButton* btnRemove() const { return m_btnRemove; }
     QPushButton* btnClear() const { return m_btnClear; }
     CycleButton* btnConvert() const { return m_btnConvert; }
+    CycleButton* btnCancel() const { return m_btnCancel; }
+    QLabel* labelConvert() const { return m_labelConvert; }
+    QProgressBar* progressBar() const { return m_prgConvert; }
+    CycleButton* btnBrowse() const { return m_btnBrowse; }
+    CycleButton* btnOpen() const { return m_btnOpen; }
     CycleButton* btnOption() const { return m_btnOption; }
     CycleButton* btnOutputOption() const { return m_btnOutputOption; }
     CycleButton* btnPrevPage() const { return m_btnPrevPage; }
@@ -171,6 +233,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildWindow();
@@ -189,10 +252,29 @@ private:
     void removeFile(PDFFileInfo* file);
     QString passwordOf(const PDFFileInfo* file) const;
     QMessageBox* makeAlert(const QString& message, const QString& informative);
+    void handleConvertState(int type, unsigned index, float value);
+    int fileCount() const;
+    void takeAreaSnapshot(const PDFFileInfo& file, int fileIndex);
+    void endRunAfterCancel();
+    void openLinkSetting(const QString& key);
+    QUrl linkSetting(const QString& key) const;
+    void buildOptionViews();
+    // Shows a lasting view in a new window-modal sheet; the view goes back to
+    // the window when the sheet ends.
+    void showOptionSheet(OptionView* view, std::function<void(bool ok, bool applyToAll)> onClose);
+    // The files an option sheet's OK reaches: the selected file, or with
+    // apply to all every file of that type.
+    std::vector<PDFFileInfo*> optionTargets(bool applyToAll, int type) const;
 
     ShellServices m_services;
     ScrivletAppDelegate* m_delegate = nullptr;
-    ConvertModule m_pConvertModule;
+    ModuleRunner m_pConvertModule;
+    IConvertRunner* m_runner = nullptr;  // m_pConvertModule unless the services name another
+    std::mutex m_areasMutex;             // guards m_jobAreas between main thread and worker
+    JobAreaSnapshot m_jobAreas;
+    bool m_bCancelRequested = false;
+    bool m_bQuitWhenIdle = false;
+    std::unique_ptr<BannerFeed> m_httpGetter;  // made at window load, once the panel exists
     std::list<nsPDFData::CGrid*> m_lstEmptyGrids;
     QString m_resourceFolder;
 
@@ -261,14 +343,12 @@ private:
     CycleButton* m_btnNextPage = nullptr;
     CycleButton* m_btnZoomIn = nullptr;
     CycleButton* m_btnZoomOut = nullptr;
-};
-
-// The welcome panel in the preview's place while the list is empty.
-class TutorialView : public QWidget {
-    Q_OBJECT
-public:
-    explicit TutorialView(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
+    // The option views outlive their sheets; they live on the window while hidden.
+    ExcelOptionView* m_excelOptionView = nullptr;
+    TextOptionView* m_textOptionView = nullptr;
+    ImageOptionView* m_imageOptionView = nullptr;
+    PagesOptionView* m_pagesOptionView = nullptr;
+    NumbersOptionView* m_numbersOptionView = nullptr;
+    EPUBOptionView* m_epubOptionView = nullptr;
+    OCROptionView* m_ocrOptionView = nullptr;
 };

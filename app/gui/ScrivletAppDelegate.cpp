@@ -1,5 +1,7 @@
 #include "app/gui/ScrivletAppDelegate.h"
 
+#include "app/gui/AboutWndCtrl.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -19,6 +21,7 @@ ScrivletAppDelegate::ScrivletAppDelegate(const AppStartOptions& options) {
     m_services.measurer = options.measurer ? options.measurer : &m_coreMeasurer;
     m_services.probe = options.probe ? options.probe : &m_engineProbe;
     m_services.isWritableFolder = options.isWritableFolder;
+    m_services.runner = options.runner;
 }
 
 ScrivletAppDelegate::~ScrivletAppDelegate() = default;
@@ -74,12 +77,17 @@ void ScrivletAppDelegate::buildMenus() {
     MainWndCtrl* window = m_mainWndCtrl.get();
     QMenuBar* bar = window->menuBar();
     m_menuApp = bar->addMenu(getProductName());
-    m_menuItemAbout = m_menuApp->addAction(QString());
+    m_menuItemAbout = m_menuApp->addAction(QString(), this, &ScrivletAppDelegate::clickMenuItemAbout);
     m_menuItemUpdate = m_menuApp->addAction(QString(), this, &ScrivletAppDelegate::clickMenuItemUpdate);
     m_menuApp->addSeparator();
     m_menuItemHide = m_menuApp->addAction(QString(), window, &QWidget::showMinimized);
     m_menuApp->addSeparator();
-    m_menuItemQuit = m_menuApp->addAction(QString(), qApp, &QCoreApplication::quit);
+    // Quitting during a run closes the window at once and ends the process at
+    // the job's end notice, so the runner can remove what it left unfinished.
+    m_menuItemQuit = m_menuApp->addAction(QString(), this, [this] {
+        if (m_mainWndCtrl) m_mainWndCtrl->quitWhenIdle();
+        else QCoreApplication::quit();
+    });
     m_menuItemQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     m_menuItemFile = bar->addMenu(QString());
@@ -169,6 +177,13 @@ void ScrivletAppDelegate::openSetting(const QString& key, const QUrl& fallback) 
 }
 
 void ScrivletAppDelegate::clickMenuAddFiles() { m_mainWndCtrl->clickAdd(); }
+void ScrivletAppDelegate::clickMenuItemAbout() {
+    if (!m_aboutWndCtrl)
+        m_aboutWndCtrl = new AboutWndCtrl(m_mainWndCtrl->resourceFolder(), m_mainWndCtrl.get());
+    m_aboutWndCtrl->show();
+    m_aboutWndCtrl->raise();
+}
+
 void ScrivletAppDelegate::clickMenuStartConvert() { m_mainWndCtrl->clickConvert(); }
 void ScrivletAppDelegate::clickMenuCancelConvert() { m_mainWndCtrl->clickConvert(); }
 

@@ -12,6 +12,7 @@
 class QAction;
 class QMenu;
 class MainWndCtrl;
+class AboutWndCtrl;
 
 // What the application is started with; any null service is replaced by the
 // real one.
@@ -20,6 +21,8 @@ struct AppStartOptions {
     IUiTextMeasurer* measurer = nullptr;
     IPasswordProbe* probe = nullptr;
     std::function<bool(const QString& folder)> isWritableFolder;
+    // The job runner; null: the window's own real one.
+    IConvertRunner* runner = nullptr;
 };
 
 class ScrivletAppDelegate : public QObject {
@@ -56,6 +59,9 @@ public:
     QAction* menuItemConvert() const { return m_menuItemConvert; }
     QAction* menuItemCancel() const { return m_menuItemCancel; }
     QAction* menuItemAbout() const { return m_menuItemAbout; }
+    // Shows the About window, made on first use and kept.
+    void clickMenuItemAbout();
+    AboutWndCtrl* aboutWindow() const { return m_aboutWndCtrl; }
     QAction* menuItemQuit() const { return m_menuItemQuit; }
     QAction* menuItemHide() const { return m_menuItemHide; }
     QMenu* menuFile() const { return m_menuItemFile; }
@@ -79,6 +85,7 @@ private:
 
     QMenu* m_menuApp = nullptr;
     QAction* m_menuItemAbout = nullptr;
+    AboutWndCtrl* m_aboutWndCtrl = nullptr;  // owned by the main window
     QAction* m_menuItemUpdate = nullptr;
     QAction* m_menuItemHide = nullptr;
     QAction* m_menuItemQuit = nullptr;

@@ -9,6 +9,7 @@
 
 #include "extraction/MuInterface/MuInterface.h"
 
+class IConvertRunner;
 class UserDefaults;
 
 // Opens addresses and files with the desktop's default application.
@@ -83,6 +84,8 @@ struct ShellServices {
     IPasswordProbe* probe = nullptr;
     // Whether a chosen output folder takes new files; empty: IsWritableFolder.
     std::function<bool(const QString& folder)> isWritableFolder;
+    // The job runner; null: the window's own real one.
+    IConvertRunner* runner = nullptr;
 };
 
 // True when the current user may create files in the folder.

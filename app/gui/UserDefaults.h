@@ -39,6 +39,8 @@ namespace defaults_keys {
 inline const QString kCustomizeOutputDir = QStringLiteral("CustomizeOutputDir");
 inline const QString kIsCustomizeOutputDir = QStringLiteral("IsCustomizeOutputDir");
 inline const QString kShowAdv = QStringLiteral("Show Adv");
+// The promotional feed's address; empty (no feed) unless the user sets one.
+inline const QString kFeedURL = QStringLiteral("Feed URL");
 inline const QString kOpenDirectory = QStringLiteral("Open Directory");
 inline const QString kDetectMethod = QStringLiteral("Detect Method");
 // The outside addresses of the Help menu; the product has no web site of
@@ -48,4 +50,8 @@ inline const QString kSupportURL = QStringLiteral("SupportURL");
 inline const QString kProductURL = QStringLiteral("ProductURL");
 inline const QString kVideoChannelURL = QStringLiteral("VideoChannelURL");
 inline const QString kStoreReviewURL = QStringLiteral("StoreReviewURL");
+// The help pages that "Learn More" opens: converting scanned PDFs, and OCR
+// accuracy. Both default to the bundled help document.
+inline const QString kScannedPdfHelpURL = QStringLiteral("ScannedPDFHelpURL");
+inline const QString kOcrAccuracyHelpURL = QStringLiteral("OCRAccuracyHelpURL");
 }  // namespace defaults_keys

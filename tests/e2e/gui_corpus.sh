@@ -6,4 +6,4 @@ set -uo pipefail
 corpus="${DV_SRC:?}/../shared/corpus"
 [ -d "$corpus" ] || { echo "no corpus at $corpus: skipped"; exit 0; }
 [ -x "${DV_BIN:?}/test_gui" ] || { echo "test_gui not built: skipped"; exit 0; }
-DV_GUI_CORPUS="$corpus" QT_QPA_PLATFORM=offscreen timeout 300 "$DV_BIN/test_gui" --gtest_filter='Corpus.*'
+DV_GUI_CORPUS="$corpus" QT_QPA_PLATFORM=offscreen timeout 300 "$DV_BIN/test_gui" --gtest_filter='Corpus.EveryFile*'

@@ -22,6 +22,7 @@ void StartedApp::start(std::function<bool(const QString&)> writable) {
     options.probe = &probe;
     options.measurer = &measurer;
     options.isWritableFolder = std::move(writable);
+    options.runner = runner;
     delegate = std::make_unique<ScrivletAppDelegate>(options);
     delegate->awakeFromNib();
     delegate->applicationDidFinishLaunching();

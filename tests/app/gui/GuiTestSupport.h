@@ -69,6 +69,8 @@ struct StartedApp {
     RecordingOpener opener;
     CountingProbe probe;
     FixedMeasurer measurer;
+    // The job runner; null: the window's own real one.
+    IConvertRunner* runner = nullptr;
     std::unique_ptr<ScrivletAppDelegate> delegate;
     MainWndCtrl* window = nullptr;
 
