@@ -20,7 +20,7 @@ int RunDump(const std::vector<std::string>& args) {
     std::string error;
     bool help = false;
     if (!ParseDumpArgs(args, o, error, help)) {
-        std::cerr << "docuvane dump: " << error << "\n";
+        std::cerr << "docuvane dump: " << error << "; see 'docuvane dump --help'\n";
         return 2;
     }
     if (help) {
