@@ -399,10 +399,10 @@ std::string ConvertUsage() {
 std::string MainUsage(const SUsageOptions& usage) {
     std::string text =
         "usage: docuvane convert [options] [--] FILE...\n"
-        "       docuvane dump FILE --page N [--to TYPE] [--ocr LANG]\n"
-        "       docuvane help convert | help dump\n"
-        "       docuvane --version\n";
-    if (usage.mainWindow) text += "       docuvane            (opens the main window)\n";
+        "  or:  docuvane dump FILE --page N [--to TYPE] [--ocr LANG]\n"
+        "  or:  docuvane help convert | help dump\n"
+        "  or:  docuvane --version\n";
+    if (usage.mainWindow) text += "  or:  docuvane            (opens the main window)\n";
     text += "Converts PDF files into editable documents.\n\nconvert options:\n";
     std::string convert = ConvertUsage();
     text += convert.substr(convert.find('\n') + 1);
