@@ -152,16 +152,23 @@ ConvertTargetObj MakeJob(const ConvertOptions& o, const std::string& src, const 
     return job;
 }
 
+// The closing line of a run over several files.
+std::string SummaryLine(int converted, int failed, int withoutText) {
+    std::string line = std::to_string(converted) + " converted, " + std::to_string(failed) + " failed";
+    if (withoutText > 0) line += ", " + std::to_string(withoutText) + " without text";
+    return line;
+}
+
 // What the resource folder always holds; a folder without one of them is
 // some other folder, and every job would fail on it in its own words.
 constexpr const char* kResourceEntries[] = {"DocxRes", "XlsxRes", "tessdata"};
 
-// Empty when the resource folder is there; otherwise one line naming the
-// folder tried and the variable that chooses another.
+}  // namespace
+
 std::string ResourceProblem() {
     const std::string folder = dv::ResourcesDir();
     const char* env = std::getenv("DOCUVANE_RESOURCES");
-    const std::string source = env && *env ? "named by DOCUVANE_RESOURCES" : "found beside the program";
+    const std::string source = env && *env ? "named by DOCUVANE_RESOURCES" : "DOCUVANE_RESOURCES is not set";
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
         return "the resource folder " + folder + " (" + source +
@@ -173,15 +180,6 @@ std::string ResourceProblem() {
     }
     return {};
 }
-
-// The closing line of a run over several files.
-std::string SummaryLine(int converted, int failed, int withoutText) {
-    std::string line = std::to_string(converted) + " converted, " + std::to_string(failed) + " failed";
-    if (withoutText > 0) line += ", " + std::to_string(withoutText) + " without text";
-    return line;
-}
-
-}  // namespace
 
 std::string CheckInputFile(const std::string& path) {
     struct stat st;

@@ -28,7 +28,11 @@ int RunDump(const std::vector<std::string>& args) {
         return 0;
     }
     if (std::string why = CheckInputFile(o.file); !why.empty()) {
-        std::cerr << "docuvane: " << o.file << ": " << why << "\n";
+        std::cerr << o.file << ": " << why << "\n";
+        return 1;
+    }
+    if (std::string problem = ResourceProblem(); !problem.empty()) {
+        std::cerr << "docuvane: " << problem << "\n";
         return 1;
     }
     const dvprofile::SOutputProfile& profile = dvprofile::ProfileOf(o.type);
@@ -45,7 +49,7 @@ int RunDump(const std::vector<std::string>& args) {
     if (count < 0) {
         const dvopen::EOpenResult result =
             dvopen::OpenResultOf(count, !o.password.empty() || !o.ownerPassword.empty());
-        std::cerr << "docuvane: " << o.file << ": " << dvopen::OpenResultMessage(result)
+        std::cerr << o.file << ": " << dvopen::OpenResultMessage(result)
                   << (result == dvopen::EOpenResult::NeedsPassword ? " (give it with --password)" : "") << "\n";
         return 1;
     }
