@@ -4,6 +4,7 @@
 // The renderer keeps an engine context and document of its own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
