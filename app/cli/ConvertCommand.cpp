@@ -165,7 +165,7 @@ constexpr const char* kResourceEntries[] = {"DocxRes", "XlsxRes", "tessdata"};
 
 }  // namespace
 
-std::string ResourceProblem() {
+std::string ResourceProblem(const SResourceNeeds& needs) {
     const std::string folder = dv::ResourcesDir();
     const char* env = std::getenv("DOCUVANE_RESOURCES");
     const std::string source = env && *env ? "named by DOCUVANE_RESOURCES" : "DOCUVANE_RESOURCES is not set";
@@ -177,6 +177,14 @@ std::string ResourceProblem() {
         if (!fs::exists(fs::path(folder) / entry, ec))
             return "the resource folder " + folder + " (" + source + ") has no " + entry +
                    "; set DOCUVANE_RESOURCES to the folder of Docuvane's resources";
+    }
+    // The engine would otherwise fail the first page with its own advice
+    // about a variable this program does not read.
+    if (!needs.ocrLanguage.empty()) {
+        const std::string data = "tessdata/" + needs.ocrLanguage + ".traineddata";
+        if (!fs::exists(fs::path(folder) / data, ec))
+            return "the resource folder " + folder + " (" + source + ") has no " + data + " for --ocr " +
+                   needs.ocrLanguage + "; set DOCUVANE_RESOURCES to the folder of Docuvane's resources";
     }
     return {};
 }
@@ -223,7 +231,9 @@ int RunConvert(const std::vector<std::string>& args) {
         return 0;
     }
     for (const std::string& line : o.warnings) std::cerr << "warning: " << line << "\n";
-    if (std::string problem = ResourceProblem(); !problem.empty()) {
+    SResourceNeeds needs;
+    if (dvprofile::ProfileOf(o.type).ocr.applies) needs.ocrLanguage = o.ocrLanguage;
+    if (std::string problem = ResourceProblem(needs); !problem.empty()) {
         std::cerr << "docuvane: " << problem << "\n";
         return 1;
     }

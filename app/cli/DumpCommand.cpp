@@ -31,12 +31,14 @@ int RunDump(const std::vector<std::string>& args) {
         std::cerr << o.file << ": " << why << "\n";
         return 1;
     }
-    if (std::string problem = ResourceProblem(); !problem.empty()) {
+    const dvprofile::SOutputProfile& profile = dvprofile::ProfileOf(o.type);
+    bool ocr = !o.ocrLanguage.empty() && profile.ocr.applies;
+    SResourceNeeds needs;
+    if (ocr) needs.ocrLanguage = o.ocrLanguage;
+    if (std::string problem = ResourceProblem(needs); !problem.empty()) {
         std::cerr << "docuvane: " << problem << "\n";
         return 1;
     }
-    const dvprofile::SOutputProfile& profile = dvprofile::ProfileOf(o.type);
-    bool ocr = !o.ocrLanguage.empty() && profile.ocr.applies;
     CMuInterface mu;
     mu.SetDataPath(dvjobs::JobResourceFolder());
     mu.SetGetStringWidthFunc(dvjobs::JobWidthCallback());
