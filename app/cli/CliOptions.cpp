@@ -175,7 +175,7 @@ const std::vector<SOptionSpec>& ConvertOptionTable() {
              return true;
          }},
         {"--page-numbers", nullptr, EArity::Flag, EReach::OneSheet, E::Text,
-         [](ConvertOptions& o, const std::string&, std::string&) { return o.showPageNumber = true; }},
+         [](ConvertOptions& o, const std::string&, std::string&) { o.showPageNumber = true; return true; }},
         {"--sheet-mode", nullptr, EArity::Value, EReach::OneSheet, E::Sheet,
          [](ConvertOptions& o, const std::string& v, std::string& error) {
              if (v == "data") o.excel.m_detectMethod = nsPDFData::kSheetModeByData;
@@ -187,21 +187,21 @@ const std::vector<SOptionSpec>& ConvertOptionTable() {
              return true;
          }},
         {"--one-sheet", nullptr, EArity::Flag, EReach::OneSheet, E::Sheet,
-         [](ConvertOptions& o, const std::string&, std::string&) { return o.excel.m_bAllInOneSheet = true; }},
+         [](ConvertOptions& o, const std::string&, std::string&) { o.excel.m_bAllInOneSheet = true; return true; }},
         {"--keep-format", nullptr, EArity::Flag, EReach::OneSheet, E::Sheet,
-         [](ConvertOptions& o, const std::string&, std::string&) { return o.excel.m_bRetainAttr = true; }},
+         [](ConvertOptions& o, const std::string&, std::string&) { o.excel.m_bRetainAttr = true; return true; }},
         {"--tables-only", nullptr, EArity::Flag, EReach::OneSheet, E::Sheet,
-         [](ConvertOptions& o, const std::string&, std::string&) { return o.excel.m_bWriteTableOnly = true; }},
+         [](ConvertOptions& o, const std::string&, std::string&) { o.excel.m_bWriteTableOnly = true; return true; }},
         {"--no-blank-lines", nullptr, EArity::Flag, EReach::OneSheet, E::Book,
-         [](ConvertOptions& o, const std::string&, std::string&) { return !(o.epub.m_bAddWhiteLine = false); }},
+         [](ConvertOptions& o, const std::string&, std::string&) { o.epub.m_bAddWhiteLine = false; return true; }},
         {"--no-images", nullptr, EArity::Flag, EReach::OneSheet, E::Book,
-         [](ConvertOptions& o, const std::string&, std::string&) { return !(o.epub.m_bNeedImage = false); }},
+         [](ConvertOptions& o, const std::string&, std::string&) { o.epub.m_bNeedImage = false; return true; }},
         {"--tables-as-text", nullptr, EArity::Flag, EReach::OneSheet, E::Book,
-         [](ConvertOptions& o, const std::string&, std::string&) { return !(o.epub.m_bTableToImage = false); }},
+         [](ConvertOptions& o, const std::string&, std::string&) { o.epub.m_bTableToImage = false; return true; }},
         {"--flowing", nullptr, EArity::Flag, EReach::OneSheet, E::Pages,
-         [](ConvertOptions& o, const std::string&, std::string&) { return !(o.pagesUseTextbox = false); }},
+         [](ConvertOptions& o, const std::string&, std::string&) { o.pagesUseTextbox = false; return true; }},
         {"--numbers-one-sheet", nullptr, EArity::Flag, EReach::OneSheet, E::Numbers,
-         [](ConvertOptions& o, const std::string&, std::string&) { return !(o.numbers.bOnePageOneSheet = false); }},
+         [](ConvertOptions& o, const std::string&, std::string&) { o.numbers.bOnePageOneSheet = false; return true; }},
         {"--numbers-content", nullptr, EArity::Value, EReach::OneSheet, E::Numbers,
          [](ConvertOptions& o, const std::string& v, std::string& error) {
              if (v == "tables") o.numbers.tableOption = 0;
@@ -214,17 +214,15 @@ const std::vector<SOptionSpec>& ConvertOptionTable() {
              return true;
          }},
         {"--no-cell-numbers", nullptr, EArity::Flag, EReach::OneSheet, E::Numbers,
-         [](ConvertOptions& o, const std::string&, std::string&) {
-             return !(o.numbers.bConvertCellToNumber = false);
-         }},
+         [](ConvertOptions& o, const std::string&, std::string&) { o.numbers.bConvertCellToNumber = false; return true; }},
         {"--no-text-format", nullptr, EArity::Flag, EReach::OneSheet, E::Numbers,
-         [](ConvertOptions& o, const std::string&, std::string&) { return !(o.numbers.bReserveTextAttr = false); }},
+         [](ConvertOptions& o, const std::string&, std::string&) { o.numbers.bReserveTextAttr = false; return true; }},
         {"--no-auto-tables", nullptr, EArity::Flag, EReach::AnyType, E::None,
-         [](ConvertOptions& o, const std::string&, std::string&) { return !(o.autoDetectTables = false); }},
+         [](ConvertOptions& o, const std::string&, std::string&) { o.autoDetectTables = false; return true; }},
         {"--quiet", "-q", EArity::Flag, EReach::AnyType, E::None,
-         [](ConvertOptions& o, const std::string&, std::string&) { return o.quiet = true; }},
+         [](ConvertOptions& o, const std::string&, std::string&) { o.quiet = true; return true; }},
         {"--version", "-V", EArity::Flag, EReach::AnyType, E::None,
-         [](ConvertOptions& o, const std::string&, std::string&) { return o.version = true; }},
+         [](ConvertOptions& o, const std::string&, std::string&) { o.version = true; return true; }},
     };
     return table;
 }
