@@ -75,7 +75,7 @@ enum class EArity { Flag, Value };
 
 using ApplyFn = std::function<bool(ConvertOptions&, const std::string& value, std::string& error)>;
 
-struct SOptionSpec {
+struct SOptionRow {
     const char* name;
     const char* shortName;  // nullptr: none
     EArity arity;
@@ -109,9 +109,9 @@ bool IsPageListForm(const std::string& text) {
     }
 }
 
-const std::vector<SOptionSpec>& ConvertOptionTable() {
+const std::vector<SOptionRow>& ConvertOptionTable() {
     using E = EOptionSheet;
-    static const std::vector<SOptionSpec> table = {
+    static const std::vector<SOptionRow> table = {
         {"--to", nullptr, EArity::Value, EReach::AnyType, E::None, ApplyTo},
         {"--out", nullptr, EArity::Value, EReach::AnyType, E::None,
          [](ConvertOptions& o, const std::string& v, std::string& error) {
@@ -227,11 +227,11 @@ const std::vector<SOptionSpec>& ConvertOptionTable() {
     return table;
 }
 
-bool Reaches(const SOptionSpec& spec, const dvprofile::SOutputProfile& profile) {
-    switch (spec.reach) {
+bool Reaches(const SOptionRow& row, const dvprofile::SOutputProfile& profile) {
+    switch (row.reach) {
     case EReach::AnyType: return true;
     case EReach::OcrTypes: return profile.ocr.applies;
-    case EReach::OneSheet: return profile.options == spec.sheet;
+    case EReach::OneSheet: return profile.options == row.sheet;
     }
     return true;
 }
@@ -325,11 +325,11 @@ std::string ProductVersionLine() { return std::string(DV_PRODUCT_NAME) + " " + D
 std::string NearestOption(const std::string& unknown) {
     std::string best;
     size_t bestDistance = kSuggestionDistance + 1;
-    for (const SOptionSpec& spec : ConvertOptionTable()) {
-        size_t d = EditDistance(unknown, spec.name);
+    for (const SOptionRow& row : ConvertOptionTable()) {
+        size_t d = EditDistance(unknown, row.name);
         if (d < bestDistance) {
             bestDistance = d;
-            best = spec.name;
+            best = row.name;
         }
     }
     if (size_t d = EditDistance(unknown, "--help"); d < bestDistance) best = "--help";
@@ -411,8 +411,8 @@ std::string MainUsage(const SUsageOptions& usage) {
 
 bool ParseConvertArgs(const std::vector<std::string>& args, ConvertOptions& o, std::string& error, bool& help) {
     help = false;
-    const std::vector<SOptionSpec>& table = ConvertOptionTable();
-    std::vector<const SOptionSpec*> given;
+    const std::vector<SOptionRow>& table = ConvertOptionTable();
+    std::vector<const SOptionRow*> given;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--") {
@@ -428,15 +428,15 @@ bool ParseConvertArgs(const std::vector<std::string>& args, ConvertOptions& o, s
             continue;
         }
         SSplitArg split = Split(a);
-        auto spec = std::find_if(table.begin(), table.end(), [&](const SOptionSpec& s) {
+        auto row = std::find_if(table.begin(), table.end(), [&](const SOptionRow& s) {
             return split.name == s.name || (s.shortName && split.name == s.shortName);
         });
-        if (spec == table.end()) {
+        if (row == table.end()) {
             error = UnknownOptionLine(split.name);
             return false;
         }
         std::string value;
-        if (spec->arity == EArity::Flag) {
+        if (row->arity == EArity::Flag) {
             if (split.hasValue) {
                 error = split.name + " takes no value";
                 return false;
@@ -455,8 +455,8 @@ bool ParseConvertArgs(const std::vector<std::string>& args, ConvertOptions& o, s
             }
             value = args[++i];
         }
-        if (!spec->apply(o, value, error)) return false;
-        given.push_back(&*spec);
+        if (!row->apply(o, value, error)) return false;
+        given.push_back(&*row);
     }
     if (o.version) return true;
     if (o.files.empty()) {
@@ -464,9 +464,9 @@ bool ParseConvertArgs(const std::vector<std::string>& args, ConvertOptions& o, s
         return false;
     }
     const dvprofile::SOutputProfile& profile = dvprofile::ProfileOf(o.type);
-    for (const SOptionSpec* spec : given) {
-        if (Reaches(*spec, profile)) continue;
-        std::string line = std::string(spec->name) + " does not apply to " + o.typeName + " output; it is ignored";
+    for (const SOptionRow* row : given) {
+        if (Reaches(*row, profile)) continue;
+        std::string line = std::string(row->name) + " does not apply to " + o.typeName + " output; it is ignored";
         if (std::find(o.warnings.begin(), o.warnings.end(), line) == o.warnings.end()) o.warnings.push_back(line);
     }
     return true;
