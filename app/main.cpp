@@ -14,6 +14,18 @@
 #include "app/gui/MainWindowEntry.h"
 #endif
 
+namespace {
+
+dvcli::SUsageOptions Usage() {
+    dvcli::SUsageOptions usage;
+#ifdef DV_HAVE_MAIN_WINDOW
+    usage.mainWindow = true;
+#endif
+    return usage;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
@@ -29,10 +41,26 @@ int main(int argc, char** argv) {
     std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "convert") return dvcli::RunConvert(rest);
     if (command == "dump") return dvcli::RunDump(rest);
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::cout << dvcli::kMainUsage;
+    if (command == "--version" || command == "-V") {
+        std::cout << dvcli::ProductVersionLine() << "\n";
         return 0;
     }
-    std::cerr << "docuvane: unknown command '" << command << "'\n" << dvcli::kMainUsage;
+    if (command == "help" && !rest.empty()) {
+        if (rest.front() == "convert") {
+            std::cout << dvcli::ConvertUsage();
+            return 0;
+        }
+        if (rest.front() == "dump") {
+            std::cout << dvcli::kDumpUsage;
+            return 0;
+        }
+        std::cerr << "docuvane: no help on '" << rest.front() << "' (try 'docuvane help convert')\n";
+        return 2;
+    }
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::cout << dvcli::MainUsage(Usage());
+        return 0;
+    }
+    std::cerr << "docuvane: unknown command '" << command << "'; see 'docuvane --help'\n";
     return 2;
 }

@@ -29,7 +29,10 @@ std::string ResourcesDir() {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec && exe.has_parent_path()) {
         fs::path bindir = exe.parent_path();
-        for (const fs::path& candidate : {bindir.parent_path() / "resources", bindir / "resources"}) {
+        // The last one is where `cmake --install` puts them: <prefix>/bin and
+        // <prefix>/share/docuvane/resources.
+        for (const fs::path& candidate : {bindir.parent_path() / "resources", bindir / "resources",
+                                          bindir.parent_path() / "share" / "docuvane" / "resources"}) {
             if (IsDir(candidate)) return fs::weakly_canonical(candidate, ec).string();
         }
     }

@@ -3,7 +3,8 @@
 //
 // In order: the folder named by the DOCUVANE_RESOURCES environment variable;
 // beside the running binary, <bindir>/../resources or <bindir>/resources
-// (an install prefix or a build tree that carries a copy); else the source
+// (a build tree or folder that carries a copy) or
+// <bindir>/../share/docuvane/resources (an install prefix); else the source
 // tree's resources folder the build was configured from.
 #include <string>
 

@@ -1,45 +1,25 @@
 #include "app/cli/CliOptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdlib>
+#include <functional>
 
 #include "jobs/OutputNaming.h"
+#include "jobs/PageRange.h"
+#include "jobs/WriterAdapters.h"
+
+#ifndef DV_PRODUCT_NAME
+#define DV_PRODUCT_NAME "Docuvane OCR"
+#endif
+#ifndef DV_PRODUCT_VERSION
+#define DV_PRODUCT_VERSION "unknown"
+#endif
 
 namespace dvcli {
 
-const char* const kMainUsage =
-    "usage: docuvane convert [options] FILE...\n"
-    "       docuvane dump FILE --page N [--to TYPE] [--ocr LANG]\n"
-    "       docuvane            (opens the main window)\n"
-    "Run 'docuvane convert --help' for the conversion options.\n";
-
-const char* const kConvertUsage =
-    "usage: docuvane convert [options] FILE...\n"
-    "  --to TYPE             docx rtf doc xlsx csv pptx epub txt png jpeg gif bmp tiff\n"
-    "                        pages numbers keynote (default docx)\n"
-    "  --out DIR             output folder (default: \"Docuvane OCR\" in your Documents folder)\n"
-    "  --pages LIST          pages to convert, in this order, e.g. 1-3,5 or 3,1 (default all)\n"
-    "  --password PW         user password of a protected file\n"
-    "  --owner-password PW   owner password of a protected file\n"
-    "  --ocr LANG            recognise the pages: nld eng fra deu ita pol por rus spa swe\n"
-    "  --dpi N               page images: resolution, 36 to 600 (default 96)\n"
-    "  --quality N           page images: JPEG quality, 1 to 100 (default 100)\n"
-    "  --page-numbers        txt: a banner line before each page\n"
-    "  --sheet-mode MODE     xlsx, csv: 'data' (cells from text positions, default) or\n"
-    "                        'borders' (tables from ruling lines)\n"
-    "  --one-sheet           xlsx, csv: all pages in one sheet\n"
-    "  --keep-format         xlsx, csv: keep the text format\n"
-    "  --tables-only         xlsx, csv: write only the tables\n"
-    "  --no-blank-lines      epub: no blank line after paragraphs\n"
-    "  --no-images           epub: leave the pictures out\n"
-    "  --tables-as-text      epub: write tables as text, not as pictures\n"
-    "  --flowing             pages: flowing paragraphs instead of text boxes\n"
-    "  --numbers-one-sheet   numbers: all pages in one sheet\n"
-    "  --numbers-content C   numbers: 'tables', 'all' (default) or 'tables-text'\n"
-    "  --no-cell-numbers     numbers: keep numbers in cells as text\n"
-    "  --no-text-format      numbers: do not keep the text format\n"
-    "  --no-auto-tables      do not detect tables automatically\n"
-    "  --quiet               no progress bar\n";
+const char* const kConvertHelpHint = "see 'docuvane convert --help'";
 
 const char* const kDumpUsage =
     "usage: docuvane dump FILE --page N [--to TYPE] [--ocr LANG] [--password PW] [--owner-password PW]\n"
@@ -47,20 +27,253 @@ const char* const kDumpUsage =
 
 namespace {
 
+using dvprofile::EOptionSheet;
+
+// An unknown option further than this many edits from every known one is a
+// different word, not a slip of the keyboard: nothing is suggested.
+constexpr size_t kSuggestionDistance = 3;
+
+// Page lists are checked for their form before any document is opened, when
+// the page count is not known yet: any page number the list can name fits.
+constexpr int kAnyPageCount = INT_MAX;
+
+// The resolutions and JPEG qualities the image option sheet offers.
+constexpr int kMinImageDpi = 36;
+constexpr int kMaxImageDpi = 600;
+constexpr int kMinImageQuality = 1;
+constexpr int kMaxImageQuality = 100;
+
+// Page images go by their format's name.
+struct SImageFormatName {
+    const char* name;
+    int format;
+};
+constexpr SImageFormatName kImageFormatNames[] = {
+    {"png", dvjobs::kImagePng},   {"jpeg", dvjobs::kImageJpeg}, {"jpg", dvjobs::kImageJpeg},
+    {"gif", dvjobs::kImageGif},   {"bmp", dvjobs::kImageBmp},   {"tiff", dvjobs::kImageTiff},
+    {"tif", dvjobs::kImageTiff},
+};
+
 bool ParseInt(const std::string& text, int& value) {
     if (text.empty()) return false;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-// Fetches the value of an option that takes one.
-bool Value(const std::vector<std::string>& args, size_t& i, std::string& out, std::string& error) {
-    if (i + 1 >= args.size()) {
-        error = args[i] + " needs a value";
+// A separate argument that starts with '-' is taken for an option the user
+// meant, not for a value; such a value is given as --opt=VALUE.
+bool LooksLikeOption(const std::string& text) { return text.size() > 1 && text[0] == '-'; }
+
+// Which types an option has an effect on.
+enum class EReach {
+    AnyType,
+    OcrTypes,   // types whose profile lets OCR act
+    OneSheet,   // types whose profile reads the option sheet `sheet`
+};
+
+enum class EArity { Flag, Value };
+
+using ApplyFn = std::function<bool(ConvertOptions&, const std::string& value, std::string& error)>;
+
+struct SOptionRow {
+    const char* name;
+    const char* shortName;  // nullptr: none
+    EArity arity;
+    EReach reach;
+    EOptionSheet sheet;
+    ApplyFn apply;
+};
+
+bool ApplyTo(ConvertOptions& o, const std::string& v, std::string& error) {
+    int type = 0, format = 0;
+    if (!OutputTypeFromName(v, type, format)) {
+        error = "unknown output type '" + v + "' (use " + BuiltTypeNames() + ")";
         return false;
     }
-    out = args[++i];
+    o.type = type;
+    o.typeName = v;
+    if (dvprofile::ProfileOf(type).pageImages) o.image.m_imageFormat = format;
     return true;
+}
+
+bool IsPageListForm(const std::string& text) {
+    if (text.empty() || isPageRangeValid(text, kAnyPageCount)) return true;
+    size_t start = 0;
+    while (true) {
+        size_t comma = text.find(',', start);
+        std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (item.empty() || !isPageRangeValid(item, kAnyPageCount) || item.find_first_of("0123456789") == std::string::npos)
+            return false;
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+const std::vector<SOptionRow>& ConvertOptionTable() {
+    using E = EOptionSheet;
+    static const std::vector<SOptionRow> table = {
+        {"--to", nullptr, EArity::Value, EReach::AnyType, E::None, ApplyTo},
+        {"--out", nullptr, EArity::Value, EReach::AnyType, E::None,
+         [](ConvertOptions& o, const std::string& v, std::string& error) {
+             if (v.empty()) {
+                 error = "--out needs a folder";
+                 return false;
+             }
+             o.outDir = v;
+             return true;
+         }},
+        {"--pages", nullptr, EArity::Value, EReach::AnyType, E::None,
+         [](ConvertOptions& o, const std::string& v, std::string& error) {
+             if (!IsPageListForm(v)) {
+                 error = "--pages '" + v +
+                         "' does not fit the form of a page list (use e.g. 1-3,5 or 3,1; pages from 1, each once, "
+                         "ranges ascending)";
+                 return false;
+             }
+             o.pages = v;
+             return true;
+         }},
+        {"--password", nullptr, EArity::Value, EReach::AnyType, E::None,
+         [](ConvertOptions& o, const std::string& v, std::string&) {
+             o.password = v;
+             return true;
+         }},
+        {"--owner-password", nullptr, EArity::Value, EReach::AnyType, E::None,
+         [](ConvertOptions& o, const std::string& v, std::string&) {
+             o.ownerPassword = v;
+             return true;
+         }},
+        {"--ocr", nullptr, EArity::Value, EReach::OcrTypes, E::None,
+         [](ConvertOptions& o, const std::string& v, std::string& error) {
+             if (!dvjobs::IsOcrLanguage(v)) {
+                 error = "unknown OCR language '" + v + "' (use nld eng fra deu ita pol por rus spa swe)";
+                 return false;
+             }
+             o.ocrLanguage = v;
+             return true;
+         }},
+        {"--dpi", nullptr, EArity::Value, EReach::OneSheet, E::PageImages,
+         [](ConvertOptions& o, const std::string& v, std::string& error) {
+             int dpi = 0;
+             if (!ParseInt(v, dpi) || dpi < kMinImageDpi || dpi > kMaxImageDpi) {
+                 error = "--dpi takes a resolution from " + std::to_string(kMinImageDpi) + " to " +
+                         std::to_string(kMaxImageDpi) + ", not '" + v + "'";
+                 return false;
+             }
+             o.image.m_dpi = dpi;
+             return true;
+         }},
+        {"--quality", nullptr, EArity::Value, EReach::OneSheet, E::PageImages,
+         [](ConvertOptions& o, const std::string& v, std::string& error) {
+             int q = 0;
+             if (!ParseInt(v, q) || q < kMinImageQuality || q > kMaxImageQuality) {
+                 error = "--quality takes a value from " + std::to_string(kMinImageQuality) + " to " +
+                         std::to_string(kMaxImageQuality) + ", not '" + v + "'";
+                 return false;
+             }
+             o.image.m_imageQuality = q;
+             return true;
+         }},
+        {"--page-numbers", nullptr, EArity::Flag, EReach::OneSheet, E::Text,
+         [](ConvertOptions& o, const std::string&, std::string&) { o.showPageNumber = true; return true; }},
+        {"--sheet-mode", nullptr, EArity::Value, EReach::OneSheet, E::Sheet,
+         [](ConvertOptions& o, const std::string& v, std::string& error) {
+             if (v == "data") o.excel.m_detectMethod = nsPDFData::kSheetModeByData;
+             else if (v == "borders") o.excel.m_detectMethod = nsPDFData::kSheetModeByBorders;
+             else {
+                 error = "--sheet-mode takes 'data' or 'borders', not '" + v + "'";
+                 return false;
+             }
+             return true;
+         }},
+        {"--one-sheet", nullptr, EArity::Flag, EReach::OneSheet, E::Sheet,
+         [](ConvertOptions& o, const std::string&, std::string&) { o.excel.m_bAllInOneSheet = true; return true; }},
+        {"--keep-format", nullptr, EArity::Flag, EReach::OneSheet, E::Sheet,
+         [](ConvertOptions& o, const std::string&, std::string&) { o.excel.m_bRetainAttr = true; return true; }},
+        {"--tables-only", nullptr, EArity::Flag, EReach::OneSheet, E::Sheet,
+         [](ConvertOptions& o, const std::string&, std::string&) { o.excel.m_bWriteTableOnly = true; return true; }},
+        {"--no-blank-lines", nullptr, EArity::Flag, EReach::OneSheet, E::Book,
+         [](ConvertOptions& o, const std::string&, std::string&) { o.epub.m_bAddWhiteLine = false; return true; }},
+        {"--no-images", nullptr, EArity::Flag, EReach::OneSheet, E::Book,
+         [](ConvertOptions& o, const std::string&, std::string&) { o.epub.m_bNeedImage = false; return true; }},
+        {"--tables-as-text", nullptr, EArity::Flag, EReach::OneSheet, E::Book,
+         [](ConvertOptions& o, const std::string&, std::string&) { o.epub.m_bTableToImage = false; return true; }},
+        {"--flowing", nullptr, EArity::Flag, EReach::OneSheet, E::Pages,
+         [](ConvertOptions& o, const std::string&, std::string&) { o.pagesUseTextbox = false; return true; }},
+        {"--numbers-one-sheet", nullptr, EArity::Flag, EReach::OneSheet, E::Numbers,
+         [](ConvertOptions& o, const std::string&, std::string&) { o.numbers.bOnePageOneSheet = false; return true; }},
+        {"--numbers-content", nullptr, EArity::Value, EReach::OneSheet, E::Numbers,
+         [](ConvertOptions& o, const std::string& v, std::string& error) {
+             if (v == "tables") o.numbers.tableOption = 0;
+             else if (v == "all") o.numbers.tableOption = 1;
+             else if (v == "tables-text") o.numbers.tableOption = 2;
+             else {
+                 error = "--numbers-content takes 'tables', 'all' or 'tables-text', not '" + v + "'";
+                 return false;
+             }
+             return true;
+         }},
+        {"--no-cell-numbers", nullptr, EArity::Flag, EReach::OneSheet, E::Numbers,
+         [](ConvertOptions& o, const std::string&, std::string&) { o.numbers.bConvertCellToNumber = false; return true; }},
+        {"--no-text-format", nullptr, EArity::Flag, EReach::OneSheet, E::Numbers,
+         [](ConvertOptions& o, const std::string&, std::string&) { o.numbers.bReserveTextAttr = false; return true; }},
+        {"--no-auto-tables", nullptr, EArity::Flag, EReach::AnyType, E::None,
+         [](ConvertOptions& o, const std::string&, std::string&) { o.autoDetectTables = false; return true; }},
+        {"--quiet", "-q", EArity::Flag, EReach::AnyType, E::None,
+         [](ConvertOptions& o, const std::string&, std::string&) { o.quiet = true; return true; }},
+        {"--version", "-V", EArity::Flag, EReach::AnyType, E::None,
+         [](ConvertOptions& o, const std::string&, std::string&) { o.version = true; return true; }},
+    };
+    return table;
+}
+
+bool Reaches(const SOptionRow& row, const dvprofile::SOutputProfile& profile) {
+    switch (row.reach) {
+    case EReach::AnyType: return true;
+    case EReach::OcrTypes: return profile.ocr.applies;
+    case EReach::OneSheet: return profile.options == row.sheet;
+    }
+    return true;
+}
+
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// Splits "--opt=value" into its name and value.
+struct SSplitArg {
+    std::string name;
+    std::string value;
+    bool hasValue = false;
+};
+SSplitArg Split(const std::string& arg) {
+    SSplitArg split;
+    size_t eq = arg.find('=');
+    if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+        split.name = arg.substr(0, eq);
+        split.value = arg.substr(eq + 1);
+        split.hasValue = true;
+    } else {
+        split.name = arg;
+    }
+    return split;
+}
+
+std::string UnknownOptionLine(const std::string& name) {
+    std::string line = "unknown option " + name;
+    if (std::string near = NearestOption(name); !near.empty()) line += " (did you mean " + near + "?)";
+    return line;
 }
 
 }  // namespace
@@ -73,17 +286,7 @@ bool OutputTypeFromName(const std::string& name, int& type, int& imageFormat) {
             return true;
         }
     }
-    // Page images go by their format's name.
-    struct Format {
-        const char* name;
-        int format;
-    };
-    static const Format formats[] = {
-        {"png", dvjobs::kImagePng},   {"jpeg", dvjobs::kImageJpeg}, {"jpg", dvjobs::kImageJpeg},
-        {"gif", dvjobs::kImageGif},   {"bmp", dvjobs::kImageBmp},   {"tiff", dvjobs::kImageTiff},
-        {"tif", dvjobs::kImageTiff},
-    };
-    for (const auto& f : formats) {
+    for (const auto& f : kImageFormatNames) {
         if (name == f.name) {
             type = dvprofile::PageImageProfile().type;
             imageFormat = f.format;
@@ -91,6 +294,46 @@ bool OutputTypeFromName(const std::string& name, int& type, int& imageFormat) {
         }
     }
     return false;
+}
+
+bool IsTypeBuilt(int type, const SWriterQuery& query) {
+    const dvprofile::SOutputProfile& profile = dvprofile::ProfileOf(type);
+    // Page images are encoded by the runner itself, not by a writer.
+    if (profile.pageImages) return true;
+    dvprofile::SWriterChoice choice;
+    choice.ocr = query.ocr && profile.ocr.applies;
+    choice.sheetByBorders = query.sheetByBorders;
+    dvjobs::WriterKind kind = dvprofile::WriterOf(profile, choice);
+    return kind != dvjobs::WriterKind::None && dvjobs::MakeWriter(kind) != nullptr;
+}
+
+std::string BuiltTypeNames() {
+    std::string names;
+    auto add = [&](const char* name) {
+        if (!names.empty()) names += ' ';
+        names += name;
+    };
+    for (const dvprofile::SOutputProfile& row : dvprofile::AllProfiles()) {
+        if (row.onCommandLine && IsTypeBuilt(row.type, {})) add(row.name);
+    }
+    for (const auto& f : kImageFormatNames) add(f.name);
+    return names;
+}
+
+std::string ProductVersionLine() { return std::string(DV_PRODUCT_NAME) + " " + DV_PRODUCT_VERSION; }
+
+std::string NearestOption(const std::string& unknown) {
+    std::string best;
+    size_t bestDistance = kSuggestionDistance + 1;
+    for (const SOptionRow& row : ConvertOptionTable()) {
+        size_t d = EditDistance(unknown, row.name);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = row.name;
+        }
+    }
+    if (size_t d = EditDistance(unknown, "--help"); d < bestDistance) best = "--help";
+    return best;
 }
 
 std::string DefaultOutputFolder() {
@@ -104,126 +347,138 @@ std::string DefaultOutputFolder() {
     return documents + "/Docuvane OCR";
 }
 
+std::string ConvertUsage() {
+    std::string built, coming;
+    for (const dvprofile::SOutputProfile& row : dvprofile::AllProfiles()) {
+        if (!row.onCommandLine) continue;
+        std::string& list = IsTypeBuilt(row.type, {}) ? built : coming;
+        list += std::string(list.empty() ? "" : " ") + row.name;
+    }
+    std::string images;
+    for (const auto& f : kImageFormatNames) images += std::string(images.empty() ? "" : " ") + f.name;
+    std::string text =
+        "usage: docuvane convert [options] [--] FILE...\n"
+        "  --to TYPE             " + built + "\n"
+        "                        page images: " + images + " (default docx)\n";
+    if (!coming.empty()) text += "                        not in this build yet: " + coming + "\n";
+    text +=
+        "  --out DIR             output folder (default: \"Docuvane OCR\" in your Documents folder)\n"
+        "  --pages LIST          pages to convert, in this order, e.g. 1-3,5 or 3,1 (default all)\n"
+        "  --password PW         user password of a protected file\n"
+        "  --owner-password PW   owner password of a protected file\n"
+        "  --ocr LANG            recognise the pages: nld eng fra deu ita pol por rus spa swe\n"
+        "  --dpi N               page images: resolution, 36 to 600 (default 96)\n"
+        "  --quality N           page images: JPEG quality, 1 to 100 (default 100)\n"
+        "  --page-numbers        txt: a banner line before each page\n"
+        "  --sheet-mode MODE     xlsx, csv: 'data' (cells from text positions, default) or\n"
+        "                        'borders' (tables from ruling lines)\n"
+        "  --one-sheet           xlsx, csv: all pages in one sheet\n"
+        "  --keep-format         xlsx, csv: keep the text format\n"
+        "  --tables-only         xlsx, csv: write only the tables\n"
+        "  --no-blank-lines      epub: no blank line after paragraphs\n"
+        "  --no-images           epub: leave the pictures out\n"
+        "  --tables-as-text      epub: write tables as text, not as pictures\n"
+        "  --flowing             pages: flowing paragraphs instead of text boxes\n"
+        "  --numbers-one-sheet   numbers: all pages in one sheet\n"
+        "  --numbers-content C   numbers: 'tables', 'all' (default) or 'tables-text'\n"
+        "  --no-cell-numbers     numbers: keep numbers in cells as text\n"
+        "  --no-text-format      numbers: do not keep the text format\n"
+        "  --no-auto-tables      do not detect tables automatically\n"
+        "  -q, --quiet           no progress bar\n"
+        "  -V, --version         print the version and stop\n"
+        "  -h, --help            print this help and stop\n"
+        "Options take their value as the next argument or after '=' (--out=DIR); a value that\n"
+        "starts with '-' must be given after '=' (--password=-secret). '--' ends the options:\n"
+        "every argument after it is a file. An option the chosen type does not read is\n"
+        "ignored with a warning.\n";
+    return text;
+}
+
+std::string MainUsage(const SUsageOptions& usage) {
+    std::string text =
+        "usage: docuvane convert [options] [--] FILE...\n"
+        "  or:  docuvane dump FILE --page N [--to TYPE] [--ocr LANG]\n"
+        "  or:  docuvane help convert | help dump\n"
+        "  or:  docuvane --version\n";
+    if (usage.mainWindow) text += "  or:  docuvane            (opens the main window)\n";
+    text += "Converts PDF files into editable documents.\n\nconvert options:\n";
+    std::string convert = ConvertUsage();
+    text += convert.substr(convert.find('\n') + 1);
+    text += "\nExit status: 0 all converted, 1 a file failed, 2 a usage error, 130 interrupted.\n"
+            "The resource folder is found beside the program; DOCUVANE_RESOURCES names another.\n";
+    return text;
+}
+
 bool ParseConvertArgs(const std::vector<std::string>& args, ConvertOptions& o, std::string& error, bool& help) {
     help = false;
-    bool sawDpi = false, sawQuality = false, sawOcr = false;
+    const std::vector<SOptionRow>& table = ConvertOptionTable();
+    std::vector<const SOptionRow*> given;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        std::string v;
+        if (a == "--") {
+            for (++i; i < args.size(); ++i) o.files.push_back(args[i]);
+            break;
+        }
         if (a == "--help" || a == "-h") {
             help = true;
             return true;
-        } else if (a == "--to") {
-            if (!Value(args, i, v, error)) return false;
-            int type = 0, format = 0;
-            if (!OutputTypeFromName(v, type, format)) {
-                error = "unknown output type '" + v +
-                        "' (use docx rtf doc xlsx csv pptx epub txt png jpeg gif bmp tiff pages numbers keynote)";
-                return false;
-            }
-            o.type = type;
-            o.typeName = v;
-            if (dvprofile::ProfileOf(type).pageImages) o.image.m_imageFormat = format;
-        } else if (a == "--out") {
-            if (!Value(args, i, o.outDir, error)) return false;
-            if (o.outDir.empty()) {
-                error = "--out needs a folder";
-                return false;
-            }
-        } else if (a == "--pages") {
-            if (!Value(args, i, o.pages, error)) return false;
-        } else if (a == "--password") {
-            if (!Value(args, i, o.password, error)) return false;
-        } else if (a == "--owner-password") {
-            if (!Value(args, i, o.ownerPassword, error)) return false;
-        } else if (a == "--ocr") {
-            if (!Value(args, i, v, error)) return false;
-            if (!dvjobs::IsOcrLanguage(v)) {
-                error = "unknown OCR language '" + v + "' (use nld eng fra deu ita pol por rus spa swe)";
-                return false;
-            }
-            o.ocrLanguage = v;
-            sawOcr = true;
-        } else if (a == "--dpi") {
-            if (!Value(args, i, v, error)) return false;
-            int dpi = 0;
-            if (!ParseInt(v, dpi) || dpi < 36 || dpi > 600) {
-                error = "--dpi takes a resolution from 36 to 600, not '" + v + "'";
-                return false;
-            }
-            o.image.m_dpi = dpi;
-            sawDpi = true;
-        } else if (a == "--quality") {
-            if (!Value(args, i, v, error)) return false;
-            int q = 0;
-            if (!ParseInt(v, q) || q < 1 || q > 100) {
-                error = "--quality takes a value from 1 to 100, not '" + v + "'";
-                return false;
-            }
-            o.image.m_imageQuality = q;
-            sawQuality = true;
-        } else if (a == "--page-numbers") {
-            o.showPageNumber = true;
-        } else if (a == "--sheet-mode") {
-            if (!Value(args, i, v, error)) return false;
-            if (v == "data") o.excel.m_detectMethod = 2;
-            else if (v == "borders") o.excel.m_detectMethod = 1;
-            else {
-                error = "--sheet-mode takes 'data' or 'borders', not '" + v + "'";
-                return false;
-            }
-        } else if (a == "--one-sheet") {
-            o.excel.m_bAllInOneSheet = true;
-        } else if (a == "--keep-format") {
-            o.excel.m_bRetainAttr = true;
-        } else if (a == "--tables-only") {
-            o.excel.m_bWriteTableOnly = true;
-        } else if (a == "--no-blank-lines") {
-            o.epub.m_bAddWhiteLine = false;
-        } else if (a == "--no-images") {
-            o.epub.m_bNeedImage = false;
-        } else if (a == "--tables-as-text") {
-            o.epub.m_bTableToImage = false;
-        } else if (a == "--flowing") {
-            o.pagesUseTextbox = false;
-        } else if (a == "--numbers-one-sheet") {
-            o.numbers.bOnePageOneSheet = false;
-        } else if (a == "--numbers-content") {
-            if (!Value(args, i, v, error)) return false;
-            if (v == "tables") o.numbers.tableOption = 0;
-            else if (v == "all") o.numbers.tableOption = 1;
-            else if (v == "tables-text") o.numbers.tableOption = 2;
-            else {
-                error = "--numbers-content takes 'tables', 'all' or 'tables-text', not '" + v + "'";
-                return false;
-            }
-        } else if (a == "--no-cell-numbers") {
-            o.numbers.bConvertCellToNumber = false;
-        } else if (a == "--no-text-format") {
-            o.numbers.bReserveTextAttr = false;
-        } else if (a == "--no-auto-tables") {
-            o.autoDetectTables = false;
-        } else if (a == "--quiet" || a == "-q") {
-            o.quiet = true;
-        } else if (a == "--") {
-            for (++i; i < args.size(); ++i) o.files.push_back(args[i]);
-        } else if (a.size() > 1 && a[0] == '-') {
-            error = "unknown option " + a;
-            return false;
-        } else {
-            o.files.push_back(a);
         }
+        if (!LooksLikeOption(a)) {
+            o.files.push_back(a);
+            continue;
+        }
+        SSplitArg split = Split(a);
+        auto row = std::find_if(table.begin(), table.end(), [&](const SOptionRow& s) {
+            return split.name == s.name || (s.shortName && split.name == s.shortName);
+        });
+        if (row == table.end()) {
+            error = UnknownOptionLine(split.name);
+            return false;
+        }
+        std::string value;
+        if (row->arity == EArity::Flag) {
+            if (split.hasValue) {
+                error = split.name + " takes no value";
+                return false;
+            }
+        } else if (split.hasValue) {
+            value = split.value;
+        } else {
+            if (i + 1 >= args.size()) {
+                error = split.name + " needs a value";
+                return false;
+            }
+            if (LooksLikeOption(args[i + 1])) {
+                error = split.name + " needs a value, not the option " + args[i + 1] + " (a value that starts with '-' is given as " +
+                        split.name + "=VALUE)";
+                return false;
+            }
+            value = args[++i];
+        }
+        if (!row->apply(o, value, error)) return false;
+        given.push_back(&*row);
     }
-    if (!dvprofile::ProfileOf(o.type).pageImages && (sawDpi || sawQuality)) {
-        error = std::string(sawDpi ? "--dpi" : "--quality") + " applies to page images only (--to png, jpeg, ...)";
-        return false;
-    }
-    (void)sawOcr;
+    if (o.version) return true;
     if (o.files.empty()) {
-        error = "no input file (see docuvane convert --help)";
+        error = "no input file";
         return false;
+    }
+    const dvprofile::SOutputProfile& profile = dvprofile::ProfileOf(o.type);
+    for (const SOptionRow* row : given) {
+        if (Reaches(*row, profile)) continue;
+        std::string line = std::string(row->name) + " does not apply to " + o.typeName + " output; it is ignored";
+        if (std::find(o.warnings.begin(), o.warnings.end(), line) == o.warnings.end()) o.warnings.push_back(line);
     }
     return true;
+}
+
+bool CheckTypeBuilt(const ConvertOptions& o, std::string& error) {
+    SWriterQuery query;
+    query.ocr = !o.ocrLanguage.empty();
+    query.sheetByBorders = o.excel.m_detectMethod == nsPDFData::kSheetModeByBorders;
+    if (IsTypeBuilt(o.type, query)) return true;
+    error = o.typeName + " output is not in this build yet (this build writes " + BuiltTypeNames() + ")";
+    return false;
 }
 
 bool ParseDumpArgs(const std::vector<std::string>& args, DumpOptions& o, std::string& error, bool& help) {
@@ -231,34 +486,48 @@ bool ParseDumpArgs(const std::vector<std::string>& args, DumpOptions& o, std::st
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
+        auto value = [&]() {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            if (LooksLikeOption(args[i + 1])) {
+                error = a + " needs a value, not the option " + args[i + 1];
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
         if (a == "--help" || a == "-h") {
             help = true;
             return true;
         } else if (a == "--page") {
-            if (!Value(args, i, v, error)) return false;
+            if (!value()) return false;
             if (!ParseInt(v, o.page) || o.page < 1) {
                 error = "--page takes a page number from 1, not '" + v + "'";
                 return false;
             }
         } else if (a == "--to") {
-            if (!Value(args, i, v, error)) return false;
+            if (!value()) return false;
             int format = 0;
             if (!OutputTypeFromName(v, o.type, format)) {
                 error = "unknown output type '" + v + "'";
                 return false;
             }
         } else if (a == "--ocr") {
-            if (!Value(args, i, v, error)) return false;
+            if (!value()) return false;
             if (!dvjobs::IsOcrLanguage(v)) {
                 error = "unknown OCR language '" + v + "' (use nld eng fra deu ita pol por rus spa swe)";
                 return false;
             }
             o.ocrLanguage = v;
         } else if (a == "--password") {
-            if (!Value(args, i, o.password, error)) return false;
+            if (!value()) return false;
+            o.password = v;
         } else if (a == "--owner-password") {
-            if (!Value(args, i, o.ownerPassword, error)) return false;
-        } else if (a.size() > 1 && a[0] == '-') {
+            if (!value()) return false;
+            o.ownerPassword = v;
+        } else if (LooksLikeOption(a)) {
             error = "unknown option " + a;
             return false;
         } else if (o.file.empty()) {
@@ -269,7 +538,7 @@ bool ParseDumpArgs(const std::vector<std::string>& args, DumpOptions& o, std::st
         }
     }
     if (o.file.empty()) {
-        error = "no input file (see docuvane dump --help)";
+        error = "no input file";
         return false;
     }
     if (o.page < 1) {

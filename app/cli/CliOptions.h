@@ -24,6 +24,10 @@ struct ConvertOptions {
     NumbersOption numbers{true, 1, true, true};
     bool autoDetectTables = true;
     bool quiet = false;              // no progress bar
+    bool version = false;            // --version: print the version and stop
+    // One line each, without the "warning: " prefix: options given that the
+    // chosen type does not read.
+    std::vector<std::string> warnings;
 };
 
 struct DumpOptions {
@@ -36,20 +40,46 @@ struct DumpOptions {
 };
 
 // Parses the arguments after "convert". False with a one-line message in
-// `error` for a usage error; `help` set when --help was asked.
+// `error` for a usage error; `help` set when --help was asked. A usage error
+// is found before any file is opened.
 bool ParseConvertArgs(const std::vector<std::string>& args, ConvertOptions& options, std::string& error,
                       bool& help);
+// False with a one-line message when this build has no writer for the
+// parsed type (with its OCR switch and spreadsheet mode); a usage error.
+bool CheckTypeBuilt(const ConvertOptions& options, std::string& error);
+
 bool ParseDumpArgs(const std::vector<std::string>& args, DumpOptions& options, std::string& error, bool& help);
 
 // The output type and, for page images, the image format of a --to value;
 // false for an unknown value.
 bool OutputTypeFromName(const std::string& name, int& type, int& imageFormat);
 
+// Whether this build can write the type (its writer is in the registry).
+struct SWriterQuery {
+    bool ocr = false;
+    bool sheetByBorders = false;
+};
+bool IsTypeBuilt(int type, const SWriterQuery& query);
+// The --to names this build writes, space-separated.
+std::string BuiltTypeNames();
+
+// "Docuvane OCR 0.1.0": the product name and version the build sets.
+std::string ProductVersionLine();
+
+// The known option nearest to an unknown one, or empty when none is near.
+std::string NearestOption(const std::string& unknown);
+
 // "Docuvane OCR" in the user's Documents folder.
 std::string DefaultOutputFolder();
 
-extern const char* const kConvertUsage;
+// The help texts. The convert help lists the types of this build.
+std::string ConvertUsage();
+struct SUsageOptions {
+    bool mainWindow = false;  // the build links the main window
+};
+std::string MainUsage(const SUsageOptions& usage);
 extern const char* const kDumpUsage;
-extern const char* const kMainUsage;
+// What every usage error ends with.
+extern const char* const kConvertHelpHint;
 
 }  // namespace dvcli

@@ -1,5 +1,6 @@
 #include "app/cli/ConvertCommand.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "jobs/JobPlatform.h"
 #include "jobs/OutputNaming.h"
 #include "jobs/PageRange.h"
+#include "platform/Resources.h"
 
 namespace fs = std::filesystem;
 
@@ -150,7 +152,42 @@ ConvertTargetObj MakeJob(const ConvertOptions& o, const std::string& src, const 
     return job;
 }
 
+// The closing line of a run over several files.
+std::string SummaryLine(int converted, int failed, int withoutText) {
+    std::string line = std::to_string(converted) + " converted, " + std::to_string(failed) + " failed";
+    if (withoutText > 0) line += ", " + std::to_string(withoutText) + " without text";
+    return line;
+}
+
+// What the resource folder always holds; a folder without one of them is
+// some other folder, and every job would fail on it in its own words.
+constexpr const char* kResourceEntries[] = {"DocxRes", "XlsxRes", "tessdata"};
+
 }  // namespace
+
+std::string ResourceProblem(const SResourceNeeds& needs) {
+    const std::string folder = dv::ResourcesDir();
+    const char* env = std::getenv("DOCUVANE_RESOURCES");
+    const std::string source = env && *env ? "named by DOCUVANE_RESOURCES" : "DOCUVANE_RESOURCES is not set";
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return "the resource folder " + folder + " (" + source +
+               ") cannot be found; set DOCUVANE_RESOURCES to the folder of Docuvane's resources";
+    for (const char* entry : kResourceEntries) {
+        if (!fs::exists(fs::path(folder) / entry, ec))
+            return "the resource folder " + folder + " (" + source + ") has no " + entry +
+                   "; set DOCUVANE_RESOURCES to the folder of Docuvane's resources";
+    }
+    // The engine would otherwise fail the first page with its own advice
+    // about a variable this program does not read.
+    if (!needs.ocrLanguage.empty()) {
+        const std::string data = "tessdata/" + needs.ocrLanguage + ".traineddata";
+        if (!fs::exists(fs::path(folder) / data, ec))
+            return "the resource folder " + folder + " (" + source + ") has no " + data + " for --ocr " +
+                   needs.ocrLanguage + "; set DOCUVANE_RESOURCES to the folder of Docuvane's resources";
+    }
+    return {};
+}
 
 std::string CheckInputFile(const std::string& path) {
     struct stat st;
@@ -181,16 +218,25 @@ int RunConvert(const std::vector<std::string>& args) {
     ConvertOptions o;
     std::string error;
     bool help = false;
-    if (!ParseConvertArgs(args, o, error, help)) {
-        std::cerr << "docuvane convert: " << error << "\n";
+    if (!ParseConvertArgs(args, o, error, help) || (!help && !o.version && !CheckTypeBuilt(o, error))) {
+        std::cerr << "docuvane convert: " << error << "; " << kConvertHelpHint << "\n";
         return 2;
     }
     if (help) {
-        std::cout << kConvertUsage;
+        std::cout << ConvertUsage();
         return 0;
     }
-    if (!o.ocrLanguage.empty() && !dvprofile::ProfileOf(o.type).ocr.applies)
-        std::cerr << "docuvane convert: --ocr does not apply to " << o.typeName << " output; it is ignored\n";
+    if (o.version) {
+        std::cout << ProductVersionLine() << "\n";
+        return 0;
+    }
+    for (const std::string& line : o.warnings) std::cerr << "warning: " << line << "\n";
+    SResourceNeeds needs;
+    if (dvprofile::ProfileOf(o.type).ocr.applies) needs.ocrLanguage = o.ocrLanguage;
+    if (std::string problem = ResourceProblem(needs); !problem.empty()) {
+        std::cerr << "docuvane: " << problem << "\n";
+        return 1;
+    }
 
     std::string outDir = o.outDir.empty() ? DefaultOutputFolder() : o.outDir;
     if (!PrepareOutputFolder(outDir, error)) {
@@ -211,12 +257,13 @@ int RunConvert(const std::vector<std::string>& args) {
     auto probe = dvjobs::MakeMuExtractor();
 
     int failures = 0;
+    int converted = 0;
     unsigned index = 0;
     for (const std::string& src : o.files) {
         ++index;
         auto failLine = [&](const std::string& why) {
             bar.clear();
-            std::cerr << "docuvane: " << src << ": " << why << "\n";
+            std::cerr << src << ": " << why << "\n";
             ++failures;
         };
         if (g_interrupted.load()) {
@@ -266,6 +313,7 @@ int RunConvert(const std::vector<std::string>& args) {
         }
         bar.clear();
         if (result.type == ConvertModule::emConvertSucceed) {
+            ++converted;
             std::error_code ec;
             if (fs::exists(dest, ec))
                 std::cout << src << " -> " << dest << "\n" << std::flush;
@@ -285,8 +333,15 @@ int RunConvert(const std::vector<std::string>& args) {
     // The OCR engine is process-wide; end it while the program still runs,
     // so that its caches are released before the library's own teardown.
     nsDvOcr::CTessBaseAPI::ReleaseInstance();
-    for (const auto& f : module.noTextFiles())
-        std::cerr << "docuvane: " << ToUtf8(f) << ": no text found; it may be a scanned document (try --ocr LANG)\n";
+    int withoutText = 0;
+    for (const auto& f : module.noTextFiles()) {
+        std::cerr << ToUtf8(f) << ": no text found; it may be a scanned document (try --ocr LANG)\n";
+        ++withoutText;
+    }
+    if (o.files.size() > 1) {
+        // A file without text did convert, but the user has more to do with it.
+        std::cerr << SummaryLine(std::max(converted - withoutText, 0), failures, withoutText) << "\n";
+    }
     if (g_interrupted.load()) return 130;
     return failures ? 1 : 0;
 }

@@ -15,6 +15,15 @@ int RunConvert(const std::vector<std::string>& args);
 // a folder, unreadable); empty when it can be tried.
 std::string CheckInputFile(const std::string& path);
 
+// Empty when the resource folder is there and holds what the build ships
+// and the language data the run asks for;
+// otherwise one line naming the folder tried and DOCUVANE_RESOURCES, the
+// variable that chooses another.
+struct SResourceNeeds {
+    std::string ocrLanguage;  // empty: no OCR, no language data needed
+};
+std::string ResourceProblem(const SResourceNeeds& needs);
+
 // The first free output path for the source in the folder, by the output
 // naming rule; for page images the folder is created (never an existing
 // one). Empty with `error` set when it cannot be made.

@@ -20,7 +20,7 @@ int RunDump(const std::vector<std::string>& args) {
     std::string error;
     bool help = false;
     if (!ParseDumpArgs(args, o, error, help)) {
-        std::cerr << "docuvane dump: " << error << "\n";
+        std::cerr << "docuvane dump: " << error << "; see 'docuvane dump --help'\n";
         return 2;
     }
     if (help) {
@@ -28,11 +28,17 @@ int RunDump(const std::vector<std::string>& args) {
         return 0;
     }
     if (std::string why = CheckInputFile(o.file); !why.empty()) {
-        std::cerr << "docuvane: " << o.file << ": " << why << "\n";
+        std::cerr << o.file << ": " << why << "\n";
         return 1;
     }
     const dvprofile::SOutputProfile& profile = dvprofile::ProfileOf(o.type);
     bool ocr = !o.ocrLanguage.empty() && profile.ocr.applies;
+    SResourceNeeds needs;
+    if (ocr) needs.ocrLanguage = o.ocrLanguage;
+    if (std::string problem = ResourceProblem(needs); !problem.empty()) {
+        std::cerr << "docuvane: " << problem << "\n";
+        return 1;
+    }
     CMuInterface mu;
     mu.SetDataPath(dvjobs::JobResourceFolder());
     mu.SetGetStringWidthFunc(dvjobs::JobWidthCallback());
@@ -45,7 +51,7 @@ int RunDump(const std::vector<std::string>& args) {
     if (count < 0) {
         const dvopen::EOpenResult result =
             dvopen::OpenResultOf(count, !o.password.empty() || !o.ownerPassword.empty());
-        std::cerr << "docuvane: " << o.file << ": " << dvopen::OpenResultMessage(result)
+        std::cerr << o.file << ": " << dvopen::OpenResultMessage(result)
                   << (result == dvopen::EOpenResult::NeedsPassword ? " (give it with --password)" : "") << "\n";
         return 1;
     }

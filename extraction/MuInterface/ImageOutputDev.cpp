@@ -279,7 +279,7 @@ fz_pixmap* CXpdfImageOutputDev::renderPage(int page, float s) {
     return pix;
 }
 
-std::wstring CXpdfImageOutputDev::writeTiff(fz_pixmap* pix, int page) {
+std::wstring CXpdfImageOutputDev::writeTiff(fz_pixmap* pix, int page, uint32_t dpi) {
     if (!pix) return std::wstring();
     const int w = fz_pixmap_width(m_pContext, pix), h = fz_pixmap_height(m_pContext, pix);
     const size_t stride = (size_t)fz_pixmap_stride(m_pContext, pix);
@@ -288,7 +288,7 @@ std::wstring CXpdfImageOutputDev::writeTiff(fz_pixmap* pix, int page) {
         (unsigned long long)row * (unsigned long long)h > 0xFFFFFFFFull)
         return std::wstring();
     unsigned char header[kTiffHeaderSize];
-    MakeTiffHeader(header, (uint32_t)w, (uint32_t)h, 72);
+    MakeTiffHeader(header, (uint32_t)w, (uint32_t)h, dpi);
     std::string path = nextTempName(page);
     if (path.empty()) return std::wstring();
     bool ok = false;
@@ -320,7 +320,11 @@ std::wstring CXpdfImageOutputDev::readTiff(int page, float value, int& width, in
     if (!pix) return std::wstring();
     width = fz_pixmap_width(m_pContext, pix);
     height = fz_pixmap_height(m_pContext, pix);
-    std::wstring path = writeTiff(pix, page);
+    // The value is a resolution times 100/72, rounded down; the smallest whole
+    // resolution that gives it is the one that was asked for, and the page
+    // image carries it in its header.
+    const uint32_t dpi = value > 0 ? (uint32_t)(((long long)value * 72 + 99) / 100) : 72;
+    std::wstring path = writeTiff(pix, page, dpi);
     fz_drop_pixmap(m_pContext, pix);
     return path;
 }

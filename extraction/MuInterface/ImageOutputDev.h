@@ -4,6 +4,7 @@
 // The renderer keeps an engine context and document of its own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,9 @@ private:
     // memory in every time); the pixmap borrows that buffer and must be
     // dropped before the next page is drawn. Null on failure.
     fz_pixmap* renderPage(int page, float s);
-    // Writes the pixmap as an uncompressed RGB TIFF straight from its samples.
-    std::wstring writeTiff(fz_pixmap* pix, int page);
+    // Writes the pixmap as an uncompressed RGB TIFF straight from its samples,
+    // stating dpi as its resolution.
+    std::wstring writeTiff(fz_pixmap* pix, int page, uint32_t dpi);
     std::wstring readTiff(int page, float value, int& width, int& height);
 
     fz_context* m_pContext = nullptr;

@@ -1,7 +1,10 @@
 // Argument parsing of `docuvane convert` and `docuvane dump`.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/cli/CliOptions.h"
+#include "extraction/profile/OutputProfile.h"
 
 using namespace dvcli;
 
@@ -97,7 +100,6 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
         {{"--to", "png", "--dpi", "20", "f.pdf"}, "36 to 600"},
         {{"--to", "png", "--dpi", "9x", "f.pdf"}, "36 to 600"},
         {{"--to", "jpeg", "--quality", "0", "f.pdf"}, "1 to 100"},
-        {{"--dpi", "96", "f.pdf"}, "page images only"},
         {{"--sheet-mode", "cells", "f.pdf"}, "'data' or 'borders'"},
         {{"--to", "png"}, "no input file"},
         {{"--out", "", "f.pdf"}, "--out needs a folder"},
@@ -130,4 +132,123 @@ TEST(CliOptions, DefaultOutputFolderIsInDocuments) {
     std::string folder = DefaultOutputFolder();
     EXPECT_NE(folder.find("/Docuvane OCR"), std::string::npos);
     EXPECT_EQ(folder.substr(folder.size() - 12), "Docuvane OCR");
+}
+
+// How the command line reads its arguments, case by case: what is accepted,
+// what it becomes, and what is refused with which words.
+TEST(CliOptions, ArgumentSyntax) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool accepted;
+        const char* errorPart;  // refused: words of the error
+        std::function<void(const ConvertOptions&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"version", {"--version"}, true, "", [](const ConvertOptions& o) { EXPECT_TRUE(o.version); }},
+        {"short version", {"-V"}, true, "", [](const ConvertOptions& o) { EXPECT_TRUE(o.version); }},
+        {"value after =", {"--to=txt", "f.pdf"}, true, "",
+         [](const ConvertOptions& o) { EXPECT_EQ(o.type, 5); }},
+        {"value after = may start with -", {"--password=-secret", "--out=-dir", "f.pdf"}, true, "",
+         [](const ConvertOptions& o) {
+             EXPECT_EQ(o.password, "-secret");
+             EXPECT_EQ(o.outDir, "-dir");
+         }},
+        {"empty value after =", {"--password=", "f.pdf"}, true, "",
+         [](const ConvertOptions& o) { EXPECT_EQ(o.password, ""); }},
+        {"option taken as a value", {"--out", "--to", "txt", "f.pdf"}, false, "--out needs a value, not the option --to", {}},
+        {"password option taken as a value", {"--password", "--to", "f.pdf"}, false, "--password needs a value", {}},
+        {"-- ends the options", {"--to", "txt", "--", "-x.pdf", "--to"}, true, "",
+         [](const ConvertOptions& o) {
+             EXPECT_EQ(o.files, (std::vector<std::string>{"-x.pdf", "--to"}));
+             EXPECT_EQ(o.type, 5);
+         }},
+        {"file that looks like an option", {"-x.pdf"}, false, "unknown option -x.pdf", {}},
+        {"unknown option with its neighbour", {"--pgaes", "1", "f.pdf"}, false, "unknown option --pgaes (did you mean --pages?)", {}},
+        {"unknown option with =", {"--qualty=80", "f.pdf"}, false, "(did you mean --quality?)", {}},
+        {"far from every option", {"--frobnicate", "f.pdf"}, false, "unknown option --frobnicate", {}},
+        {"flag with a value", {"--quiet=yes", "f.pdf"}, false, "--quiet takes no value", {}},
+        {"page list form", {"--pages", "a", "/no/such/file.pdf"}, false, "--pages 'a' does not fit", {}},
+        {"page list descending", {"--pages", "9-3", "f.pdf"}, false, "does not fit", {}},
+        {"page list page 0", {"--pages", "0", "f.pdf"}, false, "does not fit", {}},
+        {"page list empty item", {"--pages", "1,,2", "f.pdf"}, false, "does not fit", {}},
+        {"page list in given order", {"--pages=3,1-2", "f.pdf"}, true, "",
+         [](const ConvertOptions& o) { EXPECT_EQ(o.pages, "3,1-2"); }},
+        {"option for another type", {"--sheet-mode", "borders", "--dpi", "150", "--dpi", "120", "f.pdf"}, true, "",
+         [](const ConvertOptions& o) {
+             EXPECT_EQ(o.warnings, (std::vector<std::string>{
+                                       "--sheet-mode does not apply to docx output; it is ignored",
+                                       "--dpi does not apply to docx output; it is ignored"}));
+         }},
+        {"OCR for page images", {"--to", "png", "--ocr", "eng", "f.pdf"}, true, "",
+         [](const ConvertOptions& o) {
+             ASSERT_EQ(o.warnings.size(), 1u);
+             EXPECT_EQ(o.warnings[0], "--ocr does not apply to png output; it is ignored");
+         }},
+        {"options of the type", {"--to", "jpg", "--dpi", "150", "--quality", "80", "f.pdf"}, true, "",
+         [](const ConvertOptions& o) {
+             EXPECT_TRUE(o.warnings.empty());
+             EXPECT_EQ(o.image.m_dpi, 150);
+             EXPECT_EQ(o.image.m_imageFormat, 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConvertOptions o;
+        std::string error;
+        bool accepted = Parse(c.args, o, error);
+        ASSERT_EQ(accepted, c.accepted) << error;
+        if (!accepted) {
+            EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        } else if (c.check) {
+            c.check(o);
+        }
+    }
+}
+
+TEST(CliOptions, TypesNotBuiltAreRefusedNamingTheBuiltOnes) {
+    const std::string built = BuiltTypeNames();
+    EXPECT_NE((" " + built + " ").find(" docx "), std::string::npos) << built;
+    EXPECT_NE((" " + built + " ").find(" jpg "), std::string::npos) << built;
+    int refused = 0;
+    for (const dvprofile::SOutputProfile& row : dvprofile::AllProfiles()) {
+        if (!row.onCommandLine) continue;
+        ConvertOptions o;
+        std::string error;
+        ASSERT_TRUE(Parse({"--to", row.name, "f.pdf"}, o, error)) << error;  // the name is known
+        bool accepted = CheckTypeBuilt(o, error);
+        const bool listed = (" " + built + " ").find(std::string(" ") + row.name + " ") != std::string::npos;
+        EXPECT_EQ(accepted, listed) << row.name << ": " << error;
+        EXPECT_EQ(accepted, IsTypeBuilt(row.type, {})) << row.name;
+        if (!accepted) {
+            ++refused;
+            EXPECT_EQ(error, std::string(row.name) + " output is not in this build yet (this build writes " + built + ")");
+        }
+    }
+    if (refused == 0) GTEST_SUCCEED() << "every type is built";
+}
+
+TEST(CliOptions, HelpListsTheTypesAndTheOptionSyntax) {
+    const std::string help = ConvertUsage();
+    for (const char* part : {"[--]", "--out=DIR", "'--' ends the options", "jpg", "--version"})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+    const std::string main = MainUsage({});
+    EXPECT_EQ(main.find("main window"), std::string::npos);
+    EXPECT_NE(main.find("--sheet-mode"), std::string::npos);  // the man page is made from it
+    SUsageOptions withWindow;
+    withWindow.mainWindow = true;
+    EXPECT_NE(MainUsage(withWindow).find("main window"), std::string::npos);
+    EXPECT_EQ(ProductVersionLine().rfind("Docuvane OCR ", 0), 0u);
+}
+
+TEST(CliOptions, NearestOption) {
+    struct Case {
+        const char* typed;
+        const char* nearest;
+    };
+    for (const Case& c : {Case{"--page", "--pages"}, Case{"--ouT", "--out"}, Case{"--qiet", "--quiet"},
+                          Case{"--hlep", "--help"}, Case{"--completely-else", ""}}) {
+        EXPECT_EQ(NearestOption(c.typed), c.nearest) << c.typed;
+    }
 }

@@ -62,7 +62,9 @@ fi
 rc=$?
 [ $rc -eq 1 ] || fail "mixed: exit $rc"
 [ "$(wc -l < "$work/stdout")" -eq 1 ] && grep -q "protected.pdf ->" "$work/stdout" || fail "mixed stdout: $(cat "$work/stdout")"
-[ "$(wc -l < "$work/stderr")" -eq 1 ] || fail "mixed stderr: $(cat "$work/stderr")"
+# The failure's line and the run's summary.
+[ "$(wc -l < "$work/stderr")" -eq 2 ] || fail "mixed stderr: $(cat "$work/stderr")"
+[ "$(tail -n 1 "$work/stderr")" = "1 converted, 1 failed" ] || fail "mixed summary: $(cat "$work/stderr")"
 [ -f "$work/mixed/protected/1.png" ] || fail "the owner of the password got no image"
 
 # With no arguments: the main window, or a clear word that it is not built.

@@ -18,8 +18,8 @@ std::wstring W(const std::filesystem::path& p) {
 }
 
 // Number of pixels whose colour differs between the TIFF and the raster, or
-// -1 when the sizes or the file's kind are wrong.
-long CountDifferences(const std::wstring& tiff, const nsPDFData::CImage& raster) {
+// -1 when the sizes, the stated resolution or the file's kind are wrong.
+long CountDifferences(const std::wstring& tiff, const nsPDFData::CImage& raster, int dpi) {
     std::string p(tiff.begin(), tiff.end());
     l_int32 format = IFF_UNKNOWN;
     if (findFileFormat(p.c_str(), &format) != 0 || format != IFF_TIFF) return -1;  // uncompressed TIFF
@@ -27,7 +27,7 @@ long CountDifferences(const std::wstring& tiff, const nsPDFData::CImage& raster)
     if (!pix) return -1;
     const int w = pixGetWidth(pix), h = pixGetHeight(pix);
     long diff = -1;
-    if (pixGetDepth(pix) == 32 && pixGetSpp(pix) == 3 && pixGetXRes(pix) == 72 && pixGetYRes(pix) == 72 &&
+    if (pixGetDepth(pix) == 32 && pixGetSpp(pix) == 3 && pixGetXRes(pix) == dpi && pixGetYRes(pix) == dpi &&
         w == (int)raster.m_nPixelWidth && h == (int)raster.m_nPixelHeight) {
         diff = 0;
         const unsigned char* src = raster.m_pData;
@@ -76,7 +76,10 @@ TEST(PagePicture, TiffHoldsThePageAsDrawnAtEverySize) {
             ASSERT_NE(raster, nullptr);
             EXPECT_EQ(w, rw);
             EXPECT_EQ(h, rh);
-            EXPECT_EQ(CountDifferences(path, *raster), 0);
+            // The value is a resolution times 100/72; the TIFF states the whole
+            // resolution it stands for (value 300: 216 dpi).
+            const int dpi = ((c.cover ? 75 : c.value) * 72 + 99) / 100;
+            EXPECT_EQ(CountDifferences(path, *raster, dpi), 0);
             long ink = 0;
             for (long i = 0; i < (long)rw * rh * 3; ++i) ink += raster->m_pData[i] != 255;
             EXPECT_GE(ink, c.ink);
