@@ -384,6 +384,15 @@ bool PDFCreator::resolvedFontFile(const std::string& fontName, bool bold, bool i
 
 bool GetWidthOfString(const std::wstring& text, const std::wstring& fontName, float size, bool bold,
                       bool italic, float& width, float& height) {
+    return MeasureStringWidth(text, fontName, size,
+                              MeasureStyle{.bold = bold, .italic = italic, .powerPointLineHeight = g_bConvertPpt.load()},
+                              width, height);
+}
+
+bool MeasureStringWidth(const std::wstring& text, const std::wstring& fontName, float size, MeasureStyle style,
+                        float& width, float& height) {
+    bool bold = style.bold;
+    bool italic = style.italic;
     width = 0.0f;
     height = 0.0f;
 
@@ -413,7 +422,7 @@ bool GetWidthOfString(const std::wstring& text, const std::wstring& fontName, fl
     if (!(w >= 0.1) || !(h >= 0.1) || !std::isfinite(w) || !std::isfinite(h)) return false;
 
     width = static_cast<float>(w);
-    height = g_bConvertPpt.load() ? 1.2f * size : static_cast<float>(h);
+    height = style.powerPointLineHeight ? 1.2f * size : static_cast<float>(h);
     if (!std::isfinite(width) || !std::isfinite(height)) {
         width = height = 0.0f;
         return false;

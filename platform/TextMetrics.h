@@ -24,6 +24,16 @@ extern std::atomic<bool> g_bConvertPpt;
 bool GetWidthOfString(const std::wstring& text, const std::wstring& fontName, float size, bool bold,
                       bool italic, float& width, float& height);
 
+// The width callback's rules with the PowerPoint line height as a choice:
+// the area editor measures with it off, whatever job runs meanwhile.
+struct MeasureStyle {
+    bool bold = false;
+    bool italic = false;
+    bool powerPointLineHeight = false;
+};
+bool MeasureStringWidth(const std::wstring& text, const std::wstring& fontName, float size, MeasureStyle style,
+                        float& width, float& height);
+
 // The coverage callback: the number of the text's characters, counted in
 // UTF-16 code units, that the named font has a real glyph for; 0 when the
 // font cannot be made.
