@@ -47,3 +47,36 @@ nsPDFData::CGrid* MakeRuledArea(int page, nsPDFData::CLayout box, int rows, int 
 nsPDFData::CGrid* MakeImageArea(int page, nsPDFData::CLayout box);
 
 }  // namespace areatest
+
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#include "app/areas/AllPagesPass.h"
+
+namespace areatest {
+
+// The main thread's queue of a test: posted work runs when the test pumps.
+class QueuePoster : public dvareas::IMainThreadPoster {
+public:
+    void post(std::function<void()> work) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.push_back(std::move(work));
+    }
+    // Runs what is queued now; true when anything ran.
+    bool pump() {
+        std::deque<std::function<void()>> ready;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ready.swap(m_queue);
+        }
+        for (auto& work : ready) work();
+        return !ready.empty();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_queue;
+};
+
+}  // namespace areatest
