@@ -62,6 +62,12 @@ public:
     CAreaDetector(CAreaStore& store, AreaExtractorFactory factory) : m_store(store), m_factory(std::move(factory)) {}
 
     void setSource(AreaSource source) { m_source = std::move(source); }
+    // Another way of making the extractor (checks use one that fails on
+    // purpose); an extractor already made is dropped.
+    void setExtractorFactory(AreaExtractorFactory factory) {
+        m_factory = std::move(factory);
+        m_extractor.reset();
+    }
 
     // The extractor, made on first use with that callback; null while the
     // file cannot be opened.

@@ -67,7 +67,7 @@ CAreaStore::~CAreaStore() {
 
 void CAreaStore::setPageCount(int count) {
     m_pageCount = std::max(count, 0);
-    for (int entry = 0; entry < m_pageCount; ++entry) {
+    while (m_vecGrids.size() < static_cast<size_t>(m_pageCount)) {
         m_vecGrids.push_back(std::make_unique<GridList>());
         m_vecPageImageRotation.push_back(0);
         m_vecAutoDetectTable.push_back(1);

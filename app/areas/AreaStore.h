@@ -29,9 +29,9 @@ public:
     CAreaStore(const CAreaStore&) = delete;
     CAreaStore& operator=(const CAreaStore&) = delete;
 
-    // Each call appends one fresh entry per page (empty list, rotation 0,
-    // switch 1) and never shrinks: a protected file counted 1 and then N
-    // holds N + 1 entries, of which the first `pageCount()` are addressed.
+    // Grows the per-page entries to the count (empty list, rotation 0,
+    // switch 1 for each new page) and never shrinks them: a protected file
+    // counted 1 and then N keeps its first page's entry and has N.
     void setPageCount(int count);
     int pageCount() const { return m_pageCount; }
     bool hasPage(long page) const { return page >= 1 && page <= m_pageCount; }

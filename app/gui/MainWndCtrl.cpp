@@ -1157,25 +1157,4 @@ void MainWndCtrl::windowDidEndSheet() {
 
 // ---- the job runner's questions --------------------------------------------------------------------------
 
-std::vector<std::unique_ptr<nsPDFData::CGrid>> MainWndCtrl::getGrids(int fileIndex, int page) {
-    std::vector<std::unique_ptr<nsPDFData::CGrid>> copies;
-    const PDFFileInfo* file = fileIndex < 0 ? selectedFileInfo() : m_filesArray.at(fileIndex);
-    if (!file || page < 1 || page > file->pageCount()) return copies;
-    const size_t at = static_cast<size_t>(page) - 1;
-    if (at >= file->m_vecGrids.size() || !file->m_vecGrids[at]) return copies;
-    for (const nsPDFData::CGrid* grid : *file->m_vecGrids[at])
-        copies.push_back(std::make_unique<nsPDFData::CGrid>(grid));
-    return copies;
-}
-
-int MainWndCtrl::getPageImageRotation(int page, int fileIndex) {
-    const PDFFileInfo* file = fileIndex < 0 ? selectedFileInfo() : m_filesArray.at(fileIndex);
-    if (!file || page < 1 || static_cast<size_t>(page) > file->m_vecPageImageRotation.size()) return 0;
-    return file->m_vecPageImageRotation[static_cast<size_t>(page) - 1];
-}
-
-bool MainWndCtrl::autoDetectTable(int fileIndex, int page) {
-    const PDFFileInfo* file = fileIndex < 0 ? selectedFileInfo() : m_filesArray.at(fileIndex);
-    if (!file || page < 1 || static_cast<size_t>(page) > file->m_vecAutoDetectTable.size()) return true;
-    return file->m_vecAutoDetectTable[static_cast<size_t>(page) - 1] == 1;
-}
+// The three answers are in MainWndCtrlAreas.cpp with the other area operations.

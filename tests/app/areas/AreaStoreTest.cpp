@@ -151,6 +151,12 @@ TEST(AreaStore, DeleteKeepsTheOrderOfTheOthers) {
 TEST(AreaStore, UnlockedFileGrowsFromOnePageToItsCount) {
     CAreaStore store;
     store.setPageCount(1);
+    store.setPageImageRotation(1, 90);
+    store.setPageCount(5);
+    store.setPageImageRotation(1, 0);
+    store.setPageCount(2);
+    EXPECT_EQ(store.pageCount(), 2);
+    EXPECT_TRUE(store.getGrids(3).empty());
     store.setPageCount(5);
     EXPECT_EQ(store.pageCount(), 5);
     for (int page = 1; page <= 5; ++page) {
@@ -160,8 +166,8 @@ TEST(AreaStore, UnlockedFileGrowsFromOnePageToItsCount) {
         EXPECT_EQ(store.pageImageRotation(page), 0);
     }
     EXPECT_TRUE(store.getGrids(6).empty());
-    // Page 5 lives in the fifth of six entries; releasing the file frees it
-    // (the leak check of the sanitizer build sees otherwise).
+    // Releasing the file frees every page's areas (the leak check of the
+    // sanitizer build sees otherwise).
     ASSERT_TRUE(store.addGrid(MakeRuledArea(5, kBox, 2, 2)));
     EXPECT_EQ(store.getGrids(5).size(), 1u);
 }
