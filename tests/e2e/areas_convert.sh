@@ -88,6 +88,31 @@ refuse "--areas-page 0" --areas "$FIX/grid.vnsp" --areas-page 0 "$FIX/grid_words
 refuse "--areas-page past the end" --areas "$FIX/grid.vnsp" --areas-page 3 "$FIX/grid_words.pdf"
 refuse "--rotate 45" --ocr eng --rotate 1=45 "$FIX/grid_words.pdf"
 
+# A page scanned a quarter turn off reads only once --rotate turns it back.
+wer() {  # word error rate of the text file against the fixture's lines, in percent
+  /usr/bin/python3 - "$1" <<'PY'
+import sys
+truth = ("The harbour office opens at seven in the morning and closes at six in the evening on working "
+         "days. Ferries leave every hour from the northern pier and tickets are sold at the counter "
+         "beside the gate.").split()
+got = open(sys.argv[1], encoding="utf-8-sig").read().split()
+row = list(range(len(got) + 1))
+for i, t in enumerate(truth, 1):
+    prev, row[0] = row[0], i
+    for j, g in enumerate(got, 1):
+        prev, row[j] = row[j], min(row[j] + 1, row[j - 1] + 1, prev + (t != g))
+print(round(100 * row[-1] / len(truth)))
+PY
+}
+"$BIN" convert -q --to txt --ocr eng --rotate 1=90 --out "$work/upright" "$FIX/quarter_turn.pdf" > "$work/ocr.log" 2>&1 \
+  || fail "OCR with --rotate: $(cat "$work/ocr.log")"
+"$BIN" convert -q --to txt --ocr eng --out "$work/sideways" "$FIX/quarter_turn.pdf" > "$work/ocr.log" 2>&1 \
+  || fail "OCR without --rotate: $(cat "$work/ocr.log")"
+upright=$(wer "$work/upright/quarter_turn.txt")
+sideways=$(wer "$work/sideways/quarter_turn.txt")
+[ "$upright" -le 5 ] || fail "turned upright: $upright % word errors"
+[ "$sideways" -gt 50 ] || fail "left sideways: only $sideways % word errors"
+
 if command -v soffice > /dev/null; then
   mkdir -p "$work/home"
   for doc in "$work/grid/grid_words.docx" "$work/loaded/ruled_p2.docx"; do
