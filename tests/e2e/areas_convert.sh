@@ -70,6 +70,14 @@ convert loaded --no-auto-tables --areas "$work/ruled.vnap" "$FIX/ruled_p2.pdf"
 [ "$(tables "$work/loaded/ruled_p2.docx")" = "3 x 4: r2c3" ] || fail "from the template: '$(tables "$work/loaded/ruled_p2.docx")'"
 all_cells "$work/loaded/ruled_p2.docx" > "$work/cells.log" || fail "cells from the template: $(cat "$work/cells.log")"
 
+# Area coordinates are those of the page as shown: a CropBox offset from the
+# MediaBox moves nothing out of its cell.
+"$BIN" areas "$FIX/offset_crop.pdf" --detect --save "$work/crop.vnap" > "$work/areas.log" 2>&1 \
+  || fail "areas on the cropped page: $(cat "$work/areas.log")"
+convert crop --no-auto-tables --areas "$work/crop.vnap" "$FIX/offset_crop.pdf"
+all_cells "$work/crop/offset_crop.docx" > "$work/cells.log" || fail "cropped page: $(cat "$work/cells.log")"
+[ "$(tables "$work/crop/offset_crop.docx")" = "3 x 4: r2c3" ] || fail "cropped page: '$(tables "$work/crop/offset_crop.docx")'"
+
 # Wrong uses: one line on standard error, a non-zero exit, nothing written.
 echo "not xml" > "$work/text.vnsp"
 refuse() {  # what, then the arguments
