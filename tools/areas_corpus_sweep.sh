@@ -1,6 +1,7 @@
 #!/bin/bash
 # Every PDF of the corpus through the area road: `docuvane areas --detect
-# --save` of all pages, a reload of that template, and `docuvane convert
+# --save` of all pages, two reloads of that template (the second changing
+# nothing), and `docuvane convert
 # --to docx --areas`; LibreOffice must open each .docx. One line per file:
 #   OK file (tables: N)   or   FAIL file: why
 # Not part of ctest (it takes minutes); exit 1 when any file failed.
@@ -30,7 +31,14 @@ for pdf in "$corpus"/*.pdf; do
     timeout "$step_limit" "$exe" areas "$pdf" "${pass[@]}" --load "$out/t.vnap" --save "$out/again.vnap" > "$out/load.log" 2>&1 \
       || why="areas --load: $(tail -1 "$out/load.log")"
   fi
-  if [ -z "$why" ] && ! cmp -s "$out/t.vnap" "$out/again.vnap"; then why="reloaded template differs"; fi
+  # A line's list follows its shape on loading (wider than 2 points:
+  # horizontal), so a short thick rule that detection filed as vertical may
+  # move once; from the first reload on the template must stay the same.
+  if [ -z "$why" ]; then
+    timeout "$step_limit" "$exe" areas "$pdf" "${pass[@]}" --load "$out/again.vnap" --save "$out/third.vnap" > "$out/load.log" 2>&1 \
+      || why="areas --load (second): $(tail -1 "$out/load.log")"
+  fi
+  if [ -z "$why" ] && ! cmp -s "$out/again.vnap" "$out/third.vnap"; then why="reloaded template differs"; fi
   if [ -z "$why" ]; then
     timeout "$step_limit" "$exe" convert -q --to docx "${pass[@]}" --areas "$out/t.vnap" --out "$out/docx" "$pdf" \
       > "$out/convert.log" 2>&1 || why="convert --areas: $(tail -1 "$out/convert.log")"

@@ -10,6 +10,7 @@ namespace dvcli {
 const char* const kMainUsage =
     "usage: docuvane convert [options] FILE...\n"
     "       docuvane dump FILE --page N [--to TYPE] [--ocr LANG]\n"
+    "       docuvane areas FILE [--pages LIST] [--load TEMPLATE] [--detect] --save TEMPLATE\n"
     "       docuvane            (opens the main window)\n"
     "Run 'docuvane convert --help' for the conversion options.\n";
 
@@ -39,6 +40,9 @@ const char* const kConvertUsage =
     "  --no-cell-numbers     numbers: keep numbers in cells as text\n"
     "  --no-text-format      numbers: do not keep the text format\n"
     "  --no-auto-tables      do not detect tables automatically\n"
+    "  --areas TEMPLATE      table and image areas of a .vnap (all pages) or .vnsp template\n"
+    "  --areas-page N        put a .vnsp template on page N only (default every page)\n"
+    "  --rotate PAGES=DEG    with --ocr: turn those pages by 0, 90, 180 or 270 degrees first\n"
     "  --quiet               no progress bar\n";
 
 const char* const kDumpUsage =
