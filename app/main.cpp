@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/AreasCommand.h"
 #include "app/cli/CliOptions.h"
 #include "app/cli/ConvertCommand.h"
 #include "app/cli/DumpCommand.h"
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
     }
     const std::string command = args.front();
     std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (command == "convert") return dvcli::RunConvert(rest);
+    if (command == "convert") return dvcli::RunConvertWithAreas(rest);
+    if (command == "areas") return dvcli::RunAreas(rest);
     if (command == "dump") return dvcli::RunDump(rest);
     if (command == "--version" || command == "-V") {
         std::cout << dvcli::ProductVersionLine() << "\n";

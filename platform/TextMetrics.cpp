@@ -398,6 +398,12 @@ bool GetWidthOfStringSlideHeights(const std::wstring& text, const std::wstring& 
     return MeasureString(text, fontName, size, bold, italic, width, height, ELineHeights::Slides);
 }
 
+bool MeasureStringWidth(const std::wstring& text, const std::wstring& fontName, float size, MeasureStyle style,
+                        float& width, float& height) {
+    return MeasureString(text, fontName, size, style.bold, style.italic, width, height,
+                         style.powerPointLineHeight ? ELineHeights::Slides : ELineHeights::FontMetrics);
+}
+
 bool MeasureString(const std::wstring& text, const std::wstring& fontName, float size, bool bold, bool italic,
                    float& width, float& height, ELineHeights heights) {
     width = 0.0f;

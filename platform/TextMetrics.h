@@ -34,6 +34,15 @@ bool GetWidthOfStringFontHeights(const std::wstring& text, const std::wstring& f
                                  bool italic, float& width, float& height);
 bool GetWidthOfStringSlideHeights(const std::wstring& text, const std::wstring& fontName, float size, bool bold,
                                   bool italic, float& width, float& height);
+// The same measure for callers that name their style in one record: the
+// area editor measures with the slide line height off, whatever job runs.
+struct MeasureStyle {
+    bool bold = false;
+    bool italic = false;
+    bool powerPointLineHeight = false;
+};
+bool MeasureStringWidth(const std::wstring& text, const std::wstring& fontName, float size, MeasureStyle style,
+                        float& width, float& height);
 
 // The coverage callback: the number of the text's characters, counted in
 // UTF-16 code units, that the named font has a real glyph for; 0 when the

@@ -384,6 +384,9 @@ std::string ConvertUsage() {
         "  --no-cell-numbers     numbers: keep numbers in cells as text\n"
         "  --no-text-format      numbers: do not keep the text format\n"
         "  --no-auto-tables      do not detect tables automatically\n"
+        "  --areas TEMPLATE      table and image areas of a .vnap (all pages) or .vnsp template\n"
+        "  --areas-page N        put a .vnsp template on page N only (default every page)\n"
+        "  --rotate PAGES=DEG    with --ocr: turn those pages by 0, 90, 180 or 270 degrees first\n"
         "  -q, --quiet           no progress bar\n"
         "  -V, --version         print the version and stop\n"
         "  -h, --help            print this help and stop\n"
@@ -398,6 +401,7 @@ std::string MainUsage(const SUsageOptions& usage) {
     std::string text =
         "usage: docuvane convert [options] [--] FILE...\n"
         "  or:  docuvane dump FILE --page N [--to TYPE] [--ocr LANG]\n"
+        "  or:  docuvane areas FILE [--pages LIST] [--load TEMPLATE] [--detect] --save TEMPLATE\n"
         "  or:  docuvane help convert | help dump\n"
         "  or:  docuvane --version\n";
     if (usage.mainWindow) text += "  or:  docuvane            (opens the main window)\n";

@@ -214,7 +214,7 @@ std::string PrepareDestination(const std::string& source, const std::string& out
     return dvjobs::UniqueDestination(base, dvjobs::OutputExtension(type));
 }
 
-int RunConvert(const std::vector<std::string>& args) {
+int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* delegate) {
     ConvertOptions o;
     std::string error;
     bool help = false;
@@ -252,7 +252,7 @@ int RunConvert(const std::vector<std::string>& args) {
 
     CliListener listener;
     ConvertModule module;
-    module.initModule(dvjobs::JobResourceFolder(), nullptr, &listener);
+    module.initModule(dvjobs::JobResourceFolder(), delegate, &listener);
     ProgressBar bar(!o.quiet && isatty(STDERR_FILENO));
     auto probe = dvjobs::MakeMuExtractor();
 

@@ -3,13 +3,15 @@
 #include <vector>
 
 #include "app/cli/CliOptions.h"
+#include "jobs/ConvertSeams.h"
 
 namespace dvcli {
 
 // `docuvane convert`: converts each file in turn through the job runner and
 // prints one result line per file. 0 when every file succeeded, 1 when any
 // failed, 2 for a usage error, 130 when interrupted.
-int RunConvert(const std::vector<std::string>& args);
+// `delegate` answers the runner's area questions (null: no areas).
+int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* delegate = nullptr);
 
 // Why the input cannot be converted before it is even opened (missing,
 // a folder, unreadable); empty when it can be tried.

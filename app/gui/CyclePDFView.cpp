@@ -123,8 +123,7 @@ void CyclePDFView::renderShownPage() {
     int rotation = 0;
     if (m_needRotate && m_delegate) {
         if (PDFFileInfo* file = m_delegate->selectedFileInfo()) {
-            const size_t page = static_cast<size_t>(m_pageIndex);
-            if (page < file->m_vecPageImageRotation.size()) rotation = file->m_vecPageImageRotation[page];
+            rotation = file->areas().pageImageRotation(m_pageIndex + 1);
         }
     }
     m_shown = m_document->render(m_pageIndex, m_scale, rotation);

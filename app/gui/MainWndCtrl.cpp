@@ -1270,16 +1270,19 @@ ConvertTargetObj MainWndCtrl::buildJob(PDFFileInfo* file) {
 }
 
 void MainWndCtrl::takeAreaSnapshot(const PDFFileInfo& file, int fileIndex) {
+    // Whole copies (ruling lines, border pointers and logical tables kept), so
+    // the worker never reads the store the window goes on editing.
     JobAreaSnapshot snapshot;
     snapshot.fileIndex = fileIndex;
-    for (const auto& page : file.m_vecGrids) {
-        auto& copies = snapshot.grids.emplace_back();
-        if (!page) continue;
-        for (const nsPDFData::CGrid* grid : *page) copies.push_back(std::make_unique<nsPDFData::CGrid>(grid));
+    const dvareas::CAreaStore& store = file.areas();
+    for (int page = 1; page <= store.pageCount(); ++page) {
+        snapshot.grids.push_back(store.copyForJob(page));
+        snapshot.rotations.push_back(store.pageImageRotation(page));
+        snapshot.autoDetect.push_back(store.autoDetectTable(page) ? 1 : 0);
     }
     snapshot.grids.resize(static_cast<size_t>(std::max(0, file.pageCount())));
-    snapshot.rotations = file.m_vecPageImageRotation;
-    snapshot.autoDetect = file.m_vecAutoDetectTable;
+    snapshot.rotations.resize(snapshot.grids.size(), 0);
+    snapshot.autoDetect.resize(snapshot.grids.size(), 1);
     std::lock_guard<std::mutex> lock(m_areasMutex);
     m_jobAreas = std::move(snapshot);
 }

@@ -13,6 +13,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/areas/AreaFront.h"
+#include "app/gui/AreaPreview.h"
+#include "app/gui/TableDetectWndCtrl.h"
 #include "app/gui/FileListModel.h"
 #include "app/gui/OptionViews.h"
 #include "app/gui/TutorialView.h"
@@ -192,6 +195,31 @@ public:
     int getPageImageRotation(int page, int fileIndex) override;
     bool autoDetectTable(int fileIndex, int page) override;
 
+    // ---- marked areas (MainWndCtrlAreas.cpp) --------------------------------------------------
+    dvareas::CAreaFront& areaFront() { return m_areaFront; }
+    void setAreaPreview(IAreaPreview* preview) { m_areaPreview = preview ? preview : &m_standInPreview; }
+    void clickDetectTableCurrentPage(long page);
+    void clickDetectTableAllPages();
+    void clickAnalyzeTableAllAuto();
+    void clickAnalyzeTableAllByData();
+    void clickAnalyzeTableAllMinimunDivide();
+    void clickAnalyzeTableSelectedAuto(nsPDFData::CGrid* grid);
+    void clickAnalyzeTableSelectedByData(nsPDFData::CGrid* grid);
+    void clickAnalyzeTableSelectedMinimunDivide(nsPDFData::CGrid* grid);
+    void clickEnableAutoDetect();
+    void clickDisableAutoDetect();
+    void rebuildTable(nsPDFData::CGrid* grid);
+    void endDetectTable();
+    void clickCopyRow(float offset, int page);
+    void clickCopyColumn(float offset, int page);
+    void clickCopyLayout(long page);
+    void clickSaveSingleArea(long page);
+    void clickSaveAllArea();
+    void clickLoadSingleArea(long page);
+    void clickLoadAllArea();
+    void showInvalidAreaPathWarning();
+    TableDetectWndCtrl* tableDetectWndCtrl() const { return m_tableDetectWndCtrl.data(); }
+
     // ---- controls, for the checks ------------------------------------------------------------
     FileListModel* filesArray() { return &m_filesArray; }
     CycleTableView* tableView() const { return m_tableview; }
@@ -276,6 +304,27 @@ private:
     bool m_bQuitWhenIdle = false;
     std::unique_ptr<BannerFeed> m_httpGetter;  // made at window load, once the panel exists
     std::list<nsPDFData::CGrid*> m_lstEmptyGrids;
+    // The file list as the area front sees it.
+    class AreaFiles : public dvareas::IAreaFileList {
+    public:
+        explicit AreaFiles(MainWndCtrl& owner) : m_owner(owner) {}
+        int fileCount() const override;
+        dvareas::CAreaStore* storeAt(int index) override;
+        bool lockedAt(int index) const override;
+        int selectedRow() const override;
+
+    private:
+        MainWndCtrl& m_owner;
+    };
+    AreaFiles m_areaFiles{*this};
+    dvareas::CAreaFront m_areaFront{m_areaFiles};
+    CStandInAreaPreview m_standInPreview;
+    IAreaPreview* m_areaPreview = &m_standInPreview;
+    QPointer<TableDetectWndCtrl> m_tableDetectWndCtrl;
+    void startAllPagesPass(dvareas::AllPagesMode mode);
+    void saveAreas(long page);
+    void loadAreas(long page);
+    PDFFileInfo* unlockedSelectedFile() const;
     QString m_resourceFolder;
 
     bool m_loaded = false;

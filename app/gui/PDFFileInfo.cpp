@@ -51,11 +51,7 @@ PDFFileInfo::PDFFileInfo(const UserDefaults* defaults, IUiTextMeasurer* measurer
     m_state.text = getOutputFormat(m_destType);
 }
 
-PDFFileInfo::~PDFFileInfo() {
-    clearGrid(-1);
-    m_vecGrids.clear();
-    m_pMuInterface.reset();
-}
+PDFFileInfo::~PDFFileInfo() = default;
 
 void PDFFileInfo::setFilePathName(const QString& path) {
     m_filePathName = path;
@@ -69,11 +65,7 @@ void PDFFileInfo::setDestFilePathName(const QString& path) {
 
 void PDFFileInfo::setPageCount(int count) {
     m_pageCount = count;
-    if (count < 1) return;
-    const size_t wanted = static_cast<size_t>(count);
-    while (m_vecGrids.size() < wanted) m_vecGrids.push_back(std::make_unique<GridList>());
-    if (m_vecPageImageRotation.size() < wanted) m_vecPageImageRotation.resize(wanted, 0);
-    if (m_vecAutoDetectTable.size() < wanted) m_vecAutoDetectTable.resize(wanted, 1);
+    m_areas.setPageCount(count);
 }
 
 QString PDFFileInfo::convertPages() const {
@@ -131,19 +123,6 @@ std::string PDFFileInfo::ocrLanguageString() const {
     const int count = static_cast<int>(std::size(dvjobs::OCR_LANGUAGE));
     const int index = m_ocrLanguage >= 0 && m_ocrLanguage < count ? m_ocrLanguage : 1;
     return dvjobs::OCR_LANGUAGE[index];
-}
-
-void PDFFileInfo::clearGrid(int page) {
-    auto clearOne = [](GridList* grids) {
-        if (!grids) return;
-        for (nsPDFData::CGrid* grid : *grids) CMuInterface::DeleteGrid(grid);
-        grids->clear();
-    };
-    if (page < 1) {
-        for (auto& grids : m_vecGrids) clearOne(grids.get());
-    } else if (static_cast<size_t>(page) <= m_vecGrids.size()) {
-        clearOne(m_vecGrids[static_cast<size_t>(page) - 1].get());
-    }
 }
 
 QString PDFFileInfo::getOutputFormat(int type) { return QString::fromStdString(dvjobs::getOutputFormat(type)); }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/areas/AreaDetection.h"
+#include "app/areas/AreaStore.h"
 #include "jobs/ConvertTypes.h"
 #include "jobs/ExcelOption.h"
 
@@ -100,17 +102,14 @@ public:
     void setOcrLanguage(int language) { m_ocrLanguage = language; }
     std::string ocrLanguageString() const;
 
-    // Areas of the area editor, page p at entry p - 1.
-    using GridList = std::list<nsPDFData::CGrid*>;
-    std::vector<std::unique_ptr<GridList>> m_vecGrids;
-    std::vector<int> m_vecPageImageRotation;
-    std::vector<signed char> m_vecAutoDetectTable;
-    bool m_bEnableAutoDetect = true;
-    std::unique_ptr<CMuInterface> m_pMuInterface;
-
+    // Areas of the area editor: the plain record the command line uses too,
+    // and the file's own extractor for detection, made on first use.
+    dvareas::CAreaStore& areas() { return m_areas; }
+    const dvareas::CAreaStore& areas() const { return m_areas; }
+    dvareas::CAreaDetector& detector() { return m_detector; }
     // Deletes the areas of the page, or of every page for a number below 1.
-    void clearGrid(int page);
-    bool enableAutoDetect() const { return m_bEnableAutoDetect; }
+    void clearGrid(int page) { m_areas.clearGrid(page); }
+    bool enableAutoDetect() const { return m_areas.enableAutoDetect(); }
 
     // The format name of a type ("docx", ...), empty for an unknown one.
     static QString getOutputFormat(int type);
@@ -140,6 +139,8 @@ private:
     ImageConvertOption m_imageOption;
     bool m_useOCR = false;
     int m_ocrLanguage = 1;
+    dvareas::CAreaStore m_areas;
+    dvareas::CAreaDetector m_detector{m_areas, dvareas::EngineExtractorFactory()};
 };
 
 // The list's size text of a file of `bytes` bytes: "4 KB" for an empty one,

@@ -101,7 +101,7 @@ TEST(FileModel, NewObjectDefaults) {
     EXPECT_FALSE(file.useOCR() || file.encrypted() || file.showPageNumber());
     EXPECT_EQ(file.wordOption(), 1);
     EXPECT_EQ(file.pageCount(), 0);
-    EXPECT_TRUE(file.m_bEnableAutoDetect);
+    EXPECT_TRUE(file.enableAutoDetect());
     EXPECT_TRUE(file.userPassword().isNull());
     EXPECT_TRUE(file.ownerPassword().isNull());
 
@@ -134,27 +134,27 @@ TEST(FileModel, SetDestTypeOnAConvertedFile) {
 TEST(FileModel, PageCountGrowsThePerPageListsAndKeepsTheFirst) {
     PDFFileInfo file(nullptr, nullptr);
     file.setPageCount(1);
-    file.m_vecPageImageRotation[0] = 90;
-    file.m_vecAutoDetectTable[0] = 0;
-    file.m_vecGrids[0]->push_back(CMuInterface::AllocGrid());
+    file.areas().setPageImageRotation(1, 90);
+    nsPDFData::CGrid* first = CMuInterface::AllocGrid();
+    first->m_pageNum = 1;
+    ASSERT_TRUE(file.areas().addGrid(first));
     {
-        const auto* first = file.m_vecGrids[0].get();
+        const auto* firstList = &file.areas().getGrids(1);
         file.setPageCount(7);
-        EXPECT_EQ(file.m_vecGrids[0].get(), first);
+        EXPECT_EQ(&file.areas().getGrids(1), firstList);
     }
     EXPECT_EQ(file.pageCount(), 7);
-    ASSERT_EQ(file.m_vecGrids.size(), 7u);
-    ASSERT_EQ(file.m_vecPageImageRotation.size(), 7u);
-    ASSERT_EQ(file.m_vecAutoDetectTable.size(), 7u);
-    EXPECT_EQ(file.m_vecPageImageRotation[0], 90);
-    EXPECT_EQ(file.m_vecAutoDetectTable[0], 0);
-    EXPECT_EQ(file.m_vecGrids[0]->size(), 1u);
-    EXPECT_EQ(file.m_vecPageImageRotation[6], 0);
-    EXPECT_EQ(file.m_vecAutoDetectTable[6], 1);
-    file.setPageCount(3);  // never shrinks
-    EXPECT_EQ(file.m_vecGrids.size(), 7u);
+    EXPECT_EQ(file.areas().pageCount(), 7);
+    EXPECT_EQ(file.areas().pageImageRotation(1), 90);
+    EXPECT_FALSE(file.areas().autoDetectTable(1));
+    EXPECT_EQ(file.areas().getGrids(1).size(), 1u);
+    EXPECT_EQ(file.areas().pageImageRotation(7), 0);
+    EXPECT_TRUE(file.areas().autoDetectTable(7));
+    file.setPageCount(3);  // never shrinks what was made
+    file.setPageCount(7);
+    EXPECT_EQ(file.areas().getGrids(1).size(), 1u);
     file.clearGrid(-1);
-    EXPECT_TRUE(file.m_vecGrids[0]->empty());
+    EXPECT_TRUE(file.areas().getGrids(1).empty());
 }
 
 TEST(FileModel, ShortDestinationNames) {

@@ -247,20 +247,21 @@ TEST(RunJobsAreas, PageRangeAndTheJobsOwnAreas) {
     ASSERT_TRUE(Drop(fake.w, {in / "report.pdf"}));
     PDFFileInfo* file = fake.w->filesArray()->at(0);
     file->setConvertPages(QStringLiteral("1-3,5"));
-    ASSERT_GE(file->m_vecGrids.size(), 2u);
-    if (!file->m_vecGrids[1]) file->m_vecGrids[1] = std::make_unique<PDFFileInfo::GridList>();
-    auto* grid = new nsPDFData::CGrid();
-    file->m_vecGrids[1]->push_back(grid);
-    file->m_vecPageImageRotation[1] = 90;
-    file->m_vecAutoDetectTable[1] = 0;
+    dvareas::CAreaStore& store = file->areas();
+    ASSERT_GE(store.pageCount(), 2);
+    nsPDFData::CGrid* grid = dvareas::CAreaStore::allocGrid();
+    grid->m_pageNum = 2;
+    ASSERT_TRUE(store.addGrid(grid));
+    store.setPageImageRotation(2, 90);
+    store.setAutoDetectTable(2, false);
 
     fake.w->clickConvert();
     Settle();
     ASSERT_EQ(fake.runner.pushed.size(), 1u);
     EXPECT_EQ(fake.runner.pushed[0].m_vecPages, (std::vector<int>{1, 2, 3, 5}));
     // The user clears the areas right after the push; the job keeps its copy.
-    file->clearGrid(0);
-    file->m_vecPageImageRotation[1] = 0;
+    store.clearGrid(2);
+    store.setPageImageRotation(2, 0);
     dvjobs::IConvertDelegate* lookups = fake.runner.delegate();
     EXPECT_EQ(lookups->getGrids(0, 2).size(), 1u);
     EXPECT_EQ(lookups->getGrids(-1, 2).size(), 1u);  // the current job's file
