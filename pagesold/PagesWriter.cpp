@@ -1,0 +1,405 @@
+#include "pagesold/PagesWriter.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "Common/FileHelper.h"
+#include "Common/StringHelper.h"
+
+namespace nsPagesWriterOld {
+
+using nsPDFData::CTextBase;
+using nsPDFData::CTextLine;
+using nsPDFData::CTextWord;
+
+namespace {
+
+// Text boxes stand above everything a PDF draws: their stacking order
+// starts above the drawing orders of ordinary pages.
+constexpr int kBaseTextBoxOrder = 0xffff;
+// The standard empty paragraph made at init is this high; vertical gaps are
+// paid in paragraphs of this height first.
+constexpr float kStandardEmptyLine = 10.0f;
+// A page with nothing on it still holds one empty paragraph of this height.
+constexpr float kEmptyPageLine = 20.0f;
+constexpr int kPageLink = 3;
+
+const wchar_t* const kEmptySpaceStyle = L"paragraph-style-emptyspace";
+const wchar_t* const kDefaultTextBoxLayout = L"graphic-textbox-layout-style-default";
+// The break of an empty paragraph and that of a text line are written apart.
+const wchar_t* const kEmptyParagraphSectionBreak = L"<sf:sectbr />";
+const wchar_t* const kLineSectionBreak = L"<sf:sectbr/>";
+
+const CTextLine* AsContainer(const CTextBase* node) {
+    if (!node || node->m_type == CTextBase::emWord) return nullptr;
+    return dynamic_cast<const CTextLine*>(node);
+}
+
+const CTextWord* AsWord(const CTextBase* node) {
+    if (!node || node->m_type != CTextBase::emWord) return nullptr;
+    return dynamic_cast<const CTextWord*>(node);
+}
+
+bool CarriesLink(const CTextWord& word) {
+    return word.m_link.m_iLinkType != kPageLink && !word.m_link.m_strLinkTarget.empty();
+}
+
+std::wstring WithoutTrailingSlash(std::wstring folder) {
+    while (folder.size() > 1 && folder.back() == L'/') folder.pop_back();
+    return folder;
+}
+
+}  // namespace
+
+bool CPagesWriter::Fail(const std::string& why) {
+    if (m_strError.empty()) m_strError = why;
+    return false;
+}
+
+// ---------------------------------------------------------------- job frame
+
+bool CPagesWriter::InitPagesConvert(const PagesOldJobSetup& setup) {
+    // Whatever a cancelled job left is released before the new job starts.
+    m_pStyleSheetHelper.emplace();
+    m_pPageInfoHelper.emplace();
+    m_pTextHelper.emplace(setup.widthFunc);
+    m_pfnGetStringWidth = setup.widthFunc;
+    m_strPageDrawables.clear();
+    m_strImageStyle.clear();
+    m_strCharacterStyles.clear();
+    m_strParagraphStyles.clear();
+    m_strEmptyLineStyles = m_pStyleSheetHelper->GetEmptyLineStyleStr(kStandardEmptyLine, kEmptySpaceStyle);
+    m_strBodyText.clear();
+    m_strPageGroups.clear();
+    m_fLastLineBottom = 0.0f;
+    m_iShapeStyleIndex = 1;
+    m_bTableStyleWritten = false;
+    m_bImageStyleWritten = false;
+    m_iSpaceStyleIndex = 0;
+    m_iPictureIndex = 0;
+    m_iTableIndex = 0;
+    m_iCurPage = 0;
+    m_iPageCount = setup.pageCount;
+    m_iTextBoxOrder = kBaseTextBoxOrder;
+    m_bParagraphMode = !setup.useTextBoxes;
+    m_strError.clear();
+    m_strOutputPath = setup.outputPath;
+
+    if (!m_strPackageDir.empty()) deletePathDir(m_strPackageDir);
+    m_strPackageDir = WithoutTrailingSlash(setup.tempFolder) + L"/TempCreateDir";
+    deletePathDir(m_strPackageDir);
+    if (!CreatePathDir(m_strPackageDir)) return Fail("cannot create the package folder " + ToUtf8(m_strPackageDir));
+    return true;
+}
+
+void CPagesWriter::Close() {
+    m_pStyleSheetHelper.reset();
+    m_pPageInfoHelper.reset();
+    m_pTextHelper.reset();
+}
+
+void CPagesWriter::Abandon() {
+    if (!m_strPackageDir.empty()) deletePathDir(m_strPackageDir);
+    Close();
+}
+
+bool CPagesWriter::WritePage(const nsPDFData::CTextPage& page, int pageNumber) {
+    if (!m_pStyleSheetHelper || !m_pTextHelper || !m_pPageInfoHelper) return Fail("the Pages writer was not started");
+    m_iCurPage = pageNumber;
+    m_pPageInfoHelper->SetMaxPageInfo(page.m_layout.siz.sx, page.m_layout.siz.sy);
+
+    if (!page.m_vecTextBoxes.empty()) {
+        if (m_iTextBoxOrder > kBaseTextBoxOrder) ++m_iTextBoxOrder;
+        m_strPageDrawables += GetPdfTextBox(page);
+    }
+
+    m_fLastLineBottom = 0.0f;
+    std::wstring pageText;
+    size_t position = 0;
+    for (const CTextBase* node : page.m_lstTextFlows) {
+        ++position;
+        const CTextLine* flow = AsContainer(node);
+        if (!flow) continue;
+        pageText += GetPdfBlocks(*flow, position == page.m_lstTextFlows.size());
+    }
+    if (pageText.empty()) {
+        std::wstring content = m_pTextHelper->GetBrElements();
+        if (m_iCurPage != m_iPageCount) content += kEmptyParagraphSectionBreak;
+        pageText = m_pTextHelper->GetParagraphElement(EmptyLineStyle(kEmptyPageLine), content);
+    }
+    if (!m_strPageDrawables.empty()) {
+        m_strPageGroups += m_pTextHelper->GetPageGroupElements(pageNumber, m_strPageDrawables);
+        m_strPageDrawables.clear();
+    }
+    m_strBodyText += m_pTextHelper->GetTextStoragePageStartElements(pageText, pageNumber - 1);
+    return true;
+}
+
+std::wstring CPagesWriter::BuildDocument() const {
+    const auto& styles = *m_pStyleSheetHelper;
+    std::wstring anonymous =
+        L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-13\"/>"
+        L"<sf:paragraphstyle-ref sfa:IDREF=\"SFWPParagraphStyle-12\"/>"
+        L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-16\"/>"
+        L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-14\"/>";
+    anonymous += m_strImageStyle + m_strCharacterStyles + m_strParagraphStyles + m_strEmptyLineStyles;
+    if (!m_strPageGroups.empty()) anonymous += styles.GetTextBoxStyleStr();
+    std::wstring body = m_pPageInfoHelper->GetPublicationInfoStr() + m_pPageInfoHelper->GetMaxPageInfoXmlStr() +
+                        styles.GetXmlDefaultSectionPrototypesStr() +
+                        styles.GetStyleRefStr(styles.GetDefaultStyleStr() + styles.GetAnnonStyle(anonymous));
+    // The drawables stand ahead of the body text: the iWork importers place
+    // a page's drawables when its section closes, so drawables read after
+    // the body would be lost.
+    body += m_pTextHelper->GetDrawablesElements(m_strPageGroups);
+    body += m_pTextHelper->GetTextStorageElement(m_strBodyText, StorageKind::Body);
+    return m_pPageInfoHelper->GetDocumentStr(body);
+}
+
+bool CPagesWriter::WritePagesFile(const std::wstring&) {
+    if (!m_pStyleSheetHelper || !m_pTextHelper || !m_pPageInfoHelper) return Fail("the Pages writer was not started");
+    const std::string indexPath = ToUtf8(m_strPackageDir + L"/index.xml");
+    bool written = false;
+    {
+        std::ofstream index(indexPath, std::ios::binary | std::ios::trunc);
+        if (index) {
+            std::string bytes;
+            wstring_to_utf8string(BuildDocument(), bytes);
+            index.write(bytes.data(), std::streamsize(bytes.size()));
+            index.close();
+            written = bool(index);
+        }
+    }
+    const bool zipped = written && writeZipFile(m_strPackageDir, m_strOutputPath, L"");
+    deletePathDir(m_strPackageDir);
+    if (!written) return Fail("cannot write " + indexPath);
+    if (!zipped) return Fail("cannot write " + ToUtf8(m_strOutputPath));
+    return true;
+}
+
+// ---------------------------------------------------------------- text
+
+std::wstring CPagesWriter::EmptyLineStyle(float spacing) {
+    std::wstring definition;
+    const std::wstring name = m_pStyleSheetHelper->GetEmptyLineStyleNameStr(spacing, definition);
+    m_strEmptyLineStyles += definition;
+    return name;
+}
+
+// The empty paragraph that closes a page whose text lies in text boxes.
+std::wstring CPagesWriter::ClosingParagraph() {
+    std::wstring content = m_pTextHelper->GetBrElements();
+    if (m_iCurPage != m_iPageCount) content += kEmptyParagraphSectionBreak;
+    return m_pTextHelper->GetParagraphElement(EmptyLineStyle(kStandardEmptyLine), content);
+}
+
+std::wstring CPagesWriter::GetEmptyParagraphElements(float gap) {
+    if (!(gap >= 0.0f)) return L"";
+    std::wstring text;
+    const std::wstring br = m_pTextHelper->GetBrElements();
+    if (gap >= kStandardEmptyLine) {
+        const long count = long(gap / kStandardEmptyLine);
+        for (long index = 0; index < count; ++index) text += m_pTextHelper->GetParagraphElement(kEmptySpaceStyle, br);
+        const float rest = gap - kStandardEmptyLine * float(count);
+        if (rest > 0.0f) text += m_pTextHelper->GetParagraphElement(EmptyLineStyle(rest), br);
+        return text;
+    }
+    return m_pTextHelper->GetParagraphElement(EmptyLineStyle(gap), br);
+}
+
+void CPagesWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord& previous, bool firstWord,
+                                    std::wstring& wordStyle, std::wstring& spaceStyle) {
+    std::wstring definition;
+    wordStyle = m_pStyleSheetHelper->GetCurWordCharacterInfoName(word, definition);
+    m_strCharacterStyles += definition;
+    const std::wstring number = ConvertIntToWstring(m_iSpaceStyleIndex, 10);
+    CharacterStyleSwitches switches;
+    if (firstWord) {
+        spaceStyle = L"character-style-for-space-" + number;
+        switches = CharacterStyleSwitches{true, true, true, true};
+        m_strCharacterStyles += m_pStyleSheetHelper->GetCharacterStyleStr(word, spaceStyle, switches);
+    } else {
+        spaceStyle = L"character-style-for-space" + number;
+        switches.noHighlight = word.m_bHighlight != previous.m_bHighlight;
+        switches.noUnderline = word.m_font.m_bUnderline != previous.m_font.m_bUnderline;
+        switches.noStrike = word.m_font.m_bStrike != previous.m_font.m_bStrike;
+        m_strCharacterStyles += m_pStyleSheetHelper->GetCharacterStyleStr(previous, spaceStyle, switches);
+    }
+    ++m_iSpaceStyleIndex;
+}
+
+std::wstring CPagesWriter::GetPdfWords(const CTextLine& line, float& lineHeight, float& lineWidth,
+                                       const WordPlacement& placement, std::vector<float>& tabStops) {
+    std::wstring text;
+    const CTextWord* first = nullptr;
+    for (const CTextBase* node : line.m_lstTextWords)
+        if ((first = AsWord(node))) break;
+    if (!first) return text;
+    const CTextWord* previous = first;
+    float rightEdge = placement.lineOriginX;
+    // The pending link run: consecutive words with one target become one link.
+    std::wstring runText;
+    const CTextWord* runWord = nullptr;
+    auto flushRun = [&]() {
+        if (!runWord) return;
+        text += m_pTextHelper->GetHyperLineElements(runWord->m_link.m_iLinkType, runWord->m_link.m_strLinkTarget,
+                                                    runText);
+        runText.clear();
+        runWord = nullptr;
+    };
+    for (const CTextBase* node : line.m_lstTextWords) {
+        const CTextWord* word = AsWord(node);
+        if (!word) continue;
+        std::wstring wordStyle;
+        std::wstring spaceStyle;
+        SetPdfWordsStyle(*word, *previous, word == first, wordStyle, spaceStyle);
+        float width = 0.0f;
+        float height = 0.0f;
+        m_pTextHelper->GetWordWidAndHei(*word, width, height, false);
+        if (height < lineHeight) lineHeight = height;
+        float gap = word->m_layout.pos.x - rightEdge;
+        const std::wstring wordText =
+            m_pTextHelper->GetTextWordsStr(*word, *previous, wordStyle, spaceStyle, gap, tabStops, placement);
+        lineWidth += gap + width;
+        rightEdge = word->m_layout.pos.x + width;
+        if (CarriesLink(*word)) {
+            if (runWord && runWord->m_link.m_strLinkTarget != word->m_link.m_strLinkTarget) flushRun();
+            if (!runWord) runWord = word;
+            runText += wordText;
+        } else {
+            flushRun();
+            text += wordText;
+        }
+        previous = word;
+    }
+    flushRun();
+    return text;
+}
+
+std::wstring CPagesWriter::GetPdfLines(const CTextLine& block, const BlockPlacement& placement) {
+    const bool paragraphs = placement.paragraphs;
+    float localBottom = placement.originY;
+    float& bottom = paragraphs ? m_fLastLineBottom : localBottom;
+    float widest = block.m_layout.siz.sx;
+    float heightSum = 0.0f;
+    std::wstring result;
+    size_t position = 0;
+    const size_t count = block.m_lstTextLines.size();
+    for (const CTextBase* node : block.m_lstTextLines) {
+        ++position;
+        const bool last = position == count;
+        if (!node) continue;
+        if (node->m_type == CTextBase::emTable) {
+            // Tables are written by the table step; the page still closes here.
+            if (last && placement.lastFlow) result += ClosingParagraph();
+            continue;
+        }
+        const float gap = node->m_layout.pos.y - bottom;
+        std::wstring text = GetEmptyParagraphElements(gap);
+        float lineHeight = node->m_layout.siz.sy;
+        float lineWidth = 0.0f;
+        std::vector<float> tabStops;
+        std::wstring words;
+        if (const CTextLine* line = AsContainer(node))
+            words = GetPdfWords(*line, lineHeight, lineWidth, WordPlacement{!paragraphs, placement.originX}, tabStops);
+        if (!last || (paragraphs && !placement.lastFlow)) words += m_pTextHelper->GetBrElements();
+        std::wstring definition;
+        const std::wstring style = m_pStyleSheetHelper->GetCurLineStyleNameStr(lineHeight, definition, tabStops);
+        m_strParagraphStyles += definition;
+        if (last && placement.lastFlow && m_iCurPage != m_iPageCount) words += kLineSectionBreak;
+        result += text + m_pTextHelper->GetParagraphElement(style, words);
+        bottom = node->m_layout.pos.y + lineHeight;
+        heightSum += gap + lineHeight;
+        if (lineWidth > widest) widest = lineWidth;
+    }
+    if (paragraphs || result.empty()) return result;
+    ShapeElement shape;
+    shape.x = block.m_layout.pos.x;
+    shape.y = block.m_layout.pos.y;
+    shape.width = std::max(block.m_layout.siz.sx, widest);
+    shape.height = std::max(block.m_layout.siz.sy, heightSum);
+    shape.pathWidth = shape.width;
+    shape.pathHeight = shape.height;
+    shape.order = m_iTextBoxOrder;
+    shape.content = m_pTextHelper->GetTextBoxLayoutElements(
+        m_pTextHelper->GetTextStorageElement(result, StorageKind::TextBox), kDefaultTextBoxLayout);
+    return m_pTextHelper->GetTextBoxElements(shape);
+}
+
+std::wstring CPagesWriter::GetPdfBlocks(const CTextLine& flow, bool lastFlow) {
+    if (flow.m_lstTextLines.size() == 1 && m_bParagraphMode) {
+        const CTextLine* block = AsContainer(flow.m_lstTextLines.front());
+        if (!block) return L"";
+        return GetPdfLines(*block, BlockPlacement{0.0f, 0.0f, true, lastFlow});
+    }
+    for (const CTextBase* node : flow.m_lstTextLines) {
+        const CTextLine* block = AsContainer(node);
+        if (!block) continue;
+        m_strPageDrawables +=
+            GetPdfLines(*block, BlockPlacement{block->m_layout.pos.y, block->m_layout.pos.x, false, false});
+    }
+    return lastFlow ? ClosingParagraph() : L"";
+}
+
+std::wstring CPagesWriter::GetPdfTextBox(const nsPDFData::CTextPage& page) {
+    std::wstring lineBoxes;
+    for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {
+        if (!box || !box->m_pText) continue;
+        const CTextLine* content = AsContainer(box->m_pText);
+        if (!content) continue;
+        if (content->m_type == CTextBase::emBlock) {
+            m_strPageDrawables += GetPdfLines(
+                *content, BlockPlacement{content->m_layout.pos.y, content->m_layout.pos.x, false, false});
+        } else if (content->m_type == CTextBase::emLine) {
+            float lineHeight = box->m_layout.siz.sy;
+            float lineWidth = 0.0f;
+            std::vector<float> tabStops;
+            const std::wstring words = GetPdfWords(*content, lineHeight, lineWidth,
+                                                   WordPlacement{true, content->m_layout.pos.x}, tabStops);
+            std::wstring definition;
+            const std::wstring style = m_pStyleSheetHelper->GetCurLineStyleNameStr(lineHeight, definition, tabStops);
+            m_strParagraphStyles += definition;
+            ShapeElement shape;
+            shape.x = box->m_layout.pos.x;
+            shape.y = box->m_layout.pos.y;
+            shape.width = std::max(box->m_layout.siz.sx, lineWidth);
+            shape.height = lineHeight;
+            shape.pathWidth = shape.width;
+            shape.pathHeight = shape.height;
+            shape.order = m_iTextBoxOrder;
+            shape.angle = float(box->m_iAngle);
+            shape.content = m_pTextHelper->GetTextBoxLayoutElements(
+                m_pTextHelper->GetTextStorageElement(m_pTextHelper->GetParagraphElement(style, words),
+                                                     StorageKind::TextBox),
+                kDefaultTextBoxLayout);
+            lineBoxes += m_pTextHelper->GetTextBoxElements(shape);
+        }
+        // Tables in text boxes are written by the table step.
+    }
+    return lineBoxes;
+}
+
+std::wstring CPagesWriter::GetPdfBlockInTableCell(const CTextLine& content, float originX, float originY) {
+    std::wstring result;
+    float bottom = originY;
+    size_t position = 0;
+    for (const CTextBase* node : content.m_lstTextLines) {
+        ++position;
+        if (!node) continue;
+        std::wstring text = GetEmptyParagraphElements(node->m_layout.pos.y - bottom);
+        float lineHeight = node->m_layout.siz.sy;
+        float lineWidth = 0.0f;
+        std::vector<float> tabStops;
+        std::wstring words;
+        if (const CTextLine* line = AsContainer(node))
+            words = GetPdfWords(*line, lineHeight, lineWidth, WordPlacement{true, originX}, tabStops);
+        if (position != content.m_lstTextLines.size()) words += m_pTextHelper->GetBrElements();
+        std::wstring definition;
+        const std::wstring style = m_pStyleSheetHelper->GetCurLineStyleNameStr(lineHeight, definition, tabStops);
+        m_strParagraphStyles += definition;
+        result += text + m_pTextHelper->GetParagraphElement(style, words);
+        bottom = node->m_layout.pos.y + lineHeight;
+    }
+    return result;
+}
+
+}  // namespace nsPagesWriterOld
