@@ -34,7 +34,7 @@ bool IsBlank(const std::string& text) {
 }
 
 bool IsFlowFontType(EFileType type) {
-    return type == emDocx || type == emPptx || type == emEpub || type == emRtf || type == emDoc;
+    return type == emDocx || type == emPptx || type == emEpub || type == emRtf || type == emDoc || type == emPages;
 }
 
 // Deletes every node of a list through the virtual destructor.
@@ -393,6 +393,8 @@ bool ProcessOCRImage(CTextPage* page, const sOcrRequest& request) {
         case emEpub:
         case emRtf:
         case emDoc:
+        // Pages output of scanned pages has its own writer, which needs the words.
+        case emPages:
             recognised = api->ProcessPagesToTextPage(path.c_str(), nullptr, 0, page);
             break;
         case emTxt:
