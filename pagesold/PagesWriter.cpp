@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 #include "Common/FileHelper.h"
 #include "Common/StringHelper.h"
@@ -135,24 +136,49 @@ bool CPagesWriter::WritePage(const nsPDFData::CTextPage& page, int pageNumber) {
     return true;
 }
 
-std::wstring CPagesWriter::BuildDocument() const {
+void CPagesWriter::WriteDocument(const std::function<void(const std::wstring&)>& put) const {
     const auto& styles = *m_pStyleSheetHelper;
-    std::wstring anonymous =
-        L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-13\"/>"
+    // The document element is cut around its (empty) body so that the held
+    // texts, the largest of a long job, are written without being copied.
+    const std::wstring frame = m_pPageInfoHelper->GetDocumentStr(L"");
+    const size_t bodyAt = frame.rfind(L"</sl:document>");
+    put(frame.substr(0, bodyAt));
+    put(m_pPageInfoHelper->GetPublicationInfoStr());
+    put(m_pPageInfoHelper->GetMaxPageInfoXmlStr());
+    put(styles.GetXmlDefaultSectionPrototypesStr());
+    const std::wstring sheet = styles.GetStyleRefStr(styles.GetDefaultStyleStr() + styles.GetAnnonStyle(L""));
+    const size_t anonymousAt = sheet.rfind(L"</sf:anon-styles>");
+    put(sheet.substr(0, anonymousAt));
+    put(L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-13\"/>"
         L"<sf:paragraphstyle-ref sfa:IDREF=\"SFWPParagraphStyle-12\"/>"
         L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-16\"/>"
-        L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-14\"/>";
-    anonymous += m_strImageStyle + m_strCharacterStyles + m_strParagraphStyles + m_strEmptyLineStyles;
-    if (!m_strPageGroups.empty()) anonymous += styles.GetTextBoxStyleStr();
-    std::wstring body = m_pPageInfoHelper->GetPublicationInfoStr() + m_pPageInfoHelper->GetMaxPageInfoXmlStr() +
-                        styles.GetXmlDefaultSectionPrototypesStr() +
-                        styles.GetStyleRefStr(styles.GetDefaultStyleStr() + styles.GetAnnonStyle(anonymous));
+        L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-14\"/>");
+    put(m_strImageStyle);
+    put(m_strCharacterStyles);
+    put(m_strParagraphStyles);
+    put(m_strEmptyLineStyles);
+    if (!m_strPageGroups.empty()) put(styles.GetTextBoxStyleStr());
+    put(sheet.substr(anonymousAt));
     // The drawables stand ahead of the body text: the iWork importers place
     // a page's drawables when its section closes, so drawables read after
     // the body would be lost.
-    body += m_pTextHelper->GetDrawablesElements(m_strPageGroups);
-    body += m_pTextHelper->GetTextStorageElement(m_strBodyText, StorageKind::Body);
-    return m_pPageInfoHelper->GetDocumentStr(body);
+    if (!m_strPageGroups.empty()) {
+        put(L"<sl:drawables>");
+        put(m_strPageGroups);
+        put(L"</sl:drawables>");
+    }
+    const std::wstring storage = m_pTextHelper->GetTextStorageElement(L"", StorageKind::Body);
+    const size_t textAt = storage.rfind(L"</sf:text-body>");
+    put(storage.substr(0, textAt));
+    put(m_strBodyText);
+    put(storage.substr(textAt));
+    put(frame.substr(bodyAt));
+}
+
+std::wstring CPagesWriter::BuildDocument() const {
+    std::wstring document;
+    WriteDocument([&document](const std::wstring& piece) { document += piece; });
+    return document;
 }
 
 bool CPagesWriter::WritePagesFile(const std::wstring&) {
@@ -163,8 +189,10 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
         std::ofstream index(indexPath, std::ios::binary | std::ios::trunc);
         if (index) {
             std::string bytes;
-            wstring_to_utf8string(BuildDocument(), bytes);
-            index.write(bytes.data(), std::streamsize(bytes.size()));
+            WriteDocument([&index, &bytes](const std::wstring& piece) {
+                wstring_to_utf8string(piece, bytes);
+                index.write(bytes.data(), std::streamsize(bytes.size()));
+            });
             index.close();
             written = bool(index);
         }

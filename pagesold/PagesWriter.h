@@ -10,6 +10,7 @@
 // in a floating text box and keeps the body to one empty paragraph per page.
 //
 // The whole document is held in memory and written once by WritePagesFile.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +75,8 @@ public:
     std::wstring GetPdfBlockInTableCell(const nsPDFData::CTextLine& content, float originX, float originY);
 
 private:
+    // Hands the text of index.xml to `put` piece by piece, in order.
+    void WriteDocument(const std::function<void(const std::wstring&)>& put) const;
     std::wstring ClosingParagraph();
     std::wstring EmptyLineStyle(float spacing);
     bool Fail(const std::string& why);
