@@ -317,7 +317,7 @@ std::wstring CPagesWriter::GetPdfLines(const CTextLine& block, const BlockPlacem
         const bool last = position == count;
         if (!node) continue;
         if (node->m_type == CTextBase::emTable) {
-            // Tables are written by the table step; the page still closes here.
+            if (const auto* table = dynamic_cast<const nsPDFData::CLogicTable*>(node)) GetLogicTable(*table);
             if (last && placement.lastFlow) result += ClosingParagraph();
             continue;
         }
@@ -401,9 +401,110 @@ std::wstring CPagesWriter::GetPdfTextBox(const nsPDFData::CTextPage& page) {
                 kDefaultTextBoxLayout);
             lineBoxes += m_pTextHelper->GetTextBoxElements(shape);
         }
-        // Tables in text boxes are written by the table step.
+        else if (content->m_type == CTextBase::emTable) {
+            if (const auto* table = dynamic_cast<const nsPDFData::CLogicTable*>(content)) GetLogicTable(*table);
+        }
     }
     return lineBoxes;
+}
+
+namespace {
+
+// One side of a cell as the border walk reads it.
+struct CellSide {
+    const nsPDFData::CColor* color;
+    int dash;
+    float width;
+    float plainAlpha;  // the alpha of a side that draws the default border
+    const wchar_t* name;
+};
+
+bool PlainSide(const CellSide& side) {
+    return side.color->r == 0 && side.color->g == 0 && side.color->b == 0 && side.color->a == side.plainAlpha &&
+           side.width == 1.0f && side.dash == 0;
+}
+
+}  // namespace
+
+void CPagesWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
+    const int rows = int(table.m_vecRowPos.size()) - 1;
+    const int columns = int(table.m_vecColPos.size()) - 1;
+    // A table without a whole row and column has no grid to write.
+    if (rows < 1 || columns < 1) return;
+    CPagesTableHelperOld helper(rows, columns);
+    std::wstring styles;
+    if (!m_bTableStyleWritten) {
+        m_bTableStyleWritten = true;
+        styles = m_pStyleSheetHelper->GetXmlTableStyleStr();
+    }
+    std::vector<bool> verticalClaims(size_t(columns + 1) * size_t(rows), false);
+    std::vector<bool> horizontalClaims(size_t(columns) * size_t(rows + 1), false);
+    const std::wstring tableNumber = ConvertIntToWstring(m_iTableIndex, 10);
+    int cellIndex = -1;
+    for (const nsPDFData::CLogicUnitCell* cell : table.m_vecLogicCells) {
+        ++cellIndex;
+        if (!cell) continue;
+        const int r1 = cell->m_startUnitCell.m_iRowNum;
+        const int c1 = cell->m_startUnitCell.m_iColNum;
+        const int r2 = cell->m_endUnitCell.m_iRowNum;
+        const int c2 = cell->m_endUnitCell.m_iColNum;
+        // Cells outside the grid would index past its arrays.
+        if (r1 < 1 || c1 < 1 || r2 < r1 || c2 < c1 || r2 > rows || c2 > columns) continue;
+        const std::wstring number = tableNumber + L"-" + ConvertIntToWstring(cellIndex, 10);
+        const auto& attributes = cell->m_attributes;
+        const CellSide sides[] = {
+            {&attributes.m_leftColor, attributes.m_iLeftStyle, attributes.m_fLeftWidth, 1.0f, L"table-border-ver-left-"},
+            {&attributes.m_rightColor, attributes.m_iRightStyle, attributes.m_fRightWidth, 0.0f,
+             L"table-border-ver-right-"},
+            {&attributes.m_topColor, attributes.m_iTopStyle, attributes.m_fTopWidth, 0.0f, L"table-border-hor-top-"},
+            {&attributes.m_bottomColor, attributes.m_iBottomStyle, attributes.m_fBottomWidth, 0.0f,
+             L"table-border-hor-bottom-"},
+        };
+        for (size_t sideIndex = 0; sideIndex < std::size(sides); ++sideIndex) {
+            const CellSide& side = sides[sideIndex];
+            if (PlainSide(side)) continue;
+            const bool vertical = sideIndex < 2;
+            const int edge = sideIndex == 0 ? c1 : sideIndex == 1 ? c2 + 1 : sideIndex == 2 ? r1 : r2 + 1;
+            const int from = vertical ? r1 : c1;
+            const int to = vertical ? r2 : c2;
+            const std::wstring id = side.name + number;
+            bool claimed = false;
+            for (int along = from; along <= to; ++along) {
+                const size_t bit = vertical ? size_t(edge - 1) + size_t(columns + 1) * size_t(along - 1)
+                                            : size_t(along - 1) + size_t(columns) * size_t(edge - 1);
+                std::vector<bool>& claims = vertical ? verticalClaims : horizontalClaims;
+                if (claims[bit]) continue;
+                claims[bit] = true;
+                claimed = true;
+                if (vertical)
+                    helper.SetCellBorderVerLineStyleInVec(along, edge - 1, id);
+                else
+                    helper.SetCellBorderHorLineStyleInVec(along, edge - 1, id);
+            }
+            if (claimed) styles += m_pStyleSheetHelper->GetTableBorderStyle(*side.color, side.width, side.dash, id);
+        }
+        TableCellEntry entry;
+        entry.firstRow = r1;
+        entry.lastRow = r2;
+        entry.firstColumn = c1;
+        entry.lastColumn = c2;
+        entry.styleId = L"table-cell-style-" + number;
+        const auto& fill = attributes.m_fillColor;
+        styles += m_pStyleSheetHelper->GetTableCellStyle(entry.styleId, fill.r != 0 || fill.g != 0 || fill.b != 0, fill);
+        if (const CTextLine* content = AsContainer(cell->m_pText)) {
+            helper.AddRowCocCount(r1 - 1);
+            const float originX = table.m_vecColPos[size_t(c1 - 1)] + attributes.m_fLeftWidth;
+            const float originY = table.m_vecRowPos[size_t(r1 - 1)] + attributes.m_fTopWidth;
+            entry.hasText = true;
+            entry.text = GetPdfBlockInTableCell(*content, originX, originY);
+            entry.width = content->m_layout.siz.sx;
+            entry.height = content->m_layout.siz.sy;
+        }
+        helper.AnalysizeUnitCell(entry);
+    }
+    m_strPageDrawables += helper.GetTableFlagStr(table, m_iTableIndex, m_iTextBoxOrder);
+    m_strParagraphStyles += styles;
+    ++m_iTableIndex;
 }
 
 std::wstring CPagesWriter::GetPdfBlockInTableCell(const CTextLine& content, float originX, float originY) {

@@ -18,6 +18,7 @@
 #include "Common/BaseData/PDFData.h"
 #include "pagesold/PageInfoHelper.h"
 #include "pagesold/StyleSheetHelper.h"
+#include "pagesold/TableHelper.h"
 #include "pagesold/TextHelper.h"
 
 namespace nsPagesWriterOld {
@@ -72,6 +73,7 @@ public:
     void SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous, bool firstWord,
                           std::wstring& wordStyle, std::wstring& spaceStyle);
     std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
+    void GetLogicTable(const nsPDFData::CLogicTable& table);
     std::wstring GetPdfBlockInTableCell(const nsPDFData::CTextLine& content, float originX, float originY);
 
 private:

@@ -167,6 +167,18 @@ std::wstring CPageStyleSheetHeleprOld::GetTextBoxStyleStr() const {
     return node;
 }
 
+std::wstring CPageStyleSheetHeleprOld::GetTableCellStyle(const std::wstring& id, bool hasFill,
+                                                         const nsPDFData::CColor& fill) const {
+    const std::wstring props =
+        hasFill ? m_blocks.CreateFillColorStr(kRgbType, Num(fill.r / kFullComponent), Num(fill.g / kFullComponent),
+                                              Num(fill.b / kFullComponent), Num(fill.a / kFullComponent))
+                : m_xmlHelper.GetNodeWithContentWStr(L"sf:fill", m_blocks.CreateNullStr());
+    std::wstring node = m_xmlHelper.GetNodeWithAttriWStr(NodeForm::Open, L"sf:cell-style", L"sf:parent-ident",
+                                                         L"tabular-default-body-cell-style-id", L"sfa:ID", id);
+    m_xmlHelper.CombineWStr(node, m_blocks.CreatePropertyMapStr(props), L"</");
+    return node;
+}
+
 std::wstring CPageStyleSheetHeleprOld::GetAnnonStyle(const std::wstring& content) const {
     return m_xmlHelper.GetNodeWithContentWStr(L"sf:anon-styles", content);
 }

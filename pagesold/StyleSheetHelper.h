@@ -34,6 +34,12 @@ public:
     std::wstring GetEmptyLineStyleNameStr(float spacing, std::wstring& definition);
     std::wstring GetEmptyLineStyleStr(float spacing, const std::wstring& identifier) const;
     std::wstring GetTextBoxStyleStr() const;
+    // Table styles; colour components on 0..255.
+    std::wstring GetTableBorderStyle(const nsPDFData::CColor& color, float width, int dashType,
+                                     const std::wstring& id) const {
+        return m_blocks.GetTableBorderStyle(color, width, dashType, id);
+    }
+    std::wstring GetTableCellStyle(const std::wstring& id, bool hasFill, const nsPDFData::CColor& fill) const;
     std::wstring GetAnnonStyle(const std::wstring& content) const;
     std::wstring GetStyleRefStr(const std::wstring& content) const;
 
