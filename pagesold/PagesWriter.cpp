@@ -1,11 +1,15 @@
 #include "pagesold/PagesWriter.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 
 #include "Common/FileHelper.h"
 #include "Common/StringHelper.h"
+#include "pages/DrawableHelpers.h"
 
 namespace nsPagesWriterOld {
 
@@ -24,6 +28,8 @@ constexpr float kStandardEmptyLine = 10.0f;
 // A page with nothing on it still holds one empty paragraph of this height.
 constexpr float kEmptyPageLine = 20.0f;
 constexpr int kPageLink = 3;
+// Pictures and shapes go below the text in paragraph layout.
+constexpr int kBelowTextOrder = -1;
 
 const wchar_t* const kEmptySpaceStyle = L"paragraph-style-emptyspace";
 const wchar_t* const kDefaultTextBoxLayout = L"graphic-textbox-layout-style-default";
@@ -107,6 +113,8 @@ void CPagesWriter::Abandon() {
 bool CPagesWriter::WritePage(const nsPDFData::CTextPage& page, int pageNumber) {
     if (!m_pStyleSheetHelper || !m_pTextHelper || !m_pPageInfoHelper) return Fail("the Pages writer was not started");
     m_iCurPage = pageNumber;
+    WritePictures(page);
+    WriteShapes(page);
     m_pPageInfoHelper->SetMaxPageInfo(page.m_layout.siz.sx, page.m_layout.siz.sy);
 
     if (!page.m_vecTextBoxes.empty()) {
@@ -173,6 +181,74 @@ void CPagesWriter::WriteDocument(const std::function<void(const std::wstring&)>&
     put(m_strBodyText);
     put(storage.substr(textAt));
     put(frame.substr(bodyAt));
+}
+
+int CPagesWriter::DrawingOrder(long long sequence) {
+    if (m_bParagraphMode) return kBelowTextOrder;
+    const int order = int(std::clamp<long long>(sequence, INT32_MIN, INT32_MAX));
+    m_iTextBoxOrder = std::max(m_iTextBoxOrder, order);
+    return order;
+}
+
+void CPagesWriter::WritePictures(const nsPDFData::CTextPage& page) {
+    if (page.m_lstImages.empty()) return;
+    nsPagesWriter::CPagesImageHelper images;
+    if (!m_bImageStyleWritten) {
+        m_strImageStyle += m_pStyleSheetHelper->blocks().GetImageStyle();
+        m_bImageStyleWritten = true;
+    }
+    for (const nsPDFData::CImage* picture : page.m_lstImages) {
+        if (!picture) continue;
+        // A picture whose JPEG file is missing from the package would leave
+        // an element naming a file that is not there: it is left out.
+        if (picture->m_strFilePath.empty()) continue;
+        const std::wstring fileName = L"picture-" + ConvertIntToWstring(m_iPictureIndex, 10) + L".jpeg";
+        if (!copyFile(FromUtf8(picture->m_strFilePath), m_strPackageDir + L"/" + fileName)) continue;
+        ++m_iPictureIndex;
+        nsPagesWriter::ImageElement element;
+        element.x = picture->m_layout.pos.x;
+        element.y = picture->m_layout.pos.y;
+        element.naturalWidth = picture->m_nPixelWidth;
+        element.naturalHeight = picture->m_nPixelHeight;
+        element.width = picture->m_layout.siz.sx;
+        element.height = picture->m_layout.siz.sy;
+        element.styleName = L"image-style-1";
+        element.fileName = fileName;
+        element.order = DrawingOrder(picture->m_iSeqNum);
+        m_strPageDrawables += images.GetImageElement(element);
+    }
+}
+
+void CPagesWriter::WriteShapes(const nsPDFData::CTextPage& page) {
+    if (page.m_vecGraphicsLines.empty()) return;
+    nsPagesWriter::CPagesGraphicsHelper shapes;
+    for (const nsPDFData::CGraphicsLine* graphic : page.m_vecGraphicsLines) {
+        // A graphic without segments has no stroke to style: it is skipped.
+        if (!graphic || graphic->m_vecLineObjects.empty() || !graphic->m_vecLineObjects.back()) continue;
+        if (!shapes.IsShouldCreateGraphicObj(*graphic)) continue;
+        const auto& last = *graphic->m_vecLineObjects.back();
+        nsPagesWriter::ShapeStyleInput input;
+        input.strokeWidth = last.m_fWidth;
+        input.stroke = {last.m_strokeColor.r, last.m_strokeColor.g, last.m_strokeColor.b};
+        input.fill = {graphic->m_fillColor.r, graphic->m_fillColor.g, graphic->m_fillColor.b};
+        input.dashType = last.m_iDashType;
+        input.styleNumber = m_iShapeStyleIndex;
+        input.hasFill = graphic->m_bFill;
+        input.hasStroke = last.m_bStroke;
+        std::wstring styleName;
+        m_strParagraphStyles += m_pStyleSheetHelper->blocks().GetGraphicsStyle(input, styleName);
+        ShapeElement element;
+        element.x = graphic->m_layout.pos.x;
+        element.y = graphic->m_layout.pos.y;
+        element.width = element.pathWidth = graphic->m_layout.siz.sx;
+        element.height = element.pathHeight = graphic->m_layout.siz.sy;
+        element.givenPath = true;
+        element.path = shapes.GetGraphicsPath(*graphic);
+        element.styleName = styleName;
+        element.order = DrawingOrder(graphic->m_iSeqNum);
+        m_strPageDrawables += m_pTextHelper->GetTextBoxElements(element);
+        ++m_iShapeStyleIndex;
+    }
 }
 
 std::wstring CPagesWriter::BuildDocument() const {

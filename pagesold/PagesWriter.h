@@ -79,6 +79,10 @@ public:
 private:
     // Hands the text of index.xml to `put` piece by piece, in order.
     void WriteDocument(const std::function<void(const std::wstring&)>& put) const;
+    void WritePictures(const nsPDFData::CTextPage& page);
+    void WriteShapes(const nsPDFData::CTextPage& page);
+    // The drawing order of a picture or shape; lifts the text-box order.
+    int DrawingOrder(long long sequence);
     std::wstring ClosingParagraph();
     std::wstring EmptyLineStyle(float spacing);
     bool Fail(const std::string& why);
