@@ -10,7 +10,8 @@
 # Usage: tools/pages_corpus_sweep.sh [DIR]   (default: ../shared/corpus)
 # Env: DV_BIN (folder of docuvane, default build/bin), DV_CORPUS_TIMEOUT
 # (seconds per conversion, default 300), DV_CORPUS_PASSWORD (for *protected*
-# files, default userpass), DV_SWEEP_LO=0 skips LibreOffice.
+# files, default userpass), DV_SWEEP_LO=0 skips LibreOffice, DV_SWEEP_OCR=LANG
+# reads the pages with OCR in that language (the OCR-pages writer).
 # Exit status 1 when any line is BAD.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +26,8 @@ n_ok=0 n_fail=0 n_bad=0
 while IFS= read -r -d '' pdf; do
   name=$(basename "$pdf" .pdf)
   extra=()
-  case "$name" in *protected*) extra=(--password "${DV_CORPUS_PASSWORD:-userpass}") ;; esac
+  [ -n "${DV_SWEEP_OCR:-}" ] && extra+=(--ocr "$DV_SWEEP_OCR")
+  case "$name" in *protected*) extra+=(--password "${DV_CORPUS_PASSWORD:-userpass}") ;; esac
   for layout in textbox flowing; do
     flags=()
     [ "$layout" = flowing ] && flags=(--flowing)

@@ -146,7 +146,8 @@ std::vector<SOutputProfile> MakeRows() {
     pages.extractor.cropFilesOnDisk = true;
     pages.extractor.pageFilesInTemp = true;
     pages.analysis = Plan(ELayoutPlan::Pages);
-    pages.ocr = {false, EOcrRecognition::None, false, true, EOcrLayout::Word};
+    // Scanned pages have a Pages writer of their own, which needs the words.
+    pages.ocr = {true, EOcrRecognition::Layout, true, true, EOcrLayout::Word};
     pages.engineWriter = WriterKind::Pages;
     pages.ocrWriter = WriterKind::PagesOld;
     rows.push_back(pages);
@@ -159,6 +160,7 @@ std::vector<SOutputProfile> MakeRows() {
     numbers.keepPagesWithOcr = true;
     numbers.analysis = Plan(ELayoutPlan::WordFilterOnly);
     numbers.engineWriter = numbers.ocrWriter = WriterKind::Numbers;
+    numbers.ocr = {false, EOcrRecognition::None, false, true, EOcrLayout::Word};
     rows.push_back(numbers);
 
     SOutputProfile keynote = pages;
@@ -168,6 +170,7 @@ std::vector<SOutputProfile> MakeRows() {
     keynote.options = EOptionSheet::None;
     keynote.analysis = Plan(ELayoutPlan::WordFilterOnly);
     keynote.engineWriter = keynote.ocrWriter = WriterKind::Keynote;
+    keynote.ocr = {false, EOcrRecognition::None, false, true, EOcrLayout::Word};
     rows.push_back(keynote);
 
     return rows;

@@ -6,7 +6,7 @@
 # 842 x 792, pages2text prints the words of the PDF (cell texts included;
 # in paragraph layout the body in reading order), and LibreOffice's iWork
 # import gives a 3 x 3 table with its merged top row and a two-page PDF
-# showing the picture. Also: --ocr waits for its own writer, and an output
+# showing the picture. Also: --ocr goes to its own writer, and an output
 # folder that cannot be made gives one line, a non-zero exit and no package.
 set -uo pipefail
 BIN="${DV_BIN:?}/docuvane"
@@ -89,8 +89,9 @@ PY
 done
 
 # Pages of OCR pages belong to a writer of their own.
-"$BIN" convert "$PDF" --ocr eng --to pages --out "$work/ocr" > "$work/ocr.log" 2>&1 && fail "--ocr --to pages succeeded"
-grep -q "Pages for OCR pages writer" "$work/ocr.log" || fail "--ocr --to pages: $(cat "$work/ocr.log")"
+# With --ocr the OCR-pages writer takes the job (tests/e2e/pagesold_*.sh).
+"$BIN" convert "$PDF" --ocr eng --to pages --out "$work/ocr" > "$work/ocr.log" 2>&1 || fail "--ocr --to pages: $(cat "$work/ocr.log")"
+[ -s "$work/ocr/two_pages.pages" ] || fail "--ocr --to pages wrote no package"
 
 # An output folder that cannot be made.
 touch "$work/plain-file"

@@ -35,7 +35,7 @@ TEST(OutputProfile, EveryTypeHasItsRow) {
         {8, "image", "", true, false, false, false, false, WriterKind::None, WriterKind::None},
         {9, "rtf", ".rtf", false, true, true, false, false, WriterKind::Rtf, WriterKind::RtfOld},
         {10, "doc", ".doc", false, true, true, false, false, WriterKind::Rtf, WriterKind::RtfOld},
-        {11, "pages", ".pages", false, false, false, false, false, WriterKind::Pages, WriterKind::PagesOld},
+        {11, "pages", ".pages", false, false, true, false, false, WriterKind::Pages, WriterKind::PagesOld},
         {12, "numbers", ".numbers", false, false, false, false, true, WriterKind::Numbers, WriterKind::Numbers},
         {13, "keynote", ".key", false, false, false, false, false, WriterKind::Keynote, WriterKind::Keynote},
     };

@@ -1,0 +1,118 @@
+#pragma once
+// The Pages '09 writer for pages read by OCR: the pages of one job become
+// one word-processing document, a zip package whose index.xml holds the
+// style sheet, the body text (one section per page) and the pages' text
+// boxes.
+//
+// Two layouts for the whole job: paragraph layout writes a flow of one block
+// as body paragraphs, one per line, with empty paragraphs for the vertical
+// gaps; text-box layout (and every flow of several blocks) puts each block
+// in a floating text box and keeps the body to one empty paragraph per page.
+//
+// The whole document is held in memory and written once by WritePagesFile.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Common/BaseData/PDFData.h"
+#include "pagesold/PageInfoHelper.h"
+#include "pagesold/StyleSheetHelper.h"
+#include "pagesold/TableHelper.h"
+#include "pagesold/TextHelper.h"
+
+namespace nsPagesWriterOld {
+
+struct PagesOldJobSetup {
+    int pageCount = 0;
+    std::wstring outputPath;   // the .pages file
+    std::wstring tempFolder;   // the process's private temporary folder
+    GetStringWidthFunc widthFunc = nullptr;
+    bool useTextBoxes = true;  // false: paragraph layout
+};
+
+// How a block's lines are written.
+struct BlockPlacement {
+    float originY = 0.0f;
+    float originX = 0.0f;
+    bool paragraphs = false;  // body paragraphs (else one text box)
+    bool lastFlow = false;    // the block's flow is the page's last
+};
+
+class CPagesWriter {
+public:
+    // False with error() when the package folder cannot be made.
+    bool InitPagesConvert(const PagesOldJobSetup& setup);
+    bool WritePage(const nsPDFData::CTextPage& page, int pageNumber);
+    // Writes index.xml and zips the package into the init's output path; the
+    // folder argument is not used. False (with error()) when index.xml or
+    // the zip could not be written; nothing is left at the output path then.
+    bool WritePagesFile(const std::wstring& unusedFolder);
+    void Close();
+    // Removes the package folder of a job that ends without its final call.
+    void Abandon();
+
+    const std::string& error() const { return m_strError; }
+    const std::wstring& packageDir() const { return m_strPackageDir; }
+    int textBoxOrder() const { return m_iTextBoxOrder; }
+    int spaceStyleCount() const { return m_iSpaceStyleIndex; }
+    const std::wstring& characterStyles() const { return m_strCharacterStyles; }
+    const std::wstring& paragraphStyles() const { return m_strParagraphStyles; }
+    const std::wstring& emptyLineStyles() const { return m_strEmptyLineStyles; }
+    const std::wstring& bodyText() const { return m_strBodyText; }
+    const std::wstring& pageGroups() const { return m_strPageGroups; }
+    // The whole index.xml text as the final call writes it.
+    std::wstring BuildDocument() const;
+
+    // The walkers, public so that a page's pieces can be checked alone.
+    std::wstring GetPdfBlocks(const nsPDFData::CTextLine& flow, bool lastFlow);
+    std::wstring GetPdfLines(const nsPDFData::CTextLine& block, const BlockPlacement& placement);
+    std::wstring GetPdfWords(const nsPDFData::CTextLine& line, float& lineHeight, float& lineWidth,
+                             const WordPlacement& placement, std::vector<float>& tabStops);
+    std::wstring GetEmptyParagraphElements(float gap);
+    void SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous, bool firstWord,
+                          std::wstring& wordStyle, std::wstring& spaceStyle);
+    std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
+    void GetLogicTable(const nsPDFData::CLogicTable& table);
+    std::wstring GetPdfBlockInTableCell(const nsPDFData::CTextLine& content, float originX, float originY);
+
+private:
+    // Hands the text of index.xml to `put` piece by piece, in order.
+    void WriteDocument(const std::function<void(const std::wstring&)>& put) const;
+    void WritePictures(const nsPDFData::CTextPage& page);
+    void WriteShapes(const nsPDFData::CTextPage& page);
+    // The drawing order of a picture or shape; lifts the text-box order.
+    int DrawingOrder(long long sequence);
+    std::wstring ClosingParagraph();
+    std::wstring EmptyLineStyle(float spacing);
+    bool Fail(const std::string& why);
+
+    std::optional<CPageStyleSheetHeleprOld> m_pStyleSheetHelper;
+    std::optional<CPageInfoHelperOld> m_pPageInfoHelper;
+    std::optional<CPaegsTextHelperOld> m_pTextHelper;
+    GetStringWidthFunc m_pfnGetStringWidth = nullptr;
+
+    std::wstring m_strPageDrawables;
+    std::wstring m_strImageStyle;
+    std::wstring m_strCharacterStyles;
+    std::wstring m_strParagraphStyles;
+    std::wstring m_strEmptyLineStyles;
+    std::wstring m_strBodyText;
+    std::wstring m_strPageGroups;
+    std::wstring m_strPackageDir;
+    std::wstring m_strOutputPath;
+    float m_fLastLineBottom = 0.0f;
+    int m_iShapeStyleIndex = 1;
+    bool m_bTableStyleWritten = false;
+    bool m_bImageStyleWritten = false;
+    int m_iSpaceStyleIndex = 0;
+    int m_iPictureIndex = 0;
+    int m_iTableIndex = 0;
+    int m_iCurPage = 0;
+    int m_iPageCount = 0;
+    int m_iTextBoxOrder = 0;
+    bool m_bParagraphMode = false;
+    std::string m_strError;
+};
+
+}  // namespace nsPagesWriterOld
