@@ -302,7 +302,9 @@ QRectF CyclePDFView::pageRectInView(int pageIndex) const {
     // The slots stack upwards; the canvas reads them downwards.
     const double top = contentHeight() - (slot.y + slot.height);
     const double left = (contentWidth() - slot.width) / 2.0;
-    return QRectF(left * m_scale, top * m_scale, slot.width * m_scale, slot.height * m_scale);
+    // Whole-pixel corners: a page image drawn between pixels would be
+    // resampled and blurred.
+    return QRectF(std::floor(left * m_scale), std::floor(top * m_scale), slot.width * m_scale, slot.height * m_scale);
 }
 
 int CyclePDFView::pageAtPoint(QPointF canvasPoint) const {
@@ -419,14 +421,25 @@ void CyclePDFView::paintCanvas(QPainter& painter, const QRect& dirty) {
         } else {
             painter.drawImage(rect.topLeft(), image);
         }
-        if (m_pageHook) {
-            painter.setClipRect(rect);
-            painter.translate(rect.left(), rect.bottom());
-            painter.scale(m_scale, -m_scale);
-            m_pageHook(painter, index);
-        }
+        painter.setClipRect(rect);
+        painter.translate(rect.left(), rect.bottom());
+        painter.scale(m_scale, -m_scale);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        drawPage(painter, index);
+        if (m_pageHook) m_pageHook(painter, index);
         painter.restore();
     }
+}
+
+void CyclePDFView::drawPage(QPainter& painter, int pageIndex) {
+    if (!m_delegate) return;
+    const int pageNumber = pageIndex + 1;
+    const std::vector<std::unique_ptr<nsPDFData::CGrid>> areas = m_delegate->getGrids(-1, pageNumber);
+    if (areas.empty() && !m_areaOptions.beingDrawn) return;
+    painter.save();
+    transformContextForPage(painter, pageIndex);
+    m_areaPainter.paintPage(painter, pageNumber, areas, m_areaOptions);
+    painter.restore();
 }
 
 QImage CyclePDFView::paintedPage(int pageIndex) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/gui/AreaPainter.h"
 #include "app/gui/PageGeometry.h"
 
 struct fz_context;
@@ -126,7 +127,12 @@ public:
     // held or taken, so painting never waits for a conversion.
     using PageHook = std::function<void(QPainter& painter, int pageIndex)>;
     void setPageHook(PageHook hook) { m_pageHook = std::move(hook); }
-    // Paints one page (image and hook) as the canvas shows it.
+    // Paints the page's areas from the delegate; the painter is in the shown
+    // page's space, as the page hook gets it.
+    void drawPage(QPainter& painter, int pageIndex);
+    // Which area shows handles and which is being drawn.
+    void setAreaPaintOptions(const dvpreview::AreaPaintOptions& options) { m_areaOptions = options; }
+    // Paints one page (image, areas and hook) as the canvas shows it.
     QImage paintedPage(int pageIndex);
     void paintCanvas(QPainter& painter, const QRect& dirty);
 
@@ -204,6 +210,8 @@ private:
     std::list<CachedImage> m_images;  // most recently used first
     size_t m_imageBytes = 0;
     PageHook m_pageHook;
+    dvpreview::AreaPainter m_areaPainter{*this};
+    dvpreview::AreaPaintOptions m_areaOptions;
     QRect m_lastInvalidated;
     int m_pageIndex = 0;
     double m_scale = 1.0;
