@@ -9,7 +9,10 @@
 #include <mupdf/pdf.h>
 
 #include "Common/BaseData/PDFPageData.h"
+#include "app/gui/Localized.h"
 #include "app/gui/MainWndCtrl.h"
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -555,4 +558,48 @@ void CyclePDFView::resizeEvent(QResizeEvent* event) {
         emit scaleChanged();
     }
     if (m_delegate) m_delegate->pdfviewResized();
+}
+
+void CyclePDFView::setUpFromDefaults(const UserDefaults* defaults) {
+    m_permission.setCanModifyTableGrid(true);
+    m_permission.setShowModifyTips(dvpreview::EditPermission::ShowModifyTipsFrom(defaults));
+}
+
+void CyclePDFView::modifyCheck() {
+    if (m_permission.showModifyTips()) {
+        showModifyTips(!m_permission.canModifyTableGrid());
+        return;
+    }
+    if (m_permission.modifyCheckWantsAlert()) showCannotModifyTableGrid();
+}
+
+void CyclePDFView::directTest() {
+    if (m_permission.directTestWantsAlert()) showCannotModifyTableGrid();
+}
+
+void CyclePDFView::showModifyTips(bool) {}
+
+void CyclePDFView::showCannotModifyTableGrid() {
+    auto* alert = new QMessageBox(window());
+    alert->setObjectName(QStringLiteral("CannotModifyTableGrid"));
+    alert->setIcon(QMessageBox::NoIcon);
+    alert->setText(Localized("csNotice"));
+    alert->setInformativeText(Localized("csCannotModifyTableGrid"));
+    QPushButton* ok = alert->addButton(Localized("OK"), QMessageBox::AcceptRole);
+    alert->addButton(Localized("Cancel"), QMessageBox::RejectRole);
+    alert->setDefaultButton(ok);
+    auto onEnd = [this, alert, ok](int) { endShowCannotModifyTableGrid(alert->clickedButton() == ok); };
+    if (m_delegate) {
+        m_delegate->beginSheet(alert, onEnd);
+        return;
+    }
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    connect(alert, &QDialog::finished, this, onEnd);
+    alert->open();
+}
+
+void CyclePDFView::endShowCannotModifyTableGrid(bool accepted) {
+    // The edit that led here stays either way.
+    if (accepted && m_delegate) m_delegate->changeToDetectBaseOnTable();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/gui/AreaPainter.h"
+#include "app/gui/EditPermission.h"
 #include "app/gui/PageGeometry.h"
 
 struct fz_context;
@@ -21,6 +22,7 @@ struct fz_display_list;
 class QPainter;
 class MainWndCtrl;
 class PreviewCanvas;
+class UserDefaults;
 namespace nsPDFData {
 class CGrid;
 }
@@ -166,11 +168,25 @@ public:
     void enableTools(bool enable) { m_toolsEnabled = enable; }
     void setShowGridWithoutModify(bool show);
     void setUseOCR(bool use) { m_useOCR = use; }
-    void setCanModifyTableGrid(bool can) { m_canModifyTableGrid = can; }
+    void setCanModifyTableGrid(bool can) { m_permission.setCanModifyTableGrid(can); }
     bool toolsEnabled() const { return m_toolsEnabled; }
     bool showGridWithoutModify() const { return m_showGridWithoutModify; }
     bool useOCR() const { return m_useOCR; }
-    bool canModifyTableGrid() const { return m_canModifyTableGrid; }
+    bool canModifyTableGrid() const { return m_permission.canModifyTableGrid(); }
+
+    // ---- edit permission ------------------------------------------------------------------------
+    // Reads the tips switch from the user's settings (once, as the window loads).
+    void setUpFromDefaults(const UserDefaults* defaults);
+    bool showModifyTipsEnabled() const { return m_permission.showModifyTips(); }
+    // Run after edits that change cells or lines of a table area.
+    void modifyCheck();
+    // Run after a table area was drawn, resized, detected or loaded.
+    void directTest();
+    // The tips step; it shows nothing.
+    void showModifyTips(bool cannotModify);
+    // The window-modal notice whose OK switches the file to border detection.
+    void showCannotModifyTableGrid();
+    void endShowCannotModifyTableGrid(bool accepted);
 
 signals:
     void pageChanged();
@@ -221,5 +237,5 @@ private:
     bool m_toolsEnabled = false;
     bool m_showGridWithoutModify = false;
     bool m_useOCR = false;
-    bool m_canModifyTableGrid = true;
+    dvpreview::EditPermission m_permission;
 };

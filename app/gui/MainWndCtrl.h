@@ -122,6 +122,9 @@ public:
     void updatePageNumberField();
     void updatePageScaleEnable();
     void pdfviewResized();
+    // Switches the selected file to cells detected from borders, so that its
+    // table areas steer the conversion; remembered for files added later.
+    void changeToDetectBaseOnTable();
 
     // ---- conversion (the run itself comes with the conversion sheet) -----------------------
     void clickConvert();
@@ -261,6 +264,11 @@ private:
     CycleButton* m_btnNextPage = nullptr;
     CycleButton* m_btnZoomIn = nullptr;
     CycleButton* m_btnZoomOut = nullptr;
+
+signals:
+    // The selected file's spreadsheet option was changed outside its sheet;
+    // an open option sheet reloads it.
+    void excelOptionChanged(const nsPDFData::ExcelConvertOption& option);
 };
 
 // The welcome panel in the preview's place while the list is empty.
