@@ -274,3 +274,46 @@ TEST(PreviewRender, FillOverWhiteAndHandlesOnlyOnTheSelectedArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ruled part of an inner row edge: a ruling line 3.4 points from the edge
+// is drawn on it; one exactly 3.5 away is not, and the walk goes on past it.
+TEST(PreviewRender, RulingSegmentsWithinReachOfAnEdgeAreDrawnOnIt) {
+    std::unique_ptr<CyclePDFView> view = ViewOf(PreviewFixture("two_pages.pdf"));
+    ASSERT_TRUE(view);
+    nsPDFData::CGrid area;
+    area.m_layout = nsPDFData::CLayout(100, 700, 200, 80);
+    area.m_pageNum = 1;
+    area.m_gridType = 1;
+    auto* table = new nsPDFData::CLogicTable();
+    table->m_vecRowPos = {700, 740, 780};
+    area.m_pLogicTable = table;
+    struct RulingLine {
+        float x, width, y;
+    };
+    // In ascending y, as the area keeps them.
+    for (const RulingLine& ruling : {RulingLine{110, 30, 736.5f}, RulingLine{200, 50, 743.4f}}) {
+        auto* line = new nsPDFData::CLineObject();
+        line->m_layout = nsPDFData::CLayout(ruling.x, ruling.y, ruling.width, 1);
+        area.m_lstHoriLines.push_back(line);
+    }
+    dvpreview::AreaPainter painter(*view);
+    view->setPageHook([&](QPainter& onPage, int index) {
+        if (index != 0) return;
+        view->transformContextForPage(onPage, index);
+        painter.paintArea(onPage, area, false);
+    });
+    const QImage painted = view->paintedPage(0);
+    // The 1-unit pen straddles the edge's pixel boundary: look at both rows.
+    auto ruled = [&](int x) {
+        return qRed(painted.pixel(x, 739)) < 150 && qRed(painted.pixel(x, 740)) < 150;
+    };
+    EXPECT_TRUE(ruled(225)) << "line 3.4 away";
+    EXPECT_FALSE(ruled(125)) << "line 3.5 away";
+    // The faint edge line runs across the whole area.
+    EXPECT_LT(qRed(painted.pixel(170, 740)), 204);
+    EXPECT_FALSE(ruled(170));
+}
+
+}  // namespace
