@@ -179,30 +179,22 @@ QImage PDFDocument::render(int pageIndex, double scale, int rotation) const {
     return image;
 }
 
-// The scrolled widget: it paints whatever part of the layout is exposed.
-class PreviewCanvas : public QWidget {
-public:
-    explicit PreviewCanvas(CyclePDFView& view) : m_view(view) {}
+void PreviewCanvas::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    m_view.paintCanvas(painter, event->rect());
+}
 
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter painter(this);
-        m_view.paintCanvas(painter, event->rect());
-    }
-
-private:
-    CyclePDFView& m_view;
-};
-
-CyclePDFView::CyclePDFView(QWidget* parent) : QScrollArea(parent), m_canvas(new PreviewCanvas(*this)) {
-    setWidget(m_canvas);
+CyclePDFView::CyclePDFView(QWidget* parent) : QScrollArea(parent) {
+    setWidget(&m_canvas);
     setWidgetResizable(false);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setBackgroundRole(QPalette::Dark);
-    m_canvas->setAutoFillBackground(false);
+    m_canvas.setAutoFillBackground(false);
 }
 
 CyclePDFView::~CyclePDFView() {
+    // The canvas is ours, not the scroll area's to delete.
+    takeWidget();
     m_images.clear();
     m_document.reset();
 }
@@ -271,8 +263,8 @@ double CyclePDFView::contentWidth() const {
 void CyclePDFView::updateCanvasSize() {
     const int width = static_cast<int>(std::ceil(contentWidth() * m_scale));
     const int height = static_cast<int>(std::ceil(contentHeight() * m_scale));
-    m_canvas->resize(std::max(width, 1), std::max(height, 1));
-    m_canvas->update();
+    m_canvas.resize(std::max(width, 1), std::max(height, 1));
+    m_canvas.update();
 }
 
 void CyclePDFView::applyAutoScale() {
@@ -319,7 +311,7 @@ int CyclePDFView::pageAtPoint(QPointF canvasPoint) const {
 
 std::vector<int> CyclePDFView::visiblePages() const {
     std::vector<int> pages;
-    const QRectF visible(-m_canvas->x(), -m_canvas->y(), viewport()->width(), viewport()->height());
+    const QRectF visible(-m_canvas.x(), -m_canvas.y(), viewport()->width(), viewport()->height());
     for (int index = 0; index < pageCount(); ++index) {
         if (pageRectInView(index).intersects(visible)) pages.push_back(index);
     }
@@ -461,7 +453,7 @@ void CyclePDFView::invalidate(const QRectF& canvasRect) {
     const dvpreview::PageRect widened = dvpreview::WidenedRefreshRect(
         dvpreview::PageRect{canvasRect.x(), canvasRect.y(), canvasRect.width(), canvasRect.height()}, m_scale);
     m_lastInvalidated = QRectF(widened.x, widened.y, widened.width, widened.height).toAlignedRect();
-    m_canvas->update(m_lastInvalidated);
+    m_canvas.update(m_lastInvalidated);
 }
 
 void CyclePDFView::RefreshGridRect(const nsPDFData::CGrid& grid) {
@@ -531,7 +523,7 @@ void CyclePDFView::setShowGridWithoutModify(bool show) {
 void CyclePDFView::followCurrentPage() {
     if (m_pageChosen || m_pages.empty()) return;
     // The current page is the one across the middle of the visible part.
-    const double middle = -m_canvas->y() + viewport()->height() / 2.0;
+    const double middle = -m_canvas.y() + viewport()->height() / 2.0;
     int current = m_pageIndex;
     for (int index = 0; index < pageCount(); ++index) {
         const QRectF rect = pageRectInView(index);

@@ -21,7 +21,7 @@ struct fz_document;
 struct fz_display_list;
 class QPainter;
 class MainWndCtrl;
-class PreviewCanvas;
+class CyclePDFView;
 class UserDefaults;
 namespace nsPDFData {
 class CGrid;
@@ -72,6 +72,19 @@ private:
     bool m_locked = false;
     int m_pageCount = 0;
     mutable std::list<RecordedPage> m_recorded;  // most recently used first
+};
+
+// The scrolled widget of the preview: it paints whatever part of the layout
+// is exposed.
+class PreviewCanvas : public QWidget {
+public:
+    explicit PreviewCanvas(CyclePDFView& view) : m_view(view) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CyclePDFView& m_view;
 };
 
 class CyclePDFView : public QScrollArea {
@@ -220,7 +233,7 @@ private:
     PreviewContext m_context;
     std::unique_ptr<PDFDocument> m_document;
     MainWndCtrl* m_delegate = nullptr;
-    PreviewCanvas* m_canvas;
+    PreviewCanvas m_canvas{*this};
     std::vector<ShownPage> m_pages;
     std::vector<dvpreview::PageRect> m_slots;
     std::list<CachedImage> m_images;  // most recently used first
