@@ -381,6 +381,7 @@ void MainWndCtrl::windowDidLoad() {
     if (m_loaded) return;
     m_loaded = true;
     m_bFirstOpen = true;
+    m_pdfview->setUpFromDefaults(m_services.defaults);
     pdfviewResized();
     m_tableview->setAcceptDrops(true);
     m_tableview->setDragDropMode(QAbstractItemView::DropOnly);

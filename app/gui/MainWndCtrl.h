@@ -143,6 +143,9 @@ public:
     void updatePageNumberField();
     void updatePageScaleEnable();
     void pdfviewResized();
+    // Switches the selected file to cells detected from borders, so that its
+    // table areas steer the conversion; remembered for files added later.
+    void changeToDetectBaseOnTable();
 
     // ---- conversion ---------------------------------------------------------------------------
     // Starts a run when idle, else cancels it.
@@ -400,4 +403,9 @@ private:
     NumbersOptionView* m_numbersOptionView = nullptr;
     EPUBOptionView* m_epubOptionView = nullptr;
     OCROptionView* m_ocrOptionView = nullptr;
+
+signals:
+    // The selected file's spreadsheet option was changed outside its sheet;
+    // an open option sheet reloads it.
+    void excelOptionChanged(const nsPDFData::ExcelConvertOption& option);
 };

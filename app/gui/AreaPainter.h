@@ -1,0 +1,54 @@
+#pragma once
+// Paints a page's marked areas over its image in the preview: frames and
+// translucent fills, the row and column edges of table areas with the ruled
+// parts of each edge, and the handles of the selected area. The painter draws
+// in page space (the view's transformContextForPage has been applied), so
+// every width below is in page units and turns and scales with the page.
+#include <QColor>
+#include <memory>
+#include <vector>
+
+#include "Common/BaseData/PDFPageData.h"
+
+class QPainter;
+class CyclePDFView;
+
+namespace dvpreview {
+
+struct AreaColours {
+    static QColor tableFrame() { return QColor::fromRgbF(0, 0, 1, 1); }
+    static QColor tableFill() { return QColor::fromRgbF(0, 0.3f, 0.5f, 0.2f); }
+    static QColor imageFrame() { return QColor::fromRgbF(0.5f, 0, 0.5f, 1); }
+    static QColor imageFill() { return QColor::fromRgbF(0.5f, 0, 0.5f, 0.1f); }
+    static QColor edgeLine() { return QColor::fromRgbF(0, 0, 0.8f, 0.2f); }
+    static QColor rulingSegment() { return QColor::fromRgbF(0, 0, 1, 1); }
+    static QColor handleOuter() { return QColor::fromRgbF(0.3f, 0.3f, 0.3f, 1); }
+    static QColor handleInner() { return QColor::fromRgbF(0.925f, 0.925f, 0.925f, 1); }
+};
+
+struct AreaPaintOptions {
+    // The area that shows its handles (compared by identity); null for none.
+    const nsPDFData::CGrid* selected = nullptr;
+    // The area being drawn, painted after the others without handles.
+    const nsPDFData::CGrid* beingDrawn = nullptr;
+};
+
+class AreaPainter {
+public:
+    explicit AreaPainter(const CyclePDFView& view) : m_view(view) {}
+
+    // The page pass for page number pageNumber (1-based), in drawing order.
+    void paintPage(QPainter& painter, int pageNumber, const std::vector<std::unique_ptr<nsPDFData::CGrid>>& areas,
+                   const AreaPaintOptions& options) const;
+    void paintArea(QPainter& painter, const nsPDFData::CGrid& area, bool withHandles) const;
+
+private:
+    void paintEdges(QPainter& painter, const nsPDFData::CGrid& area) const;
+    void paintLine(QPainter& painter, int pageNumber, nsPDFData::CPoint from, nsPDFData::CPoint to,
+                   const QColor& colour) const;
+    void paintHandle(QPainter& painter, double x, double y) const;
+
+    const CyclePDFView& m_view;
+};
+
+}  // namespace dvpreview
