@@ -11,7 +11,12 @@ trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 
-cmake --build "$build" --target docuvane docuvane_man > "$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
+# The suite's own build made both; building here again while other checks
+# run the same program could relink it under them, so only a missing man
+# page is made.
+if [ ! -f "$build/man/docuvane.1" ]; then
+  cmake --build "$build" --target docuvane docuvane_man > "$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
+fi
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" > "$work/install.log" 2>&1 || { cat "$work/install.log" >&2; exit 1; }
 [ -x "$prefix/bin/docuvane" ] || fail "no program in the prefix"
