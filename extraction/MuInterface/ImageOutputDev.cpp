@@ -64,6 +64,7 @@ CXpdfImageOutputDev::CXpdfImageOutputDev(const std::wstring& pdfPath, const std:
         m_bLocked = 1;
         return;
     }
+    if (r < 0) m_iOpenFailure = r;
     m_pDocument = doc;
 }
 
@@ -82,7 +83,7 @@ bool CXpdfImageOutputDev::SetPassword() {
 
 int CXpdfImageOutputDev::GetPageCount() {
     if (m_bLocked) return -4;
-    if (!m_pDocument) return m_pContext ? -5 : -1;
+    if (!m_pDocument) return m_pContext ? m_iOpenFailure : -1;
     int n = 0;
     fz_var(n);
     fz_try(m_pContext) n = fz_count_pages(m_pContext, m_pDocument);

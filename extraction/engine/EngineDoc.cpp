@@ -53,6 +53,12 @@ int OpenPdf(fz_context* ctx, const std::string& path, const std::string& passwor
             result = -4;
         } else {
             result = fz_count_pages(ctx, doc);
+            // The count is the page tree's own word (/Count), read before any
+            // page is; a file of a few objects claiming a billion pages would
+            // make every per-page table of the job allocate for pages that do
+            // not exist. Each page needs a dictionary of its own, so the
+            // object count bounds what the file can truly hold.
+            if (result > pdf_xref_len(ctx, pdoc)) result = -6;
             // A file the engine had to rebuild and still found no page in is
             // not a PDF we can read (a cut-off download, a renamed file).
             if (result == 0 && pdf_was_repaired(ctx, pdoc)) result = -5;
