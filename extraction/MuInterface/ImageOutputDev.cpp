@@ -266,7 +266,8 @@ fz_pixmap* CXpdfImageOutputDev::renderPage(int page, float s) {
         pix = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), box, nullptr, 0, m_pRenderBuffer);
         fz_clear_pixmap_with_value(ctx, pix, 255);
         dev = fz_new_draw_device(ctx, fz_identity, pix);
-        fz_run_page(ctx, pg, dev, fz_scale(s, s), nullptr);
+        if (!RunPageKeepingWhatWasDrawn(ctx, pg, dev, fz_scale(s, s)))
+            fz_throw(ctx, FZ_ERROR_GENERIC, "rendering stopped");
         fz_close_device(ctx, dev);
     }
     fz_always(ctx) {
