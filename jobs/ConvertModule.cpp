@@ -202,6 +202,11 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     if (!dvprofile::IsOutputType(type)) return fail("unknown output type " + std::to_string(type));
     if (n == 0) return fail("no pages are selected");
     if (job.m_destFile.empty()) return fail("no output path");
+    // The runner's own folder; the shared one only when it could not be made.
+    // The capture and every writer keep work files there, so without either
+    // the job cannot run safely.
+    const std::wstring temp = m_strTempFolder.empty() ? JobTempFolder() : m_strTempFolder;
+    if (temp.empty()) return fail(JobTempFolderProblem());
 
     SJobOptions options;
     options.wordOption = nsPDFData::EWordOption(job.m_wordOption);
@@ -240,8 +245,6 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     }
     if (profile.extractor.bookPictures) mu.setNeedImage(job.m_epubOption.m_bNeedImage);
     mu.setTableToImage(profile.extractor.tablesAsPictures ? job.m_epubOption.m_bTableToImage : false);
-    // The runner's own folder; the shared one only when it could not be made.
-    const std::wstring temp = m_strTempFolder.empty() ? JobTempFolder() : m_strTempFolder;
 
     // 2. The writer of the job. Image output needs none: the pages' rasters
     // are the output.

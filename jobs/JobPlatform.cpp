@@ -11,11 +11,17 @@ namespace dvjobs {
 
 std::wstring JobTempFolder() {
     std::wstring folder = dv::TempDirPathW();
-    if (folder.empty() || folder.back() != L'/') folder += L'/';
+    // No folder stays empty: a bare "/" would put the work files at the root.
+    if (!folder.empty() && folder.back() != L'/') folder += L'/';
     return folder;
 }
 
+std::string JobTempFolderProblem() { return dv::TempDirProblem(); }
+
 std::wstring MakeRunnerTempFolder() {
+    // Without the private folder the runner's folder would be made relative
+    // to the working folder.
+    if (JobTempFolder().empty()) return {};
     const std::string made = CreateUniqueFolder(ToUtf8(JobTempFolder()) + "runner");
     if (made.empty()) return {};
     return FromUtf8(made) + L"/";

@@ -8,8 +8,11 @@
 
 namespace dvjobs {
 
-// The process's private temporary folder, ending in "/".
+// The process's private temporary folder, ending in "/"; empty when none
+// could be made.
 std::wstring JobTempFolder();
+// Why JobTempFolder is empty: "no temporary folder (<place>: <reason>)".
+std::string JobTempFolderProblem();
 // A fresh folder of one job runner inside the private temporary folder,
 // ending in "/"; the runner's extractor and writers lay out their fixed-name
 // files there, so two runners never share one. Empty when it cannot be made.

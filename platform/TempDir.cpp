@@ -2,7 +2,9 @@
 
 #include "platform/Utf8.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <sys/stat.h>
@@ -13,10 +15,11 @@ namespace dv {
 namespace {
 
 std::string g_path;
+std::string g_problem;
 std::once_flag g_once;
 
+// The folder, or empty with errno telling why.
 std::string TryMake(const std::string& base) {
-    if (base.empty()) return {};
     std::string tmpl = base;
     while (tmpl.size() > 1 && tmpl.back() == '/') tmpl.pop_back();
     tmpl += "/docuvane-XXXXXX";
@@ -34,14 +37,37 @@ void RemoveAtExit() {
 
 void MakeOnce() {
     const char* env = std::getenv("TMPDIR");
-    std::string path = TryMake(env ? env : "");
-    if (path.empty()) path = TryMake("/tmp");
+    // Without any folder the writers' fixed work names would land at the
+    // file system root or the working folder, so the jobs fail instead.
+    std::string path = MakePrivateFolder({env ? env : "", "/tmp"}, g_problem);
     if (path.empty()) return;
     g_path = path;
     std::atexit(RemoveAtExit);
 }
 
 }  // namespace
+
+std::string MakePrivateFolder(const std::vector<std::string>& bases, std::string& problem) {
+    std::string tried;
+    for (const std::string& base : bases) {
+        if (base.empty()) continue;
+        std::string path = TryMake(base);
+        if (!path.empty()) {
+            problem.clear();
+            return path;
+        }
+        const int why = errno;
+        if (!tried.empty()) tried += "; ";
+        tried += base + ": " + std::strerror(why);
+    }
+    problem = "no temporary folder (" + (tried.empty() ? std::string("none given") : tried) + ")";
+    return {};
+}
+
+const std::string& TempDirProblem() {
+    std::call_once(g_once, MakeOnce);
+    return g_problem;
+}
 
 
 std::wstring PathToWide(const std::string& s) { return WideFromUtf8(s); }

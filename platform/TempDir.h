@@ -7,12 +7,22 @@
 // temporary pictures live inside it, so no other user can predict or
 // pre-create them. Safe to call from any thread.
 #include <string>
+#include <vector>
 
 namespace dv {
 
 // UTF-8 path of the private folder (no trailing "/"); empty when no folder
 // could be made anywhere.
 const std::string& TempDirPath();
+// Why TempDirPath is empty, as the one line a job fails with:
+// "no temporary folder (<place>: <reason>; ...)" naming every place tried.
+// Empty when the folder exists.
+const std::string& TempDirProblem();
+
+// Makes a private folder (mode 0700) under the first of `bases` that takes
+// one and returns its path. When none does, returns empty and sets `problem`
+// to the line above; an empty base (an unset TMPDIR) is not a place tried.
+std::string MakePrivateFolder(const std::vector<std::string>& bases, std::string& problem);
 // The same path as a wide string.
 std::wstring TempDirPathW();
 

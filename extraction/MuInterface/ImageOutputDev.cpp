@@ -64,6 +64,7 @@ CXpdfImageOutputDev::CXpdfImageOutputDev(const std::wstring& pdfPath, const std:
         m_bLocked = 1;
         return;
     }
+    if (r < 0) m_iOpenFailure = r;
     m_pDocument = doc;
 }
 
@@ -82,7 +83,7 @@ bool CXpdfImageOutputDev::SetPassword() {
 
 int CXpdfImageOutputDev::GetPageCount() {
     if (m_bLocked) return -4;
-    if (!m_pDocument) return m_pContext ? -5 : -1;
+    if (!m_pDocument) return m_pContext ? m_iOpenFailure : -1;
     int n = 0;
     fz_var(n);
     fz_try(m_pContext) n = fz_count_pages(m_pContext, m_pDocument);
@@ -232,6 +233,11 @@ bool WriteFully(int fd, struct iovec* iov, int count) {
     return true;
 }
 
+// A page image of more pixels than this (a poster, a map, a page of absurd
+// size or /UserUnit) is drawn at a lower resolution, the bound the capture
+// lowers its rasters at, so the file converts instead of failing the page.
+constexpr double kMaxPageImagePixels = 60.0 * 1000 * 1000;
+
 }  // namespace
 
 fz_pixmap* CXpdfImageOutputDev::renderPage(int page, float s) {
@@ -243,13 +249,20 @@ fz_pixmap* CXpdfImageOutputDev::renderPage(int page, float s) {
     fz_try(ctx) {
         pg = fz_load_page(ctx, m_pDocument, page - 1);
         fz_rect bounds = fz_bound_page(ctx, pg);
-        fz_rect tb = fz_transform_rect(bounds, fz_scale(s, s));
-        // The picture's size is the scaled page rounded to the nearest pixel.
+        float drawScale = s;
+        const double pixels = (double)(bounds.x1 - bounds.x0) * (bounds.y1 - bounds.y0) * s * s;
+        const bool lowered = pixels > kMaxPageImagePixels;
+        if (lowered) drawScale = (float)(s * std::sqrt(kMaxPageImagePixels / pixels));
+        fz_rect tb = fz_transform_rect(bounds, fz_scale(drawScale, drawScale));
+        // The picture's size is the scaled page rounded to the nearest pixel;
+        // a lowered one is cut down instead, so rounding cannot carry it past
+        // the bound.
+        const float rounding = lowered ? 0.0f : 0.5f;
         fz_irect box;
         box.x0 = (int)std::floor(tb.x0);
         box.y0 = (int)std::floor(tb.y0);
-        box.x1 = box.x0 + (int)((tb.x1 - tb.x0) + 0.5f);
-        box.y1 = box.y0 + (int)((tb.y1 - tb.y0) + 0.5f);
+        box.x1 = box.x0 + (int)((tb.x1 - tb.x0) + rounding);
+        box.y1 = box.y0 + (int)((tb.y1 - tb.y0) + rounding);
         const long long w = (long long)box.x1 - box.x0, h = (long long)box.y1 - box.y0;
         // A page of more than 400 million pixels is refused rather than
         // allocated: no real page needs it and the byte counts would overflow.
@@ -265,7 +278,8 @@ fz_pixmap* CXpdfImageOutputDev::renderPage(int page, float s) {
         pix = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), box, nullptr, 0, m_pRenderBuffer);
         fz_clear_pixmap_with_value(ctx, pix, 255);
         dev = fz_new_draw_device(ctx, fz_identity, pix);
-        fz_run_page(ctx, pg, dev, fz_scale(s, s), nullptr);
+        if (!RunPageKeepingWhatWasDrawn(ctx, pg, dev, fz_scale(drawScale, drawScale)))
+            fz_throw(ctx, FZ_ERROR_GENERIC, "rendering stopped");
         fz_close_device(ctx, dev);
     }
     fz_always(ctx) {

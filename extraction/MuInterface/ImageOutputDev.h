@@ -69,6 +69,9 @@ private:
     std::string m_strPassword;
     int m_iRotation = 0;
     int m_bLocked = 0;
+    // Why the document did not open, so the count reports the same refusal
+    // as the capture's own open does.
+    int m_iOpenFailure = -5;
     unsigned int m_nNameCounter = 0;
     unsigned char* m_pRenderBuffer = nullptr;
     size_t m_nRenderBufferSize = 0;

@@ -33,6 +33,7 @@ public:
         emOpenNoContext = -1,    // the engine context cannot be made
         emOpenBadPassword = -4,  // a password is needed and the chosen one was refused
         emOpenEngineError = -5,  // the file cannot be opened or read as a PDF
+        emOpenPageCountBeyondFile = -6,  // the page tree claims more pages than the file holds
     };
 
     // Both passwords are cut to this many bytes before they reach the engine.

@@ -10,6 +10,7 @@ EOpenResult OpenResultOf(long code, bool passwordGiven) {
     case CMuInterface::emOpenNoContext: return EOpenResult::EngineCannotStart;
     case CMuInterface::emOpenBadPassword:
         return passwordGiven ? EOpenResult::WrongPassword : EOpenResult::NeedsPassword;
+    case CMuInterface::emOpenPageCountBeyondFile: return EOpenResult::PageCountBeyondFile;
     default: return EOpenResult::NotAPdf;
     }
 }
@@ -21,6 +22,8 @@ std::string OpenResultMessage(EOpenResult result) {
     case EOpenResult::NeedsPassword: return "the file is protected by a password and none was given";
     case EOpenResult::WrongPassword: return "the password is wrong";
     case EOpenResult::NotAPdf: return "the file could not be opened as a PDF (damaged, or not a PDF)";
+    case EOpenResult::PageCountBeyondFile:
+        return "the file claims more pages than it holds (damaged, or not a PDF)";
     }
     return {};
 }

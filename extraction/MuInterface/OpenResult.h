@@ -12,6 +12,7 @@ enum class EOpenResult {
     NeedsPassword,       // protected, and no password was given
     WrongPassword,       // protected, and the given password was refused
     NotAPdf,             // the file cannot be opened or read as a PDF
+    PageCountBeyondFile, // the page tree claims more pages than the file holds
 };
 
 // The result of an Open / TryPassword code (the page count when >= 0).

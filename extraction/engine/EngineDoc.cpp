@@ -53,6 +53,12 @@ int OpenPdf(fz_context* ctx, const std::string& path, const std::string& passwor
             result = -4;
         } else {
             result = fz_count_pages(ctx, doc);
+            // The count is the page tree's own word (/Count), read before any
+            // page is; a file of a few objects claiming a billion pages would
+            // make every per-page table of the job allocate for pages that do
+            // not exist. Each page needs a dictionary of its own, so the
+            // object count bounds what the file can truly hold.
+            if (result > pdf_xref_len(ctx, pdoc)) result = -6;
             // A file the engine had to rebuild and still found no page in is
             // not a PDF we can read (a cut-off download, a renamed file).
             if (result == 0 && pdf_was_repaired(ctx, pdoc)) result = -5;
@@ -68,6 +74,20 @@ int OpenPdf(fz_context* ctx, const std::string& path, const std::string& passwor
     }
     *out = (fz_document*)pdoc;
     return result;
+}
+
+// A function of its own so that the caller's state never lives across the
+// engine's setjmp.
+[[gnu::noinline]] bool RunPageKeepingWhatWasDrawn(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ctm) {
+    volatile bool ok = true;
+    fz_try(ctx) fz_run_page(ctx, page, dev, ctm, nullptr);
+    fz_catch(ctx) {
+        if (fz_caught(ctx) == FZ_ERROR_ABORT)
+            ok = false;
+        else
+            fz_warn(ctx, "ignoring the rest of the page: %s", fz_caught_message(ctx));
+    }
+    return ok;
 }
 
 bool PageBounds(fz_context* ctx, fz_document* doc, int pageIndex, fz_rect* bounds) {
@@ -111,7 +131,7 @@ fz_pixmap* RenderPage(fz_context* ctx, fz_document* doc, int pageIndex, float sc
         pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, alpha);
         fz_clear_pixmap_with_value(ctx, pix, 255);
         dev = fz_new_draw_device(ctx, fz_identity, pix);
-        fz_run_page(ctx, page, dev, ctm, nullptr);
+        if (!RunPageKeepingWhatWasDrawn(ctx, page, dev, ctm)) fz_throw(ctx, FZ_ERROR_GENERIC, "rendering stopped");
         fz_close_device(ctx, dev);
     }
     fz_always(ctx) {

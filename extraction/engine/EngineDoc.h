@@ -18,9 +18,18 @@ fz_context* NewContext();
 
 // Opens path as a PDF (never sniffed as another format). Returns the page
 // count, -4 when a password is needed and `password` is refused (an empty
-// password included) or -5 on any engine error. On success *doc holds the
+// password included), -5 on any engine error, or -6 when the page tree claims
+// more pages than the file has objects (every page is an object of its own,
+// so such a count is a lie that would size per-page tables). On success *doc holds the
 // document; on failure it is null and nothing is left open.
 int OpenPdf(fz_context* ctx, const std::string& path, const std::string& password, fz_document** doc);
+
+// Runs the page's content into dev. An error in the content (a picture
+// claiming impossible dimensions or depth, a broken inline image) ends the
+// interpretation there, as it does for the capture: what was drawn before it
+// is kept, as a viewer shows it, rather than losing the whole page image.
+// False only when the run was cancelled.
+bool RunPageKeepingWhatWasDrawn(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ctm);
 
 // Page bounds in points (rotation applied); false when the page cannot be loaded.
 bool PageBounds(fz_context* ctx, fz_document* doc, int pageIndex, fz_rect* bounds);

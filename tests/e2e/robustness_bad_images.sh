@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A picture that cannot be loaded or decoded costs only the picture: the page's
-# text is still converted, to plain text and to a Word file a reader opens.
+# text is still converted, to plain text and to a Word file a reader opens,
+# and the page image still shows it (read back by the recognition engine).
 set -euo pipefail
 BIN="${DV_BIN:?}/docuvane"
 DIR="${DV_FIXTURES:?}/robustness"
@@ -19,6 +20,12 @@ import docx, sys
 text = " ".join(p.text for p in docx.Document(sys.argv[1]).paragraphs)
 assert "Survives the picture" in text, text
 ' "$OUT/docx/$name.docx" || fail "$name: docx lacks the text"
+    fi
+    "$BIN" convert "$DIR/$name.pdf" --to png --out "$OUT/png" || fail "$name: png conversion failed"
+    [ -s "$OUT/png/$name/1.png" ] || fail "$name: no page image"
+    if command -v tesseract >/dev/null; then
+        tesseract "$OUT/png/$name/1.png" - 2>/dev/null | grep -q "Survives the picture" ||
+            fail "$name: the page image lacks the text"
     fi
     "$BIN" dump "$DIR/$name.pdf" --page 1 | /usr/bin/python3 -c 'import json, sys; assert "Survives" in sys.stdin.read()' ||
         fail "$name: dump lost the text"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/StringHelper.h"
+#include "extraction/MuInterface/ImageOutputDev.h"
 #include "extraction/MuInterface/MuInterface.h"
 #include "extraction/MuInterface/OpenResult.h"
 #include "support/TestSupport.h"
@@ -22,6 +23,7 @@ TEST(OpenResult, CodesAndWordings) {
         {CMuInterface::emOpenBadPassword, false, EOpenResult::NeedsPassword, "none was given"},
         {CMuInterface::emOpenBadPassword, true, EOpenResult::WrongPassword, "the password is wrong"},
         {CMuInterface::emOpenEngineError, false, EOpenResult::NotAPdf, "not a PDF"},
+        {CMuInterface::emOpenPageCountBeyondFile, false, EOpenResult::PageCountBeyondFile, "more pages than it holds"},
         {-99, false, EOpenResult::NotAPdf, "not a PDF"},
     };
     for (const Case& c : cases) {
@@ -46,6 +48,10 @@ TEST(OpenResult, RealFilesGiveTheirResult) {
         {"jobs/protected.pdf", "", EOpenResult::NeedsPassword},
         {"jobs/protected.pdf", "nope", EOpenResult::WrongPassword},
         {"extraction/not_a_pdf.pdf", "", EOpenResult::NotAPdf},
+        // A one-page file whose page tree claims a billion pages.
+        {"robustness/count_billion.pdf", "", EOpenResult::PageCountBeyondFile},
+        // Its honest original still opens: the bound refuses only the lie.
+        {"extraction/letter.pdf", "", EOpenResult::Opened},
     };
     for (const Case& c : cases) {
         CMuInterface mu;
@@ -53,4 +59,13 @@ TEST(OpenResult, RealFilesGiveTheirResult) {
         mu.Close();
         EXPECT_EQ(dvopen::OpenResultOf(code, *c.password != '\0'), c.result) << c.fixture;
     }
+}
+
+// The renderer (page images, recognition) opens the file on its own and must
+// refuse the claimed count the same way instead of reporting a damaged file.
+TEST(OpenResult, RendererRefusesAClaimedCountLikeTheCapture) {
+    CXpdfImageOutputDev renderer(FromUtf8(dvtest::Fixture("robustness/count_billion.pdf").string()), "");
+    EXPECT_EQ(renderer.GetPageCount(), CMuInterface::emOpenPageCountBeyondFile);
+    CXpdfImageOutputDev honest(FromUtf8(dvtest::Fixture("extraction/letter.pdf").string()), "");
+    EXPECT_EQ(honest.GetPageCount(), 1);
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,6 +104,38 @@ TEST(TempDir, FallsBackToTmpWhenTmpdirIsUnusable) {
     std::string dir = dvtest::ReadFile(report);
     EXPECT_EQ(fs::path(dir).parent_path(), "/tmp");
     EXPECT_FALSE(fs::exists(dir));
+}
+
+// Each place that cannot take the folder is named with the system's reason,
+// so a user can tell a missing TMPDIR from a read-only /tmp.
+TEST(TempDir, NoUsablePlaceGivesTheReasonOfEach) {
+    dvtest::ScratchDir scratch;
+    const std::string file = (scratch / "plain-file").string();
+    dvtest::WriteFile(file, "x");
+    struct Case {
+        std::vector<std::string> bases;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {{"/nonexistent/dv"}, "no temporary folder (/nonexistent/dv: No such file or directory)"},
+        {{"", file}, "no temporary folder (" + file + ": Not a directory)"},
+        {{"/nonexistent/dv", file},
+         "no temporary folder (/nonexistent/dv: No such file or directory; " + file + ": Not a directory)"},
+        {{""}, "no temporary folder (none given)"},
+    };
+    for (const Case& c : cases) {
+        std::string problem = "stale";
+        EXPECT_EQ(dv::MakePrivateFolder(c.bases, problem), "");
+        EXPECT_EQ(problem, c.problem);
+    }
+    // The first usable place wins and clears an earlier problem.
+    std::string problem = "stale";
+    const std::string made = dv::MakePrivateFolder({"/nonexistent/dv", scratch.path().string()}, problem);
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(fs::path(made).parent_path(), scratch.path());
+    EXPECT_EQ(ModeOf(made), 0700u);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(dv::TempDirProblem(), "");
 }
 
 TEST(TempDir, PathToWide) {
