@@ -14,12 +14,12 @@ namespace {
 std::vector<std::string> SplitArguments(const uint8_t* data, size_t size) {
     std::vector<std::string> args;
     std::string current;
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0) {
+    for (size_t at = 0; at < size; ++at) {
+        if (data[at] == 0) {
             args.push_back(current);
             current.clear();
         } else {
-            current.push_back(char(data[i]));
+            current.push_back(char(data[at]));
         }
     }
     args.push_back(current);

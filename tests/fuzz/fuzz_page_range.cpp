@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<int> pages;
         getPagesIndex(text, pageCount, pages);
         CheckSelection(pages, pageCount, "getPagesIndex");
-        for (size_t i = 1; i < pages.size(); ++i)
-            if (pages[i - 1] >= pages[i]) dvfuzz::Finding("getPagesIndex listed pages out of order");
+        for (size_t at = 1; at < pages.size(); ++at)
+            if (pages[at - 1] >= pages[at]) dvfuzz::Finding("getPagesIndex listed pages out of order");
     }
     std::vector<int> ordered;
     if (ParseOrderedPageList(text, pageCount, ordered)) {

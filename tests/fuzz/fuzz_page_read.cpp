@@ -43,13 +43,18 @@ struct TableChoice {
     bool minimumDivide = false;
 };
 
+// The first byte's part above the type's index: one bit per table switch.
+constexpr unsigned kByDataBit = 1u;
+constexpr unsigned kMinimumDivideBit = 2u;
+constexpr unsigned kDetectBit = 4u;
+
 TableChoice TableChoiceOf(const dvprofile::SOutputProfile& profile, uint8_t selector) {
     TableChoice choice;
     const size_t rows = dvfuzz::ReadableProfiles().size();
-    const unsigned mode = unsigned(selector / rows);
-    choice.byData = (mode & 1u) != 0;
-    choice.minimumDivide = (mode & 2u) != 0;
-    if (profile.tableDetection != dvprofile::ETableDetection::Always) choice.detect = (mode & 4u) != 0;
+    const unsigned switches = unsigned(selector / rows);
+    choice.byData = (switches & kByDataBit) != 0;
+    choice.minimumDivide = (switches & kMinimumDivideBit) != 0;
+    if (profile.tableDetection != dvprofile::ETableDetection::Always) choice.detect = (switches & kDetectBit) != 0;
     return choice;
 }
 

@@ -119,10 +119,10 @@ void CheckPackage(const fs::path& path, const std::string& type) {
     zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
     if (!archive) dvfuzz::Finding(type + " output is not a readable package");
     const zip_int64_t entries = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < entries; ++i) {
+    for (zip_int64_t index = 0; index < entries; ++index) {
         zip_stat_t stat;
-        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0 || !IsXmlName(stat.name)) continue;
-        zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0 || !IsXmlName(stat.name)) continue;
+        zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(index), 0);
         if (!file) dvfuzz::Finding(type + " package entry cannot be read: " + stat.name);
         std::string bytes(size_t(stat.size), '\0');
         const zip_int64_t got = zip_fread(file, bytes.data(), stat.size);
