@@ -8,6 +8,16 @@ namespace nsDvEngine {
 
 namespace {
 
+// Coordinates in points as whole numbers. A path far off the page (PDFs
+// hold 1e13 and worse) would overflow the int; it is held at a bound no
+// page comes near, with room left for the sums made of it.
+constexpr float kFarthestPoint = 1.0e8f;
+int PointInt(double v) {
+    if (!(v == v)) return 0;  // NaN
+    return static_cast<int>(std::clamp(v, -static_cast<double>(kFarthestPoint), static_cast<double>(kFarthestPoint)));
+}
+
+
 struct sTileSave {
     int drawText;
     fz_irect area;
@@ -77,10 +87,10 @@ fz_pointf mapPoint(fz_matrix m, float x, float y) {
 fz_bbox toPoints(fz_irect r) {
     const float k = K();
     fz_bbox b;
-    b.x0 = (int)(r.x0 * k);
-    b.y0 = (int)(r.y0 * k);
-    b.x1 = (int)(r.x1 * k);
-    b.y1 = (int)(r.y1 * k);
+    b.x0 = PointInt(r.x0 * k);
+    b.y0 = PointInt(r.y0 * k);
+    b.x1 = PointInt(r.x1 * k);
+    b.y1 = PointInt(r.y1 * k);
     return b;
 }
 
@@ -311,7 +321,7 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
             l->dash = dash;
         }
         if (f->lines) {
-            int half = (int)(f->lines->width / 2);
+            int half = PointInt(f->lines->width / 2);
             f->bbox.x0 -= half;
             f->bbox.y0 -= half;
             f->bbox.x1 += half;
@@ -329,10 +339,10 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
     w.dash = dash;
     fz_graphic* b = fz_new_graphic();
     b->seq = Engine().currGraphicSeqNum;
-    b->clip.x0 = (int)(box.x0 * k - wp);
-    b->clip.y0 = (int)(box.y0 * k - wp);
-    b->clip.x1 = (int)(box.x1 * k + wp);
-    b->clip.y1 = (int)(box.y1 * k + wp);
+    b->clip.x0 = PointInt(box.x0 * k - wp);
+    b->clip.y0 = PointInt(box.y0 * k - wp);
+    b->clip.x1 = PointInt(box.x1 * k + wp);
+    b->clip.y1 = PointInt(box.y1 * k + wp);
     w.head = w.g = b;
     fz_walk_path(ctx, path, &kWalker, &w);
     if (w.g->lines) finishStrokeGraphic(&w);
@@ -457,10 +467,10 @@ void storeEffect(sCaptureState* st, int x, int y, int w, int h) {
     cd_image* im = cd_new_image();
     im->width = (float)w;
     im->height = (float)h;
-    im->bbox.x0 = (int)(x * k);
-    im->bbox.y0 = (int)(y * k);
-    im->bbox.x1 = (int)((x + w) * k + 1);
-    im->bbox.y1 = (int)((y + h) * k + 1);
+    im->bbox.x0 = PointInt(x * k);
+    im->bbox.y0 = PointInt(y * k);
+    im->bbox.x1 = PointInt((x + w) * k + 1);
+    im->bbox.y1 = PointInt((y + h) * k + 1);
     im->seq = Engine().currGraphicSeqNum;
     im->cmd = Engine().cmdSeqNum;
     im->effect = 1;
@@ -482,10 +492,10 @@ void storeImage(sCaptureState* st, fz_matrix ctm, int clips) {
     cd_image* im = cd_new_image();
     im->width = w;
     im->height = h;
-    im->bbox.x0 = (int)(nx0 * k);
-    im->bbox.y0 = (int)(ny0 * k);
-    im->bbox.x1 = (int)(nx1 * k + 1);
-    im->bbox.y1 = (int)(ny1 * k + 1);
+    im->bbox.x0 = PointInt(nx0 * k);
+    im->bbox.y0 = PointInt(ny0 * k);
+    im->bbox.x1 = PointInt(nx1 * k + 1);
+    im->bbox.y1 = PointInt(ny1 * k + 1);
     im->seq = Engine().currGraphicSeqNum;
     im->cmd = Engine().cmdSeqNum;
     im->effect = clips > 0 ? 1 : 0;
@@ -636,10 +646,10 @@ void fz_calculate_grap_bbox(fz_graphic* g) {
         x1 = std::max({x1, l->start.x, l->end.x});
         y1 = std::max({y1, l->start.y, l->end.y});
     }
-    g->bbox.x0 = (int)x0;
-    g->bbox.y0 = (int)y0;
-    g->bbox.x1 = (int)x1;
-    g->bbox.y1 = (int)y1;
+    g->bbox.x0 = PointInt(x0);
+    g->bbox.y0 = PointInt(y0);
+    g->bbox.x1 = PointInt(x1);
+    g->bbox.y1 = PointInt(y1);
 }
 
 bool CommonRectTooLarge(const fz_graphic* a, const fz_graphic* b) {
@@ -705,16 +715,16 @@ int fz_validate_graphic(fz_graphic* g) {
                 fz_push_line(g, nl);
                 g->closed = 0;
                 g->filled = 0;
-                g->bbox.x0 = (int)(x0 + t / 2);
-                g->bbox.y0 = (int)(y0 + t / 2);
-                g->bbox.x1 = (int)(x1 + t / 2);
-                g->bbox.y1 = (int)(y1 + t / 2);
+                g->bbox.x0 = PointInt(x0 + t / 2);
+                g->bbox.y0 = PointInt(y0 + t / 2);
+                g->bbox.x1 = PointInt(x1 + t / 2);
+                g->bbox.y1 = PointInt(y1 + t / 2);
             }
         } else if (n == 1) {
             if (g->bbox.x0 > g->bbox.x1) std::swap(g->bbox.x0, g->bbox.x1);
             if (g->bbox.y0 > g->bbox.y1) std::swap(g->bbox.y0, g->bbox.y1);
-            if (g->bbox.x1 == g->bbox.x0) g->bbox.x1 = (int)(g->bbox.x0 + g->lines->width);
-            if (g->bbox.y1 == g->bbox.y0) g->bbox.y1 = (int)(g->bbox.y0 + g->lines->width);
+            if (g->bbox.x1 == g->bbox.x0) g->bbox.x1 = PointInt(g->bbox.x0 + g->lines->width);
+            if (g->bbox.y1 == g->bbox.y0) g->bbox.y1 = PointInt(g->bbox.y0 + g->lines->width);
         }
     }
     return (curved || slanted) ? 1 : 0;
