@@ -2,7 +2,8 @@
 # With TMPDIR and /tmp both unusable every job fails with the one line naming
 # why, and no work file appears at the file system root, in the working
 # folder or at the destination. /tmp is made read-only in a private mount
-# namespace, so the run needs no change to the machine.
+# namespace, so the run needs no change to the machine; it keeps what it
+# holds, so a checkout or build under /tmp still runs.
 set -uo pipefail
 BIN="${DV_BIN:?}/docuvane"
 FIX="${DV_FIXTURES:?}"
@@ -10,7 +11,6 @@ if ! unshare -m true 2> /dev/null; then
   echo "SKIP: no mount namespace here"
   exit 0
 fi
-# Outside /tmp, which the namespace hides.
 work=$(mktemp -d -p "${DV_BIN}/..")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/out" "$work/cwd"
@@ -18,12 +18,16 @@ before=$(ls -A /)
 
 # shellcheck disable=SC2016
 unshare -m sh -c '
-  mount -t tmpfs -o ro tmpfs /tmp || exit 99
+  { mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp; } || exit 99
+  # The output and working folders stay writable wherever the build lies.
+  mount -t tmpfs tmpfs "$4" && mount -t tmpfs tmpfs "$5" || exit 99
   cd "$4" || exit 98
   for type in docx txt png; do
     TMPDIR=/tmp/gone "$1" convert "$2" "$3" --to "$type" --out "$5"
     echo "rc=$?"
   done
+  echo "out: $(ls -A "$5" | tr "\n" " ")"
+  echo "cwd: $(ls -A "$4" | tr "\n" " ")"
 ' sh "$BIN" "$FIX/jobs/pages3.pdf" "$FIX/extraction/letter.pdf" "$work/cwd" "$work/out" \
   > "$work/stdout" 2> "$work/stderr"
 rc=$?
@@ -34,8 +38,8 @@ fail() { echo "FAIL: $*" >&2; status=1; }
 # Two files in each of three runs: one line per file.
 lines=$(grep -c "no temporary folder (/tmp/gone: No such file or directory; /tmp: Read-only file system)" "$work/stderr")
 [ "$lines" -eq 6 ] || fail "not one line per job: $(cat "$work/stderr")"
-[ -z "$(ls -A "$work/out")" ] || fail "left output: $(ls -A "$work/out")"
-[ -z "$(ls -A "$work/cwd")" ] || fail "work files in the working folder: $(ls -A "$work/cwd")"
+grep -qx "out: " "$work/stdout" || fail "left output: $(grep '^out:' "$work/stdout")"
+grep -qx "cwd: " "$work/stdout" || fail "work files in the working folder: $(grep '^cwd:' "$work/stdout")"
 [ "$(ls -A /)" = "$before" ] || fail "the root changed: $(ls -A /)"
 [ $status -eq 0 ] && echo PASS
 exit $status
