@@ -216,7 +216,7 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
     sPageCapture* cap = capture.get();
     int rc = CapturePage(m_pContext, m_pDocument, page - 1, true, m_pDocFontState, cap);
     if (rc != emCaptureOk) {
-        if (rc == emCaptureCannotLoad) std::fprintf(stderr, "cannot load page %d\n", page);
+        // The caller names the page in its own result line.
         Engine().clippedText.clear();
         Engine().boldText.clear();
         return false;
