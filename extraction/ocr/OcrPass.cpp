@@ -410,8 +410,11 @@ bool ProcessOCRImage(CTextPage* page, const sOcrRequest& request) {
             return true;
     }
     if (!recognised) {
-        std::fputs("Error during processing.\n", stdout);
-        std::fflush(stdout);
+        // A cancelled recognition is no error of the engine's.
+        if (!(request.cancel && request.cancel->load())) {
+            std::fputs("Error during processing.\n", stdout);
+            std::fflush(stdout);
+        }
         EmptyPage(page);
         return false;
     }
