@@ -48,6 +48,16 @@ constexpr auto kCancelPoll = std::chrono::milliseconds(50);
 constexpr float kStandInWidth = 612.0f;
 constexpr float kStandInHeight = 792.0f;
 
+// The Pages writers put the capture's drawing-order numbers into the output
+// as they stand, and those run on from page to page within one extractor:
+// such a job's pages are read by one reader, in order, to come out the same.
+bool WritesDrawingOrderNumbers(const dvprofile::SOutputProfile& profile) {
+    auto pages = [](dvprofile::WriterKind k) {
+        return k == dvprofile::WriterKind::Pages || k == dvprofile::WriterKind::PagesOld;
+    };
+    return pages(profile.engineWriter) || pages(profile.ocrWriter);
+}
+
 }  // namespace
 
 // One reader of the pool: its extractor (the runner's own for the first),
@@ -498,7 +508,9 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     // document in an engine of its own.
     int wanted = job.m_readerCount > 0 ? job.m_readerCount : int(std::thread::hardware_concurrency());
     wanted = std::min({std::max(wanted, 1), kMaxReaders, n});
-    if (!m_moreReaders || profile.extractor.bookPictures || mu.pagesShareState()) wanted = 1;
+    if (!m_moreReaders || profile.extractor.bookPictures || WritesDrawingOrderNumbers(profile) ||
+        mu.pagesShareState())
+        wanted = 1;
     for (int i = 1; i < wanted && !m_cancelSeen.load(); ++i) {
         PageReader r;
         r.owned = m_moreReaders();
