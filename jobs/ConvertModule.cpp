@@ -485,7 +485,8 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
             r.areas.clear();
         }
         std::error_code ec;
-        for (size_t i = 1; i < readers.size(); ++i) std::filesystem::remove_all(std::filesystem::path(ToUtf8(readers[i].temp)), ec);
+        for (size_t i = 1; i < readers.size(); ++i)
+            std::filesystem::remove_all(std::filesystem::path(ToUtf8(readers[i].temp)), ec);
         readers.resize(1);
     };
     settle(mu);
@@ -662,9 +663,9 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         for (size_t i = 0; i < unreadable.size(); ++i) list += (i ? ", " : "") + std::to_string(unreadable[i]);
         out.result = emConvertFailed;
         out.partial = true;
-        out.reason = (unreadable.size() == 1 ? "page " : "pages ") + list +
-                     (unreadable.size() == 1 ? " could not be read and is left empty" : " could not be read and are left empty") +
-                     "; the other pages were converted";
+        const bool one = unreadable.size() == 1;
+        out.reason = (one ? "page " : "pages ") + list + " could not be read and " + (one ? "is" : "are") +
+                     " left empty; the other pages were converted";
     } else if (noTextCandidate) {
         std::lock_guard<std::mutex> lock(m_noTextMutex);
         m_vecNoTextFiles.push_back(job.m_srcFile);

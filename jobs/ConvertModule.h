@@ -53,7 +53,8 @@ public:
     // an earlier cancel request. An empty vector does nothing at all.
     void pushTargets(const std::vector<TargetObj>& targets);
 
-    // Asks the running job to stop at its next cancel test. Every request
+    // Asks the running job to stop at its next cancel test, and ends the
+    // page reads under way (a long page, a recognition). Every request
     // ends in one cancelled notice: from the job it reached, or at once (on
     // this thread) when the runner has nothing to cancel.
     void cancelConvert();

@@ -7,7 +7,7 @@
 # Env: DV_BENCH_RUNS (default 5), DV_BENCH_SETTLE (seconds before the signal, default 3).
 set -u
 here=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$here/build}
+build=$(cd "${1:-$here/build}" && pwd)
 exe=$build/bin/docuvane
 [ -x "$exe" ] || { echo "no $exe" >&2; exit 2; }
 runs=${DV_BENCH_RUNS:-5}

@@ -10,10 +10,10 @@
 # Not a test: it prints one line per figure.
 #   tools/bench/parallel.sh [BUILD_DIR]
 # Env: DV_BENCH_RUNS (runs per figure, best time and highest peak; default 1),
-#      DV_BENCH_SKIP ("ocr", "text100", "text1000", "lo": parts to leave out).
+#      DV_BENCH_SKIP ("ocr", "text100", "text1000", "lo", "lo1000": parts to leave out).
 set -u
 here=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$here/build}
+build=$(cd "${1:-$here/build}" && pwd)
 exe=$build/bin/docuvane
 [ -x "$exe" ] || { echo "no $exe" >&2; exit 2; }
 runs=${DV_BENCH_RUNS:-1}
@@ -85,7 +85,7 @@ for n in 100 1000; do
   done
   measure "pdftotext" "$work/p1" pdftotext "$work/text$n.pdf" out.txt
   measure "mutool draw -r 96 (png)" "$work/p2" mutool draw -q -r 96 -o "page%d.png" "$work/text$n.pdf"
-  if command -v soffice >/dev/null && ! skipped lo; then
+  if command -v soffice >/dev/null && ! skipped lo && ! skipped "lo$n"; then
     measure "LibreOffice import to .docx" "$work/p3" timeout "$kPeerTimeout" soffice \
       "-env:UserInstallation=file://$work/home/lo" --headless --infilter=writer_pdf_import --convert-to docx \
       --outdir . "$work/text$n.pdf"
