@@ -79,6 +79,10 @@ struct ConvertModule::ReadResult {
     bool ocrFailed = false;
     bool cancelled = false;
     bool showsText = false;
+    // Image output: the reader already encoded the page's image file (the
+    // encoding is most of such a job's work); encodeError says why it failed.
+    bool encoded = false;
+    std::string encodeError;
 };
 
 // What every read of a job needs besides its reader.
@@ -158,6 +162,10 @@ private:
                 result.cancelled = true;
             else
                 result = m_module.readPage(reader, m_ctx, k);
+            if (m_ctx.profile.pageImages && result.page && !result.cancelled && !result.unreadable) {
+                result.encoded = true;
+                m_module.savePageImage(m_ctx.job, *result.page, k, result.encodeError);
+            }
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_ready.emplace(k, std::move(result));
@@ -341,6 +349,25 @@ void ConvertModule::ConvertFunction() {
         }
         fileConvertedInfo(job.m_srcFile, EConvertRetType(outcome.result), 0.0f, job.m_fileIndex, outcome.reason);
     }
+}
+
+bool ConvertModule::savePageImage(const ConvertTargetObj& job, nsPDFData::CTextPage& page, int k,
+                                  std::string& error) {
+    const int p = job.m_vecPages[size_t(k - 1)];
+    if (page.m_strImagePath.empty()) {
+        error = "page " + std::to_string(p) + " could not be rendered";
+        return false;
+    }
+    const std::string outPath = ToUtf8(job.m_destFile) + PageImageName(job.m_imageOption.m_imageFormat, k);
+    std::string why;
+    const bool saved = m_imageSaver->save(page.m_strImagePath, outPath, job.m_imageOption.m_imageFormat,
+                                          job.m_imageOption.m_imageQuality, why);
+    // The raster is spent once it has been encoded (the page would remove it
+    // too; removing it now keeps one raster per reader on disk at most).
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(ToUtf8(page.m_strImagePath)), ec);
+    if (!saved) error = "cannot write " + outPath + (why.empty() ? "" : ": " + why);
+    return saved;
 }
 
 void ConvertModule::registerReaders(const std::vector<IPageExtractor*>& readers) {
@@ -620,18 +647,9 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         if (profile.pageImages) {
             // An unreadable page has no raster: its image is left out.
             if (!read.unreadable) {
-                std::string outPath = destFile + PageImageName(job.m_imageOption.m_imageFormat, k);
-                std::string why;
-                if (page->m_strImagePath.empty())
-                    return abandon(false, "page " + std::to_string(p) + " could not be rendered");
-                bool saved = m_imageSaver->save(page->m_strImagePath, outPath, job.m_imageOption.m_imageFormat,
-                                                job.m_imageOption.m_imageQuality, why);
-                // The raster is spent once it has been encoded (the page would
-                // remove it too; removing it now keeps one raster per reader on
-                // disk at most).
-                std::error_code ec;
-                std::filesystem::remove(std::filesystem::path(ToUtf8(page->m_strImagePath)), ec);
-                if (!saved) return abandon(false, "cannot write " + outPath + (why.empty() ? "" : ": " + why));
+                std::string why = read.encodeError;
+                const bool saved = read.encoded ? why.empty() : savePageImage(job, *page, k, why);
+                if (!saved) return abandon(false, why);
             }
         } else if (writer && !writer->writePage(*page, k)) {
             std::string why = writer->error();

@@ -86,6 +86,10 @@ private:
     void ConvertFunction();
     JobOutcome Convert(const TargetObj& job);
     ReadResult readPage(PageReader& reader, const JobContext& ctx, int k);
+    // Encodes the k-th page's raster into its image file; false with the
+    // reason in `error`. Called by the readers of a pool (the encoder keeps
+    // no state between calls) or on the worker thread.
+    bool savePageImage(const ConvertTargetObj& job, nsPDFData::CTextPage& page, int k, std::string& error);
     void registerReaders(const std::vector<dvjobs::IPageExtractor*>& readers);
     void fileConvertedInfo(const std::wstring& fileName, EConvertRetType type, float value,
                            unsigned int index, const std::string& reason = {});

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "JobFakes.h"
+#include "support/TestSupport.h"
 
 using namespace jobtest;
 namespace fs = std::filesystem;
@@ -29,6 +30,7 @@ struct PoolRig {
         std::vector<int> ocrFailPages;
         bool shareState = false;
         long pageCount = 40;
+        std::string rasterFolder;  // image output: where the fake rasters go
         // Runs at the start of every read, with the reader's extractor.
         std::function<void(FakeExtractor&, int)> onRead;
     };
@@ -54,6 +56,7 @@ struct PoolRig {
         ex->unreadablePages = setup.unreadable;
         ex->ocrFailPages = setup.ocrFailPages;
         ex->shareState = setup.shareState;
+        ex->rasterFolder = setup.rasterFolder;
         FakeExtractor* raw = ex.get();
         if (setup.onRead) ex->onRead = [this, raw](int page) { setup.onRead(*raw, page); };
         std::lock_guard<std::mutex> lock(mutex);
@@ -283,4 +286,38 @@ TEST(ReaderPool, StandInPageHasThePagesSize) {
     EXPECT_FLOAT_EQ(width, 504.0f);
     EXPECT_FLOAT_EQ(height, 700.0f);
     module.shutdown();
+}
+
+// Image output: the readers encode the images, each under its running
+// number in the job's order; an unreadable page leaves its number out.
+TEST(ReaderPool, PageImagesAreEncodedByTheReadersUnderTheJobsNumbers) {
+    const fs::path rasters = fs::temp_directory_path() / ("dvpool-rasters-" + std::to_string(::getpid()));
+    fs::create_directories(rasters);
+    PoolRig::Setup s;
+    s.unreadable = {6};
+    s.rasterFolder = rasters.string();
+    PoolRig rig(s);
+    fs::create_directories(rig.dir / "pics");
+    const std::vector<int> pages = {9, 1, 8, 2, 7, 3, 6, 4, 5};
+    auto job = rig.job(pages, 4);
+    job.m_destType = 8;
+    const std::string dest = (rig.dir / "pics").string() + "/";
+    job.m_destFile = std::wstring(dest.begin(), dest.end());
+    job.m_imageOption = {96, 1, 100};
+    rig.module->pushTargets({job});
+    ASSERT_TRUE(rig.listener.waitForResults(1));
+    auto results = rig.listener.results();
+    ASSERT_EQ(results[0].type, 1);
+    EXPECT_NE(results[0].reason.find("page 6 could not be read"), std::string::npos) << results[0].reason;
+    for (size_t k = 1; k <= pages.size(); ++k) {
+        const fs::path image = rig.dir / "pics" / (std::to_string(k) + ".png");
+        if (pages[k - 1] == 6) {
+            EXPECT_FALSE(fs::exists(image)) << k;
+            continue;
+        }
+        EXPECT_EQ(dvtest::ReadFile(image), "raster of page " + std::to_string(pages[k - 1])) << k;
+    }
+    // Every raster is spent.
+    EXPECT_TRUE(fs::is_empty(rasters));
+    fs::remove_all(rasters);
 }
