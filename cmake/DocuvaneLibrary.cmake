@@ -28,6 +28,8 @@ endfunction()
 # when its name matches DV_SLOW_TESTS (GoogleTest filter patterns).
 set(DV_SLOW_TESTS "OcrEngine.*:layout_corpus.*:*LibreOffice*:*Readers*:*Epubcheck*:*Etonyek*"
     CACHE STRING "GoogleTest filter of the tests labelled slow")
+# Every test runs with one OpenMP thread per recognition engine, as the
+# program does: engines of tests run side by side no longer fight for cores.
 function(dv_test name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -39,12 +41,12 @@ function(dv_test name dir)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
     TEST_FILTER "-${DV_SLOW_TESTS}"
-    PROPERTIES LABELS "unit;${ARG_LABELS}"
+    PROPERTIES LABELS "unit;${ARG_LABELS}" ENVIRONMENT "OMP_THREAD_LIMIT=1"
     DISCOVERY_TIMEOUT 60)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
     TEST_FILTER "${DV_SLOW_TESTS}"
-    PROPERTIES LABELS "slow;${ARG_LABELS}"
+    PROPERTIES LABELS "slow;${ARG_LABELS}" ENVIRONMENT "OMP_THREAD_LIMIT=1"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -1,6 +1,9 @@
 #include "jobs/ConvertModule.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -34,15 +37,165 @@ bool DetectTablesFlag(const dvprofile::SOutputProfile& profile, const ConvertTar
     return true;
 }
 
+// More readers than this only add open documents and engines: the writer
+// takes one page at a time, and few machines have more cores.
+constexpr int kMaxReaders = 32;
+// How often a writer waiting for a page looks at the cancel flag: well
+// within the second a cancel may take.
+constexpr auto kCancelPoll = std::chrono::milliseconds(50);
+// The box of the empty page standing in for an unreadable one whose size
+// cannot be learnt either: US Letter, the engine's own default.
+constexpr float kStandInWidth = 612.0f;
+constexpr float kStandInHeight = 792.0f;
+
+// The Pages writers put the capture's drawing-order numbers into the output
+// as they stand, and those run on from page to page within one extractor:
+// such a job's pages are read by one reader, in order, to come out the same.
+bool WritesDrawingOrderNumbers(const dvprofile::SOutputProfile& profile) {
+    auto pages = [](dvprofile::WriterKind k) {
+        return k == dvprofile::WriterKind::Pages || k == dvprofile::WriterKind::PagesOld;
+    };
+    return pages(profile.engineWriter) || pages(profile.ocrWriter);
+}
+
 }  // namespace
 
-ConvertModule::ConvertModule() : ConvertModule(nullptr, nullptr, nullptr) {}
+// One reader of the pool: its extractor (the runner's own for the first),
+// its work folder and the copies of the marked areas its pages point into.
+struct ConvertModule::PageReader {
+    IPageExtractor* mu = nullptr;
+    std::unique_ptr<IPageExtractor> owned;
+    // Picture crops are numbered per extractor, so two readers sharing a
+    // folder would overwrite each other's files.
+    std::wstring temp;
+    std::vector<std::unique_ptr<nsPDFData::CGrid>> areas;
+};
+
+// One page as a reader hands it to the writer.
+struct ConvertModule::ReadResult {
+    nsPDFData::CTextPage* page = nullptr;  // owned by the reader's extractor or by standIn
+    std::unique_ptr<nsPDFData::CTextPage> standIn;
+    bool unreadable = false;  // page is an empty stand-in
+    bool ocrFailed = false;
+    bool cancelled = false;
+    bool showsText = false;
+    // Image output: the reader already encoded the page's image file (the
+    // encoding is most of such a job's work); encodeError says why it failed.
+    bool encoded = false;
+    std::string encodeError;
+};
+
+// What every read of a job needs besides its reader.
+struct ConvertModule::JobContext {
+    const ConvertTargetObj& job;
+    const dvprofile::SOutputProfile& profile;
+    bool detect = true;
+    int fileArg = 0;
+    GetStringWidthFunc widthFunc = nullptr;
+};
+
+// Readers on threads of their own, each taking the next page of the job
+// when the writer has taken its last one. A reader therefore holds at most
+// one page the writer has not written yet (its extractor deletes or keeps a
+// page at the next read), which bounds the pages read ahead by the readers'
+// count.
+class ConvertModule::ReaderPool {
+public:
+    ReaderPool(ConvertModule& module, std::vector<PageReader>& readers, const JobContext& ctx, int pageCount)
+        : m_module(module), m_readers(readers), m_ctx(ctx), m_count(pageCount) {}
+    ~ReaderPool() { stop(); }
+    ReaderPool(const ReaderPool&) = delete;
+    ReaderPool& operator=(const ReaderPool&) = delete;
+
+    void start() {
+        for (size_t i = 0; i < m_readers.size(); ++i) m_threads.emplace_back([this, i] { run(i); });
+    }
+
+    // Waits for the k-th page of the job; false when the job is cancelled first.
+    bool take(int k, ReadResult& out) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (true) {
+            auto it = m_ready.find(k);
+            if (it != m_ready.end()) {
+                out = std::move(it->second);
+                m_ready.erase(it);
+                return true;
+            }
+            if (m_module.m_cancelSeen.load()) return false;
+            m_cond.wait_for(lock, kCancelPoll);
+        }
+    }
+
+    // The writer is done with the k-th page: its reader may go on.
+    void release(int k) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_written = k;
+        }
+        m_cond.notify_all();
+    }
+
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_cond.notify_all();
+        for (std::thread& t : m_threads) t.join();
+        m_threads.clear();
+    }
+
+private:
+    void run(size_t i) {
+        PageReader& reader = m_readers[i];
+        int held = 0;
+        while (true) {
+            int k;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_cond.wait(lock, [&] { return m_stop || held <= m_written; });
+                if (m_stop || m_next > m_count) return;
+                k = m_next++;
+            }
+            ReadResult result;
+            if (m_module.m_cancelSeen.load())
+                result.cancelled = true;
+            else
+                result = m_module.readPage(reader, m_ctx, k);
+            if (m_ctx.profile.pageImages && result.page && !result.cancelled && !result.unreadable) {
+                result.encoded = true;
+                m_module.savePageImage(m_ctx.job, *result.page, k, result.encodeError);
+            }
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_ready.emplace(k, std::move(result));
+                held = k;
+            }
+            m_cond.notify_all();
+        }
+    }
+
+    ConvertModule& m_module;
+    std::vector<PageReader>& m_readers;
+    const JobContext& m_ctx;
+    const int m_count;
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    std::map<int, ReadResult> m_ready;
+    int m_next = 1;     // the next page a reader takes
+    int m_written = 0;  // the last page the writer is done with
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
+ConvertModule::ConvertModule() : ConvertModule(nullptr, nullptr, nullptr, [] { return MakeMuExtractor(); }) {}
 
 ConvertModule::ConvertModule(std::unique_ptr<IPageExtractor> extractor, std::unique_ptr<IWriterTable> writers,
-                             std::unique_ptr<IPageImageSaver> imageSaver)
+                             std::unique_ptr<IPageImageSaver> imageSaver, ExtractorFactory moreReaders)
     : m_muInterface(extractor ? std::move(extractor) : MakeMuExtractor()),
       m_writers(writers ? std::move(writers) : MakeWriterTable()),
-      m_imageSaver(imageSaver ? std::move(imageSaver) : MakePageImageSaver()) {}
+      m_imageSaver(imageSaver ? std::move(imageSaver) : MakePageImageSaver()),
+      m_moreReaders(std::move(moreReaders)) {}
 
 ConvertModule::~ConvertModule() {
     shutdown();
@@ -68,6 +221,7 @@ void ConvertModule::pushTargets(const std::vector<TargetObj>& targets) {
     {
         std::lock_guard<std::mutex> cancel(m_cancelMutex);
         m_bCancelConvert = false;
+        m_cancelSeen.store(false);
     }
     std::lock_guard<std::mutex> wake(m_wakeMutex);
     {
@@ -82,8 +236,14 @@ void ConvertModule::cancelConvert() {
     {
         std::lock_guard<std::mutex> cancel(m_cancelMutex);
         m_bCancelConvert = true;
+        m_cancelSeen.store(true);
         std::lock_guard<std::mutex> queue(m_queueMutex);
         idle = !m_bBusy && m_vecTargets.empty();
+    }
+    // A long page (a dense drawing, a recognition) ends now, not when it is done.
+    {
+        std::lock_guard<std::mutex> readers(m_readersMutex);
+        for (IPageExtractor* reader : m_activeReaders) reader->requestAbort();
     }
     // Nothing will see the request: acknowledge it here, so that whoever
     // waits for the cancelled notice is never left waiting.
@@ -110,6 +270,11 @@ void ConvertModule::shutdown() {
     {
         std::lock_guard<std::mutex> cancel(m_cancelMutex);
         m_bCancelConvert = true;
+        m_cancelSeen.store(true);
+    }
+    {
+        std::lock_guard<std::mutex> readers(m_readersMutex);
+        for (IPageExtractor* reader : m_activeReaders) reader->requestAbort();
     }
     {
         std::lock_guard<std::mutex> wake(m_wakeMutex);
@@ -175,7 +340,7 @@ void ConvertModule::ConvertFunction() {
             std::lock_guard<std::mutex> cancel(m_cancelMutex);
             std::lock_guard<std::mutex> queue(m_queueMutex);
             if (m_bCancelConvert && outcome.result != emConvertCanceled) {
-                if (outcome.result == emConvertSucceed) outcome.output.RemoveNew();
+                if (outcome.result == emConvertSucceed || outcome.partial) outcome.output.RemoveNew();
                 outcome.result = emConvertCanceled;
                 outcome.reason.clear();
                 m_vecTargets.clear();
@@ -184,6 +349,104 @@ void ConvertModule::ConvertFunction() {
         }
         fileConvertedInfo(job.m_srcFile, EConvertRetType(outcome.result), 0.0f, job.m_fileIndex, outcome.reason);
     }
+}
+
+bool ConvertModule::savePageImage(const ConvertTargetObj& job, nsPDFData::CTextPage& page, int k,
+                                  std::string& error) {
+    const int p = job.m_vecPages[size_t(k - 1)];
+    if (page.m_strImagePath.empty()) {
+        error = "page " + std::to_string(p) + " could not be rendered";
+        return false;
+    }
+    const std::string outPath = ToUtf8(job.m_destFile) + PageImageName(job.m_imageOption.m_imageFormat, k);
+    std::string why;
+    const bool saved = m_imageSaver->save(page.m_strImagePath, outPath, job.m_imageOption.m_imageFormat,
+                                          job.m_imageOption.m_imageQuality, why);
+    // The raster is spent once it has been encoded (the page would remove it
+    // too; removing it now keeps one raster per reader on disk at most).
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(ToUtf8(page.m_strImagePath)), ec);
+    if (!saved) error = "cannot write " + outPath + (why.empty() ? "" : ": " + why);
+    return saved;
+}
+
+void ConvertModule::registerReaders(const std::vector<IPageExtractor*>& readers) {
+    std::lock_guard<std::mutex> lock(m_readersMutex);
+    m_activeReaders = readers;
+    // A cancel that came while the readers were being made reaches them too.
+    if (m_cancelSeen.load())
+        for (IPageExtractor* reader : m_activeReaders) reader->requestAbort();
+}
+
+ConvertModule::ReadResult ConvertModule::readPage(PageReader& reader, const JobContext& ctx, int k) {
+    ReadResult out;
+    const ConvertTargetObj& job = ctx.job;
+    const dvprofile::SOutputProfile& profile = ctx.profile;
+    const int p = job.m_vecPages[size_t(k - 1)];
+    IPageExtractor& mu = *reader.mu;
+    mu.ClearGrids();
+    if (job.m_bUseOCR) {
+        mu.setCanReleasePage(!profile.keepPagesWithOcr);
+        std::vector<std::unique_ptr<nsPDFData::CGrid>> grids;
+        {
+            std::lock_guard<std::mutex> lock(m_delegateMutex);
+            grids = m_pDelegate->getGrids(ctx.fileArg, p);
+        }
+        for (auto& grid : grids) {
+            if (!grid) continue;
+            mu.AddGrid(grid.get());
+            reader.areas.push_back(std::move(grid));
+        }
+        mu.SetTempFilePath(reader.temp);
+        int rotation;
+        {
+            std::lock_guard<std::mutex> lock(m_delegateMutex);
+            rotation = m_pDelegate->getPageImageRotation(p, ctx.fileArg);
+        }
+        mu.setPageImageRotation(rotation);
+        out.page = mu.Read(p, ctx.detect, job.m_bTableBaseOnData, job.m_bTableMinimunDivide);
+        out.ocrFailed = out.page && mu.lastOcrFailed();
+    } else {
+        mu.setCanReleasePage(!profile.keepPages);
+        if (profile.extractor.pageFilesInTemp) mu.SetTempFilePath(reader.temp);
+        bool autoDetect;
+        std::vector<std::unique_ptr<nsPDFData::CGrid>> grids;
+        {
+            std::lock_guard<std::mutex> lock(m_delegateMutex);
+            autoDetect = job.m_bAutoDetectTable && m_pDelegate->autoDetectTable(ctx.fileArg, p);
+            mu.setCustomizedTable(!autoDetect);
+            grids = m_pDelegate->getGrids(ctx.fileArg, p);
+        }
+        for (auto& grid : grids) {
+            if (!grid || grid->m_pageNum != p) continue;
+            if (grid->m_gridType == 2 || (grid->m_gridType == 1 && !autoDetect)) {
+                mu.AddGrid(grid.get());
+                reader.areas.push_back(std::move(grid));
+            }
+        }
+        out.page = mu.Read(p, ctx.detect, job.m_bTableBaseOnData, job.m_bTableMinimunDivide);
+        out.showsText = out.page && PageShowsText(*out.page);
+    }
+    // A recognition stopped by the cancel fails; the job is cancelled, not failed.
+    if (!out.page || out.ocrFailed) {
+        if (m_cancelSeen.load()) {
+            out.ocrFailed = false;
+            out.cancelled = true;
+            return out;
+        }
+        if (out.ocrFailed) return out;
+        // The page is left empty and the others go on: one damaged page
+        // must not cost the whole document.
+        nsPDFData::CSize size = mu.pageSize(p);
+        if (!(size.sx > 0.0f && size.sy > 0.0f)) size = nsPDFData::CSize(kStandInWidth, kStandInHeight);
+        out.standIn = std::make_unique<nsPDFData::CTextPage>();
+        out.standIn->m_layout = nsPDFData::CLayout(0, 0, size.sx, size.sy);
+        out.standIn->m_iPageNum = p;
+        out.standIn->m_pfnGetStringWidth = ctx.widthFunc;
+        out.page = out.standIn.get();
+        out.unreadable = true;
+    }
+    return out;
 }
 
 ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
@@ -225,26 +488,83 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     } powerPointFlag(profile.slideLineHeights);
 
     // 1. The extractor's settings, then open the PDF.
+    auto settle = [&](IPageExtractor& mu) {
+        mu.SetGetStringWidthFunc(widthFunc);
+        mu.setType(type, job.m_wordOption);
+        mu.setUseOCR(job.m_bUseOCR);
+        if (job.m_bUseOCR) mu.setOCRLanguage(job.m_ocrLanguage);
+        if (job.m_imageOption.m_dpi > 0) mu.setImageDPI(job.m_imageOption.m_dpi);
+    };
+    auto afterOpen = [&](IPageExtractor& mu) {
+        if (profile.extractor.bookPictures) mu.setNeedImage(job.m_epubOption.m_bNeedImage);
+        mu.setTableToImage(profile.extractor.tablesAsPictures ? job.m_epubOption.m_bTableToImage : false);
+    };
+    std::vector<PageReader> readers(1);
+    readers[0].mu = m_muInterface.get();
+    readers[0].temp = temp;
     IPageExtractor& mu = *m_muInterface;
-    mu.SetGetStringWidthFunc(widthFunc);
-    mu.setType(type, job.m_wordOption);
-    mu.setUseOCR(job.m_bUseOCR);
-    if (job.m_bUseOCR) mu.setOCRLanguage(job.m_ocrLanguage);
-    if (job.m_imageOption.m_dpi > 0) mu.setImageDPI(job.m_imageOption.m_dpi);
+    // Every reader's extractor is closed and forgotten by the cancel before
+    // the readers go, on every way out.
+    auto closeReaders = [&] {
+        registerReaders({});
+        for (PageReader& r : readers) {
+            r.mu->Close();
+            r.areas.clear();
+        }
+        std::error_code ec;
+        for (size_t i = 1; i < readers.size(); ++i)
+            std::filesystem::remove_all(std::filesystem::path(ToUtf8(readers[i].temp)), ec);
+        readers.resize(1);
+    };
+    settle(mu);
+    registerReaders({&mu});
     long pageCount = mu.Open(job.m_srcFile, job.m_userPassword, job.m_ownerPassword);
     if (pageCount < 0) {
-        mu.Close();
+        closeReaders();
         return fail(OpenFailureReason(pageCount, job));
     }
     for (int p : job.m_vecPages) {
         if (p < 1 || p > pageCount) {
-            mu.Close();
+            closeReaders();
             return fail("page " + std::to_string(p) + " does not exist (the file has " +
                         std::to_string(pageCount) + (pageCount == 1 ? " page)" : " pages)"));
         }
     }
-    if (profile.extractor.bookPictures) mu.setNeedImage(job.m_epubOption.m_bNeedImage);
-    mu.setTableToImage(profile.extractor.tablesAsPictures ? job.m_epubOption.m_bTableToImage : false);
+    afterOpen(mu);
+
+    // More readers where the pages can be read apart: each opens the same
+    // document in an engine of its own.
+    int wanted = job.m_readerCount > 0 ? job.m_readerCount : int(std::thread::hardware_concurrency());
+    wanted = std::min({std::max(wanted, 1), kMaxReaders, n});
+    if (!m_moreReaders || profile.extractor.bookPictures || WritesDrawingOrderNumbers(profile) ||
+        mu.pagesShareState())
+        wanted = 1;
+    for (int i = 1; i < wanted && !m_cancelSeen.load(); ++i) {
+        PageReader r;
+        r.owned = m_moreReaders();
+        if (!r.owned) break;
+        r.mu = r.owned.get();
+        r.temp = temp + L"reader" + std::to_wstring(i) + L"/";
+        std::error_code ec;
+        if (!std::filesystem::create_directory(std::filesystem::path(ToUtf8(r.temp)), ec)) break;
+        r.mu->SetDataPath(m_strResourcePath);
+        r.mu->SetGetFontCanTakeString(JobCoverageCallback());
+        settle(*r.mu);
+        // A document the first extractor opened opens again; a reader that
+        // cannot is left out rather than failing the job.
+        if (r.mu->Open(job.m_srcFile, job.m_userPassword, job.m_ownerPassword) != pageCount) {
+            r.mu->Close();
+            std::filesystem::remove_all(std::filesystem::path(ToUtf8(r.temp)), ec);
+            break;
+        }
+        afterOpen(*r.mu);
+        readers.push_back(std::move(r));
+    }
+    {
+        std::vector<IPageExtractor*> all;
+        for (PageReader& r : readers) all.push_back(r.mu);
+        registerReaders(all);
+    }
 
     // 2. The writer of the job. Image output needs none: the pages' rasters
     // are the output.
@@ -253,22 +573,24 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         std::string why;
         writer = m_writers->writerFor(job, why);
         if (!writer) {
-            mu.Close();
+            closeReaders();
             return fail(why.empty() ? std::string("no writer for ") + profile.name + " output" : why);
         }
     } else if (PageImageName(job.m_imageOption.m_imageFormat, 1).empty()) {
-        mu.Close();
+        closeReaders();
         return fail("unknown image format " + std::to_string(job.m_imageOption.m_imageFormat));
     }
+
+    const JobContext ctx{job, profile, DetectTablesFlag(profile, job), int(job.m_fileIndex) - 1, widthFunc};
+    std::unique_ptr<ReaderPool> pool;
 
     // Whatever this job adds at the destination is removed again when it does
     // not finish.
     OutputGuard guard(destFile);
-    std::vector<std::unique_ptr<nsPDFData::CGrid>> areas;  // the job's own copies
     auto abandon = [&](bool cancelled, std::string reason) {
+        if (pool) pool->stop();
         if (writer) writer->abandon();
-        mu.Close();
-        areas.clear();
+        closeReaders();
         guard.RemoveNew();
         if (cancelled) {
             emptyQueue();
@@ -294,68 +616,52 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     }
 
     bool noTextCandidate = !job.m_bUseOCR && profile.noTextCase;
-    const bool detect = DetectTablesFlag(profile, job);
-    const int fileArg = int(job.m_fileIndex) - 1;
+    std::vector<int> unreadable;  // PDF pages left empty
+
+    if (readers.size() > 1) {
+        pool = std::make_unique<ReaderPool>(*this, readers, ctx, n);
+        pool->start();
+    }
 
     // 3. The pages, in the order given.
     for (int k = 1; k <= n; ++k) {
         const int p = job.m_vecPages[size_t(k - 1)];
-        mu.ClearGrids();
-        nsPDFData::CTextPage* page = nullptr;
-        if (job.m_bUseOCR) {
-            mu.setCanReleasePage(!profile.keepPagesWithOcr);
-            for (auto& grid : m_pDelegate->getGrids(fileArg, p)) {
-                if (!grid) continue;
-                mu.AddGrid(grid.get());
-                areas.push_back(std::move(grid));
-            }
-            mu.SetTempFilePath(temp);
-            mu.setPageImageRotation(m_pDelegate->getPageImageRotation(p, fileArg));
-            page = mu.Read(p, detect, job.m_bTableBaseOnData, job.m_bTableMinimunDivide);
-            // An empty page after a failed recognition is no conversion.
-            if (page && mu.lastOcrFailed())
-                return abandon(false, "page " + std::to_string(p) + " could not be recognised (OCR failed; is the '" +
-                                          job.m_ocrLanguage + "' language data installed?)");
+        ReadResult read;
+        if (pool) {
+            if (!pool->take(k, read)) return abandon(true, {});
         } else {
-            mu.setCanReleasePage(!profile.keepPages);
-            if (profile.extractor.pageFilesInTemp) mu.SetTempFilePath(temp);
-            bool autoDetect = job.m_bAutoDetectTable && m_pDelegate->autoDetectTable(fileArg, p);
-            mu.setCustomizedTable(!autoDetect);
-            for (auto& grid : m_pDelegate->getGrids(fileArg, p)) {
-                if (!grid || grid->m_pageNum != p) continue;
-                if (grid->m_gridType == 2 || (grid->m_gridType == 1 && !autoDetect)) {
-                    mu.AddGrid(grid.get());
-                    areas.push_back(std::move(grid));
-                }
-            }
-            page = mu.Read(p, detect, job.m_bTableBaseOnData, job.m_bTableMinimunDivide);
-            if (page && noTextCandidate && PageShowsText(*page)) noTextCandidate = false;
+            read = readPage(readers[0], ctx, k);
         }
-        if (!page) return abandon(false, "page " + std::to_string(p) + " could not be read");
+        if (read.cancelled) return abandon(true, {});
+        // An empty page after a failed recognition is no conversion.
+        if (read.ocrFailed)
+            return abandon(false, "page " + std::to_string(p) + " could not be recognised (OCR failed; is the '" +
+                                      job.m_ocrLanguage + "' language data installed?)");
+        if (read.unreadable) unreadable.push_back(p);
+        if (read.showsText) noTextCandidate = false;
+        nsPDFData::CTextPage* page = read.page;
 
         fileConvertedInfo(job.m_srcFile, emConvertProgress, float(2 * k - 1) / float(2 * n), job.m_fileIndex);
         if (cancelRequested()) return abandon(true, {});
 
         if (profile.pageImages) {
-            std::string outPath = destFile + PageImageName(job.m_imageOption.m_imageFormat, k);
-            std::string why;
-            if (page->m_strImagePath.empty())
-                return abandon(false, "page " + std::to_string(p) + " could not be rendered");
-            bool saved = m_imageSaver->save(page->m_strImagePath, outPath, job.m_imageOption.m_imageFormat,
-                                            job.m_imageOption.m_imageQuality, why);
-            // The raster is spent once it has been encoded (the page would
-            // remove it too; removing it now keeps one raster on disk at most).
-            std::error_code ec;
-            std::filesystem::remove(std::filesystem::path(ToUtf8(page->m_strImagePath)), ec);
-            if (!saved) return abandon(false, "cannot write " + outPath + (why.empty() ? "" : ": " + why));
+            // An unreadable page has no raster: its image is left out.
+            if (!read.unreadable) {
+                std::string why = read.encodeError;
+                const bool saved = read.encoded ? why.empty() : savePageImage(job, *page, k, why);
+                if (!saved) return abandon(false, why);
+            }
         } else if (writer && !writer->writePage(*page, k)) {
             std::string why = writer->error();
             return abandon(false, why.empty() ? "page " + std::to_string(p) + " could not be written" : why);
         }
+        if (pool) pool->release(k);
 
         fileConvertedInfo(job.m_srcFile, emConvertProgress, float(2 * k) / float(2 * n), job.m_fileIndex);
         if (cancelRequested()) return abandon(true, {});
     }
+    // Every reader is done before the final write reads the pages they keep.
+    if (pool) pool->stop();
 
     // 4. The final write.
     if (writer && !writer->finish(job)) {
@@ -369,12 +675,20 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         return abandon(false, "cannot write " + destFile);
     if (cancelRequested()) return abandon(true, {});
 
-    if (noTextCandidate) {
+    if (!unreadable.empty()) {
+        // The readable pages are kept, but the job is no success.
+        std::string list;
+        for (size_t i = 0; i < unreadable.size(); ++i) list += (i ? ", " : "") + std::to_string(unreadable[i]);
+        out.result = emConvertFailed;
+        out.partial = true;
+        const bool one = unreadable.size() == 1;
+        out.reason = (one ? "page " : "pages ") + list + " could not be read and " + (one ? "is" : "are") +
+                     " left empty; the other pages were converted";
+    } else if (noTextCandidate) {
         std::lock_guard<std::mutex> lock(m_noTextMutex);
         m_vecNoTextFiles.push_back(job.m_srcFile);
     }
-    mu.Close();
-    areas.clear();
+    closeReaders();
     out.output = std::move(guard);  // a cancel that comes after all still removes it
     return out;
 }

@@ -1,7 +1,11 @@
 #pragma once
 // The conversion job runner: a queue of jobs and one worker thread that
-// converts them one after another, page by page, posting progress and one
-// result per job to its listener.
+// converts them one after another, posting progress and one result per job
+// to its listener. Inside a job a small pool of page readers, each with an
+// extractor of its own on the same document, reads pages ahead of the
+// writer; the writer still takes the pages one at a time, in the job's
+// order, on the worker thread.
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -26,10 +30,13 @@ public:
 
     // The real extractor, writers and page-image encoder.
     ConvertModule();
-    // Given parts (tests); a null part is replaced by the real one.
+    // Given parts (tests); a null part is replaced by the real one. Without
+    // a factory of further extractors every page is read by `extractor` on
+    // the worker thread.
     ConvertModule(std::unique_ptr<dvjobs::IPageExtractor> extractor,
                   std::unique_ptr<dvjobs::IWriterTable> writers,
-                  std::unique_ptr<dvjobs::IPageImageSaver> imageSaver);
+                  std::unique_ptr<dvjobs::IPageImageSaver> imageSaver,
+                  dvjobs::ExtractorFactory moreReaders = {});
     // Stops the worker after the job it runs (cancelling it) and joins it.
     ~ConvertModule();
 
@@ -46,7 +53,8 @@ public:
     // an earlier cancel request. An empty vector does nothing at all.
     void pushTargets(const std::vector<TargetObj>& targets);
 
-    // Asks the running job to stop at its next cancel test. Every request
+    // Asks the running job to stop at its next cancel test, and ends the
+    // page reads under way (a long page, a recognition). Every request
     // ends in one cancelled notice: from the job it reached, or at once (on
     // this thread) when the runner has nothing to cancel.
     void cancelConvert();
@@ -66,11 +74,23 @@ private:
     struct JobOutcome {
         int result = emConvertSucceed;
         std::string reason;
-        dvjobs::OutputGuard output;  // what a successful job wrote
+        dvjobs::OutputGuard output;  // what a successful (or partly converted) job wrote
+        // Failed, but the readable pages were written and the output stays.
+        bool partial = false;
     };
+    struct PageReader;
+    struct ReadResult;
+    class ReaderPool;
+    struct JobContext;
 
     void ConvertFunction();
     JobOutcome Convert(const TargetObj& job);
+    ReadResult readPage(PageReader& reader, const JobContext& ctx, int k);
+    // Encodes the k-th page's raster into its image file; false with the
+    // reason in `error`. Called by the readers of a pool (the encoder keeps
+    // no state between calls) or on the worker thread.
+    bool savePageImage(const ConvertTargetObj& job, nsPDFData::CTextPage& page, int k, std::string& error);
+    void registerReaders(const std::vector<dvjobs::IPageExtractor*>& readers);
     void fileConvertedInfo(const std::wstring& fileName, EConvertRetType type, float value,
                            unsigned int index, const std::string& reason = {});
     bool cancelRequested();
@@ -91,6 +111,14 @@ private:
     std::unique_ptr<dvjobs::IPageExtractor> m_muInterface;
     std::unique_ptr<dvjobs::IWriterTable> m_writers;
     std::unique_ptr<dvjobs::IPageImageSaver> m_imageSaver;
+    dvjobs::ExtractorFactory m_moreReaders;
+    // The delegate answers one reader at a time: the window's is not made
+    // for calls from several threads at once.
+    std::mutex m_delegateMutex;
+    // The running job's extractors, for a cancel to end their reads.
+    std::mutex m_readersMutex;
+    std::vector<dvjobs::IPageExtractor*> m_activeReaders;
+    std::atomic<bool> m_cancelSeen{false};  // mirrors m_bCancelConvert for the readers' quick looks
     dvjobs::IConvertDelegate* m_pDelegate = nullptr;
     dvjobs::IConvertListener* m_pListener = nullptr;
     dvjobs::CNullConvertDelegate m_nullDelegate;

@@ -3,6 +3,7 @@
 // extractor, the writers, the page-image encoder, the window that answers
 // per-page questions and whoever follows progress. The real adapters live
 // beside the runner; unit tests put fakes in their place.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,7 +83,20 @@ public:
     // The OCR pass of the last Read failed: its page is empty, not the page.
     virtual bool lastOcrFailed() const { return false; }
     virtual void Close() = 0;
+    // Ends the Read under way as soon as the engine allows (the page then
+    // comes back null); may be called from any thread. The next Open clears it.
+    virtual void requestAbort() {}
+    // The open document's reads carry something from one page to the next
+    // (links to other pages, numbered across the document), so its pages
+    // must all be read by one extractor in the job's order.
+    virtual bool pagesShareState() const { return false; }
+    // The 1-based page's box in points, for the empty page that stands in
+    // for one that cannot be read; (0, 0) when unknown.
+    virtual nsPDFData::CSize pageSize(int) { return {}; }
 };
+
+// Makes one more extractor for a page reader of the pool.
+using ExtractorFactory = std::function<std::unique_ptr<IPageExtractor>()>;
 
 // The choices of one job, made once from the job and its type's row when it
 // starts. The writers and the extractor take them at init and hold them, so

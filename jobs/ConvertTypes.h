@@ -56,4 +56,7 @@ struct ConvertTargetObj {
     bool m_bAutoDetectTable = false;
     bool m_bUseOCR = false;
     std::string m_ocrLanguage;
+    // Page readers working ahead of the writer; 0 takes one per core, 1
+    // reads every page on the runner's own thread.
+    int m_readerCount = 0;
 };

@@ -37,9 +37,14 @@ public:
         return m_mu.lastOcrFailed();
     }
     void Close() override { m_mu.Close(); }
+    void requestAbort() override { m_mu.requestAbort(); }
+    bool pagesShareState() const override { return m_mu.pagesShareState(); }
+    nsPDFData::CSize pageSize(int page) override { return m_mu.getPageSize(page); }
 
 private:
-    CMuInterface m_mu;
+    // pagesShareState walks the open document through the engine, which is
+    // no change of the extractor as a reader sees it.
+    mutable CMuInterface m_mu;
 };
 
 }  // namespace

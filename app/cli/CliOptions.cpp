@@ -42,6 +42,8 @@ constexpr int kMinImageDpi = 36;
 constexpr int kMaxImageDpi = 600;
 constexpr int kMinImageQuality = 1;
 constexpr int kMaxImageQuality = 100;
+// Page readers of one job: the runner takes no more than this anyway.
+constexpr int kMaxJobReaders = 32;
 
 // Page images go by their format's name.
 struct SImageFormatName {
@@ -219,6 +221,17 @@ const std::vector<SOptionRow>& ConvertOptionTable() {
          [](ConvertOptions& o, const std::string&, std::string&) { o.numbers.bReserveTextAttr = false; return true; }},
         {"--no-auto-tables", nullptr, EArity::Flag, EReach::AnyType, E::None,
          [](ConvertOptions& o, const std::string&, std::string&) { o.autoDetectTables = false; return true; }},
+        {"--jobs", "-j", EArity::Value, EReach::AnyType, E::None,
+         [](ConvertOptions& o, const std::string& v, std::string& error) {
+             int n = 0;
+             if (!ParseInt(v, n) || n < 1 || n > kMaxJobReaders) {
+                 error = "--jobs takes a number of page readers from 1 to " + std::to_string(kMaxJobReaders) +
+                         ", not '" + v + "'";
+                 return false;
+             }
+             o.readers = n;
+             return true;
+         }},
         {"--quiet", "-q", EArity::Flag, EReach::AnyType, E::None,
          [](ConvertOptions& o, const std::string&, std::string&) { o.quiet = true; return true; }},
         {"--version", "-V", EArity::Flag, EReach::AnyType, E::None,
@@ -387,6 +400,7 @@ std::string ConvertUsage() {
         "  --areas TEMPLATE      table and image areas of a .vnap (all pages) or .vnsp template\n"
         "  --areas-page N        put a .vnsp template on page N only (default every page)\n"
         "  --rotate PAGES=DEG    with --ocr: turn those pages by 0, 90, 180 or 270 degrees first\n"
+        "  -j, --jobs N          pages read at once, 1 to 32 (default: one per core; 1 reads one by one)\n"
         "  -q, --quiet           no progress bar\n"
         "  -V, --version         print the version and stop\n"
         "  -h, --help            print this help and stop\n"

@@ -23,6 +23,7 @@ struct ConvertOptions {
     bool pagesUseTextbox = true;
     NumbersOption numbers{true, 1, true, true};
     bool autoDetectTables = true;
+    int readers = 0;                 // --jobs: page readers per job; 0 one per core
     bool quiet = false;              // no progress bar
     bool version = false;            // --version: print the version and stop
     // One line each, without the "warning: " prefix: options given that the

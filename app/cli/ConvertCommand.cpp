@@ -149,6 +149,7 @@ ConvertTargetObj MakeJob(const ConvertOptions& o, const std::string& src, const 
     job.m_bUseOCR = profile.ocr.applies && !o.ocrLanguage.empty();
     job.m_ocrLanguage = job.m_bUseOCR ? o.ocrLanguage : std::string();
     job.m_bAutoDetectTable = o.autoDetectTables;
+    job.m_readerCount = o.readers;
     return job;
 }
 
@@ -249,6 +250,10 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    // A closed terminal ends the run as a Ctrl-C does: nothing half-written.
+    sigaction(SIGHUP, &sa, nullptr);
+    // A reader that went away (`| head -1`) costs the messages, not the run.
+    std::signal(SIGPIPE, SIG_IGN);
 
     CliListener listener;
     ConvertModule module;

@@ -14,6 +14,7 @@
 #include "engine/EngineState.h"
 #include "engine/EngineUtil.h"
 #include "engine/FontLoading.h"
+#include "ocr/OcrPass.h"
 
 using namespace nsDvEngine;
 
@@ -35,9 +36,10 @@ void removeFile(const std::string& path) {
 
 CMuInterface::CMuInterface() : CMuInterface(true) {}
 
-CMuInterface::CMuInterface(bool withFontMatcher) {
+CMuInterface::CMuInterface(bool withFontMatcher) : m_pCookie(std::make_unique<sEngineCookie>()) {
     if (withFontMatcher) m_pFontMatcher = NewFontMatcher();
     m_pDocFontState = new sDocFontState();
+    m_engineState.cookie = m_pCookie.get();
 }
 
 CMuInterface::~CMuInterface() {
@@ -85,6 +87,7 @@ void CMuInterface::resetDocumentCounters(int pageCount) {
 }
 
 long CMuInterface::Open(const std::wstring& path, const std::string& userPassword, const std::string& ownerPassword) {
+    m_pCookie->clear();
     m_strPassword.clear();
     m_strPDFPath = path;
     m_pDocFontState->reset();
@@ -121,6 +124,14 @@ long CMuInterface::Open(const std::wstring& path, const std::string& userPasswor
     m_strPassword = password;
     resetDocumentCounters(n);
     return n;
+}
+
+void CMuInterface::requestAbort() { m_pCookie->request(); }
+
+bool CMuInterface::pagesShareState() {
+    // Only the engine road attaches links; rasters and recognition have none.
+    if (m_bUseOCR || m_pProfile->extractor.pageRasterOnly || !m_pContext || !m_pDocument) return false;
+    return HasLinksWithinDocument(m_pContext, m_pDocument);
 }
 
 void CMuInterface::Close() {

@@ -25,6 +25,9 @@ class CXpdfImageOutputDev;
 namespace nsDvEngine {
 struct sDocFontState;
 }
+namespace nsDvOcr {
+class CTessBaseAPI;
+}
 
 class CMuInterface {
 public:
@@ -69,6 +72,13 @@ public:
     // Frees the document and everything made for it; settings, areas,
     // callbacks and the font matcher stay. Harmless on a closed extractor.
     void Close();
+    // Ends the Read under way as soon as the engine allows (it then returns
+    // null); safe from any thread. The next Open clears the request.
+    void requestAbort();
+    // Whether the open document's reads carry links from page to page (see
+    // HasLinksWithinDocument), so that its pages must be read in order by
+    // one extractor to come out the same.
+    bool pagesShareState();
     // Tests a document in an engine context of its own; keeps nothing.
     int TryPassword(const std::wstring& path, const std::string& password1, const std::string& password2);
 
@@ -199,4 +209,9 @@ private:
     // Glyph-name style of the open document (kept per document, not per
     // process, so two extractors never reset each other's fonts).
     nsDvEngine::sDocFontState* m_pDocFontState = nullptr;
+    // The stop request of this extractor's passes (bound in m_engineState).
+    std::unique_ptr<sEngineCookie> m_pCookie;
+    // This extractor's own recognition engine, so that extractors on
+    // several threads recognise at the same time.
+    std::unique_ptr<nsDvOcr::CTessBaseAPI> m_pOcrEngine;
 };

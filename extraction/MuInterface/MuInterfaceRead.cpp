@@ -21,6 +21,7 @@
 #include "analysis/table/TableRecognizer.h"
 #include "builder/ContentBuilder.h"
 #include "builder/Links.h"
+#include "engine/EngineDoc.h"
 #include "engine/EngineUtil.h"
 #include "engine/PageCapture.h"
 #include "extraction/ocr/OcrPass.h"
@@ -62,6 +63,8 @@ nsPDFData::CTextPage* CMuInterface::Read(int page, bool detectTables, bool table
             m_lstKeptPages.push_back(m_pTextPage);
         m_pTextPage = nullptr;
     }
+    // A cancelled job reads no further page.
+    if (m_pCookie->aborted.load()) return nullptr;
     // The page is owned here until its road has filled it, so that a road
     // that fails or throws leaves nothing behind.
     auto owned = std::make_unique<CTextPage>();
@@ -114,6 +117,9 @@ bool CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) {
     req.dataPath = m_strDataPath;
     req.language = m_strOCRLanguage;
     req.widthFunc = m_pfnGetStringWidth;
+    if (!m_pOcrEngine) m_pOcrEngine = std::make_unique<nsDvOcr::CTessBaseAPI>();
+    req.engine = m_pOcrEngine.get();
+    req.cancel = &m_pCookie->aborted;
     m_bLastOcrFailed = !nsDvOcr::ProcessOCRImage(p, req);
     if (!path.empty()) ::unlink(ToUtf8(path).c_str());
     if (detectTables && !m_vecUserTableGrids.empty() && ocr.tableAreas) {
@@ -210,7 +216,7 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
     sPageCapture* cap = capture.get();
     int rc = CapturePage(m_pContext, m_pDocument, page - 1, true, m_pDocFontState, cap);
     if (rc != emCaptureOk) {
-        if (rc == emCaptureCannotLoad) std::fprintf(stderr, "cannot load page %d\n", page);
+        // The caller names the page in its own result line.
         Engine().clippedText.clear();
         Engine().boldText.clear();
         return false;

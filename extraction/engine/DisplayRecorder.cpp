@@ -321,6 +321,18 @@ void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matr
     Engine().ignoreNext = 0;
     const size_t count = list->nodes.size();
     int tileSkipDepth = 0;  // inside a tile the target already has cached
+    // What is open on the target, innermost last. A recording the engine
+    // cut short (content nested past the engine's limit) ends with levels
+    // open or closes one it never opened: the replay closes the first and
+    // leaves out the second, so the target is balanced and keeps what was
+    // drawn.
+    std::vector<int>& open = list->replayOpen;
+    open.clear();
+    auto closes = [&](int kind) {
+        if (open.empty() || open.back() != kind) return false;
+        open.pop_back();
+        return true;
+    };
     for (size_t i = 0; i < count; ++i) {
         const sDisplayNode& n = list->nodes[i];
         Engine().cmdSeqNum = (int)(i + 1);
@@ -348,9 +360,11 @@ void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matr
             break;
         case emNodeClipPath:
             fz_clip_path(ctx, dev, n.path, n.evenOdd, ctm, rect);
+            open.push_back(emNodePopClip);
             break;
         case emNodeClipStrokePath:
             fz_clip_stroke_path(ctx, dev, n.path, n.stroke, ctm, rect);
+            open.push_back(emNodePopClip);
             break;
         case emNodeFillText:
             fz_fill_text(ctx, dev, n.text, ctm, n.cs, n.color, n.alpha, n.cp);
@@ -365,9 +379,11 @@ void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matr
             break;
         case emNodeClipText:
             fz_clip_text(ctx, dev, n.text, ctm, rect);
+            open.push_back(emNodePopClip);
             break;
         case emNodeClipStrokeText:
             fz_clip_stroke_text(ctx, dev, n.text, n.stroke, ctm, rect);
+            open.push_back(emNodePopClip);
             break;
         case emNodeIgnoreText:
             Engine().ignoreText = 1;
@@ -386,30 +402,38 @@ void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matr
             break;
         case emNodeClipImageMask:
             fz_clip_image_mask(ctx, dev, n.image, ctm, rect);
+            open.push_back(emNodePopClip);
             break;
         case emNodePopClip:
-            fz_pop_clip(ctx, dev);
+            if (closes(emNodePopClip)) fz_pop_clip(ctx, dev);
             break;
         case emNodeBeginMask:
             fz_begin_mask(ctx, dev, rect, n.luminosity, n.cs, n.color, n.cp);
+            open.push_back(emNodeEndMask);
             break;
         case emNodeEndMask:
-            fz_end_mask(ctx, dev);
+            // The mask becomes a clip, closed by a pop.
+            if (closes(emNodeEndMask)) {
+                fz_end_mask(ctx, dev);
+                open.push_back(emNodePopClip);
+            }
             break;
         case emNodeBeginGroup:
             fz_begin_group(ctx, dev, rect, n.cs, n.isolated, n.knockout, n.blendmode, n.alpha);
+            open.push_back(emNodeEndGroup);
             break;
         case emNodeEndGroup:
-            fz_end_group(ctx, dev);
+            if (closes(emNodeEndGroup)) fz_end_group(ctx, dev);
             break;
         case emNodeBeginTile: {
             int cached = fz_begin_tile_id(ctx, dev, n.rect, n.view, n.xstep, n.ystep, ctm, n.id);
+            open.push_back(emNodeEndTile);
             if (cached) tileSkipDepth = 1;
             break;
         }
         case emNodeEndTile:
             Engine().currGraphicSeqNum = n.seq;
-            fz_end_tile(ctx, dev);
+            if (closes(emNodeEndTile)) fz_end_tile(ctx, dev);
             break;
         case emNodeRenderFlags:
             fz_render_flags(ctx, dev, n.id, n.luminosity);
@@ -425,6 +449,20 @@ void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matr
             break;
         default:
             break;
+        }
+    }
+    while (!open.empty()) {
+        const int kind = open.back();
+        open.pop_back();
+        if (kind == emNodeEndMask) {
+            fz_end_mask(ctx, dev);
+            fz_pop_clip(ctx, dev);
+        } else if (kind == emNodeEndGroup) {
+            fz_end_group(ctx, dev);
+        } else if (kind == emNodeEndTile) {
+            fz_end_tile(ctx, dev);
+        } else {
+            fz_pop_clip(ctx, dev);
         }
     }
 }

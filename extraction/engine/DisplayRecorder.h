@@ -80,6 +80,10 @@ public:
     CDisplayList& operator=(const CDisplayList&) = delete;
 
     std::vector<sDisplayNode> nodes;
+    // The replay's levels open on its target (RunDisplayList). Kept here,
+    // not in the replay, because an engine error unwinds the replay by a
+    // long jump that would skip a local's destructor.
+    std::vector<int> replayOpen;
     fz_context* ctx() const { return m_ctx; }
 
 private:

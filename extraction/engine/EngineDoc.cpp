@@ -2,6 +2,8 @@
 
 #include <mupdf/pdf.h>
 
+#include "engine/EngineState.h"
+
 #include <cmath>
 #include <mutex>
 
@@ -24,6 +26,16 @@ void UnlockEngine(void*, int lock) { g_engineLocks[lock].unlock(); }
 const fz_locks_context kEngineLocks = {nullptr, LockEngine, UnlockEngine};
 
 }  // namespace
+
+fz_cookie* PassCookie() {
+    sEngineCookie* c = Engine().cookie;
+    return c ? &c->cookie : nullptr;
+}
+
+bool PassAborted() {
+    const sEngineCookie* c = Engine().cookie;
+    return c && c->aborted.load();
+}
 
 fz_context* NewContext() {
     fz_context* ctx = fz_new_context(nullptr, &kEngineLocks, kStoreLimit);
@@ -80,7 +92,7 @@ int OpenPdf(fz_context* ctx, const std::string& path, const std::string& passwor
 // engine's setjmp.
 [[gnu::noinline]] bool RunPageKeepingWhatWasDrawn(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ctm) {
     volatile bool ok = true;
-    fz_try(ctx) fz_run_page(ctx, page, dev, ctm, nullptr);
+    fz_try(ctx) fz_run_page(ctx, page, dev, ctm, PassCookie());
     fz_catch(ctx) {
         if (fz_caught(ctx) == FZ_ERROR_ABORT)
             ok = false;
@@ -88,6 +100,29 @@ int OpenPdf(fz_context* ctx, const std::string& path, const std::string& passwor
             fz_warn(ctx, "ignoring the rest of the page: %s", fz_caught_message(ctx));
     }
     return ok;
+}
+
+[[gnu::noinline]] bool HasLinksWithinDocument(fz_context* ctx, fz_document* doc) {
+    pdf_document* pdoc = pdf_specifics(ctx, doc);
+    if (!pdoc) return true;
+    volatile bool found = false;
+    fz_try(ctx) {
+        const int pages = pdf_count_pages(ctx, pdoc);
+        for (int i = 0; i < pages && !found; ++i) {
+            pdf_obj* annots = pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, pdoc, i), PDF_NAME(Annots));
+            const int count = pdf_array_len(ctx, annots);
+            for (int j = 0; j < count && !found; ++j) {
+                pdf_obj* annot = pdf_array_get(ctx, annots, j);
+                if (!pdf_name_eq(ctx, pdf_dict_get(ctx, annot, PDF_NAME(Subtype)), PDF_NAME(Link))) continue;
+                pdf_obj* action = pdf_dict_get(ctx, annot, PDF_NAME(A));
+                // A web address stays on its page; anything else may point into the document.
+                if (action && pdf_name_eq(ctx, pdf_dict_get(ctx, action, PDF_NAME(S)), PDF_NAME(URI))) continue;
+                found = true;
+            }
+        }
+    }
+    fz_catch(ctx) found = true;
+    return found;
 }
 
 bool PageBounds(fz_context* ctx, fz_document* doc, int pageIndex, fz_rect* bounds) {

@@ -3,12 +3,35 @@
 // result, so callers never see an engine error unwind through C++ frames.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
 #include <mupdf/fitz.h>
 
+// A stop request for an extractor's passes, set from any thread: the engine
+// looks at the cookie's abort word between content operators, and the steps
+// between engine runs (the OCR pass included) look at `aborted`.
+struct sEngineCookie {
+    fz_cookie cookie{};
+    std::atomic<bool> aborted{false};
+
+    void request() {
+        aborted.store(true);
+        __atomic_store_n(&cookie.abort, 1, __ATOMIC_RELAXED);
+    }
+    void clear() {
+        aborted.store(false);
+        __atomic_store_n(&cookie.abort, 0, __ATOMIC_RELAXED);
+    }
+};
+
 namespace nsDvEngine {
+
+// The cookie of the pass on this thread, or null outside an extractor's pass.
+fz_cookie* PassCookie();
+// Whether the pass on this thread was asked to stop.
+bool PassAborted();
 
 // Resource store limit of every context we make.
 constexpr size_t kStoreLimit = 256u << 20;
@@ -30,6 +53,12 @@ int OpenPdf(fz_context* ctx, const std::string& path, const std::string& passwor
 // is kept, as a viewer shows it, rather than losing the whole page image.
 // False only when the run was cancelled.
 bool RunPageKeepingWhatWasDrawn(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ctm);
+
+// Whether a page of the document has a link that is not a web address (a
+// link to another page, a named destination): such links are numbered
+// across the document as the pages are read. True too when the page tree
+// cannot be walked, as the safe answer.
+bool HasLinksWithinDocument(fz_context* ctx, fz_document* doc);
 
 // Page bounds in points (rotation applied); false when the page cannot be loaded.
 bool PageBounds(fz_context* ctx, fz_document* doc, int pageIndex, fz_rect* bounds);

@@ -9,6 +9,9 @@
 
 #include "Common/BaseData/PDFData.h"
 
+// The engine's stop request of an extractor's passes (EngineDoc.h).
+struct sEngineCookie;
+
 // Drawing-order numbers of painting nodes: never reset, never wrapped.
 typedef long long fz_seqnum;
 
@@ -93,6 +96,9 @@ struct sEngineState {
     std::vector<sClippedGlyph> clippedText;
     std::list<sTableLine> tableLines;
     std::vector<int> boldText;
+    // Where a cancel reaches the engine during this extractor's passes; null
+    // outside an extractor (checks that drive the devices directly).
+    sEngineCookie* cookie = nullptr;
 };
 
 // The state of the pass running on this thread; outside any pass, the

@@ -1,4 +1,5 @@
 #include "engine/PageCapture.h"
+#include "engine/EngineDoc.h"
 
 #include <cmath>
 
@@ -47,7 +48,7 @@ int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, bool extractTe
         // Record with the page moved to the origin, so that points run from
         // (0, 0) whatever the page's media box.
         dev = NewRecordDevice(ctx, out->list);
-        fz_run_page(ctx, out->page, dev, fz_translate(-out->bounds.x0, -out->bounds.y0), nullptr);
+        fz_run_page(ctx, out->page, dev, fz_translate(-out->bounds.x0, -out->bounds.y0), PassCookie());
         fz_close_device(ctx, dev);
     }
     fz_always(ctx) {

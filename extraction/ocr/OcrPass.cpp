@@ -251,9 +251,13 @@ bool CTessBaseAPI::processPage(Pix* image, const char* path, int timeLimitMs, CT
         return true;
     }
     int failed;
-    if (timeLimitMs > 0) {
+    if (timeLimitMs > 0 || m_pCancel) {
         tesseract::ETEXT_DESC monitor;
-        monitor.set_deadline_msecs(timeLimitMs);
+        if (timeLimitMs > 0) monitor.set_deadline_msecs(timeLimitMs);
+        if (m_pCancel) {
+            monitor.cancel = [](void* flag, int) { return static_cast<const std::atomic<bool>*>(flag)->load(); };
+            monitor.cancel_this = const_cast<std::atomic<bool>*>(m_pCancel);
+        }
         failed = Recognize(&monitor);
     } else {
         failed = Recognize(nullptr);
@@ -372,12 +376,16 @@ bool IsValidLanguageCode(const std::string& code) {
 }
 
 bool ProcessOCRImage(CTextPage* page, const sOcrRequest& request) {
-    // The recognition engine is one per process: two extractors recognising
-    // at the same time take turns on it (their page reads do not).
-    std::lock_guard<std::mutex> engine(OcrEngineMutex());
+    // A request without an engine of its own takes turns on the process's one.
+    std::unique_lock<std::mutex> shared(OcrEngineMutex(), std::defer_lock);
+    if (!request.engine) shared.lock();
     const std::string path = ToUtf8(page->m_strImagePath);
-    CTessBaseAPI* api = CTessBaseAPI::getInstance();
-    CTessBaseAPI::EndInstance();
+    CTessBaseAPI* api = request.engine ? request.engine : CTessBaseAPI::getInstance();
+    // A fresh start for every page, so that a page's words never depend on
+    // which pages the engine saw before (readers share out the pages).
+    api->End();
+    api->setInitialised(false);
+    api->setCancelFlag(request.cancel);
     std::string tessdata = request.dataPath;
     if (!tessdata.empty() && tessdata.back() != '/') tessdata += '/';
     tessdata += "tessdata/";
@@ -402,8 +410,11 @@ bool ProcessOCRImage(CTextPage* page, const sOcrRequest& request) {
             return true;
     }
     if (!recognised) {
-        std::fputs("Error during processing.\n", stdout);
-        std::fflush(stdout);
+        // A cancelled recognition is no error of the engine's.
+        if (!(request.cancel && request.cancel->load())) {
+            std::fputs("Error during processing.\n", stdout);
+            std::fflush(stdout);
+        }
         EmptyPage(page);
         return false;
     }

@@ -3,6 +3,7 @@
 // 288-dpi raster divided by 4.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -66,9 +67,9 @@ float OcrFitFontSize(const nsPDFData::CTextWord* word, GetStringWidthFunc width)
 // what a failed recognition leaves, so that nobody holds a deleted page.
 void EmptyPage(nsPDFData::CTextPage* page);
 
-// The engine object of the process, with the page builders on top of the
-// engine's public interface. Used by one conversion at a time (engine passes
-// are serialised by the extractor's process-wide lock).
+// A recognition engine with the page builders on top of the engine's public
+// interface. Every page extractor has one of its own; the process-wide one
+// (getInstance) serves requests that bring none, one at a time.
 class CTessBaseAPI : public tesseract::TessBaseAPI {
 public:
     static CTessBaseAPI* getInstance();
@@ -89,6 +90,8 @@ public:
     // Whether the last Init succeeded; a failed one makes recognition fail.
     bool initialised() const { return m_bInitialised; }
     void setInitialised(bool ok) { m_bInitialised = ok; }
+    // Set while recognition may be cancelled: the engine stops when it is true.
+    void setCancelFlag(const std::atomic<bool>* cancel) { m_pCancel = cancel; }
 
 private:
     bool processPages(const char* path, const char* retryConfig, int timeLimitMs, nsPDFData::CTextPage* page,
@@ -98,6 +101,7 @@ private:
     static CTessBaseAPI* m_pTessBaseAPI;
     int m_iWordNum = 0;
     bool m_bInitialised = false;
+    const std::atomic<bool>* m_pCancel = nullptr;
 };
 
 // Held while the process's one recognition engine works (ProcessOCRImage,
@@ -111,6 +115,10 @@ struct sOcrRequest {
     std::string dataPath;   // the resource folder, UTF-8; the languages are in its "tessdata/"
     std::string language = "eng";
     GetStringWidthFunc widthFunc = nullptr;
+    // The caller's own engine; null takes the process's one, in turn.
+    CTessBaseAPI* engine = nullptr;
+    // When it becomes true the recognition stops and the pass fails.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // Recognises the raster named by the page's m_strImagePath into the page.

@@ -77,6 +77,16 @@ TEST(CliOptions, FormatOptionsReachTheirRecords) {
     EXPECT_EQ(img.image.m_dpi, 144);
     EXPECT_EQ(img.image.m_imageQuality, 80);
 
+    // Page readers: one per core unless given; every type reads it.
+    EXPECT_EQ(img.readers, 0);
+    for (const auto& [args, readers] : std::vector<std::pair<std::vector<std::string>, int>>{
+             {{"--jobs", "1", "f.pdf"}, 1}, {{"-j", "32", "f.pdf"}, 32}, {{"--jobs=8", "--to", "png", "f.pdf"}, 8}}) {
+        ConvertOptions j;
+        ASSERT_TRUE(Parse(args, j, error)) << error;
+        EXPECT_EQ(j.readers, readers) << args[1];
+        EXPECT_TRUE(j.warnings.empty());
+    }
+
     ConvertOptions num;
     ASSERT_TRUE(Parse({"--to", "numbers", "--numbers-one-sheet", "--numbers-content", "tables-text",
                        "--no-cell-numbers", "--no-text-format", "f.pdf"},
@@ -103,6 +113,9 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
         {{"--sheet-mode", "cells", "f.pdf"}, "'data' or 'borders'"},
         {{"--to", "png"}, "no input file"},
         {{"--out", "", "f.pdf"}, "--out needs a folder"},
+        {{"--jobs", "0", "f.pdf"}, "1 to 32"},
+        {{"--jobs", "33", "f.pdf"}, "1 to 32"},
+        {{"-j", "two", "f.pdf"}, "1 to 32"},
     };
     for (const auto& c : cases) {
         ConvertOptions o;

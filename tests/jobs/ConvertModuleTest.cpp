@@ -216,8 +216,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoPages", [](Rig&, ConvertTargetObj& j) { j.m_vecPages.clear(); }, "no pages", false},
         FailureCase{"PageBeyondCount", [](Rig& r, ConvertTargetObj& j) { j.m_vecPages = {1, 9}; },
                     "page 9 does not exist", false},
-        FailureCase{"UnreadablePage", [](Rig& r, ConvertTargetObj&) { r.extractor->unreadablePages = {2}; },
-                    "page 2 could not be read", true},
         FailureCase{"OcrFails",
                     [](Rig& r, ConvertTargetObj& j) {
                         r.extractor->ocrFails = true;
@@ -283,7 +281,7 @@ TEST(ConvertModule, ImageOutputFailureOrCancelLeavesTheFolderEmpty) {
                 if (s.type == 3 && s.value == 4.0f / 6.0f) rig.module->cancelConvert();
             };
         } else {
-            rig.extractor->unreadablePages = {3};
+            rig.saver->failAtSave = 3;  // after two images were written
         }
         rig.start();
         fs::create_directories(rig.dir / "pics");

@@ -32,8 +32,10 @@ CTextPage* MakeTextPage() {
 CTextPage* FakeExtractor::Read(int page, bool, bool, bool) {
     m_log->add("Read " + std::to_string(page));
     if (onRead) onRead(page);
+    m_lastOcrPageFails = std::find(ocrFailPages.begin(), ocrFailPages.end(), page) != ocrFailPages.end();
     if (std::find(unreadablePages.begin(), unreadablePages.end(), page) != unreadablePages.end()) return nullptr;
     CTextPage* p = textPages ? MakeTextPage() : MakeEmptyPage();
+    p->m_iPageNum = page;
     if (!rasterFolder.empty()) {
         std::string raster = rasterFolder + "/raster" + std::to_string(page) + "-" + std::to_string(m_pages.size()) + ".tiff";
         std::ofstream(raster) << "raster of page " << page;
@@ -62,7 +64,7 @@ bool FakeWriter::finish(const ConvertTargetObj& job) {
 bool FakeImageSaver::save(const std::wstring& raster, const std::string& out, int format, int quality,
                           std::string& error) {
     m_log->add("save " + out.substr(out.find_last_of('/') + 1) + " q" + std::to_string(quality));
-    if (failAll) {
+    if (failAll || (failAtSave > 0 && ++m_saves >= failAtSave)) {
         error = "encoder failed";
         return false;
     }

@@ -2,6 +2,7 @@
 // Fakes of the runner's seams: an extractor that serves made-up pages, a
 // writer and an image encoder that record their calls, a delegate with fixed
 // areas and a listener that collects the notices.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -62,6 +63,9 @@ public:
     bool textPages = true;               // pages carry a line of text
     std::vector<int> unreadablePages;    // Read returns null for these
     bool ocrFails = false;               // every OCR read reports a failed recognition
+    std::vector<int> ocrFailPages;       // OCR reads of these report a failed recognition
+    bool shareState = false;             // pagesShareState's answer
+    std::atomic<bool> aborted{false};    // requestAbort was called since the last Open
     std::string rasterFolder;            // image output: where the fake rasters go
     // Called at the start of every Read (on the worker thread).
     std::function<void(int)> onRead;
@@ -87,6 +91,7 @@ public:
     void setEpubImageDir(const std::string&) override {}
     long Open(const std::wstring&, const std::string&, const std::string&) override {
         m_log->add("Open");
+        aborted.store(false);
         return openResult;
     }
     void ClearGrids() override {
@@ -98,14 +103,18 @@ public:
         m_grids.push_back(grid);
     }
     nsPDFData::CTextPage* Read(int page, bool, bool, bool) override;
-    bool lastOcrFailed() const override { return ocrFails && m_useOcr; }
+    bool lastOcrFailed() const override { return m_useOcr && (ocrFails || m_lastOcrPageFails); }
     void Close() override {
         m_log->add("Close");
         dropPages();
     }
+    void requestAbort() override { aborted.store(true); }
+    bool pagesShareState() const override { return shareState; }
+    nsPDFData::CSize pageSize(int page) override { return {500.0f + float(page), 700.0f}; }
 
 private:
     bool m_useOcr = false;
+    bool m_lastOcrPageFails = false;
     void dropPages();
     std::shared_ptr<CallLog> m_log;
     std::vector<nsPDFData::CGrid*> m_grids;
@@ -124,10 +133,18 @@ public:
         m_log->add("init " + std::to_string(setup.pageCount));
         return initResult;
     }
-    bool writePage(const nsPDFData::CTextPage&, int k) override {
+    bool writePage(const nsPDFData::CTextPage& page, int k) override {
         m_log->add("writePage " + std::to_string(k));
+        pagesSeen.push_back(page.m_iPageNum);
+        emptySeen.push_back(page.m_lstTextFlows.empty());
+        if (onWrite) onWrite(k);
         return true;
     }
+    // The PDF page number and emptiness of every page written, in order
+    // (written and read on the worker thread, read by the test after the result).
+    std::vector<int> pagesSeen;
+    std::vector<bool> emptySeen;
+    std::function<void(int)> onWrite;        // runs inside writePage
     bool finish(const ConvertTargetObj& job) override;
     void abandon() override { m_log->add("abandon"); }
     std::string error() const override { return finishResult ? "" : "disk full"; }
@@ -155,11 +172,13 @@ class FakeImageSaver : public dvjobs::IPageImageSaver {
 public:
     explicit FakeImageSaver(std::shared_ptr<CallLog> log) : m_log(std::move(log)) {}
     bool failAll = false;
+    int failAtSave = 0;  // the n-th save (from 1) and every later one fail
     bool save(const std::wstring& raster, const std::string& out, int format, int quality,
               std::string& error) override;
 
 private:
     std::shared_ptr<CallLog> m_log;
+    int m_saves = 0;
 };
 
 // Areas per page, handed out as copies.

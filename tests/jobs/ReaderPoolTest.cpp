@@ -1,0 +1,323 @@
+// Pages read ahead by several readers: the writer still gets them one at a
+// time in the job's order, the read-ahead stays bounded, and a cancel, a
+// failed recognition and an unreadable page keep their rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <numeric>
+#include <thread>
+
+#include "JobFakes.h"
+#include "support/TestSupport.h"
+
+using namespace jobtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A cancel or a wait that takes longer than this is a runner that does not
+// react at all; the tests never measure how quickly it reacts.
+constexpr auto kStuck = std::chrono::seconds(30);
+
+// A runner whose readers are all fakes made by its factory.
+struct PoolRig {
+    struct Setup {
+        std::vector<int> unreadable;
+        std::vector<int> ocrFailPages;
+        bool shareState = false;
+        long pageCount = 40;
+        std::string rasterFolder;  // image output: where the fake rasters go
+        // Runs at the start of every read, with the reader's extractor.
+        std::function<void(FakeExtractor&, int)> onRead;
+    };
+
+    explicit PoolRig(Setup s) : setup(std::move(s)) {
+        dir = fs::temp_directory_path() /
+              ("dvpool-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        fs::create_directories(dir);
+        auto first = make();
+        module = std::make_unique<ConvertModule>(std::move(first), std::make_unique<FakeWriterTable>(&writer),
+                                                 std::make_unique<FakeImageSaver>(log), [this] { return make(); });
+        module->initModule(L"/res", &delegate, &listener);
+    }
+    ~PoolRig() {
+        module.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    std::unique_ptr<dvjobs::IPageExtractor> make() {
+        auto ex = std::make_unique<FakeExtractor>(log);
+        ex->openResult = setup.pageCount;
+        ex->unreadablePages = setup.unreadable;
+        ex->ocrFailPages = setup.ocrFailPages;
+        ex->shareState = setup.shareState;
+        ex->rasterFolder = setup.rasterFolder;
+        FakeExtractor* raw = ex.get();
+        if (setup.onRead) ex->onRead = [this, raw](int page) { setup.onRead(*raw, page); };
+        std::lock_guard<std::mutex> lock(mutex);
+        made.push_back(raw);
+        return ex;
+    }
+    size_t madeCount() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return made.size();
+    }
+
+    ConvertTargetObj job(std::vector<int> pages, int readers) {
+        ConvertTargetObj j;
+        j.m_srcFile = L"/in/sample.pdf";
+        const std::string dest = (dir / "out.docx").string();
+        j.m_destFile = std::wstring(dest.begin(), dest.end());
+        j.m_vecPages = std::move(pages);
+        j.m_destType = 1;
+        j.m_fileIndex = 1;
+        j.m_readerCount = readers;
+        return j;
+    }
+
+    Setup setup;
+    std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
+    fs::path dir;
+    FakeWriter writer{log};
+    FakeDelegate delegate{log};
+    RecordingListener listener;
+    std::mutex mutex;
+    std::vector<FakeExtractor*> made;  // owned by the module (the first) and the job
+    std::unique_ptr<ConvertModule> module;
+};
+
+std::vector<int> Shuffled(int n) {
+    std::vector<int> pages(size_t(n), 0);
+    std::iota(pages.begin(), pages.end(), 1);
+    // A fixed permutation: the job's order is not the file's.
+    for (size_t i = 0; i + 3 < pages.size(); i += 4) std::swap(pages[i], pages[i + 3]);
+    std::reverse(pages.begin(), pages.end());
+    return pages;
+}
+
+std::vector<float> Sixths(int n) {
+    std::vector<float> v;
+    for (int i = 1; i <= 2 * n; ++i) v.push_back(float(i) / float(2 * n));
+    return v;
+}
+
+}  // namespace
+
+// Four readers all inside a read at once prove the reads overlap; the
+// writer still sees the job's order and the progress of one reader.
+TEST(ReaderPool, ReadersOverlapAndTheWriterGetsTheJobsOrder) {
+    constexpr int kReaders = 4;
+    std::mutex m;
+    std::condition_variable cv;
+    int inside = 0;
+    bool met = false;
+    std::atomic<int> ahead{0}, maxAhead{0};
+    PoolRig::Setup s;
+    s.onRead = [&](FakeExtractor&, int) {
+        const int now = ++ahead;
+        int seen = maxAhead.load();
+        while (now > seen && !maxAhead.compare_exchange_weak(seen, now)) {
+        }
+        std::unique_lock<std::mutex> lock(m);
+        if (met) return;
+        ++inside;
+        cv.notify_all();
+        cv.wait_for(lock, kStuck, [&] { return inside >= kReaders || met; });
+        met = true;
+        cv.notify_all();
+    };
+    PoolRig rig(s);
+    rig.writer.onWrite = [&](int) { --ahead; };
+    const std::vector<int> pages = Shuffled(40);
+    rig.module->pushTargets({rig.job(pages, kReaders)});
+    ASSERT_TRUE(rig.listener.waitForResults(1));
+    auto results = rig.listener.results();
+    ASSERT_EQ(results[0].type, 0) << results[0].reason;
+    EXPECT_EQ(inside, kReaders) << "the readers never read at the same time";
+    EXPECT_EQ(rig.writer.pagesSeen, pages);
+    EXPECT_EQ(rig.listener.progress(), Sixths(40));
+    // Each reader holds at most one page the writer has not taken.
+    EXPECT_LE(maxAhead.load(), kReaders);
+    EXPECT_EQ(rig.madeCount(), size_t(kReaders));
+    EXPECT_EQ(rig.log->count("Close"), kReaders);
+    EXPECT_EQ(rig.log->count("Read "), 40);
+    EXPECT_TRUE(fs::exists(rig.dir / "out.docx"));
+}
+
+// Pages that must be read in order by one extractor, or a job asking for
+// one reader, are read as before: no other extractor is made.
+TEST(ReaderPool, OneReaderWhenAskedOrWhenPagesShareState) {
+    struct Case {
+        const char* name;
+        bool shareState;
+        int readers;
+    };
+    for (const Case& c : {Case{"shared", true, 8}, Case{"one", false, 1}}) {
+        PoolRig::Setup s;
+        s.shareState = c.shareState;
+        PoolRig rig(s);
+        rig.module->pushTargets({rig.job({3, 1, 2}, c.readers)});
+        ASSERT_TRUE(rig.listener.waitForResults(1)) << c.name;
+        EXPECT_EQ(rig.listener.results()[0].type, 0) << c.name;
+        EXPECT_EQ(rig.madeCount(), 1u) << c.name;
+        EXPECT_EQ(rig.writer.pagesSeen, (std::vector<int>{3, 1, 2})) << c.name;
+    }
+}
+
+// A cancel while every reader is stuck in a long read ends those reads
+// (through requestAbort) and the job, with one cancelled notice and nothing
+// written.
+TEST(ReaderPool, CancelEndsLongReadsOfEveryReader) {
+    constexpr int kReaders = 8;
+    std::atomic<int> stuck{0};
+    PoolRig::Setup s;
+    s.pageCount = 100;
+    s.onRead = [&](FakeExtractor& ex, int page) {
+        if (page < 3) return;
+        ++stuck;
+        const auto until = std::chrono::steady_clock::now() + kStuck;
+        while (!ex.aborted.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    PoolRig rig(s);
+    rig.listener.onNotice = [&](const dvjobs::ConvertState& st) {
+        if (st.type != 3 || st.value != 4.0f / 200.0f) return;
+        // Page 2 is written: wait until the readers are all inside reads that
+        // only an abort ends, then cancel.
+        while (stuck.load() < kReaders - 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        rig.module->cancelConvert();
+    };
+    std::vector<int> pages(100);
+    std::iota(pages.begin(), pages.end(), 1);
+    rig.module->pushTargets({rig.job(pages, kReaders)});
+    ASSERT_TRUE(rig.listener.waitForResults(1));
+    auto results = rig.listener.results();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].type, 2);
+    EXPECT_EQ(rig.log->count("finish"), 0);
+    EXPECT_EQ(rig.log->count("abandon"), 1);
+    EXPECT_EQ(rig.writer.pagesSeen, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(fs::exists(rig.dir / "out.docx"));
+    EXPECT_EQ(rig.log->count("Close"), int(rig.madeCount()));
+    EXPECT_FALSE(rig.module->isBusy());
+    // Only the one result: no second notice comes later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(rig.listener.results().size(), 1u);
+}
+
+// A failed recognition fails the job with its reason although later pages
+// were already read: no page after it is written, nothing is left.
+TEST(ReaderPool, FailedPageFailsTheJobAndNoLaterPageIsWritten) {
+    PoolRig::Setup s;
+    s.ocrFailPages = {7};
+    PoolRig rig(s);
+    std::vector<int> pages(30);
+    std::iota(pages.begin(), pages.end(), 1);
+    auto job = rig.job(pages, 6);
+    job.m_bUseOCR = true;
+    job.m_ocrLanguage = "eng";
+    rig.module->pushTargets({job});
+    ASSERT_TRUE(rig.listener.waitForResults(1));
+    auto results = rig.listener.results();
+    ASSERT_EQ(results[0].type, 1);
+    EXPECT_NE(results[0].reason.find("page 7 could not be recognised"), std::string::npos) << results[0].reason;
+    EXPECT_EQ(rig.writer.pagesSeen, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(rig.log->count("finish"), 0);
+    EXPECT_FALSE(fs::exists(rig.dir / "out.docx"));
+    EXPECT_EQ(rig.log->count("Close"), int(rig.madeCount()));
+}
+
+// An unreadable page is written as an empty page of its own size, the
+// others as read; the output stays, but the job is a failure naming the
+// pages. The same with one reader and with several.
+TEST(ReaderPool, UnreadablePagesAreLeftEmptyAndTheJobFailsKeepingTheOutput) {
+    for (int readers : {1, 5}) {
+        PoolRig::Setup s;
+        s.unreadable = {2, 9};
+        PoolRig rig(s);
+        rig.module->pushTargets({rig.job({1, 2, 3, 9, 10}, readers)});
+        ASSERT_TRUE(rig.listener.waitForResults(1));
+        auto results = rig.listener.results();
+        ASSERT_EQ(results[0].type, 1) << readers;
+        EXPECT_NE(results[0].reason.find("pages 2, 9 could not be read"), std::string::npos) << results[0].reason;
+        EXPECT_EQ(rig.writer.pagesSeen, (std::vector<int>{1, 2, 3, 9, 10})) << readers;
+        EXPECT_EQ(rig.writer.emptySeen, (std::vector<bool>{false, true, false, true, false})) << readers;
+        EXPECT_EQ(rig.log->count("finish"), 1);
+        EXPECT_TRUE(fs::exists(rig.dir / "out.docx")) << readers;
+        EXPECT_TRUE(rig.module->noTextFiles().empty());
+    }
+}
+
+// The stand-in page takes the size the extractor reports for the page.
+TEST(ReaderPool, StandInPageHasThePagesSize) {
+    PoolRig::Setup s;
+    s.unreadable = {4};
+    PoolRig rig(s);
+    float width = 0, height = 0;
+    // A writer that keeps the box of the stand-in page.
+    class BoxWriter : public FakeWriter {
+    public:
+        BoxWriter(std::shared_ptr<CallLog> log, float& w, float& h) : FakeWriter(std::move(log)), m_w(w), m_h(h) {}
+        bool writePage(const nsPDFData::CTextPage& page, int k) override {
+            if (page.m_iPageNum == 4) {
+                m_w = page.m_layout.siz.sx;
+                m_h = page.m_layout.siz.sy;
+            }
+            return FakeWriter::writePage(page, k);
+        }
+
+    private:
+        float& m_w;
+        float& m_h;
+    };
+    BoxWriter box(rig.log, width, height);
+    ConvertModule module(rig.make(), std::make_unique<FakeWriterTable>(&box), std::make_unique<FakeImageSaver>(rig.log),
+                         [&] { return rig.make(); });
+    RecordingListener listener;
+    module.initModule(L"/res", nullptr, &listener);
+    module.pushTargets({rig.job({3, 4}, 2)});
+    ASSERT_TRUE(listener.waitForResults(1));
+    EXPECT_EQ(listener.results()[0].type, 1);
+    EXPECT_FLOAT_EQ(width, 504.0f);
+    EXPECT_FLOAT_EQ(height, 700.0f);
+    module.shutdown();
+}
+
+// Image output: the readers encode the images, each under its running
+// number in the job's order; an unreadable page leaves its number out.
+TEST(ReaderPool, PageImagesAreEncodedByTheReadersUnderTheJobsNumbers) {
+    const fs::path rasters = fs::temp_directory_path() / ("dvpool-rasters-" + std::to_string(::getpid()));
+    fs::create_directories(rasters);
+    PoolRig::Setup s;
+    s.unreadable = {6};
+    s.rasterFolder = rasters.string();
+    PoolRig rig(s);
+    fs::create_directories(rig.dir / "pics");
+    const std::vector<int> pages = {9, 1, 8, 2, 7, 3, 6, 4, 5};
+    auto job = rig.job(pages, 4);
+    job.m_destType = 8;
+    const std::string dest = (rig.dir / "pics").string() + "/";
+    job.m_destFile = std::wstring(dest.begin(), dest.end());
+    job.m_imageOption = {96, 1, 100};
+    rig.module->pushTargets({job});
+    ASSERT_TRUE(rig.listener.waitForResults(1));
+    auto results = rig.listener.results();
+    ASSERT_EQ(results[0].type, 1);
+    EXPECT_NE(results[0].reason.find("page 6 could not be read"), std::string::npos) << results[0].reason;
+    for (size_t k = 1; k <= pages.size(); ++k) {
+        const fs::path image = rig.dir / "pics" / (std::to_string(k) + ".png");
+        if (pages[k - 1] == 6) {
+            EXPECT_FALSE(fs::exists(image)) << k;
+            continue;
+        }
+        EXPECT_EQ(dvtest::ReadFile(image), "raster of page " + std::to_string(pages[k - 1])) << k;
+    }
+    // Every raster is spent.
+    EXPECT_TRUE(fs::is_empty(rasters));
+    fs::remove_all(rasters);
+}

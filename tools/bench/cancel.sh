@@ -1,0 +1,34 @@
+#!/bin/bash
+# How long a cancel takes: a 100-page OCR job to .docx with eight readers is
+# sent SIGINT once the readers are deep in recognition, and the time until
+# the process has ended (with nothing written) is printed, for a few runs.
+# Not a test: it prints figures.
+#   tools/bench/cancel.sh [BUILD_DIR]
+# Env: DV_BENCH_RUNS (default 5), DV_BENCH_SETTLE (seconds before the signal, default 3).
+set -u
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$here/build}" && pwd)
+exe=$build/bin/docuvane
+[ -x "$exe" ] || { echo "no $exe" >&2; exit 2; }
+runs=${DV_BENCH_RUNS:-5}
+settle=${DV_BENCH_SETTLE:-3}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export DOCUVANE_RESOURCES=${DOCUVANE_RESOURCES:-$here/resources}
+
+pages=()
+for _ in $(seq 1 100); do pages+=("$here/tests/fixtures/ocr/scan_eng.pdf"); done
+qpdf --empty --pages "${pages[@]}" -- "$work/scan100.pdf"
+for ((i = 1; i <= runs; i++)); do
+  rm -rf "$work/o" && mkdir "$work/o"
+  "$exe" convert --quiet --jobs 8 --ocr eng --to docx --out "$work/o" "$work/scan100.pdf" >/dev/null 2>&1 &
+  pid=$!
+  sleep "$settle"
+  t0=$(date +%s%N)
+  kill -INT "$pid"
+  rc=0
+  wait "$pid" || rc=$?
+  t1=$(date +%s%N)
+  left=$(ls -A "$work/o" | wc -l)
+  echo "run $i: exit $rc, $(( (t1 - t0) / 1000000 )) ms after SIGINT, $left files left"
+done
