@@ -34,7 +34,8 @@ bool WriteAll(int fd, const char* data, size_t length) {
 // Opens for writing; `append` keeps what is there, otherwise the file is emptied.
 int OpenForWrite(const std::string& path, bool append) {
     if (path.empty()) return -1;
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    // A link at the name is refused, never followed.
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC);
     int fd;
     do {
         fd = ::open(path.c_str(), flags, 0666);

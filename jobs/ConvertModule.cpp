@@ -4,6 +4,8 @@
 #include <set>
 #include <utility>
 
+#include "Common/FileHelper.h"
+#include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
 #include "extraction/MuInterface/OpenResult.h"
 #include "jobs/JobPlatform.h"
@@ -191,7 +193,11 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     const int n = int(job.m_vecPages.size());
     const int type = job.m_destType;
     const dvprofile::SOutputProfile& profile = dvprofile::ProfileOf(type);
-    const std::string destFile = ToUtf8(job.m_destFile);
+    const std::string finalDest = ToUtf8(job.m_destFile);
+    // Where the pages are written: the destination itself for single files
+    // (their writers rename the finished file onto it), a hidden work folder
+    // beside it for folder outputs, renamed into place when whole.
+    std::string destFile = finalDest;
 
     auto fail = [&](std::string reason) {
         out.result = emConvertFailed;
@@ -263,12 +269,25 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
 
     // Whatever this job adds at the destination is removed again when it does
     // not finish.
-    OutputGuard guard(destFile);
+    OutputGuard guard(finalDest);
+    std::string workFolder;
+    ConvertTargetObj writerJob = job;
+    if (profile.outputIsFolder) {
+        std::string why;
+        workFolder = dvout::MakeWorkFolderBeside(finalDest, why);
+        if (workFolder.empty()) {
+            mu.Close();
+            return fail("cannot write " + dvout::EscapeForMessage(finalDest) + ": " + why);
+        }
+        destFile = workFolder;
+        writerJob.m_destFile = FromUtf8(workFolder);
+    }
     std::vector<std::unique_ptr<nsPDFData::CGrid>> areas;  // the job's own copies
     auto abandon = [&](bool cancelled, std::string reason) {
         if (writer) writer->abandon();
         mu.Close();
         areas.clear();
+        if (!workFolder.empty()) deletePathDir(FromUtf8(workFolder));
         guard.RemoveNew();
         if (cancelled) {
             emptyQueue();
@@ -288,7 +307,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     setup.tempPath = temp;
     setup.widthFunc = widthFunc;
     setup.extractor = &mu;
-    if (writer && !writer->init(job, setup)) {
+    if (writer && !writer->init(writerJob, setup)) {
         std::string why = writer->error();
         return abandon(false, why.empty() ? std::string("the ") + profile.name + " writer could not start" : why);
     }
@@ -357,16 +376,31 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         if (cancelRequested()) return abandon(true, {});
     }
 
-    // 4. The final write.
-    if (writer && !writer->finish(job)) {
+    // 4. The final write. A name someone else has taken over during the run
+    // is not written over.
+    const std::string shownDest = dvout::EscapeForMessage(finalDest);
+    if (!guard.NameStillOurs()) {
+        guard.Disown();
+        return abandon(false, "cannot write " + shownDest + ": the name was taken by another file during the run");
+    }
+    if (writer && !writer->finish(writerJob)) {
         std::string why = writer->error();
-        return abandon(false, why.empty() ? "cannot write " + destFile : why);
+        return abandon(false, why.empty() ? "cannot write " + shownDest : why);
+    }
+    if (!workFolder.empty()) {
+        std::string why;
+        if (!dvout::PublishFolder(workFolder, finalDest, why)) {
+            if (!guard.NameStillOurs()) guard.Disown();
+            return abandon(false, "cannot write " + shownDest + ": " + why);
+        }
+        workFolder.clear();
     }
     // A text job of a document without text ends done, with no file and the
     // document on the no-text list; every other job must leave its output.
     const bool nothingToWrite = writer && writer->wroteNothing() && noTextCandidate;
+    if (nothingToWrite) guard.RemoveNew();  // the empty reserved name is no output
     if (!nothingToWrite && !guard.Present(profile.outputIsFolder))
-        return abandon(false, "cannot write " + destFile);
+        return abandon(false, "cannot write " + shownDest);
     if (cancelRequested()) return abandon(true, {});
 
     if (noTextCandidate) {

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
 #include "app/cli/ProgressBar.h"
 #include "extraction/MuInterface/OpenResult.h"
@@ -203,15 +204,14 @@ std::string CheckInputFile(const std::string& path) {
     return {};
 }
 
-std::string PrepareDestination(const std::string& source, const std::string& outDir, int type,
-                               std::string& error) {
-    std::string base = dvjobs::DestinationBase(source, outDir);
-    if (dvprofile::ProfileOf(type).pageImages) {
-        std::string made = dvjobs::CreateUniqueFolder(base, &error);
-        if (made.empty()) error = "cannot create the image folder " + base + ": " + error;
-        return made;
-    }
-    return dvjobs::UniqueDestination(base, dvjobs::OutputExtension(type));
+dvjobs::OutputReservation PrepareDestination(const std::string& source, const std::string& outDir, int type,
+                                             std::string& error) {
+    const std::string base = dvjobs::DestinationBase(source, outDir);
+    dvjobs::OutputReservation r =
+        dvjobs::ReserveDestination(base, dvjobs::OutputExtension(type), dvjobs::OutputIsFolder(type), error);
+    if (r.empty() && dvprofile::ProfileOf(type).pageImages)
+        error = "cannot create the image folder " + dvout::EscapeForMessage(base) + ": " + error;
+    return r;
 }
 
 int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* delegate) {
@@ -243,6 +243,8 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         std::cerr << "docuvane convert: " << error << "\n";
         return 1;
     }
+    // What killed runs left behind: their work files and empty reserved names.
+    dvout::SweepStaleWork(outDir);
 
     struct sigaction sa {};
     sa.sa_handler = OnInterrupt;
@@ -261,9 +263,11 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
     unsigned index = 0;
     for (const std::string& src : o.files) {
         ++index;
+        // A name can hold a newline or a terminal's escape sequence.
+        const std::string shownSrc = dvout::EscapeForMessage(src);
         auto failLine = [&](const std::string& why) {
             bar.clear();
-            std::cerr << src << ": " << why << "\n";
+            std::cerr << shownSrc << ": " << why << "\n";
             ++failures;
         };
         if (g_interrupted.load()) {
@@ -293,7 +297,8 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
             failLine("the document has no pages");
             continue;
         }
-        std::string dest = PrepareDestination(src, outDir, o.type, error);
+        dvjobs::OutputReservation reserved = PrepareDestination(src, outDir, o.type, error);
+        const std::string dest = reserved.path();
         if (dest.empty()) {
             failLine(error);
             continue;
@@ -314,16 +319,13 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         bar.clear();
         if (result.type == ConvertModule::emConvertSucceed) {
             ++converted;
+            reserved.keep();
             std::error_code ec;
             if (fs::exists(dest, ec))
-                std::cout << src << " -> " << dest << "\n" << std::flush;
+                std::cout << shownSrc << " -> " << dvout::EscapeForMessage(dest) << "\n" << std::flush;
             else  // plain text of a document without text: nothing to write
-                std::cout << src << " -> nothing written (no text found)\n" << std::flush;
+                std::cout << shownSrc << " -> nothing written (no text found)\n" << std::flush;
         } else {
-            if (dvprofile::ProfileOf(o.type).pageImages) {
-                std::error_code ec;
-                fs::remove(dest, ec);  // only when empty: the folder is ours
-            }
             failLine(result.type == ConvertModule::emConvertCanceled
                          ? std::string("cancelled; nothing was written")
                          : (result.reason.empty() ? std::string("failed") : result.reason));
@@ -335,7 +337,7 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
     nsDvOcr::CTessBaseAPI::ReleaseInstance();
     int withoutText = 0;
     for (const auto& f : module.noTextFiles()) {
-        std::cerr << ToUtf8(f) << ": no text found; it may be a scanned document (try --ocr LANG)\n";
+        std::cerr << dvout::EscapeForMessage(ToUtf8(f)) << ": no text found; it may be a scanned document (try --ocr LANG)\n";
         ++withoutText;
     }
     if (o.files.size() > 1) {

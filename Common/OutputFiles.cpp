@@ -1,0 +1,311 @@
+#include "Common/OutputFiles.h"
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace dvout {
+namespace {
+
+// mkstemp's and mkdtemp's random tail.
+constexpr size_t kRandomTail = 6;
+// More than any claim we write: a device, an inode and one file name.
+constexpr size_t kMaxClaimBytes = 4096;
+
+std::string WorkTemplate(const std::string& destination) {
+    return FolderOf(destination) + "/" + std::string(kWorkPrefix) + std::to_string(::getpid()) + "-" +
+           std::string(kRandomTail, 'X');
+}
+
+std::vector<char> Buffer(const std::string& s) {
+    std::vector<char> buf(s.begin(), s.end());
+    buf.push_back('\0');
+    return buf;
+}
+
+mode_t ProcessUmask() {
+    // umask() can only be read by setting it, which races with other
+    // threads creating files; the kernel shows it here instead.
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+            break;
+        }
+    }
+    return mask;
+}
+
+bool WriteAll(int fd, const char* data, size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// rename without replacing; false with errno set. File systems without the
+// flag get link + unlink for files, which fails on an existing name too.
+bool RenameNoReplace(const std::string& from, const std::string& to, bool folder) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (folder) {
+        struct stat st;
+        if (::lstat(to.c_str(), &st) == 0) {
+            errno = EEXIST;
+            return false;
+        }
+        return ::rename(from.c_str(), to.c_str()) == 0;
+    }
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+bool IsEmptyFolder(const std::string& path) {
+    DIR* d = ::opendir(path.c_str());
+    if (!d) return false;
+    bool empty = true;
+    while (struct dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+            empty = false;
+            break;
+        }
+    }
+    ::closedir(d);
+    return empty;
+}
+
+bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// Removes the empty reservation a dead job's claim names, when it is still
+// the very file or folder the claim recorded.
+void RemoveClaimedReservation(const std::string& folder, const std::string& claimPath) {
+    std::ifstream in(claimPath, std::ios::binary);
+    std::string text(kMaxClaimBytes, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.empty() || text.back() != '\n') return;
+    text.pop_back();
+    unsigned long long device = 0, inode = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    auto r1 = std::from_chars(p, end, device);
+    if (r1.ec != std::errc() || r1.ptr == end || *r1.ptr != ' ') return;
+    auto r2 = std::from_chars(r1.ptr + 1, end, inode);
+    if (r2.ec != std::errc() || r2.ptr == end || *r2.ptr != ' ') return;
+    const std::string name(r2.ptr + 1, end);
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return;
+    const std::string path = folder + "/" + name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return;
+    if (static_cast<unsigned long long>(st.st_dev) != device || static_cast<unsigned long long>(st.st_ino) != inode)
+        return;
+    if (S_ISREG(st.st_mode) && st.st_size == 0)
+        ::unlink(path.c_str());
+    else if (S_ISDIR(st.st_mode))
+        ::rmdir(path.c_str());  // only succeeds when empty
+}
+
+}  // namespace
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string MakeWorkFileBeside(const std::string& destination, int& fd, std::string& error) {
+    std::vector<char> buf = Buffer(WorkTemplate(destination));
+    fd = ::mkostemp(buf.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return {};
+    }
+    return std::string(buf.data());
+}
+
+std::string MakeWorkFolderBeside(const std::string& destination, std::string& error) {
+    std::vector<char> buf = Buffer(WorkTemplate(destination));
+    if (!::mkdtemp(buf.data())) {
+        error = std::strerror(errno);
+        return {};
+    }
+    return std::string(buf.data());
+}
+
+pid_t WorkNameOwner(std::string_view name) {
+    if (name.substr(0, kWorkPrefix.size()) != kWorkPrefix) return 0;
+    name.remove_prefix(kWorkPrefix.size());
+    long long pid = 0;
+    auto [ptr, ec] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (ec != std::errc() || pid <= 0 || pid > 0x7fffffff) return 0;
+    const size_t digits = static_cast<size_t>(ptr - name.data());
+    if (name.size() != digits + 1 + kRandomTail || name[digits] != '-') return 0;
+    for (char c : name.substr(digits + 1))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return 0;
+    return static_cast<pid_t>(pid);
+}
+
+bool PublishFolder(const std::string& work, const std::string& destination, std::string& error) {
+    if (::chmod(work.c_str(), 0777 & ~ProcessUmask()) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (RenameNoReplace(work, destination, true)) return true;
+    if (errno != EEXIST) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (::lstat(destination.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        IsEmptyFolder(destination)) {
+        // rename replaces a folder only while it is empty, so whatever
+        // another process puts into the reservation meanwhile stays.
+        if (::rename(work.c_str(), destination.c_str()) == 0) return true;
+        error = std::strerror(errno);
+        return false;
+    }
+    error = "the name was taken by another file during the run";
+    return false;
+}
+
+bool PublishTextFile(const std::string& destination, const std::string& utf8, std::string& error) {
+    int fd = -1;
+    const std::string work = MakeWorkFileBeside(destination, fd, error);
+    if (work.empty()) return false;
+    static constexpr char kBom[] = "\xEF\xBB\xBF";
+    bool ok = WriteAll(fd, kBom, 3) && WriteAll(fd, utf8.data(), utf8.size());
+    ok = ok && ::fchmod(fd, 0666 & ~ProcessUmask()) == 0;
+    ok = ok && ::fsync(fd) == 0;
+    int why = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = errno;
+    }
+    if (ok && ::rename(work.c_str(), destination.c_str()) != 0) {
+        ok = false;
+        why = errno;
+    }
+    if (!ok) {
+        ::unlink(work.c_str());
+        error = std::strerror(why ? why : EIO);
+    }
+    return ok;
+}
+
+int SweepStaleWork(const std::string& folder) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return 0;
+    std::vector<std::string> stale;
+    while (struct dirent* e = ::readdir(d)) {
+        const pid_t owner = WorkNameOwner(e->d_name);
+        if (owner != 0 && !ProcessRuns(owner)) stale.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    int removed = 0;
+    for (const std::string& name : stale) {
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid()) continue;
+        std::error_code ec;
+        if (S_ISREG(st.st_mode)) {
+            RemoveClaimedReservation(folder, path);
+            if (::unlink(path.c_str()) == 0) ++removed;
+        } else if (S_ISDIR(st.st_mode)) {
+            if (fs::remove_all(path, ec) > 0 && !ec) ++removed;  // never follows links inside
+        }
+    }
+    return removed;
+}
+
+std::string ClaimText(dev_t device, ino_t inode, const std::string& name) {
+    return std::to_string(static_cast<unsigned long long>(device)) + " " +
+           std::to_string(static_cast<unsigned long long>(inode)) + " " + name + "\n";
+}
+
+std::string EscapeForMessage(std::string_view name) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(name.size());
+    auto hexByte = [&](unsigned char c) {
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    };
+    size_t i = 0;
+    while (i < name.size()) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c == '\\') {
+            out += "\\\\";
+            ++i;
+        } else if (c == '\n') {
+            out += "\\n";
+            ++i;
+        } else if (c == '\t') {
+            out += "\\t";
+            ++i;
+        } else if (c == '\r') {
+            out += "\\r";
+            ++i;
+        } else if (c < 0x20 || c == 0x7F) {
+            hexByte(c);
+            ++i;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else {
+            // One well-formed UTF-8 sequence (no overlongs, surrogates or
+            // values past U+10FFFF) goes through whole; C1 controls do not.
+            size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+            bool good = len > 0 && c <= 0xF4 && i + len <= name.size();
+            unsigned long cp = good ? (c & (0x7F >> len)) : 0;
+            for (size_t k = 1; good && k < len; ++k) {
+                const unsigned char t = static_cast<unsigned char>(name[i + k]);
+                if ((t & 0xC0) != 0x80) good = false;
+                cp = (cp << 6) | (t & 0x3F);
+            }
+            if (good) {
+                const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+                good = cp >= least[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF) &&
+                       !(cp >= 0x80 && cp <= 0x9F);
+            }
+            if (good) {
+                out.append(name.substr(i, len));
+                i += len;
+            } else {
+                hexByte(c);
+                ++i;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace dvout

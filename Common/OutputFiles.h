@@ -1,0 +1,61 @@
+#pragma once
+// Making final outputs in a folder that other users may write to.
+//
+// Work files and folders beside a destination get short hidden names,
+// ".dvtmp-<pid>-XXXXXX", created exclusively: a long stem still leaves room
+// for them within the file system's name limit, another process can neither
+// predict nor pre-create them, and a later run can tell those of a process
+// that has died (the pid in the name) and remove them. Nothing here follows
+// a symbolic link at a final name; a rename replaces a link, never its target.
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace dvout {
+
+// The leading part of every work name beside a destination.
+inline constexpr std::string_view kWorkPrefix = ".dvtmp-";
+
+// The folder part of a path ("." for a bare name).
+std::string FolderOf(const std::string& path);
+// The last component of a path.
+std::string NameOf(const std::string& path);
+
+// A new, empty work file (mode 0600) in the destination's folder; `fd` is
+// left open for writing. Empty with `error` set (errno's text) on failure.
+std::string MakeWorkFileBeside(const std::string& destination, int& fd, std::string& error);
+// A new, empty work folder (mode 0700) in the destination's folder.
+std::string MakeWorkFolderBeside(const std::string& destination, std::string& error);
+
+// The pid a work name was made by; 0 when the name is not one of ours.
+pid_t WorkNameOwner(std::string_view name);
+
+// Moves a finished work folder to its final name. Replaces nothing but an
+// empty folder of this user there (the reservation made when the name was
+// chosen); anything else at the name makes it fail with `error` set. The
+// folder gets the mode a plain mkdir would have given it.
+bool PublishFolder(const std::string& work, const std::string& destination, std::string& error);
+
+// Writes EF BB BF and the bytes into a fresh work file beside `destination`
+// and renames it onto the name: a link planted there is replaced, never
+// followed, and a reader sees the old state or the whole file.
+bool PublishTextFile(const std::string& destination, const std::string& utf8, std::string& error);
+
+// Removes from `folder` the work files and folders of this user whose process
+// no longer runs, and the empty reservations their claims name. Entries of
+// running processes, of other users and any other names are left alone.
+// Returns how many entries were removed.
+int SweepStaleWork(const std::string& folder);
+
+// Claims: a small work file that names the reservation a job holds, so that
+// the sweep of a later run can remove the empty name a killed job left.
+// Written as "<device> <inode> <name>\n"; an unparsable claim removes nothing
+// but itself.
+std::string ClaimText(dev_t device, ino_t inode, const std::string& name);
+
+// A name as it may be shown on one line of a terminal: control characters,
+// backslashes and bytes that are not UTF-8 are written as escapes ("\n",
+// "\t", "\\", "\x1b"), everything else as it is.
+std::string EscapeForMessage(std::string_view name);
+
+}  // namespace dvout
