@@ -1,5 +1,6 @@
 #include "Common/FileHelper.h"
 
+#include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
 
 #include <cerrno>
@@ -12,11 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Narrow(const std::wstring& path) {
-    std::string out;
-    WideStringToMultiBytesString(path, out);
-    return out;
-}
+// Paths keep their bytes, UTF-8 or not.
+std::string Narrow(const std::wstring& path) { return dvout::PathBytes(path); }
 
 bool WriteAll(int fd, const char* data, size_t length) {
     while (length > 0) {

@@ -1,5 +1,7 @@
 #include "Common/OutputFiles.h"
 
+#include "platform/Utf8.h"
+
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -250,6 +252,75 @@ std::string ClaimText(dev_t device, ino_t inode, const std::string& name) {
            std::to_string(static_cast<unsigned long long>(inode)) + " " + name + "\n";
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at s[i] (no overlongs,
+// surrogates or values past U+10FFFF) and its code point; 0 when none.
+size_t SequenceAt(std::string_view s, size_t i, unsigned long& cp) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    const size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (len == 0 || c > 0xF4 || i + len > s.size()) return 0;
+    cp = c & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char t = static_cast<unsigned char>(s[i + k]);
+        if ((t & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (t & 0x3F);
+    }
+    static constexpr unsigned long kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+// Where the stray bytes of a path travel in a wide string.
+constexpr unsigned long kByteEscapeBase = 0xDC00;
+constexpr unsigned long kFirstEscapedByte = 0x80;
+
+}  // namespace
+
+bool IsWellFormedUtf8(std::string_view bytes) {
+    unsigned long cp = 0;
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t len = SequenceAt(bytes, i, cp);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
+std::wstring WidePath(std::string_view bytes) {
+    std::wstring out;
+    out.reserve(bytes.size());
+    unsigned long cp = 0;
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t len = SequenceAt(bytes, i, cp);
+        if (len == 0) {
+            out.push_back(static_cast<wchar_t>(kByteEscapeBase + static_cast<unsigned char>(bytes[i])));
+            ++i;
+        } else {
+            out.push_back(static_cast<wchar_t>(cp));
+            i += len;
+        }
+    }
+    return out;
+}
+
+std::string PathBytes(const std::wstring& wide) {
+    std::string out;
+    out.reserve(wide.size());
+    for (wchar_t w : wide) {
+        const unsigned long c = static_cast<unsigned long>(w);
+        if (c >= kByteEscapeBase + kFirstEscapedByte && c <= kByteEscapeBase + 0xFF)
+            out.push_back(static_cast<char>(c - kByteEscapeBase));
+        else
+            dv::AppendUtf8(out, c);
+    }
+    return out;
+}
+
 std::string EscapeForMessage(std::string_view name) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
@@ -281,22 +352,10 @@ std::string EscapeForMessage(std::string_view name) {
             out += static_cast<char>(c);
             ++i;
         } else {
-            // One well-formed UTF-8 sequence (no overlongs, surrogates or
-            // values past U+10FFFF) goes through whole; C1 controls do not.
-            size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-            bool good = len > 0 && c <= 0xF4 && i + len <= name.size();
-            unsigned long cp = good ? (c & (0x7F >> len)) : 0;
-            for (size_t k = 1; good && k < len; ++k) {
-                const unsigned char t = static_cast<unsigned char>(name[i + k]);
-                if ((t & 0xC0) != 0x80) good = false;
-                cp = (cp << 6) | (t & 0x3F);
-            }
-            if (good) {
-                const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
-                good = cp >= least[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF) &&
-                       !(cp >= 0x80 && cp <= 0x9F);
-            }
-            if (good) {
+            // A well-formed sequence goes through whole; C1 controls do not.
+            unsigned long cp = 0;
+            const size_t len = SequenceAt(name, i, cp);
+            if (len > 0 && !(cp >= 0x80 && cp <= 0x9F)) {
                 out.append(name.substr(i, len));
                 i += len;
             } else {

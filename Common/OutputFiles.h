@@ -53,6 +53,15 @@ int SweepStaleWork(const std::string& folder);
 // but itself.
 std::string ClaimText(dev_t device, ino_t inode, const std::string& name);
 
+// Paths through wide strings without loss: a byte that is not part of
+// well-formed UTF-8 (a Latin-1 name from an old archive) travels as the lone
+// surrogate U+DC00 + byte, which no well-formed UTF-8 decodes to, and comes
+// back as that byte. Well-formed names give what FromUtf8/ToUtf8 give.
+std::wstring WidePath(std::string_view bytes);
+std::string PathBytes(const std::wstring& wide);
+// Whether the bytes are well-formed UTF-8 throughout.
+bool IsWellFormedUtf8(std::string_view bytes);
+
 // A name as it may be shown on one line of a terminal: control characters,
 // backslashes and bytes that are not UTF-8 are written as escapes ("\n",
 // "\t", "\\", "\x1b"), everything else as it is.

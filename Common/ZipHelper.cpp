@@ -177,9 +177,8 @@ bool BuildArchive(const std::string& archive, const std::vector<Entry>& entries)
 }  // namespace
 
 bool writeZipFile(const std::wstring& folder, const std::wstring& output, const std::wstring& /*unused*/) {
-    std::string src, dst;
-    WideStringToMultiBytesString(folder, src);
-    WideStringToMultiBytesString(output, dst);
+    const std::string src = dvout::PathBytes(folder);
+    const std::string dst = dvout::PathBytes(output);
     if (src.empty() || dst.empty()) return false;
 
     struct stat st;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
 #include "RtfLib/RTFTextHelper.h"
 
@@ -101,8 +102,7 @@ std::wstring RTFConvert::CombineRTFStr() const {
 }
 
 bool RTFConvert::WriteInFile(std::string& error) const {
-    std::string path;
-    WideStringToMultiBytesString(m_strFileName, path);
+    const std::string path = dvout::PathBytes(m_strFileName);  // the name keeps its bytes, UTF-8 or not
     return WriteAsciiFileAtomically(path, CombineRTFStr(), error);
 }
 

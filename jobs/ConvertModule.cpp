@@ -193,7 +193,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     const int n = int(job.m_vecPages.size());
     const int type = job.m_destType;
     const dvprofile::SOutputProfile& profile = dvprofile::ProfileOf(type);
-    const std::string finalDest = ToUtf8(job.m_destFile);
+    const std::string finalDest = dvout::PathBytes(job.m_destFile);
     // Where the pages are written: the destination itself for single files
     // (their writers rename the finished file onto it), a hidden work folder
     // beside it for folder outputs, renamed into place when whole.
@@ -280,14 +280,14 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
             return fail("cannot write " + dvout::EscapeForMessage(finalDest) + ": " + why);
         }
         destFile = workFolder;
-        writerJob.m_destFile = FromUtf8(workFolder);
+        writerJob.m_destFile = dvout::WidePath(workFolder);
     }
     std::vector<std::unique_ptr<nsPDFData::CGrid>> areas;  // the job's own copies
     auto abandon = [&](bool cancelled, std::string reason) {
         if (writer) writer->abandon();
         mu.Close();
         areas.clear();
-        if (!workFolder.empty()) deletePathDir(FromUtf8(workFolder));
+        if (!workFolder.empty()) deletePathDir(dvout::WidePath(workFolder));
         guard.RemoveNew();
         if (cancelled) {
             emptyQueue();

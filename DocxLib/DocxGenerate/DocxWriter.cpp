@@ -265,7 +265,7 @@ bool CDocxWriter::writeTxtFile(const std::wstring& ignored) {
     // meanwhile, or add to a file someone else made.
     std::string bytes, error;
     WideStringToMultiBytesString(m_strPageXml, bytes);
-    return dvout::PublishTextFile(ToUtf8(m_strOutputPath), bytes, error);
+    return dvout::PublishTextFile(dvout::PathBytes(m_strOutputPath), bytes, error);
 }
 
 }  // namespace nsDocxWriter

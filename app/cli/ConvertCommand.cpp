@@ -25,6 +25,7 @@
 #include "jobs/OutputNaming.h"
 #include "jobs/PageRange.h"
 #include "platform/Resources.h"
+#include "platform/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -143,8 +144,9 @@ ConvertTargetObj MakeJob(const ConvertOptions& o, const std::string& src, const 
     case dvprofile::EOptionSheet::Book: job.m_epubOption = o.epub; break;
     case dvprofile::EOptionSheet::None: break;
     }
-    job.m_destFile = FromUtf8(dest);
-    job.m_destDir = FromUtf8(ParentOf(dest));
+    // The name keeps its bytes all the way to the writer, UTF-8 or not.
+    job.m_destFile = dvout::WidePath(dest);
+    job.m_destDir = dvout::WidePath(ParentOf(dest));
     job.m_vecPages = pages;
     job.m_fileIndex = index;
     job.m_bUseOCR = profile.ocr.applies && !o.ocrLanguage.empty();
@@ -214,6 +216,40 @@ dvjobs::OutputReservation PrepareDestination(const std::string& source, const st
     return r;
 }
 
+namespace {
+
+// The engine opens files by UTF-8 names: a source whose name is not UTF-8
+// is handed over as a link in the private temporary folder, which no other
+// user can change. Removed when the job is done.
+class SourceAlias {
+public:
+    explicit SourceAlias(const std::string& src) : m_path(src) {
+        if (dvout::IsWellFormedUtf8(src)) return;
+        std::string target = src;
+        if (target.front() != '/') {
+            std::error_code ec;
+            target = (fs::current_path(ec) / src).string();
+        }
+        const std::string alias = dv::MakeTempFile("source-", ".pdf");
+        if (alias.empty() || unlink(alias.c_str()) != 0 || symlink(target.c_str(), alias.c_str()) != 0) return;
+        m_alias = alias;
+        m_path = alias;
+    }
+    ~SourceAlias() {
+        if (!m_alias.empty()) unlink(m_alias.c_str());
+    }
+    SourceAlias(const SourceAlias&) = delete;
+    SourceAlias& operator=(const SourceAlias&) = delete;
+    // The name to hand to the engine.
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+    std::string m_alias;
+};
+
+}  // namespace
+
 int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* delegate) {
     ConvertOptions o;
     std::string error;
@@ -280,7 +316,8 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         }
         // Open once here, so that a wrong password or a page list that does
         // not fit is reported before any output is made.
-        long count = probe->Open(FromUtf8(src), o.password, o.ownerPassword);
+        const SourceAlias engineSource(src);
+        long count = probe->Open(FromUtf8(engineSource.path()), o.password, o.ownerPassword);
         probe->Close();
         if (count < 0) {
             failLine(OpenProblem(count, o));
@@ -305,7 +342,7 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         }
 
         listener.reset();
-        module.pushTargets({MakeJob(o, src, dest, pages, index)});
+        module.pushTargets({MakeJob(o, engineSource.path(), dest, pages, index)});
         dvjobs::ConvertState result;
         float progress = 0.0f;
         bool cancelSent = false;

@@ -187,3 +187,39 @@ TEST(OutputFiles, NamesAreShownOnOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OutputFiles, PathsKeepTheirBytesThroughWideStrings) {
+    const std::string names[] = {
+        "/out/report.docx",        "/out/caf\xE9.pdf",           "/sortie-\xE0/caf\xE9",
+        "\xC3\xA9t\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80", "cut \xE4\xB8", "\xED\xA0\x80 surrogate bytes",
+        "\xC0\xAF overlong",        "\xFF\xFE",                   std::string("nul\0x", 5),
+    };
+    for (const std::string& name : names) {
+        EXPECT_EQ(dvout::PathBytes(dvout::WidePath(name)), name) << dvout::EscapeForMessage(name);
+        EXPECT_EQ(dvout::IsWellFormedUtf8(name), FromUtf8(name) == dvout::WidePath(name))
+            << dvout::EscapeForMessage(name);
+    }
+    // Well-formed names read as the codec reads them, both ways.
+    EXPECT_EQ(dvout::WidePath("\xC3\xA9t\xC3\xA9"), L"\u00e9t\u00e9");
+    EXPECT_EQ(dvout::PathBytes(L"\u00e9t\u00e9"), "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(dvout::WidePath("caf\xE9"), std::wstring(L"caf") + wchar_t(0xDCE9));
+    // Other non-scalar values still become U+FFFD.
+    EXPECT_EQ(dvout::PathBytes(std::wstring(1, wchar_t(0xD800))), "\xEF\xBF\xBD");
+    EXPECT_FALSE(dvout::IsWellFormedUtf8("caf\xE9"));
+    EXPECT_TRUE(dvout::IsWellFormedUtf8(""));
+}
+
+TEST(OutputFiles, LatinOneNamesAreWrittenUnderTheirOwnBytes) {
+    dvtest::ScratchDir dir;
+    const std::string folder = (dir / "sortie-\xE0").string();
+    ASSERT_TRUE(CreatePathDir(dvout::WidePath(folder)));
+    EXPECT_TRUE(fileFromString(dvout::WidePath(folder + "/caf\xE9.xml"), L"<a/>"));
+    EXPECT_EQ(dvtest::ReadFile(fs::path(folder) / "caf\xE9.xml"), "<a/>");
+    std::string error;
+    EXPECT_TRUE(dvout::PublishTextFile(folder + "/caf\xE9.txt", "x", error)) << error;
+    EXPECT_TRUE(fs::exists(fs::path(folder) / "caf\xE9.txt"));
+}
+
+}  // namespace
