@@ -28,8 +28,22 @@ constexpr size_t kRandomTail = 6;
 constexpr size_t kMaxClaimBytes = 4096;
 
 std::string WorkTemplate(const std::string& destination) {
-    return FolderOf(destination) + "/" + std::string(kWorkPrefix) + std::to_string(::getpid()) + "-" +
-           std::string(kRandomTail, 'X');
+    return FolderOf(destination) + "/" + WorkNamePrefix(::getpid()) + std::string(kRandomTail, 'X');
+}
+
+// The identity of this process's pid namespace; 0 where the system does not
+// show it.
+unsigned long long PidNamespace() {
+    struct stat st;
+    return ::stat("/proc/self/ns/pid", &st) == 0 ? static_cast<unsigned long long>(st.st_ino) : 0;
+}
+
+// Reads one decimal number ended by '-' at the front of `name`.
+bool TakeNumber(std::string_view& name, unsigned long long& value) {
+    auto [ptr, ec] = std::from_chars(name.data(), name.data() + name.size(), value);
+    if (ec != std::errc() || ptr == name.data() + name.size() || *ptr != '-') return false;
+    name.remove_prefix(static_cast<size_t>(ptr - name.data()) + 1);
+    return true;
 }
 
 std::vector<char> Buffer(const std::string& s) {
@@ -162,15 +176,18 @@ std::string MakeWorkFolderBeside(const std::string& destination, std::string& er
     return std::string(buf.data());
 }
 
+std::string WorkNamePrefix(pid_t pid) {
+    return std::string(kWorkPrefix) + std::to_string(PidNamespace()) + "-" + std::to_string(pid) + "-";
+}
+
 pid_t WorkNameOwner(std::string_view name) {
     if (name.substr(0, kWorkPrefix.size()) != kWorkPrefix) return 0;
     name.remove_prefix(kWorkPrefix.size());
-    long long pid = 0;
-    auto [ptr, ec] = std::from_chars(name.data(), name.data() + name.size(), pid);
-    if (ec != std::errc() || pid <= 0 || pid > 0x7fffffff) return 0;
-    const size_t digits = static_cast<size_t>(ptr - name.data());
-    if (name.size() != digits + 1 + kRandomTail || name[digits] != '-') return 0;
-    for (char c : name.substr(digits + 1))
+    unsigned long long ns = 0, pid = 0;
+    if (!TakeNumber(name, ns) || ns != PidNamespace()) return 0;
+    if (!TakeNumber(name, pid) || pid == 0 || pid > 0x7fffffff) return 0;
+    if (name.size() != kRandomTail) return 0;
+    for (char c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) return 0;
     return static_cast<pid_t>(pid);
 }

@@ -2,7 +2,7 @@
 // Making final outputs in a folder that other users may write to.
 //
 // Work files and folders beside a destination get short hidden names,
-// ".dvtmp-<pid>-XXXXXX", created exclusively: a long stem still leaves room
+// ".dvtmp-<pid namespace>-<pid>-XXXXXX", created exclusively: a long stem still leaves room
 // for them within the file system's name limit, another process can neither
 // predict nor pre-create them, and a later run can tell those of a process
 // that has died (the pid in the name) and remove them. Nothing here follows
@@ -27,7 +27,13 @@ std::string MakeWorkFileBeside(const std::string& destination, int& fd, std::str
 // A new, empty work folder (mode 0700) in the destination's folder.
 std::string MakeWorkFolderBeside(const std::string& destination, std::string& error);
 
-// The pid a work name was made by; 0 when the name is not one of ours.
+// The start of the work names of process `pid` of this pid namespace:
+// ".dvtmp-<namespace>-<pid>-". A folder shared with another container or
+// host holds names whose pid means nothing here; the namespace keeps them
+// apart.
+std::string WorkNamePrefix(pid_t pid);
+// The pid a work name was made by, when a process of this pid namespace
+// made it; 0 for any other name.
 pid_t WorkNameOwner(std::string_view name);
 
 // Moves a finished work folder to its final name. Replaces nothing but an

@@ -26,9 +26,7 @@ pid_t DeadPid() {
     return child;
 }
 
-std::string WorkName(pid_t pid, const std::string& tail = "a1B2c3") {
-    return std::string(dvout::kWorkPrefix) + std::to_string(pid) + "-" + tail;
-}
+std::string WorkName(pid_t pid, const std::string& tail = "a1B2c3") { return dvout::WorkNamePrefix(pid) + tail; }
 
 std::vector<std::string> Listing(const fs::path& d) {
     std::vector<std::string> names;
@@ -56,15 +54,28 @@ TEST(OutputFiles, WorkNamesAreShortHiddenAndCarryThePid) {
 }
 
 TEST(OutputFiles, OnlyExactWorkNamesHaveAnOwner) {
+    // The namespace part of this process's names, e.g. ".dvtmp-4026531836-".
+    const std::string prefix = dvout::WorkNamePrefix(1);
+    const std::string ns = prefix.substr(0, prefix.size() - 2);
     struct Case {
-        const char* name;
+        std::string name;
         pid_t owner;
     };
     const Case cases[] = {
-        {".dvtmp-123-abcDEF", 123}, {".dvtmp-1-000000", 1},       {".dvtmp-123-abcDE", 0},
-        {".dvtmp-123-abcDEFG", 0},  {".dvtmp--1-abcdef", 0},       {".dvtmp-0-abcdef", 0},
-        {".dvtmp-12x-abcdef", 0},   {".dvtmp-123_abcdef", 0},      {"dvtmp-123-abcdef", 0},
-        {".report.docx.abcdef", 0}, {".dvtmp-123-abc/ef", 0},      {".dvtmp-99999999999-abcdef", 0},
+        {ns + "123-abcDEF", 123},
+        {ns + "1-000000", 1},
+        {ns + "123-abcDE", 0},
+        {ns + "123-abcDEFG", 0},
+        {ns + "-1-abcdef", 0},
+        {ns + "0-abcdef", 0},
+        {ns + "12x-abcdef", 0},
+        {ns + "123_abcdef", 0},
+        {ns + "123-abc/ef", 0},
+        {ns + "99999999999-abcdef", 0},
+        {".dvtmp-123-abcdef", 0},  // no namespace
+        {".dvtmp-1" + ns.substr(7) + "123-abcdef", 0},  // another namespace
+        {ns.substr(1) + "123-abcdef", 0},
+        {".report.docx.abcdef", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(dvout::WorkNameOwner(c.name), c.owner) << c.name;
 }
