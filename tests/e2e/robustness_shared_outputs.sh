@@ -158,4 +158,19 @@ killed() {  # type, source, stem, extra args...
 killed csv "$work/long.pdf" long
 killed png "$work/pics.pdf" pics --dpi 36
 
+# A Word job killed part-way leaves at most its empty reserved name, which the
+# next run removes with the claim beside it.
+out="$work/kill-docx"
+mkdir -p "$out"
+"$BIN" convert "$work/long.pdf" --to docx --out "$out" > /dev/null 2>&1 &
+pid=$!
+wait_for "$out/long.docx" || fail "docx: the name was never reserved"
+sleep 0.3
+kill -0 $pid 2> /dev/null || fail "docx: the job ended before it was killed; the check proved nothing"
+kill -9 $pid
+wait $pid 2> /dev/null
+[ ! -s "$out/long.docx" ] || fail "docx: a killed job left content under the final name"
+"$BIN" convert "$work/src/0/report.pdf" --to txt --out "$out" > /dev/null 2>&1 || fail "docx: the next run failed"
+[ "$(ls -A "$out")" = report.txt ] || fail "docx: left after the next run: $(ls -A "$out" | tr '\n' ' ')"
+
 exit $status
