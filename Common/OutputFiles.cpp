@@ -176,6 +176,8 @@ std::string MakeWorkFolderBeside(const std::string& destination, std::string& er
     return std::string(buf.data());
 }
 
+mode_t NewFileMode() { return 0666 & ~ProcessUmask(); }
+
 std::string WorkNamePrefix(pid_t pid) {
     return std::string(kWorkPrefix) + std::to_string(PidNamespace()) + "-" + std::to_string(pid) + "-";
 }

@@ -32,6 +32,10 @@ std::string MakeWorkFolderBeside(const std::string& destination, std::string& er
 // host holds names whose pid means nothing here; the namespace keeps them
 // apart.
 std::string WorkNamePrefix(pid_t pid);
+// The mode a plain open(..., 0666) would give a new file under the process's
+// umask; work files are made 0600 and get it before they are published.
+mode_t NewFileMode();
+
 // The pid a work name was made by, when a process of this pid namespace
 // made it; 0 for any other name.
 pid_t WorkNameOwner(std::string_view name);
