@@ -188,9 +188,12 @@ pid_t WorkNameOwner(std::string_view name) {
     unsigned long long ns = 0, pid = 0;
     if (!TakeNumber(name, ns) || ns != PidNamespace()) return 0;
     if (!TakeNumber(name, pid) || pid == 0 || pid > 0x7fffffff) return 0;
-    if (name.size() != kRandomTail) return 0;
-    for (char c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) return 0;
+    // libzip stages an archive as "<name>.XXXXXX" beside it, so a run killed
+    // while zipping leaves that name too.
+    const bool staged = name.size() == 2 * kRandomTail + 1 && name[kRandomTail] == '.';
+    if (name.size() != kRandomTail && !staged) return 0;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (!(staged && i == kRandomTail) && !std::isalnum(static_cast<unsigned char>(name[i]))) return 0;
     return static_cast<pid_t>(pid);
 }
 

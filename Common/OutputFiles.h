@@ -36,8 +36,8 @@ std::string WorkNamePrefix(pid_t pid);
 // umask; work files are made 0600 and get it before they are published.
 mode_t NewFileMode();
 
-// The pid a work name was made by, when a process of this pid namespace
-// made it; 0 for any other name.
+// The pid a work name (or libzip's "<work name>.XXXXXX" beside it) was made
+// by, when a process of this pid namespace made it; 0 for any other name.
 pid_t WorkNameOwner(std::string_view name);
 
 // Moves a finished work folder to its final name. Replaces nothing but an

@@ -64,6 +64,9 @@ TEST(OutputFiles, OnlyExactWorkNamesHaveAnOwner) {
     const Case cases[] = {
         {ns + "123-abcDEF", 123},
         {ns + "1-000000", 1},
+        {ns + "123-abcDEF.Zz9yX8", 123},  // libzip's staging name beside a work file
+        {ns + "123-abcDEF.Zz9yX", 0},
+        {ns + "123-abcDEF-Zz9yX8", 0},
         {ns + "123-abcDE", 0},
         {ns + "123-abcDEFG", 0},
         {ns + "-1-abcdef", 0},
