@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -218,6 +219,87 @@ bool PublishFolder(const std::string& work, const std::string& destination, std:
     }
     error = "the name was taken by another file during the run";
     return false;
+}
+
+WorkFolder::WorkFolder(WorkFolder&& other) noexcept { *this = std::move(other); }
+
+WorkFolder& WorkFolder::operator=(WorkFolder&& other) noexcept {
+    if (this != &other) {
+        discard();
+        m_name = std::exchange(other.m_name, {});
+        m_access = std::exchange(other.m_access, {});
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+WorkFolder::~WorkFolder() { discard(); }
+
+WorkFolder WorkFolder::MakeBeside(const std::string& destination, std::string& error) {
+    WorkFolder w;
+    const std::string name = MakeWorkFolderBeside(destination, error);
+    if (name.empty()) return w;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat byName, byFd;
+    if (fd < 0 || ::fstat(fd, &byFd) != 0 || ::lstat(name.c_str(), &byName) != 0 || byName.st_dev != byFd.st_dev ||
+        byName.st_ino != byFd.st_ino) {
+        error = fd < 0 ? std::strerror(errno) : "the work folder was replaced as it was made";
+        if (fd >= 0) ::close(fd);
+        ::rmdir(name.c_str());
+        return w;
+    }
+    w.m_name = name;
+    w.m_fd = fd;
+    const std::string viaFd = "/proc/self/fd/" + std::to_string(fd);
+    struct stat st;
+    const bool usable = ::stat(viaFd.c_str(), &st) == 0 && st.st_dev == byFd.st_dev && st.st_ino == byFd.st_ino;
+    w.m_access = usable ? viaFd : name;
+    return w;
+}
+
+bool WorkFolder::publish(const std::string& destination, std::string& error) {
+    struct stat byName, byFd;
+    if (m_fd < 0 || ::fstat(m_fd, &byFd) != 0 || ::lstat(m_name.c_str(), &byName) != 0 ||
+        byName.st_dev != byFd.st_dev || byName.st_ino != byFd.st_ino) {
+        error = "the work folder was moved or replaced during the run";
+        return false;
+    }
+    if (!PublishFolder(m_name, destination, error)) return false;
+    close();
+    m_name.clear();
+    m_access.clear();
+    return true;
+}
+
+void WorkFolder::discard() {
+    if (m_fd >= 0) {
+        // What was written goes through the descriptor, so it is this
+        // folder's content wherever the folder now is; the name goes only
+        // while it still is this folder.
+        std::vector<std::string> names;
+        if (DIR* d = ::fdopendir(::dup(m_fd))) {
+            while (struct dirent* e = ::readdir(d))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+            ::closedir(d);
+        }
+        for (const std::string& n : names)
+            if (::unlinkat(m_fd, n.c_str(), 0) != 0 && errno == EISDIR) {
+                std::error_code ec;
+                fs::remove_all(m_access + "/" + n, ec);
+            }
+        struct stat byName, byFd;
+        if (::fstat(m_fd, &byFd) == 0 && ::lstat(m_name.c_str(), &byName) == 0 && byName.st_dev == byFd.st_dev &&
+            byName.st_ino == byFd.st_ino)
+            ::rmdir(m_name.c_str());
+    }
+    close();
+    m_name.clear();
+    m_access.clear();
+}
+
+void WorkFolder::close() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
 }
 
 bool PublishTextFile(const std::string& destination, const std::string& utf8, std::string& error) {

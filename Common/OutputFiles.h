@@ -46,6 +46,43 @@ pid_t WorkNameOwner(std::string_view name);
 // folder gets the mode a plain mkdir would have given it.
 bool PublishFolder(const std::string& work, const std::string& destination, std::string& error);
 
+// A work folder for a folder output, held open from the moment it is made.
+// The writers reach it through its descriptor ("/proc/self/fd/N"), so a
+// user who renames the hidden folder away and puts a link in its place
+// during the run gets nothing written through the link; publishing checks
+// that the hidden name still is this very folder.
+class WorkFolder {
+public:
+    WorkFolder() = default;
+    WorkFolder(WorkFolder&& other) noexcept;
+    WorkFolder& operator=(WorkFolder&& other) noexcept;
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    // Unless published: removes what was written and the folder.
+    ~WorkFolder();
+
+    // Empty with `error` set when no folder could be made.
+    static WorkFolder MakeBeside(const std::string& destination, std::string& error);
+
+    bool empty() const { return m_name.empty(); }
+    // The folder's hidden name beside the destination.
+    const std::string& name() const { return m_name; }
+    // The path the writers write under: the descriptor's, or the name where
+    // the system shows no descriptors.
+    const std::string& path() const { return m_access; }
+    // Renames the folder to the destination (see PublishFolder).
+    bool publish(const std::string& destination, std::string& error);
+    // Removes what was written and the folder now.
+    void discard();
+
+private:
+    void close();
+
+    std::string m_name;
+    std::string m_access;
+    int m_fd = -1;
+};
+
 // Writes EF BB BF and the bytes into a fresh work file beside `destination`
 // and renames it onto the name: a link planted there is replaced, never
 // followed, and a reader sees the old state or the whole file.

@@ -270,24 +270,24 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     // Whatever this job adds at the destination is removed again when it does
     // not finish.
     OutputGuard guard(finalDest);
-    std::string workFolder;
+    dvout::WorkFolder workFolder;
     ConvertTargetObj writerJob = job;
     if (profile.outputIsFolder) {
         std::string why;
-        workFolder = dvout::MakeWorkFolderBeside(finalDest, why);
+        workFolder = dvout::WorkFolder::MakeBeside(finalDest, why);
         if (workFolder.empty()) {
             mu.Close();
             return fail("cannot write " + dvout::EscapeForMessage(finalDest) + ": " + why);
         }
-        destFile = workFolder;
-        writerJob.m_destFile = dvout::WidePath(workFolder);
+        destFile = workFolder.path();
+        writerJob.m_destFile = dvout::WidePath(workFolder.path());
     }
     std::vector<std::unique_ptr<nsPDFData::CGrid>> areas;  // the job's own copies
     auto abandon = [&](bool cancelled, std::string reason) {
         if (writer) writer->abandon();
         mu.Close();
         areas.clear();
-        if (!workFolder.empty()) deletePathDir(dvout::WidePath(workFolder));
+        workFolder.discard();
         guard.RemoveNew();
         if (cancelled) {
             emptyQueue();
@@ -389,11 +389,10 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     }
     if (!workFolder.empty()) {
         std::string why;
-        if (!dvout::PublishFolder(workFolder, finalDest, why)) {
+        if (!workFolder.publish(finalDest, why)) {
             if (!guard.NameStillOurs()) guard.Disown();
             return abandon(false, "cannot write " + shownDest + ": " + why);
         }
-        workFolder.clear();
     }
     // A text job of a document without text ends done, with no file and the
     // document on the no-text list; every other job must leave its output.

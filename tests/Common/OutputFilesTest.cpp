@@ -237,3 +237,40 @@ TEST(OutputFiles, LatinOneNamesAreWrittenUnderTheirOwnBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OutputFiles, WorkFolderIsWrittenThroughItsDescriptorWhateverTheNameBecomes) {
+    dvtest::ScratchDir dir;
+    std::string error;
+    // Undisturbed: written, published, nothing left beside.
+    {
+        dvout::WorkFolder w = dvout::WorkFolder::MakeBeside((dir / "report").string(), error);
+        ASSERT_FALSE(w.empty()) << error;
+        EXPECT_TRUE(csvfileFromString(dvout::WidePath(w.path() + "/Page1.csv"), L"a,b"));
+        ASSERT_TRUE(w.publish((dir / "report").string(), error)) << error;
+    }
+    EXPECT_EQ(dvtest::ReadFile(dir / "report" / "Page1.csv"), "a,b");
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"report"});
+
+    // Another user moves the hidden folder away and links its name to a
+    // folder of theirs: nothing is written through the link, nothing is
+    // published, and the moved folder is emptied.
+    fs::create_directory(dir / "victim");
+    dvout::WorkFolder w = dvout::WorkFolder::MakeBeside((dir / "other").string(), error);
+    ASSERT_FALSE(w.empty()) << error;
+    const std::string hidden = w.name();
+    fs::rename(hidden, dir / "moved");
+    fs::create_directory_symlink(dir / "victim", hidden);
+    EXPECT_TRUE(csvfileFromString(dvout::WidePath(w.path() + "/Page1.csv"), L"x"));
+    EXPECT_TRUE(fs::is_empty(dir / "victim"));
+    EXPECT_FALSE(w.publish((dir / "other").string(), error));
+    EXPECT_FALSE(fs::exists(dir / "other"));
+    EXPECT_EQ(dvtest::ReadFile(dir / "moved" / "Page1.csv"), "x");
+    w.discard();
+    EXPECT_TRUE(fs::is_empty(dir / "moved"));
+    EXPECT_TRUE(fs::is_empty(dir / "victim"));
+    EXPECT_TRUE(fs::is_symlink(hidden));  // theirs, left alone
+}
+
+}  // namespace
