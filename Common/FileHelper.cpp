@@ -1,5 +1,6 @@
 #include "Common/FileHelper.h"
 
+#include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
 
 #include <cerrno>
@@ -12,11 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Narrow(const std::wstring& path) {
-    std::string out;
-    WideStringToMultiBytesString(path, out);
-    return out;
-}
+// Paths keep their bytes, UTF-8 or not.
+std::string Narrow(const std::wstring& path) { return dvout::PathBytes(path); }
 
 bool WriteAll(int fd, const char* data, size_t length) {
     while (length > 0) {
@@ -34,7 +32,8 @@ bool WriteAll(int fd, const char* data, size_t length) {
 // Opens for writing; `append` keeps what is there, otherwise the file is emptied.
 int OpenForWrite(const std::string& path, bool append) {
     if (path.empty()) return -1;
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    // A link at the name is refused, never followed.
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC);
     int fd;
     do {
         fd = ::open(path.c_str(), flags, 0666);

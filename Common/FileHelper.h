@@ -1,7 +1,9 @@
 #pragma once
 // File, folder and package helpers of the writers. Paths are wide strings
-// and reach the file system as UTF-8. A path is taken literally: quotes,
-// spaces, "$" or "[" have no special meaning.
+// and reach the file system as UTF-8, or as the very bytes a name that is
+// not UTF-8 had (dvout::WidePath). A path is taken literally: quotes,
+// spaces, "$" or "[" have no special meaning, and a symbolic link at the
+// name of a file written here is refused, never followed.
 //
 // The results are true on success and false on failure; a writer that has
 // always ignored them may go on doing so, but the job runner can now tell a
@@ -52,7 +54,8 @@ void deleteDS_StoreFiles(std::wstring folder);
 // begin with "." left out. A top-level "mimetype" comes first, stored, with no
 // extra field; everything else is deflated at level 6 (or stored when that is
 // not smaller). The archive is built in a temporary file beside the
-// destination and renamed into place, so a failure leaves the destination as
+// destination, under a short hidden work name (dvout::MakeWorkFileBeside),
+// and renamed into place, so a failure leaves the destination as
 // it was and no stray file; a new archive never carries entries of an old one.
 // `unused` is not read. False when the archive could not be written.
 bool writeZipFile(const std::wstring& folder, const std::wstring& output, const std::wstring& unused);

@@ -1,5 +1,6 @@
 // writeZipFile: packs a package folder into a zip archive with libzip.
 #include "Common/FileHelper.h"
+#include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
 
 #include <algorithm>
@@ -176,9 +177,8 @@ bool BuildArchive(const std::string& archive, const std::vector<Entry>& entries)
 }  // namespace
 
 bool writeZipFile(const std::wstring& folder, const std::wstring& output, const std::wstring& /*unused*/) {
-    std::string src, dst;
-    WideStringToMultiBytesString(folder, src);
-    WideStringToMultiBytesString(output, dst);
+    const std::string src = dvout::PathBytes(folder);
+    const std::string dst = dvout::PathBytes(output);
     if (src.empty() || dst.empty()) return false;
 
     struct stat st;
@@ -194,15 +194,13 @@ bool writeZipFile(const std::wstring& folder, const std::wstring& output, const 
 
     // Build beside the destination, then rename: the destination is never
     // half written, and an old archive there never lends its entries.
-    fs::path dpath(dst);
-    fs::path dir = dpath.has_parent_path() ? dpath.parent_path() : fs::path(".");
-    std::string tmpl = (dir / ("." + dpath.filename().string() + ".XXXXXX")).string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    int fd = ::mkstemp(buf.data());
-    if (fd < 0) return false;
+    // The work name is short whatever the destination's length, so a stem
+    // near the file system's name limit still converts.
+    int fd = -1;
+    std::string why;
+    const std::string tmp = dvout::MakeWorkFileBeside(dst, fd, why);
+    if (tmp.empty()) return false;
     ::close(fd);
-    std::string tmp(buf.data());
 
     bool ok = entries.empty() ? WriteEmptyArchive(tmp) : BuildArchive(tmp, entries);
     ok = ok && ::chmod(tmp.c_str(), DefaultFileMode()) == 0;

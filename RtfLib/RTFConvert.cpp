@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
 #include "RtfLib/RTFTextHelper.h"
 
@@ -101,8 +101,7 @@ std::wstring RTFConvert::CombineRTFStr() const {
 }
 
 bool RTFConvert::WriteInFile(std::string& error) const {
-    std::string path;
-    WideStringToMultiBytesString(m_strFileName, path);
+    const std::string path = dvout::PathBytes(m_strFileName);  // the name keeps its bytes, UTF-8 or not
     return WriteAsciiFileAtomically(path, CombineRTFStr(), error);
 }
 
@@ -115,25 +114,20 @@ bool WriteAsciiFileAtomically(const std::string& path, const std::wstring& docum
     constexpr unsigned kLastAscii = 0x7F;
     for (wchar_t ch : document) bytes.push_back(static_cast<unsigned>(ch) <= kLastAscii ? static_cast<char>(ch) : '?');
 
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    // Opened with O_EXCL and the usual document mode, so the umask applies
-    // as for any new file and nothing already there is followed or reused.
-    constexpr int kNameAttempts = 16;
-    constexpr mode_t kDocumentMode = 0666;
-    std::random_device entropy;
-    std::string temp;
+    // A short work name beside the document, whatever the name's length,
+    // created exclusively so nothing already there is followed or reused;
+    // it gets the usual document mode before it is renamed into place.
+    std::string why;
     int fd = -1;
-    for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(entropy()));
-        temp = dir + "/." + base + "." + suffix;
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kDocumentMode);
-        if (fd < 0 && errno != EEXIST) break;
+    const std::string temp = dvout::MakeWorkFileBeside(path, fd, why);
+    if (temp.empty()) {
+        error = "cannot create " + path + ": " + why;
+        return false;
     }
-    if (fd < 0) {
-        error = "cannot create " + path + ": " + std::strerror(errno);
+    if (::fchmod(fd, dvout::NewFileMode()) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        ::close(fd);
+        ::unlink(temp.c_str());
         return false;
     }
     bool ok = true;

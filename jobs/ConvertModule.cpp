@@ -7,6 +7,8 @@
 #include <set>
 #include <utility>
 
+#include "Common/FileHelper.h"
+#include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
 #include "extraction/MuInterface/OpenResult.h"
 #include "jobs/JobPlatform.h"
@@ -358,7 +360,7 @@ bool ConvertModule::savePageImage(const ConvertTargetObj& job, nsPDFData::CTextP
         error = "page " + std::to_string(p) + " could not be rendered";
         return false;
     }
-    const std::string outPath = ToUtf8(job.m_destFile) + PageImageName(job.m_imageOption.m_imageFormat, k);
+    const std::string outPath = dvout::PathBytes(job.m_destFile) + PageImageName(job.m_imageOption.m_imageFormat, k);
     std::string why;
     const bool saved = m_imageSaver->save(page.m_strImagePath, outPath, job.m_imageOption.m_imageFormat,
                                           job.m_imageOption.m_imageQuality, why);
@@ -366,7 +368,7 @@ bool ConvertModule::savePageImage(const ConvertTargetObj& job, nsPDFData::CTextP
     // too; removing it now keeps one raster per reader on disk at most).
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(ToUtf8(page.m_strImagePath)), ec);
-    if (!saved) error = "cannot write " + outPath + (why.empty() ? "" : ": " + why);
+    if (!saved) error = "cannot write " + dvout::EscapeForMessage(outPath) + (why.empty() ? "" : ": " + why);
     return saved;
 }
 
@@ -454,7 +456,11 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     const int n = int(job.m_vecPages.size());
     const int type = job.m_destType;
     const dvprofile::SOutputProfile& profile = dvprofile::ProfileOf(type);
-    const std::string destFile = ToUtf8(job.m_destFile);
+    const std::string finalDest = dvout::PathBytes(job.m_destFile);
+    // Where the pages are written: the destination itself for single files
+    // (their writers rename the finished file onto it), a hidden work folder
+    // beside it for folder outputs, renamed into place when whole.
+    std::string destFile = finalDest;
 
     auto fail = [&](std::string reason) {
         out.result = emConvertFailed;
@@ -581,16 +587,30 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         return fail("unknown image format " + std::to_string(job.m_imageOption.m_imageFormat));
     }
 
-    const JobContext ctx{job, profile, DetectTablesFlag(profile, job), int(job.m_fileIndex) - 1, widthFunc};
-    std::unique_ptr<ReaderPool> pool;
-
     // Whatever this job adds at the destination is removed again when it does
     // not finish.
-    OutputGuard guard(destFile);
+    OutputGuard guard(finalDest);
+    dvout::WorkFolder workFolder;
+    // The writers and the page-image readers build a folder output in its
+    // work folder; the job's own name is only published at the end.
+    ConvertTargetObj writerJob = job;
+    if (profile.outputIsFolder) {
+        std::string why;
+        workFolder = dvout::WorkFolder::MakeBeside(finalDest, why);
+        if (workFolder.empty()) {
+            closeReaders();
+            return fail("cannot write " + dvout::EscapeForMessage(finalDest) + ": " + why);
+        }
+        destFile = workFolder.path();
+        writerJob.m_destFile = dvout::WidePath(workFolder.path());
+    }
+    const JobContext ctx{writerJob, profile, DetectTablesFlag(profile, job), int(job.m_fileIndex) - 1, widthFunc};
+    std::unique_ptr<ReaderPool> pool;
     auto abandon = [&](bool cancelled, std::string reason) {
         if (pool) pool->stop();
         if (writer) writer->abandon();
         closeReaders();
+        workFolder.discard();
         guard.RemoveNew();
         if (cancelled) {
             emptyQueue();
@@ -610,7 +630,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     setup.tempPath = temp;
     setup.widthFunc = widthFunc;
     setup.extractor = &mu;
-    if (writer && !writer->init(job, setup)) {
+    if (writer && !writer->init(writerJob, setup)) {
         std::string why = writer->error();
         return abandon(false, why.empty() ? std::string("the ") + profile.name + " writer could not start" : why);
     }
@@ -648,7 +668,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
             // An unreadable page has no raster: its image is left out.
             if (!read.unreadable) {
                 std::string why = read.encodeError;
-                const bool saved = read.encoded ? why.empty() : savePageImage(job, *page, k, why);
+                const bool saved = read.encoded ? why.empty() : savePageImage(writerJob, *page, k, why);
                 if (!saved) return abandon(false, why);
             }
         } else if (writer && !writer->writePage(*page, k)) {
@@ -663,16 +683,30 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     // Every reader is done before the final write reads the pages they keep.
     if (pool) pool->stop();
 
-    // 4. The final write.
-    if (writer && !writer->finish(job)) {
+    // 4. The final write. A name someone else has taken over during the run
+    // is not written over.
+    const std::string shownDest = dvout::EscapeForMessage(finalDest);
+    if (!guard.NameStillOurs()) {
+        guard.Disown();
+        return abandon(false, "cannot write " + shownDest + ": the name was taken by another file during the run");
+    }
+    if (writer && !writer->finish(writerJob)) {
         std::string why = writer->error();
-        return abandon(false, why.empty() ? "cannot write " + destFile : why);
+        return abandon(false, why.empty() ? "cannot write " + shownDest : why);
+    }
+    if (!workFolder.empty()) {
+        std::string why;
+        if (!workFolder.publish(finalDest, why)) {
+            if (!guard.NameStillOurs()) guard.Disown();
+            return abandon(false, "cannot write " + shownDest + ": " + why);
+        }
     }
     // A text job of a document without text ends done, with no file and the
     // document on the no-text list; every other job must leave its output.
     const bool nothingToWrite = writer && writer->wroteNothing() && noTextCandidate;
+    if (nothingToWrite) guard.RemoveNew();  // the empty reserved name is no output
     if (!nothingToWrite && !guard.Present(profile.outputIsFolder))
-        return abandon(false, "cannot write " + destFile);
+        return abandon(false, "cannot write " + shownDest);
     if (cancelRequested()) return abandon(true, {});
 
     if (!unreadable.empty()) {

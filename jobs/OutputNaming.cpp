@@ -2,7 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "Common/OutputFiles.h"
 
 namespace dvjobs {
 
@@ -71,6 +76,95 @@ std::string UniqueDestination(const std::string& base, const std::string& ext,
     for (int n = 1; isTaken(candidate); ++n)
         candidate = base + "(" + std::to_string(n) + ")" + ext;
     return candidate;
+}
+
+namespace {
+
+// As many "(n)" names as anyone keeps beside one source.
+constexpr int kMaxNameNumber = 100000;
+
+}  // namespace
+
+OutputReservation::OutputReservation(OutputReservation&& other) noexcept { *this = std::move(other); }
+
+OutputReservation& OutputReservation::operator=(OutputReservation&& other) noexcept {
+    if (this != &other) {
+        release(false);
+        m_path = std::exchange(other.m_path, {});
+        m_claim = std::exchange(other.m_claim, {});
+        m_device = other.m_device;
+        m_inode = other.m_inode;
+    }
+    return *this;
+}
+
+OutputReservation::~OutputReservation() { release(false); }
+
+void OutputReservation::keep() { release(true); }
+
+void OutputReservation::release(bool keepName) {
+    if (!keepName && !m_path.empty()) {
+        struct stat st;
+        if (lstat(m_path.c_str(), &st) == 0 && static_cast<unsigned long long>(st.st_dev) == m_device &&
+            static_cast<unsigned long long>(st.st_ino) == m_inode && st.st_uid == geteuid()) {
+            if (S_ISREG(st.st_mode) && st.st_size == 0)
+                unlink(m_path.c_str());
+            else if (S_ISDIR(st.st_mode))
+                rmdir(m_path.c_str());  // only while it is empty
+        }
+    }
+    if (!m_claim.empty()) unlink(m_claim.c_str());
+    m_path.clear();
+    m_claim.clear();
+}
+
+OutputReservation ReserveDestination(const std::string& base, const std::string& ext, bool folder,
+                                     std::string& error) {
+    OutputReservation r;
+    int claimFd = -1;
+    // The claim comes first, so that no moment exists in which a killed
+    // process leaves an empty name nobody can tell from a user's file.
+    const std::string claim = dvout::MakeWorkFileBeside(base + ext, claimFd, error);
+    if (claim.empty()) {
+        error = "cannot reserve a name beside " + dvout::EscapeForMessage(base + ext) + ": " + error;
+        return r;
+    }
+    r.m_claim = claim;
+    for (int n = 0; n < kMaxNameNumber; ++n) {
+        const std::string candidate = n == 0 ? base + ext : base + "(" + std::to_string(n) + ")" + ext;
+        int made;
+        if (folder) {
+            made = mkdir(candidate.c_str(), 0777);
+        } else {
+            const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            made = fd < 0 ? -1 : 0;
+            if (fd >= 0) close(fd);
+        }
+        if (made != 0) {
+            if (errno == EEXIST) continue;
+            error = "cannot create " + dvout::EscapeForMessage(candidate) + ": " + std::strerror(errno);
+            close(claimFd);
+            return r;
+        }
+        struct stat st;
+        if (lstat(candidate.c_str(), &st) != 0) {
+            error = "cannot create " + dvout::EscapeForMessage(candidate) + ": " + std::strerror(errno);
+            close(claimFd);
+            return r;
+        }
+        const std::string text = dvout::ClaimText(st.st_dev, st.st_ino, dvout::NameOf(candidate));
+        // A claim that could not be written only means a killed job's empty
+        // name stays; the reservation itself holds.
+        if (write(claimFd, text.data(), text.size()) < 0) {}
+        close(claimFd);
+        r.m_path = candidate;
+        r.m_device = static_cast<unsigned long long>(st.st_dev);
+        r.m_inode = static_cast<unsigned long long>(st.st_ino);
+        return r;
+    }
+    close(claimFd);
+    error = "no free name for " + dvout::EscapeForMessage(base + ext);
+    return r;
 }
 
 std::string CreateUniqueFolder(const std::string& base, std::string* error) {

@@ -58,6 +58,44 @@ std::string DestinationBase(const std::string& sourcePath, const std::string& ou
 std::string UniqueDestination(const std::string& base, const std::string& ext,
                               const std::function<bool(const std::string&)>& taken = {});
 
+// A destination name held for one job. The name itself is made when it is
+// chosen (an empty file, or an empty folder for folder outputs, created
+// exclusively and never through a link), so parallel runs into one folder
+// each get their own "(n)" name; the writers then rename their finished
+// output onto it. A claim beside it lets a later run remove the empty name
+// when this process is killed before the job ends.
+class OutputReservation {
+public:
+    OutputReservation() = default;
+    OutputReservation(OutputReservation&& other) noexcept;
+    OutputReservation& operator=(OutputReservation&& other) noexcept;
+    OutputReservation(const OutputReservation&) = delete;
+    OutputReservation& operator=(const OutputReservation&) = delete;
+    // Unless kept: removes the name while it is still the empty reservation
+    // (never an output or anything someone else put there), and the claim.
+    ~OutputReservation();
+
+    const std::string& path() const { return m_path; }
+    bool empty() const { return m_path.empty(); }
+    // The job has written its output: the name stays, the claim goes.
+    void keep();
+
+private:
+    friend OutputReservation ReserveDestination(const std::string&, const std::string&, bool, std::string&);
+    void release(bool keepName);
+
+    std::string m_path;
+    std::string m_claim;
+    unsigned long long m_device = 0;
+    unsigned long long m_inode = 0;
+};
+
+// Reserves the first free destination of the naming rule: base + ext, then
+// base + "(1)" + ext, ...; a name that exists (a link too) is skipped. Empty
+// with `error` set when no name could be made.
+OutputReservation ReserveDestination(const std::string& base, const std::string& ext, bool folder,
+                                     std::string& error);
+
 // Creates a fresh folder for image output: the first of base, base(1), ...
 // that mkdir creates anew (never an existing one). Empty on failure, with
 // `error` set.

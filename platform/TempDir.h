@@ -7,6 +7,8 @@
 // temporary pictures live inside it, so no other user can predict or
 // pre-create them. Safe to call from any thread.
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace dv {
@@ -18,6 +20,11 @@ const std::string& TempDirPath();
 // "no temporary folder (<place>: <reason>; ...)" naming every place tried.
 // Empty when the folder exists.
 const std::string& TempDirProblem();
+
+// The pid a private folder's name ("docuvane-<pid>-XXXXXX") was made by; 0
+// for any other name. The first use in a process removes the folders of
+// this user whose process no longer runs.
+pid_t PrivateFolderOwner(std::string_view name);
 
 // Makes a private folder (mode 0700) under the first of `bases` that takes
 // one and returns its path. When none does, returns empty and sets `problem`

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "Common/FileHelper.h"
+#include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
 #include "spreadsheet/XlsxHelper.h"
 #include "spreadsheet/XlsxUtil.h"
@@ -24,8 +25,7 @@ std::wstring Relationship(long id, const wchar_t* kind, const std::wstring& targ
 }
 
 bool IsFolder(const std::wstring& path) {
-    std::string p;
-    WideStringToMultiBytesString(path, p);
+    const std::string p = dvout::PathBytes(path);
     struct stat st;
     return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "Common/FileHelper.h"
+#include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
 #include "DocxLib/DocxGenerate/PageWriter.h"
 
@@ -259,7 +260,12 @@ int CDocxWriter::finishPackage(const std::wstring& packageDir, const std::wstrin
 
 bool CDocxWriter::writeTxtFile(const std::wstring& ignored) {
     if (m_strPageXml.empty()) return false;
-    return textfileFromString(m_strOutputPath, m_strPageXml);
+    // Written whole under a work name and renamed onto the reserved name: an
+    // open by name at the end of a long job would follow a link planted there
+    // meanwhile, or add to a file someone else made.
+    std::string bytes, error;
+    WideStringToMultiBytesString(m_strPageXml, bytes);
+    return dvout::PublishTextFile(dvout::PathBytes(m_strOutputPath), bytes, error);
 }
 
 }  // namespace nsDocxWriter

@@ -7,7 +7,8 @@
 // package code); writePage collects each page's body XML (type 1) or plain
 // text (type 5) in memory, or nothing (type 8); writeDocxFile writes
 // word/document.xml and its relationships and zips the package into the
-// output path; writeTxtFile appends the text with a byte-order mark.
+// output path; writeTxtFile writes the text with a byte-order mark under a
+// work name beside the output path and renames it onto that name.
 #include <string>
 
 #include "Common/BaseData/PDFData.h"

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "Common/FileHelper.h"
+#include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
 #include "DocxLibOld/DocxGenerate/PageWriter.h"
 
@@ -131,7 +132,12 @@ int CDocxWriter::writeDocxFile(const std::wstring& ignored) {
 
 bool CDocxWriter::writeTxtFile(const std::wstring& ignored) {
     if (m_strPageXml.empty()) return false;
-    return textfileFromString(m_strOutputPath, m_strPageXml);
+    // Written whole under a work name and renamed onto the reserved name: an
+    // open by name at the end of a long job would follow a link planted there
+    // meanwhile, or add to a file someone else made.
+    std::string bytes, error;
+    WideStringToMultiBytesString(m_strPageXml, bytes);
+    return dvout::PublishTextFile(dvout::PathBytes(m_strOutputPath), bytes, error);
 }
 
 }  // namespace nsDocxWriterOld

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
 #include "app/cli/ProgressBar.h"
 #include "extraction/MuInterface/OpenResult.h"
@@ -24,6 +25,7 @@
 #include "jobs/OutputNaming.h"
 #include "jobs/PageRange.h"
 #include "platform/Resources.h"
+#include "platform/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -142,8 +144,9 @@ ConvertTargetObj MakeJob(const ConvertOptions& o, const std::string& src, const 
     case dvprofile::EOptionSheet::Book: job.m_epubOption = o.epub; break;
     case dvprofile::EOptionSheet::None: break;
     }
-    job.m_destFile = FromUtf8(dest);
-    job.m_destDir = FromUtf8(ParentOf(dest));
+    // The name keeps its bytes all the way to the writer, UTF-8 or not.
+    job.m_destFile = dvout::WidePath(dest);
+    job.m_destDir = dvout::WidePath(ParentOf(dest));
     job.m_vecPages = pages;
     job.m_fileIndex = index;
     job.m_bUseOCR = profile.ocr.applies && !o.ocrLanguage.empty();
@@ -204,16 +207,49 @@ std::string CheckInputFile(const std::string& path) {
     return {};
 }
 
-std::string PrepareDestination(const std::string& source, const std::string& outDir, int type,
-                               std::string& error) {
-    std::string base = dvjobs::DestinationBase(source, outDir);
-    if (dvprofile::ProfileOf(type).pageImages) {
-        std::string made = dvjobs::CreateUniqueFolder(base, &error);
-        if (made.empty()) error = "cannot create the image folder " + base + ": " + error;
-        return made;
-    }
-    return dvjobs::UniqueDestination(base, dvjobs::OutputExtension(type));
+dvjobs::OutputReservation PrepareDestination(const std::string& source, const std::string& outDir, int type,
+                                             std::string& error) {
+    const std::string base = dvjobs::DestinationBase(source, outDir);
+    dvjobs::OutputReservation r =
+        dvjobs::ReserveDestination(base, dvjobs::OutputExtension(type), dvjobs::OutputIsFolder(type), error);
+    if (r.empty() && dvprofile::ProfileOf(type).pageImages)
+        error = "cannot create the image folder " + dvout::EscapeForMessage(base) + ": " + error;
+    return r;
 }
+
+namespace {
+
+// The engine opens files by UTF-8 names: a source whose name is not UTF-8
+// is handed over as a link in the private temporary folder, which no other
+// user can change. Removed when the job is done.
+class SourceAlias {
+public:
+    explicit SourceAlias(const std::string& src) : m_path(src) {
+        if (dvout::IsWellFormedUtf8(src)) return;
+        std::string target = src;
+        if (target.front() != '/') {
+            std::error_code ec;
+            target = (fs::current_path(ec) / src).string();
+        }
+        const std::string alias = dv::MakeTempFile("source-", ".pdf");
+        if (alias.empty() || unlink(alias.c_str()) != 0 || symlink(target.c_str(), alias.c_str()) != 0) return;
+        m_alias = alias;
+        m_path = alias;
+    }
+    ~SourceAlias() {
+        if (!m_alias.empty()) unlink(m_alias.c_str());
+    }
+    SourceAlias(const SourceAlias&) = delete;
+    SourceAlias& operator=(const SourceAlias&) = delete;
+    // The name to hand to the engine.
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+    std::string m_alias;
+};
+
+}  // namespace
 
 int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* delegate) {
     ConvertOptions o;
@@ -244,6 +280,8 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         std::cerr << "docuvane convert: " << error << "\n";
         return 1;
     }
+    // What killed runs left behind: their work files and empty reserved names.
+    dvout::SweepStaleWork(outDir);
 
     struct sigaction sa {};
     sa.sa_handler = OnInterrupt;
@@ -266,9 +304,11 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
     unsigned index = 0;
     for (const std::string& src : o.files) {
         ++index;
+        // A name can hold a newline or a terminal's escape sequence.
+        const std::string shownSrc = dvout::EscapeForMessage(src);
         auto failLine = [&](const std::string& why) {
             bar.clear();
-            std::cerr << src << ": " << why << "\n";
+            std::cerr << shownSrc << ": " << why << "\n";
             ++failures;
         };
         if (g_interrupted.load()) {
@@ -281,7 +321,8 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         }
         // Open once here, so that a wrong password or a page list that does
         // not fit is reported before any output is made.
-        long count = probe->Open(FromUtf8(src), o.password, o.ownerPassword);
+        const SourceAlias engineSource(src);
+        long count = probe->Open(FromUtf8(engineSource.path()), o.password, o.ownerPassword);
         probe->Close();
         if (count < 0) {
             failLine(OpenProblem(count, o));
@@ -298,14 +339,15 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
             failLine("the document has no pages");
             continue;
         }
-        std::string dest = PrepareDestination(src, outDir, o.type, error);
+        dvjobs::OutputReservation reserved = PrepareDestination(src, outDir, o.type, error);
+        const std::string dest = reserved.path();
         if (dest.empty()) {
             failLine(error);
             continue;
         }
 
         listener.reset();
-        module.pushTargets({MakeJob(o, src, dest, pages, index)});
+        module.pushTargets({MakeJob(o, engineSource.path(), dest, pages, index)});
         dvjobs::ConvertState result;
         float progress = 0.0f;
         bool cancelSent = false;
@@ -319,16 +361,13 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         bar.clear();
         if (result.type == ConvertModule::emConvertSucceed) {
             ++converted;
+            reserved.keep();
             std::error_code ec;
             if (fs::exists(dest, ec))
-                std::cout << src << " -> " << dest << "\n" << std::flush;
+                std::cout << shownSrc << " -> " << dvout::EscapeForMessage(dest) << "\n" << std::flush;
             else  // plain text of a document without text: nothing to write
-                std::cout << src << " -> nothing written (no text found)\n" << std::flush;
+                std::cout << shownSrc << " -> nothing written (no text found)\n" << std::flush;
         } else {
-            if (dvprofile::ProfileOf(o.type).pageImages) {
-                std::error_code ec;
-                fs::remove(dest, ec);  // only when empty: the folder is ours
-            }
             failLine(result.type == ConvertModule::emConvertCanceled
                          ? std::string("cancelled; nothing was written")
                          : (result.reason.empty() ? std::string("failed") : result.reason));
@@ -340,7 +379,7 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
     nsDvOcr::CTessBaseAPI::ReleaseInstance();
     int withoutText = 0;
     for (const auto& f : module.noTextFiles()) {
-        std::cerr << ToUtf8(f) << ": no text found; it may be a scanned document (try --ocr LANG)\n";
+        std::cerr << dvout::EscapeForMessage(ToUtf8(f)) << ": no text found; it may be a scanned document (try --ocr LANG)\n";
         ++withoutText;
     }
     if (o.files.size() > 1) {

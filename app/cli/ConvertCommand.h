@@ -4,6 +4,7 @@
 
 #include "app/cli/CliOptions.h"
 #include "jobs/ConvertSeams.h"
+#include "jobs/OutputNaming.h"
 
 namespace dvcli {
 
@@ -27,9 +28,10 @@ struct SResourceNeeds {
 std::string ResourceProblem(const SResourceNeeds& needs);
 
 // The first free output path for the source in the folder, by the output
-// naming rule; for page images the folder is created (never an existing
-// one). Empty with `error` set when it cannot be made.
-std::string PrepareDestination(const std::string& source, const std::string& outDir, int type,
-                               std::string& error);
+// naming rule, reserved for the job (made exclusively: an empty file, or an
+// empty folder for folder outputs). Empty with `error` set when it cannot be
+// made.
+dvjobs::OutputReservation PrepareDestination(const std::string& source, const std::string& outDir, int type,
+                                             std::string& error);
 
 }  // namespace dvcli

@@ -21,13 +21,17 @@ PYEOF
 mkdir "$out/o"
 "$BIN" convert "$out/long.pdf" --to png --dpi 200 --out "$out/o" --quiet > "$out/stdout" 2> "$out/stderr" &
 pid=$!
-# Interrupt once the first page image is there, long before the last.
+# Interrupt once the first page image is there, long before the last. The
+# images are made in a hidden work folder beside the final name, which
+# appears only when the folder is whole.
+first_image() { compgen -G "$out/o/.dvtmp-*/1.png" > /dev/null || [ -f "$out/o/long/1.png" ]; }
 for _ in $(seq 1 600); do
-  [ -f "$out/o/long/1.png" ] && break
+  first_image && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-[ -f "$out/o/long/1.png" ] || fail "no page image appeared: $(cat "$out/stderr")"
+first_image || fail "no page image appeared: $(cat "$out/stderr")"
+[ ! -f "$out/o/long/1.png" ] || fail "page images appeared under the final name before the folder was whole"
 kill -INT "$pid"
 rc=0
 wait "$pid" || rc=$?

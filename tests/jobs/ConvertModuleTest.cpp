@@ -427,3 +427,62 @@ TEST(ConvertModule, EveryCancelGetsOneCancelledNoticeWhereverItLands) {
     for (auto& e : fs::directory_iterator(rig.dir)) (void)e, ++files;
     EXPECT_EQ(files, count(true, 0));
 }
+
+TEST(ConvertModule, ReservedNameTakenDuringTheRunIsNeitherWrittenNorRemoved) {
+    Rig rig;
+    dvtest::WriteFile(rig.dir / "out.docx", "");  // the name reserved when it was chosen
+    rig.extractor->onRead = [&](int page) {
+        if (page != 2) return;
+        fs::remove(rig.dir / "out.docx");
+        dvtest::WriteFile(rig.dir / "out.docx", "another program's file");
+    };
+    rig.start();
+    rig.module->pushTargets({rig.job(1, {1, 2})});
+    ASSERT_TRUE(rig.listener.waitForResults(1));
+    const auto result = rig.listener.results()[0];
+    EXPECT_EQ(result.type, 1);
+    EXPECT_NE(result.reason.find("taken by another file"), std::string::npos) << result.reason;
+    EXPECT_FALSE(rig.log->has("finish"));
+    EXPECT_EQ(dvtest::ReadFile(rig.dir / "out.docx"), "another program's file");
+}
+
+TEST(ConvertModule, ReservationLeftEmptyByTheWriterIsNoOutput) {
+    for (bool renamed : {false, true}) {
+        Rig rig;
+        dvtest::WriteFile(rig.dir / "out.docx", "");
+        rig.writer.writeOutput = false;
+        if (renamed)
+            rig.writer.onFinish = [&] {
+                dvtest::WriteFile(rig.dir / "staged", "document");
+                fs::rename(rig.dir / "staged", rig.dir / "out.docx");
+            };
+        rig.start();
+        rig.module->pushTargets({rig.job(1, {1})});
+        ASSERT_TRUE(rig.listener.waitForResults(1));
+        EXPECT_EQ(rig.listener.results()[0].type, renamed ? 0 : 1) << rig.listener.results()[0].reason;
+        EXPECT_EQ(fs::exists(rig.dir / "out.docx"), renamed);
+    }
+}
+
+TEST(ConvertModule, FolderOutputAppearsOnlyWhenWhole) {
+    for (bool reserved : {false, true}) {
+        Rig rig;
+        rig.extractor->rasterFolder = rig.dir.string();
+        if (reserved) fs::create_directory(rig.dir / "pics");
+        std::vector<std::string> seen;
+        rig.extractor->onRead = [&](int) {
+            std::error_code ec;
+            for (auto& e : fs::directory_iterator(rig.dir / "pics", ec)) seen.push_back(e.path().string());
+        };
+        rig.start();
+        auto job = rig.job(8, {1, 2, 3}, "pics");
+        job.m_imageOption = {96, 1, 80};
+        rig.module->pushTargets({job});
+        ASSERT_TRUE(rig.listener.waitForResults(1));
+        ASSERT_EQ(rig.listener.results()[0].type, 0) << rig.listener.results()[0].reason;
+        EXPECT_TRUE(seen.empty()) << seen.front();
+        EXPECT_EQ(dvtest::ReadFile(rig.dir / "pics" / "3.png"), "raster of page 3");
+        for (auto& e : fs::directory_iterator(rig.dir))
+            EXPECT_NE(e.path().filename().string().rfind(".dvtmp-", 0), 0u) << e.path();
+    }
+}

@@ -97,6 +97,37 @@ TEST(TempDir, UnderTmpdirAndRemovedAtExit) {
     EXPECT_FALSE(fs::exists(dir));
 }
 
+// The folders a killed process left are removed by the next process that
+// makes one; those of running processes, of others' names and plain files
+// with the pattern stay.
+TEST(TempDir, FoldersOfDeadProcessesAreRemovedByTheNextRun) {
+    dvtest::ScratchDir scratch;
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(dead, &status, 0);
+    const std::string deadName = "docuvane-" + std::to_string(dead) + "-AbC123";
+    const std::string liveName = "docuvane-" + std::to_string(::getpid()) + "-AbC123";
+    fs::create_directories(scratch / deadName / "QuibrixPDFTempDir");
+    dvtest::WriteFile(scratch / deadName / "QuibrixPDFTempDir" / "page.tmp", "x");
+    fs::create_directory(scratch / liveName);
+    fs::create_directory(scratch / "docuvane-AbC123");  // an older name without a pid
+    dvtest::WriteFile(scratch / ("docuvane-" + std::to_string(dead) + "-XyZ789"), "a file");
+    ASSERT_EQ(RunChild(scratch.path().string(), scratch / "path.txt"), 0);
+    EXPECT_FALSE(fs::exists(scratch / deadName));
+    EXPECT_TRUE(fs::exists(scratch / liveName));
+    EXPECT_TRUE(fs::exists(scratch / "docuvane-AbC123"));
+    EXPECT_TRUE(fs::exists(scratch / ("docuvane-" + std::to_string(dead) + "-XyZ789")));
+}
+
+TEST(TempDir, PrivateFolderNamesCarryTheirOwner) {
+    EXPECT_EQ(dv::PrivateFolderOwner(fs::path(dv::TempDirPath()).filename().string()), ::getpid());
+    EXPECT_EQ(dv::PrivateFolderOwner("docuvane-42-abcdef"), 42);
+    for (const char* other : {"docuvane-abcdef", "docuvane-42-abcde", "docuvane-42-abcdefg", "docuvane--42-abcdef",
+                              "docuvane-42_abcdef", "docuvane-42-ab.def", "dvtmp-42-abcdef"})
+        EXPECT_EQ(dv::PrivateFolderOwner(other), 0) << other;
+}
+
 TEST(TempDir, FallsBackToTmpWhenTmpdirIsUnusable) {
     dvtest::ScratchDir scratch;
     fs::path report = scratch / "path.txt";
