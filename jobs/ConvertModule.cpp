@@ -293,6 +293,8 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         return abandon(false, why.empty() ? std::string("the ") + profile.name + " writer could not start" : why);
     }
 
+    // Pages are kept only where both the type and this job's writer need them.
+    const bool writerKeepsPages = !writer || writer->keepsPages();
     bool noTextCandidate = !job.m_bUseOCR && profile.noTextCase;
     const bool detect = DetectTablesFlag(profile, job);
     const int fileArg = int(job.m_fileIndex) - 1;
@@ -303,7 +305,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         mu.ClearGrids();
         nsPDFData::CTextPage* page = nullptr;
         if (job.m_bUseOCR) {
-            mu.setCanReleasePage(!profile.keepPagesWithOcr);
+            mu.setCanReleasePage(!(profile.keepPagesWithOcr && writerKeepsPages));
             for (auto& grid : m_pDelegate->getGrids(fileArg, p)) {
                 if (!grid) continue;
                 mu.AddGrid(grid.get());
@@ -317,7 +319,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
                 return abandon(false, "page " + std::to_string(p) + " could not be recognised (OCR failed; is the '" +
                                           job.m_ocrLanguage + "' language data installed?)");
         } else {
-            mu.setCanReleasePage(!profile.keepPages);
+            mu.setCanReleasePage(!(profile.keepPages && writerKeepsPages));
             if (profile.extractor.pageFilesInTemp) mu.SetTempFilePath(temp);
             bool autoDetect = job.m_bAutoDetectTable && m_pDelegate->autoDetectTable(fileArg, p);
             mu.setCustomizedTable(!autoDetect);

@@ -138,6 +138,9 @@ bool XlsxGenerator::writePage(const CTextPage& page, int k) {
     if (settings->m_bAllInOneSheet != 1) {
         ok = SheetGenerator::letsGetSheetString(page, m_strPackageDir, k, m_vecSheets, m_strSharedStrings,
                                                 m_iSharedStringCount, m_vecCellFmts);
+        // The page's sheet is written and the page may go now: its table
+        // and split lines would otherwise stay to the end of the job.
+        settings->ReleaseJobObjects();
     } else {
         std::vector<TableGetAttr> areas{TableGetAttr(page.m_layout)};
         SheetGenerator::letsGetTablesFromTableBaseTextLayout(page, areas, m_vecPageTables);

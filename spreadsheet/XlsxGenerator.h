@@ -7,7 +7,9 @@
 //   letsInitialConvert(n, type, option, outputPath, resourceFolder, tempFolder, widthCallback)
 //   writePage(page, k)            for k = 1 .. n
 //   letsGenerateXlsxFile(destinationFolder)
-// Pages must stay alive until the final call (page release off).
+// With one sheet per page, each page's worksheet (or CSV file) is written
+// by its writePage call, and the page may be released after it; all pages on
+// one sheet need every page alive until the final call.
 #include <cstdint>
 #include <string>
 #include <utility>
