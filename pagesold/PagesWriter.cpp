@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "Common/FileHelper.h"
 #include "Common/StringHelper.h"
@@ -36,6 +38,9 @@ const wchar_t* const kDefaultTextBoxLayout = L"graphic-textbox-layout-style-defa
 // The break of an empty paragraph and that of a text line are written apart.
 const wchar_t* const kEmptyParagraphSectionBreak = L"<sf:sectbr />";
 const wchar_t* const kLineSectionBreak = L"<sf:sectbr/>";
+// The pages' spilled texts wait here, inside the package folder, until the
+// final call; the folder is removed before the package is zipped.
+const wchar_t* const kFragmentFolder = L"/tempStyle";
 
 const CTextLine* AsContainer(const CTextBase* node) {
     if (!node || node->m_type == CTextBase::emWord) return nullptr;
@@ -89,6 +94,8 @@ bool CPagesWriter::InitPagesConvert(const PagesOldJobSetup& setup) {
     m_iPageCount = setup.pageCount;
     m_iTextBoxOrder = kBaseTextBoxOrder;
     m_bParagraphMode = !setup.useTextBoxes;
+    m_bSpillPages = setup.spillPages;
+    m_spilled.fill(false);
     m_strError.clear();
     m_strOutputPath = setup.outputPath;
 
@@ -96,6 +103,49 @@ bool CPagesWriter::InitPagesConvert(const PagesOldJobSetup& setup) {
     m_strPackageDir = WithoutTrailingSlash(setup.tempFolder) + L"/TempCreateDir";
     deletePathDir(m_strPackageDir);
     if (!CreatePathDir(m_strPackageDir)) return Fail("cannot create the package folder " + ToUtf8(m_strPackageDir));
+    if (m_bSpillPages && !CreatePathDir(m_strPackageDir + kFragmentFolder))
+        return Fail("cannot create the package folder " + ToUtf8(m_strPackageDir + kFragmentFolder));
+    return true;
+}
+
+std::wstring& CPagesWriter::Held(HeldText which) {
+    return const_cast<std::wstring&>(static_cast<const CPagesWriter*>(this)->Held(which));
+}
+
+const std::wstring& CPagesWriter::Held(HeldText which) const {
+    switch (which) {
+    case kCharacterStyles: return m_strCharacterStyles;
+    case kParagraphStyles: return m_strParagraphStyles;
+    case kEmptyLineStyles: return m_strEmptyLineStyles;
+    case kPageGroups: return m_strPageGroups;
+    case kBodyText:
+    case kHeldTextCount: break;
+    }
+    return m_strBodyText;
+}
+
+std::string CPagesWriter::FragmentPath(HeldText which) const {
+    static const char* const kNames[kHeldTextCount] = {"characters.xml", "paragraphs.xml", "emptylines.xml",
+                                                       "drawables.xml", "body.xml"};
+    return ToUtf8(m_strPackageDir + kFragmentFolder) + "/" + kNames[which];
+}
+
+bool CPagesWriter::SpillHeldTexts() {
+    std::string bytes;
+    for (int kind = 0; kind < kHeldTextCount; ++kind) {
+        const HeldText which = HeldText(kind);
+        std::wstring& text = Held(which);
+        if (text.empty()) continue;
+        const std::string path = FragmentPath(which);
+        std::ofstream fragment(path, std::ios::binary | std::ios::app);
+        wstring_to_utf8string(text, bytes);
+        fragment.write(bytes.data(), std::streamsize(bytes.size()));
+        fragment.close();
+        if (!fragment) return Fail("cannot write the page fragment " + path);
+        m_spilled[size_t(which)] = true;
+        // The capacity goes too: a long page would otherwise keep its size.
+        std::wstring().swap(text);
+    }
     return true;
 }
 
@@ -141,10 +191,19 @@ bool CPagesWriter::WritePage(const nsPDFData::CTextPage& page, int pageNumber) {
         m_strPageDrawables.clear();
     }
     m_strBodyText += m_pTextHelper->GetTextStoragePageStartElements(pageText, pageNumber - 1);
-    return true;
+    return !m_bSpillPages || SpillHeldTexts();
 }
 
-void CPagesWriter::WriteDocument(const std::function<void(const std::wstring&)>& put) const {
+bool CPagesWriter::WriteDocument(const DocumentSink& sink) const {
+    const auto& put = sink.put;
+    // A held text is what its fragment holds, then what came after the
+    // last spill.
+    auto putHeld = [&](HeldText which) {
+        if (m_spilled[size_t(which)] && !sink.copy(FragmentPath(which))) return false;
+        put(Held(which));
+        return true;
+    };
+    auto holds = [&](HeldText which) { return m_spilled[size_t(which)] || !Held(which).empty(); };
     const auto& styles = *m_pStyleSheetHelper;
     // The document element is cut around its (empty) body so that the held
     // texts, the largest of a long job, are written without being copied.
@@ -162,25 +221,24 @@ void CPagesWriter::WriteDocument(const std::function<void(const std::wstring&)>&
         L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-16\"/>"
         L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-14\"/>");
     put(m_strImageStyle);
-    put(m_strCharacterStyles);
-    put(m_strParagraphStyles);
-    put(m_strEmptyLineStyles);
-    if (!m_strPageGroups.empty()) put(styles.GetTextBoxStyleStr());
+    if (!putHeld(kCharacterStyles) || !putHeld(kParagraphStyles) || !putHeld(kEmptyLineStyles)) return false;
+    if (holds(kPageGroups)) put(styles.GetTextBoxStyleStr());
     put(sheet.substr(anonymousAt));
     // The drawables stand ahead of the body text: the iWork importers place
     // a page's drawables when its section closes, so drawables read after
     // the body would be lost.
-    if (!m_strPageGroups.empty()) {
+    if (holds(kPageGroups)) {
         put(L"<sl:drawables>");
-        put(m_strPageGroups);
+        if (!putHeld(kPageGroups)) return false;
         put(L"</sl:drawables>");
     }
     const std::wstring storage = m_pTextHelper->GetTextStorageElement(L"", StorageKind::Body);
     const size_t textAt = storage.rfind(L"</sf:text-body>");
     put(storage.substr(0, textAt));
-    put(m_strBodyText);
+    if (!putHeld(kBodyText)) return false;
     put(storage.substr(textAt));
     put(frame.substr(bodyAt));
+    return true;
 }
 
 int CPagesWriter::DrawingOrder(long long sequence) {
@@ -253,7 +311,16 @@ void CPagesWriter::WriteShapes(const nsPDFData::CTextPage& page) {
 
 std::wstring CPagesWriter::BuildDocument() const {
     std::wstring document;
-    WriteDocument([&document](const std::wstring& piece) { document += piece; });
+    DocumentSink sink;
+    sink.put = [&document](const std::wstring& piece) { document += piece; };
+    sink.copy = [&document](const std::string& path) {
+        std::ifstream fragment(path, std::ios::binary);
+        if (!fragment) return false;
+        const std::string bytes((std::istreambuf_iterator<char>(fragment)), std::istreambuf_iterator<char>());
+        document += FromUtf8(bytes);
+        return !fragment.bad();
+    };
+    if (!WriteDocument(sink)) return {};
     return document;
 }
 
@@ -261,20 +328,34 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
     if (!m_pStyleSheetHelper || !m_pTextHelper || !m_pPageInfoHelper) return Fail("the Pages writer was not started");
     const std::string indexPath = ToUtf8(m_strPackageDir + L"/index.xml");
     bool written = false;
+    bool fragmentsRead = true;
     {
         std::ofstream index(indexPath, std::ios::binary | std::ios::trunc);
         if (index) {
             std::string bytes;
-            WriteDocument([&index, &bytes](const std::wstring& piece) {
+            DocumentSink sink;
+            sink.put = [&index, &bytes](const std::wstring& piece) {
                 wstring_to_utf8string(piece, bytes);
                 index.write(bytes.data(), std::streamsize(bytes.size()));
-            });
+            };
+            sink.copy = [&index](const std::string& path) {
+                std::ifstream fragment(path, std::ios::binary);
+                if (!fragment) return false;
+                // An empty fragment gives no characters, which sets failbit on the target.
+                if (fragment.peek() == std::ifstream::traits_type::eof()) return true;
+                index << fragment.rdbuf();
+                return !fragment.bad();
+            };
+            fragmentsRead = WriteDocument(sink);
             index.close();
-            written = bool(index);
+            written = bool(index) && fragmentsRead;
         }
     }
+    // The fragments are no part of the package.
+    if (m_bSpillPages) deletePathDir(m_strPackageDir + kFragmentFolder);
     const bool zipped = written && writeZipFile(m_strPackageDir, m_strOutputPath, L"");
     deletePathDir(m_strPackageDir);
+    if (!fragmentsRead) return Fail("cannot read the page fragments of " + indexPath);
     if (!written) return Fail("cannot write " + indexPath);
     if (!zipped) return Fail("cannot write " + ToUtf8(m_strOutputPath));
     return true;
