@@ -17,6 +17,7 @@
 
 #include "Common/BaseData/PDFData.h"
 #include "jobs/ExcelOption.h"
+#include "spreadsheet/SpilledText.h"
 #include "spreadsheet/XlsxCellModel.h"
 
 namespace XlsxGenerator {
@@ -183,7 +184,9 @@ public:
     std::wstring m_strPackageDir;
     std::wstring m_strResourceDir;
     std::wstring m_strOutputPath;
-    std::wstring m_strSharedStrings;
+    std::wstring m_strSharedStrings;  // the items of the page being written
+    // The items of the pages written before (".xlsx", one sheet per page).
+    nsSheetSpill::CSpilledText m_spilledSharedStrings;
     int m_iPageCount = 0;
     int64_t m_iSharedStringCount = 0;
     std::vector<nsPDFData::CCellFmt> m_vecCellFmts;
@@ -197,6 +200,8 @@ public:
     std::wstring workbookXml(int sheetCount) const;
     std::wstring stylesXml();
     std::wstring sharedStringsXml() const;
+    // The shared-strings part without its items; `at` is where they go.
+    std::wstring sharedStringsFrame(size_t& at) const;
 
 private:
     bool writeCombinedSheet(int k);

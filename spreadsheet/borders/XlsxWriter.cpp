@@ -136,7 +136,7 @@ CXlsxWriter::CXlsxWriter(int pageCount, const std::wstring& tempFolder, const st
 
 CXlsxWriter::~CXlsxWriter() = default;
 
-const std::wstring& CXlsxWriter::SharedStrings() const { return m_fileCreater.SharedStrings(); }
+std::wstring CXlsxWriter::SharedStrings() const { return m_fileCreater.SharedStrings(); }
 std::wstring CXlsxWriter::StylesBody() const { return m_styleHelper.GetStyleFillDataWStr(); }
 std::wstring CXlsxWriter::PackageDir() const { return m_xlsxHelper.m_strPackageDir; }
 
@@ -153,6 +153,8 @@ void CXlsxWriter::WritePage(const nsPDFData::CTextPage& page, int pageIndex) {
     } else if (pageIndex == m_iPageCount) {
         StoreSheet(1);
     }
+    // The page's shared strings wait on disk; only their count stays here.
+    m_bWriteOk = m_fileCreater.SpillSharedStrings() && m_bWriteOk;
 }
 
 bool CXlsxWriter::StoreSheet(int k) {

@@ -84,7 +84,7 @@ public:
     const std::vector<float>& ColumnWidths() const { return m_vecColWidths; }
     const std::vector<std::pair<std::wstring, std::wstring>>& HyperLinks() const { return m_vecHyperLinks; }
     const std::wstring& SheetRows() const { return m_strSheetRows; }
-    const std::wstring& SharedStrings() const;
+    std::wstring SharedStrings() const;
     std::wstring StylesBody() const;
     std::wstring PackageDir() const;
 
