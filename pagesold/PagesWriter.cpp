@@ -32,6 +32,9 @@ constexpr float kEmptyPageLine = 20.0f;
 constexpr int kPageLink = 3;
 // Pictures and shapes go below the text in paragraph layout.
 constexpr int kBelowTextOrder = -1;
+// A fill whose red, green and blue are each at least this is taken for the
+// white page and draws nothing worth a shape.
+constexpr double kNearWhiteFill = 250.0;
 
 const wchar_t* const kEmptySpaceStyle = L"paragraph-style-emptyspace";
 const wchar_t* const kDefaultTextBoxLayout = L"graphic-textbox-layout-style-default";
@@ -50,6 +53,19 @@ const CTextLine* AsContainer(const CTextBase* node) {
 const CTextWord* AsWord(const CTextBase* node) {
     if (!node || node->m_type != CTextBase::emWord) return nullptr;
     return dynamic_cast<const CTextWord*>(node);
+}
+
+// Whether a graphic is written: a visible fill, or else a visible stroke on
+// any segment (whatever its stroke flag). An alpha that is not a number
+// counts as visible. This writer's near-white test takes all three
+// components alike, unlike the second-generation writer's.
+bool ShouldWriteGraphic(const nsPDFData::CGraphicsLine& graphic) {
+    const auto& fill = graphic.m_fillColor;
+    const bool nearWhite = fill.r >= kNearWhiteFill && fill.g >= kNearWhiteFill && fill.b >= kNearWhiteFill;
+    if (graphic.m_bFill && !nearWhite && fill.a != 0) return true;
+    for (const auto* segment : graphic.m_vecLineObjects)
+        if (segment && segment->m_strokeColor.a != 0) return true;
+    return false;
 }
 
 bool CarriesLink(const CTextWord& word) {
@@ -283,7 +299,7 @@ void CPagesWriter::WriteShapes(const nsPDFData::CTextPage& page) {
     for (const nsPDFData::CGraphicsLine* graphic : page.m_vecGraphicsLines) {
         // A graphic without segments has no stroke to style: it is skipped.
         if (!graphic || graphic->m_vecLineObjects.empty() || !graphic->m_vecLineObjects.back()) continue;
-        if (!shapes.IsShouldCreateGraphicObj(*graphic)) continue;
+        if (!ShouldWriteGraphic(*graphic)) continue;
         const auto& last = *graphic->m_vecLineObjects.back();
         nsPagesWriter::ShapeStyleInput input;
         input.strokeWidth = last.m_fWidth;
