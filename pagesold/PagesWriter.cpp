@@ -273,11 +273,19 @@ void CPagesWriter::WritePictures(const nsPDFData::CTextPage& page) {
     }
     for (const nsPDFData::CImage* picture : page.m_lstImages) {
         if (!picture) continue;
-        // A picture whose JPEG file is missing from the package would leave
-        // an element naming a file that is not there: it is left out.
-        if (picture->m_strFilePath.empty()) continue;
+        // A picture comes as a JPEG file, or (cut from the page raster on
+        // the OCR road) as JPEG bytes in memory. One whose JPEG cannot be
+        // stored in the package would leave an element naming a file that
+        // is not there: it is left out.
         const std::wstring fileName = L"picture-" + ConvertIntToWstring(m_iPictureIndex, 10) + L".jpeg";
-        if (!copyFile(FromUtf8(picture->m_strFilePath), m_strPackageDir + L"/" + fileName)) continue;
+        const std::wstring target = m_strPackageDir + L"/" + fileName;
+        bool stored = false;
+        if (!picture->m_strFilePath.empty())
+            stored = copyFile(FromUtf8(picture->m_strFilePath), target);
+        else if (picture->m_pData && picture->m_nDataLen > 0)
+            stored = fileFromString(target, reinterpret_cast<const char*>(picture->m_pData),
+                                    static_cast<unsigned long>(picture->m_nDataLen));
+        if (!stored) continue;
         ++m_iPictureIndex;
         nsPagesWriter::ImageElement element;
         element.x = picture->m_layout.pos.x;

@@ -2,6 +2,7 @@
 // byte, which graphics are written, the path texts with their exact blanks,
 // shape styles (fills, light strokes, dash kinds), drawing orders in both
 // layouts and picture numbering over pages.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -291,4 +292,26 @@ TEST(OldPagesDrawableEdges, GraphicWithoutSegmentsAndMissingPictureAreLeftOut) {
     ASSERT_EQ(dvtest::RunCommand("unzip -Z1 '" + job.Output().string() + "'", &listing), 0);
     EXPECT_EQ(listing, "index.xml\n");
     EXPECT_EQ(dvtest::RunCommand("unzip -p '" + job.Output().string() + "' index.xml | xmllint --noout - 2>&1"), 0);
+}
+
+// A picture cut from the page raster on the OCR road carries its JPEG bytes
+// instead of a file: they are stored in the package under the picture's name.
+TEST(OldPagesDrawableEdges, PictureBytesWithoutAFileAreStored) {
+    if (!dvtest::HaveProgram("unzip")) GTEST_SKIP() << "unzip not installed";
+    Job job(true);
+    auto page = Page();
+    CImage* picture = Picture("", 5);
+    const std::string bytes = "\xff\xd8 cut from the raster \xff\xd9";
+    picture->m_pData = new unsigned char[bytes.size()];
+    std::copy(bytes.begin(), bytes.end(), picture->m_pData);
+    picture->m_nDataLen = long(bytes.size());
+    page->m_lstImages.push_back(picture);
+    page->m_lstImages.push_back(Picture("", 6));  // neither file nor bytes: left out
+    ASSERT_TRUE(job.writer.WritePage(*page, 1));
+    EXPECT_EQ(Count(job.writer.pageGroups(), L"<sf:media "), 1u);
+    EXPECT_NE(job.writer.pageGroups().find(L"sf:path=\"picture-0.jpeg\""), std::wstring::npos);
+    ASSERT_TRUE(job.writer.WritePagesFile(L""));
+    std::string stored;
+    ASSERT_EQ(dvtest::RunCommand("unzip -p '" + job.Output().string() + "' picture-0.jpeg", &stored), 0);
+    EXPECT_EQ(stored, bytes);
 }
