@@ -3,7 +3,7 @@
 # Pages with OCR through marked areas (a table area with the table's 4 row
 # and 5 column lines, an image area over the photograph), in both layouts:
 # the package holds index.xml and one picture that djpeg decodes, passes
-# xmllint and the Pages document checker, and pages2raw shows one 3 x 4
+# xmllint, the Pages document checker and the grid check, and pages2raw shows one 3 x 4
 # table whose cells hold the recognised words, at most 5 % word error rate
 # against the words the fixture's cells were made from. The template goes
 # through `docuvane areas` (loaded and saved again) before the conversion.
@@ -37,6 +37,7 @@ for layout in textbox flowing; do
   unzip -p "$doc" picture-0.jpeg | djpeg > /dev/null 2>&1 || fail "$layout: the picture does not decode"
   unzip -p "$doc" index.xml | xmllint --noout - 2>"$out/xmllint" || fail "$layout: xmllint: $(head -3 "$out/xmllint")"
   /usr/bin/python3 "$SRC/tools/pages_check.py" "$doc" > "$out/check" 2>&1 || fail "$layout: checker: $(head -3 "$out/check")"
+  /usr/bin/python3 "$SRC/tools/pages_table_check.py" "$doc" > "$out/grids" 2>&1 || fail "$layout: grids: $(cat "$out/grids")"
   pages2raw "$doc" > "$out/raw" 2>/dev/null || { fail "$layout: pages2raw failed"; continue; }
   # One table; three rows of four cells; the cells' words in reading order.
   tables=$(grep -c 'openTable(' "$out/raw")

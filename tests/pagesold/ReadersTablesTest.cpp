@@ -75,29 +75,6 @@ std::unique_ptr<CTextPage> MakePage(const fs::path& red, const fs::path& blue) {
     return page;
 }
 
-// numrows x numcols = ocnt for each grid, at most ocnt data-source cells,
-// and column widths adding up to the table's width.
-const char* kGridCheck = R"PY(
-import sys, zipfile
-from lxml import etree
-root = etree.fromstring(zipfile.ZipFile(sys.argv[1]).read('index.xml'))
-def local(e): return etree.QName(e).localname
-def attr(e, name):
-    for k, v in e.attrib.items():
-        if etree.QName(k).localname == name: return v
-grids = [e for e in root.iter() if isinstance(e.tag, str) and local(e) == 'grid']
-bad = []
-for g in grids:
-    n, rows, cols = int(attr(g, 'ocnt')), int(attr(g, 'numrows')), int(attr(g, 'numcols'))
-    if rows * cols != n: bad.append('ocnt %d != %d x %d' % (n, rows, cols))
-    source = [e for e in g.iter() if isinstance(e.tag, str) and local(e) == 'datasource'][0]
-    if len(source) > n: bad.append('%d cells > ocnt %d' % (len(source), n))
-    widths = sum(float(attr(e, 'width')) for e in g.iter() if isinstance(e.tag, str) and local(e) == 'grid-column')
-    info = g.getparent().getparent()
-    size = [e for e in info.iter() if isinstance(e.tag, str) and local(e) == 'size'][0]
-    if abs(widths - float(attr(size, 'w'))) > 0.01: bad.append('widths %g != %s' % (widths, attr(size, 'w')))
-print('grids', len(grids), 'bad', bad)
-)PY";
 
 }  // namespace
 
@@ -135,8 +112,9 @@ TEST(OldPagesReaders, TablePicturesAndTriangleOpenInEveryReader) {
     EXPECT_EQ(dvtest::RunCommand("unzip -p " + doc + " index.xml | xmllint --noout - 2>&1", &report), 0) << report;
     EXPECT_EQ(dvtest::RunCommand("/usr/bin/python3 '" + Tool("pages_check.py") + "' " + doc + " 2>&1", &report), 0)
         << report;
-    dvtest::WriteFile(dir / "grids.py", kGridCheck);
-    ASSERT_EQ(dvtest::RunCommand("/usr/bin/python3 '" + (dir / "grids.py").string() + "' " + doc + " 2>&1", &report),
+    // numrows x numcols = ocnt for each grid, at most ocnt data-source cells,
+    // column widths adding up to the table's width.
+    ASSERT_EQ(dvtest::RunCommand("/usr/bin/python3 '" + Tool("pages_table_check.py") + "' " + doc + " 2>&1", &report),
               0)
         << report;
     EXPECT_EQ(report, "grids 1 bad []\n");
