@@ -78,13 +78,14 @@ compare() {
 }
 
 for pdf in "${files[@]}"; do
-  compare xlsx-borders "$pdf" --to xlsx
-  compare xlsx-borders-one "$pdf" --to xlsx --one-sheet
+  compare xlsx-borders "$pdf" --to xlsx --sheet-mode borders
+  compare xlsx-borders-one "$pdf" --to xlsx --sheet-mode borders --one-sheet
   compare xlsx-data "$pdf" --to xlsx --sheet-mode data
   compare xlsx-data-one "$pdf" --to xlsx --sheet-mode data --one-sheet
-  compare csv-borders "$pdf" --to csv
-  compare csv-borders-one "$pdf" --to csv --one-sheet
+  compare csv-borders "$pdf" --to csv --sheet-mode borders
+  compare csv-borders-one "$pdf" --to csv --sheet-mode borders --one-sheet
   compare csv-data "$pdf" --to csv --sheet-mode data
+  compare csv-data-one "$pdf" --to csv --sheet-mode data --one-sheet
 done
 for pdf in ${DV_COMPARE_PAGES:-}; do
   compare pages-ocr "$pdf" --to pages --ocr eng

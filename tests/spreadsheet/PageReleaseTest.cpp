@@ -186,3 +186,48 @@ TEST(PageRelease, CsvPageFileThatCannotBeWrittenFailsItsPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the job has spilled beside its package folder in the temporary folder.
+std::vector<std::string> SpillFiles(const fs::path& temp) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(temp))
+        if (e.is_regular_file()) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// The texts that grow with the job wait in files beside the package folder
+// once a page is done, and are gone when the job ends, written or abandoned.
+TEST(PageRelease, GrowingTextsWaitOnDiskAndGoWithTheJob) {
+    struct Case {
+        Mode mode;
+        std::vector<std::string> spilled;
+    };
+    const Case cases[] = {
+        {kModes[0], {"TempCreateDir.sst"}},
+        {kModes[1], {"TempCreateDir.rows", "TempCreateDir.sst"}},
+        {kModes[4], {"TempCreateDir.strings"}},
+    };
+    for (const Case& c : cases) {
+        for (bool finish : {true, false}) {
+            dvtest::ScratchDir folder;
+            fs::create_directories(folder / "temp");
+            auto writer = MakeWriter(c.mode);
+            const ConvertTargetObj job = Job(c.mode, folder.path());
+            ASSERT_TRUE(writer->init(job, JobSetup(c.mode, folder / "temp"))) << c.mode.name;
+            std::unique_ptr<CTextPage> page(MakePage(c.mode, 1));
+            ASSERT_TRUE(writer->writePage(*page, 1)) << c.mode.name;
+            EXPECT_EQ(SpillFiles(folder / "temp"), c.spilled) << c.mode.name;
+            if (finish)
+                EXPECT_TRUE(writer->finish(job)) << c.mode.name;
+            else
+                writer->abandon();
+            writer.reset();
+            EXPECT_TRUE(SpillFiles(folder / "temp").empty()) << c.mode.name << (finish ? " finished" : " abandoned");
+        }
+    }
+}
