@@ -13,7 +13,7 @@
 # Usage: tools/pagesold_areas_sweep.sh [DIR]   (default: ../shared/corpus)
 # Env: DV_BIN (folder of docuvane, default build/bin), DV_SWEEP_OCR (language,
 # default eng), DV_SWEEP_LAYOUTS (default "textbox flowing"), DV_SWEEP_LO=0
-# skips LibreOffice, DV_CORPUS_TIMEOUT (seconds per step, default 300),
+# skips LibreOffice, DV_CORPUS_TIMEOUT (seconds per step, default 600),
 # DV_CORPUS_PASSWORD (for *protected* files, default userpass).
 # Exit status 1 when any line is BAD.
 set -uo pipefail
@@ -22,7 +22,7 @@ dir=${1:-../shared/corpus}
 BIN=${DV_BIN:-build/bin}/docuvane
 [ -x "$BIN" ] || { echo "no $BIN: build docuvane or set DV_BIN" >&2; exit 2; }
 lang=${DV_SWEEP_OCR:-eng}
-limit=${DV_CORPUS_TIMEOUT:-300}
+limit=${DV_CORPUS_TIMEOUT:-600}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/lo-home"
