@@ -94,6 +94,9 @@ struct ConvertModule::JobContext {
     bool detect = true;
     int fileArg = 0;
     GetStringWidthFunc widthFunc = nullptr;
+    // Pages stay until the final write only where both the type and this
+    // job's writer need them (known once the writer has started).
+    bool writerKeepsPages = true;
 };
 
 // Readers on threads of their own, each taking the next page of the job
@@ -388,7 +391,7 @@ ConvertModule::ReadResult ConvertModule::readPage(PageReader& reader, const JobC
     IPageExtractor& mu = *reader.mu;
     mu.ClearGrids();
     if (job.m_bUseOCR) {
-        mu.setCanReleasePage(!profile.keepPagesWithOcr);
+        mu.setCanReleasePage(!(profile.keepPagesWithOcr && ctx.writerKeepsPages));
         std::vector<std::unique_ptr<nsPDFData::CGrid>> grids;
         {
             std::lock_guard<std::mutex> lock(m_delegateMutex);
@@ -409,7 +412,7 @@ ConvertModule::ReadResult ConvertModule::readPage(PageReader& reader, const JobC
         out.page = mu.Read(p, ctx.detect, job.m_bTableBaseOnData, job.m_bTableMinimunDivide);
         out.ocrFailed = out.page && mu.lastOcrFailed();
     } else {
-        mu.setCanReleasePage(!profile.keepPages);
+        mu.setCanReleasePage(!(profile.keepPages && ctx.writerKeepsPages));
         if (profile.extractor.pageFilesInTemp) mu.SetTempFilePath(reader.temp);
         bool autoDetect;
         std::vector<std::unique_ptr<nsPDFData::CGrid>> grids;
@@ -604,7 +607,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         destFile = workFolder.path();
         writerJob.m_destFile = dvout::WidePath(workFolder.path());
     }
-    const JobContext ctx{writerJob, profile, DetectTablesFlag(profile, job), int(job.m_fileIndex) - 1, widthFunc};
+    JobContext ctx{writerJob, profile, DetectTablesFlag(profile, job), int(job.m_fileIndex) - 1, widthFunc};
     std::unique_ptr<ReaderPool> pool;
     auto abandon = [&](bool cancelled, std::string reason) {
         if (pool) pool->stop();
@@ -635,6 +638,8 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         return abandon(false, why.empty() ? std::string("the ") + profile.name + " writer could not start" : why);
     }
 
+    // Pages are kept only where both the type and this job's writer need them.
+    ctx.writerKeepsPages = !writer || writer->keepsPages();
     bool noTextCandidate = !job.m_bUseOCR && profile.noTextCase;
     std::vector<int> unreadable;  // PDF pages left empty
 

@@ -134,6 +134,11 @@ public:
     // The final write had nothing to write (plain text of a document without
     // text): the job is done without an output file.
     virtual bool wroteNothing() const { return false; }
+    // The writer reads its pages again at the final write, so they must live
+    // until then. Asked only where the type's row keeps pages; a writer that
+    // is done with each page once writePage returns says false, and each
+    // page is then released when the next one is read.
+    virtual bool keepsPages() const { return true; }
 };
 
 // Chooses the writer of a job by type, OCR switch and spreadsheet mode.

@@ -17,6 +17,7 @@ public:
         setup.tempFolder = s.tempPath;
         setup.widthFunc = s.widthFunc;
         setup.useTextBoxes = job.m_bPagesUseTextbox;
+        setup.spillPages = true;
         return m_writer.InitPagesConvert(setup);
     }
     bool writePage(const nsPDFData::CTextPage& page, int index) override { return m_writer.WritePage(page, index); }

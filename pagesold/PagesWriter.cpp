@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "Common/FileHelper.h"
 #include "Common/StringHelper.h"
@@ -30,12 +32,18 @@ constexpr float kEmptyPageLine = 20.0f;
 constexpr int kPageLink = 3;
 // Pictures and shapes go below the text in paragraph layout.
 constexpr int kBelowTextOrder = -1;
+// A fill whose red, green and blue are each at least this is taken for the
+// white page and draws nothing worth a shape.
+constexpr double kNearWhiteFill = 250.0;
 
 const wchar_t* const kEmptySpaceStyle = L"paragraph-style-emptyspace";
 const wchar_t* const kDefaultTextBoxLayout = L"graphic-textbox-layout-style-default";
 // The break of an empty paragraph and that of a text line are written apart.
 const wchar_t* const kEmptyParagraphSectionBreak = L"<sf:sectbr />";
 const wchar_t* const kLineSectionBreak = L"<sf:sectbr/>";
+// The pages' spilled texts wait here, inside the package folder, until the
+// final call; the folder is removed before the package is zipped.
+const wchar_t* const kFragmentFolder = L"/tempStyle";
 
 const CTextLine* AsContainer(const CTextBase* node) {
     if (!node || node->m_type == CTextBase::emWord) return nullptr;
@@ -45,6 +53,19 @@ const CTextLine* AsContainer(const CTextBase* node) {
 const CTextWord* AsWord(const CTextBase* node) {
     if (!node || node->m_type != CTextBase::emWord) return nullptr;
     return dynamic_cast<const CTextWord*>(node);
+}
+
+// Whether a graphic is written: a visible fill, or else a visible stroke on
+// any segment (whatever its stroke flag). An alpha that is not a number
+// counts as visible. This writer's near-white test takes all three
+// components alike, unlike the second-generation writer's.
+bool ShouldWriteGraphic(const nsPDFData::CGraphicsLine& graphic) {
+    const auto& fill = graphic.m_fillColor;
+    const bool nearWhite = fill.r >= kNearWhiteFill && fill.g >= kNearWhiteFill && fill.b >= kNearWhiteFill;
+    if (graphic.m_bFill && !nearWhite && fill.a != 0) return true;
+    for (const auto* segment : graphic.m_vecLineObjects)
+        if (segment && segment->m_strokeColor.a != 0) return true;
+    return false;
 }
 
 bool CarriesLink(const CTextWord& word) {
@@ -89,6 +110,8 @@ bool CPagesWriter::InitPagesConvert(const PagesOldJobSetup& setup) {
     m_iPageCount = setup.pageCount;
     m_iTextBoxOrder = kBaseTextBoxOrder;
     m_bParagraphMode = !setup.useTextBoxes;
+    m_bSpillPages = setup.spillPages;
+    m_spilled.fill(false);
     m_strError.clear();
     m_strOutputPath = setup.outputPath;
 
@@ -96,6 +119,49 @@ bool CPagesWriter::InitPagesConvert(const PagesOldJobSetup& setup) {
     m_strPackageDir = WithoutTrailingSlash(setup.tempFolder) + L"/TempCreateDir";
     deletePathDir(m_strPackageDir);
     if (!CreatePathDir(m_strPackageDir)) return Fail("cannot create the package folder " + ToUtf8(m_strPackageDir));
+    if (m_bSpillPages && !CreatePathDir(m_strPackageDir + kFragmentFolder))
+        return Fail("cannot create the package folder " + ToUtf8(m_strPackageDir + kFragmentFolder));
+    return true;
+}
+
+std::wstring& CPagesWriter::Held(HeldText which) {
+    return const_cast<std::wstring&>(static_cast<const CPagesWriter*>(this)->Held(which));
+}
+
+const std::wstring& CPagesWriter::Held(HeldText which) const {
+    switch (which) {
+    case kCharacterStyles: return m_strCharacterStyles;
+    case kParagraphStyles: return m_strParagraphStyles;
+    case kEmptyLineStyles: return m_strEmptyLineStyles;
+    case kPageGroups: return m_strPageGroups;
+    case kBodyText:
+    case kHeldTextCount: break;
+    }
+    return m_strBodyText;
+}
+
+std::string CPagesWriter::FragmentPath(HeldText which) const {
+    static const char* const kNames[kHeldTextCount] = {"characters.xml", "paragraphs.xml", "emptylines.xml",
+                                                       "drawables.xml", "body.xml"};
+    return ToUtf8(m_strPackageDir + kFragmentFolder) + "/" + kNames[which];
+}
+
+bool CPagesWriter::SpillHeldTexts() {
+    std::string bytes;
+    for (int kind = 0; kind < kHeldTextCount; ++kind) {
+        const HeldText which = HeldText(kind);
+        std::wstring& text = Held(which);
+        if (text.empty()) continue;
+        const std::string path = FragmentPath(which);
+        std::ofstream fragment(path, std::ios::binary | std::ios::app);
+        wstring_to_utf8string(text, bytes);
+        fragment.write(bytes.data(), std::streamsize(bytes.size()));
+        fragment.close();
+        if (!fragment) return Fail("cannot write the page fragment " + path);
+        m_spilled[size_t(which)] = true;
+        // The capacity goes too: a long page would otherwise keep its size.
+        std::wstring().swap(text);
+    }
     return true;
 }
 
@@ -141,10 +207,19 @@ bool CPagesWriter::WritePage(const nsPDFData::CTextPage& page, int pageNumber) {
         m_strPageDrawables.clear();
     }
     m_strBodyText += m_pTextHelper->GetTextStoragePageStartElements(pageText, pageNumber - 1);
-    return true;
+    return !m_bSpillPages || SpillHeldTexts();
 }
 
-void CPagesWriter::WriteDocument(const std::function<void(const std::wstring&)>& put) const {
+bool CPagesWriter::WriteDocument(const DocumentSink& sink) const {
+    const auto& put = sink.put;
+    // A held text is what its fragment holds, then what came after the
+    // last spill.
+    auto putHeld = [&](HeldText which) {
+        if (m_spilled[size_t(which)] && !sink.copy(FragmentPath(which))) return false;
+        put(Held(which));
+        return true;
+    };
+    auto holds = [&](HeldText which) { return m_spilled[size_t(which)] || !Held(which).empty(); };
     const auto& styles = *m_pStyleSheetHelper;
     // The document element is cut around its (empty) body so that the held
     // texts, the largest of a long job, are written without being copied.
@@ -162,25 +237,24 @@ void CPagesWriter::WriteDocument(const std::function<void(const std::wstring&)>&
         L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-16\"/>"
         L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-14\"/>");
     put(m_strImageStyle);
-    put(m_strCharacterStyles);
-    put(m_strParagraphStyles);
-    put(m_strEmptyLineStyles);
-    if (!m_strPageGroups.empty()) put(styles.GetTextBoxStyleStr());
+    if (!putHeld(kCharacterStyles) || !putHeld(kParagraphStyles) || !putHeld(kEmptyLineStyles)) return false;
+    if (holds(kPageGroups)) put(styles.GetTextBoxStyleStr());
     put(sheet.substr(anonymousAt));
     // The drawables stand ahead of the body text: the iWork importers place
     // a page's drawables when its section closes, so drawables read after
     // the body would be lost.
-    if (!m_strPageGroups.empty()) {
+    if (holds(kPageGroups)) {
         put(L"<sl:drawables>");
-        put(m_strPageGroups);
+        if (!putHeld(kPageGroups)) return false;
         put(L"</sl:drawables>");
     }
     const std::wstring storage = m_pTextHelper->GetTextStorageElement(L"", StorageKind::Body);
     const size_t textAt = storage.rfind(L"</sf:text-body>");
     put(storage.substr(0, textAt));
-    put(m_strBodyText);
+    if (!putHeld(kBodyText)) return false;
     put(storage.substr(textAt));
     put(frame.substr(bodyAt));
+    return true;
 }
 
 int CPagesWriter::DrawingOrder(long long sequence) {
@@ -199,11 +273,19 @@ void CPagesWriter::WritePictures(const nsPDFData::CTextPage& page) {
     }
     for (const nsPDFData::CImage* picture : page.m_lstImages) {
         if (!picture) continue;
-        // A picture whose JPEG file is missing from the package would leave
-        // an element naming a file that is not there: it is left out.
-        if (picture->m_strFilePath.empty()) continue;
+        // A picture comes as a JPEG file, or (cut from the page raster on
+        // the OCR road) as JPEG bytes in memory. One whose JPEG cannot be
+        // stored in the package would leave an element naming a file that
+        // is not there: it is left out.
         const std::wstring fileName = L"picture-" + ConvertIntToWstring(m_iPictureIndex, 10) + L".jpeg";
-        if (!copyFile(FromUtf8(picture->m_strFilePath), m_strPackageDir + L"/" + fileName)) continue;
+        const std::wstring target = m_strPackageDir + L"/" + fileName;
+        bool stored = false;
+        if (!picture->m_strFilePath.empty())
+            stored = copyFile(FromUtf8(picture->m_strFilePath), target);
+        else if (picture->m_pData && picture->m_nDataLen > 0)
+            stored = fileFromString(target, reinterpret_cast<const char*>(picture->m_pData),
+                                    static_cast<unsigned long>(picture->m_nDataLen));
+        if (!stored) continue;
         ++m_iPictureIndex;
         nsPagesWriter::ImageElement element;
         element.x = picture->m_layout.pos.x;
@@ -225,7 +307,7 @@ void CPagesWriter::WriteShapes(const nsPDFData::CTextPage& page) {
     for (const nsPDFData::CGraphicsLine* graphic : page.m_vecGraphicsLines) {
         // A graphic without segments has no stroke to style: it is skipped.
         if (!graphic || graphic->m_vecLineObjects.empty() || !graphic->m_vecLineObjects.back()) continue;
-        if (!shapes.IsShouldCreateGraphicObj(*graphic)) continue;
+        if (!ShouldWriteGraphic(*graphic)) continue;
         const auto& last = *graphic->m_vecLineObjects.back();
         nsPagesWriter::ShapeStyleInput input;
         input.strokeWidth = last.m_fWidth;
@@ -253,7 +335,16 @@ void CPagesWriter::WriteShapes(const nsPDFData::CTextPage& page) {
 
 std::wstring CPagesWriter::BuildDocument() const {
     std::wstring document;
-    WriteDocument([&document](const std::wstring& piece) { document += piece; });
+    DocumentSink sink;
+    sink.put = [&document](const std::wstring& piece) { document += piece; };
+    sink.copy = [&document](const std::string& path) {
+        std::ifstream fragment(path, std::ios::binary);
+        if (!fragment) return false;
+        const std::string bytes((std::istreambuf_iterator<char>(fragment)), std::istreambuf_iterator<char>());
+        document += FromUtf8(bytes);
+        return !fragment.bad();
+    };
+    if (!WriteDocument(sink)) return {};
     return document;
 }
 
@@ -261,20 +352,34 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
     if (!m_pStyleSheetHelper || !m_pTextHelper || !m_pPageInfoHelper) return Fail("the Pages writer was not started");
     const std::string indexPath = ToUtf8(m_strPackageDir + L"/index.xml");
     bool written = false;
+    bool fragmentsRead = true;
     {
         std::ofstream index(indexPath, std::ios::binary | std::ios::trunc);
         if (index) {
             std::string bytes;
-            WriteDocument([&index, &bytes](const std::wstring& piece) {
+            DocumentSink sink;
+            sink.put = [&index, &bytes](const std::wstring& piece) {
                 wstring_to_utf8string(piece, bytes);
                 index.write(bytes.data(), std::streamsize(bytes.size()));
-            });
+            };
+            sink.copy = [&index](const std::string& path) {
+                std::ifstream fragment(path, std::ios::binary);
+                if (!fragment) return false;
+                // An empty fragment gives no characters, which sets failbit on the target.
+                if (fragment.peek() == std::ifstream::traits_type::eof()) return true;
+                index << fragment.rdbuf();
+                return !fragment.bad();
+            };
+            fragmentsRead = WriteDocument(sink);
             index.close();
-            written = bool(index);
+            written = bool(index) && fragmentsRead;
         }
     }
+    // The fragments are no part of the package.
+    if (m_bSpillPages) deletePathDir(m_strPackageDir + kFragmentFolder);
     const bool zipped = written && writeZipFile(m_strPackageDir, m_strOutputPath, L"");
     deletePathDir(m_strPackageDir);
+    if (!fragmentsRead) return Fail("cannot read the page fragments of " + indexPath);
     if (!written) return Fail("cannot write " + indexPath);
     if (!zipped) return Fail("cannot write " + ToUtf8(m_strOutputPath));
     return true;

@@ -9,7 +9,13 @@
 // gaps; text-box layout (and every flow of several blocks) puts each block
 // in a floating text box and keeps the body to one empty paragraph per page.
 //
-// The whole document is held in memory and written once by WritePagesFile.
+// With spillPages (the job runner's choice), the styles, drawables and body
+// text of each page go to fragment files in the package folder once the
+// page is written, so memory stays flat over long jobs; WritePagesFile
+// streams index.xml from its head, the fragments and what is still held.
+// Without it the whole document is held in memory (what the tests of a
+// page's pieces read through the accessors).
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +35,7 @@ struct PagesOldJobSetup {
     std::wstring tempFolder;   // the process's private temporary folder
     GetStringWidthFunc widthFunc = nullptr;
     bool useTextBoxes = true;  // false: paragraph layout
+    bool spillPages = false;   // each written page's texts go to fragment files
 };
 
 // How a block's lines are written.
@@ -61,7 +68,8 @@ public:
     const std::wstring& emptyLineStyles() const { return m_strEmptyLineStyles; }
     const std::wstring& bodyText() const { return m_strBodyText; }
     const std::wstring& pageGroups() const { return m_strPageGroups; }
-    // The whole index.xml text as the final call writes it.
+    // The whole index.xml text as the final call writes it (fragments read
+    // back). Empty when a fragment cannot be read.
     std::wstring BuildDocument() const;
 
     // The walkers, public so that a page's pieces can be checked alone.
@@ -77,8 +85,21 @@ public:
     std::wstring GetPdfBlockInTableCell(const nsPDFData::CTextLine& content, float originX, float originY);
 
 private:
-    // Hands the text of index.xml to `put` piece by piece, in order.
-    void WriteDocument(const std::function<void(const std::wstring&)>& put) const;
+    // The texts held per job that grow with the page count, in the order
+    // their fragment files are kept.
+    enum HeldText { kCharacterStyles, kParagraphStyles, kEmptyLineStyles, kPageGroups, kBodyText, kHeldTextCount };
+    struct DocumentSink {
+        std::function<void(const std::wstring&)> put;  // a piece of text
+        std::function<bool(const std::string&)> copy;  // a fragment file's UTF-8 bytes
+    };
+    // Hands the text of index.xml to the sink piece by piece, in order.
+    // False when a fragment could not be read.
+    bool WriteDocument(const DocumentSink& sink) const;
+    // Moves the held texts of the page just written to their fragments.
+    bool SpillHeldTexts();
+    std::wstring& Held(HeldText which);
+    const std::wstring& Held(HeldText which) const;
+    std::string FragmentPath(HeldText which) const;
     void WritePictures(const nsPDFData::CTextPage& page);
     void WriteShapes(const nsPDFData::CTextPage& page);
     // The drawing order of a picture or shape; lifts the text-box order.
@@ -112,6 +133,8 @@ private:
     int m_iPageCount = 0;
     int m_iTextBoxOrder = 0;
     bool m_bParagraphMode = false;
+    bool m_bSpillPages = false;
+    std::array<bool, kHeldTextCount> m_spilled{};  // a fragment file holds text of that kind
     std::string m_strError;
 };
 

@@ -13,6 +13,7 @@ namespace {
 class CXlsxDataAdapter : public dvjobs::IJobWriter {
 public:
     bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& s) override {
+        m_bAllInOneSheet = s.options.sheet.m_bAllInOneSheet;
         if (m_writer.letsInitialConvert(s.pageCount, nsPDFData::EFileType(job.m_destType), s.options.sheet,
                                         job.m_destFile, s.resourcePath, s.tempPath, s.widthFunc))
             return true;
@@ -22,10 +23,14 @@ public:
     bool writePage(const nsPDFData::CTextPage& page, int k) override { return m_writer.writePage(page, k); }
     bool finish(const ConvertTargetObj& job) override { return m_writer.letsGenerateXlsxFile(job.m_destDir); }
     std::string error() const override { return m_error; }
+    // One sheet per page is written when its page is done; the one sheet of
+    // all pages is laid out from the cells of every page at the end.
+    bool keepsPages() const override { return m_bAllInOneSheet; }
 
 private:
     XlsxGenerator::XlsxGenerator m_writer;
     std::string m_error;
+    bool m_bAllInOneSheet = false;
 };
 
 // Spreadsheets of the tables found from ruling lines and marked areas.
@@ -56,6 +61,8 @@ public:
     }
     void abandon() override { m_writer.Close(); }
     std::string error() const override { return m_error; }
+    // Each page becomes rows of text before writePage returns.
+    bool keepsPages() const override { return false; }
 
 private:
     nsXlsxBorders::CXlsxAndCsvFileConvert m_writer;

@@ -101,12 +101,15 @@ bool XlsxGenerator::letsInitialConvert(int pageCount, EFileType type, ExcelConve
     m_vecPageTables.clear();
     m_strResourceDir = resourceFolder;
     m_strSharedStrings.clear();
+    m_spilledSharedStrings.Reset();
     m_bFailed = false;
     m_bCombinedWritten = false;
     m_bCreatedOutputFolder = false;
 
     if (type == emXlsx) {
         m_strPackageDir = tempFolder + L"/TempCreateDir";
+        // Beside the package folder, so that it never lands in the package.
+        m_spilledSharedStrings.Start(m_strPackageDir + L".strings");
         deletePathDir(m_strPackageDir);
         bool ok = CreatePathDir(m_strPackageDir);
         ok = InitialXlsxResW(XlsxTemplateFolder(resourceFolder), m_strPackageDir) && ok;
@@ -138,6 +141,13 @@ bool XlsxGenerator::writePage(const CTextPage& page, int k) {
     if (settings->m_bAllInOneSheet != 1) {
         ok = SheetGenerator::letsGetSheetString(page, m_strPackageDir, k, m_vecSheets, m_strSharedStrings,
                                                 m_iSharedStringCount, m_vecCellFmts);
+        // The page's sheet is written and the page may go now: its table
+        // and split lines would otherwise stay to the end of the job, and
+        // its shared strings wait on disk.
+        settings->ReleaseJobObjects();
+        m_spilledSharedStrings.Append(m_strSharedStrings);
+        std::wstring().swap(m_strSharedStrings);
+        if (!m_spilledSharedStrings.Spill()) ok = false;
     } else {
         std::vector<TableGetAttr> areas{TableGetAttr(page.m_layout)};
         SheetGenerator::letsGetTablesFromTableBaseTextLayout(page, areas, m_vecPageTables);
@@ -166,6 +176,7 @@ bool XlsxGenerator::letsGenerateXlsxFile(const std::wstring& folder) {
         ok = letsGenerateRelatedFiles() && ok;
         ok = writeZipFile(m_strPackageDir, m_strOutputPath, folder) && ok;
         deletePathDir(m_strPackageDir);
+        m_spilledSharedStrings.Reset();
     }
     settings->ReleaseJobObjects();
     m_vecPageTables.clear();
@@ -381,15 +392,21 @@ std::wstring XlsxGenerator::stylesXml() {
     return x;
 }
 
-std::wstring XlsxGenerator::sharedStringsXml() const {
+std::wstring XlsxGenerator::sharedStringsFrame(size_t& at) const {
     std::wstring S = Num(static_cast<long>(m_iSharedStringCount));
     std::wstring x = kXmlHead;
     x += L"<sst xmlns=\"";
     x += kMainNs;
     x += L"\" count=\"" + S + L"\" uniqueCount=\"" + S + L"\">";
-    x += m_strSharedStrings;
+    at = x.size();
     x += L"\n</sst>";
     return x;
+}
+
+std::wstring XlsxGenerator::sharedStringsXml() const {
+    size_t at = 0;
+    std::wstring x = sharedStringsFrame(at);
+    return x.insert(at, m_spilledSharedStrings.Text() + m_strSharedStrings);
 }
 
 bool XlsxGenerator::letsGenerateRelatedFiles() {
@@ -399,7 +416,12 @@ bool XlsxGenerator::letsGenerateRelatedFiles() {
     ok = fileFromString(m_strPackageDir + L"/xl/_rels/workbook.xml.rels", workbookRelsXml(N)) && ok;
     ok = fileFromString(m_strPackageDir + L"/xl/workbook.xml", workbookXml(N)) && ok;
     ok = fileFromString(m_strPackageDir + L"/xl/styles.xml", stylesXml()) && ok;
-    ok = fileFromString(m_strPackageDir + L"/xl/sharedStrings.xml", sharedStringsXml()) && ok;
+    // Streamed: joined, the items of a long job would be its largest string.
+    m_spilledSharedStrings.Append(m_strSharedStrings);
+    std::wstring().swap(m_strSharedStrings);
+    size_t at = 0;
+    const std::wstring frame = sharedStringsFrame(at);
+    ok = m_spilledSharedStrings.WritePart(m_strPackageDir + L"/xl/sharedStrings.xml", frame, at) && ok;
     return ok;
 }
 

@@ -7,7 +7,9 @@
 //   letsInitialConvert(n, type, option, outputPath, resourceFolder, tempFolder, widthCallback)
 //   writePage(page, k)            for k = 1 .. n
 //   letsGenerateXlsxFile(destinationFolder)
-// Pages must stay alive until the final call (page release off).
+// With one sheet per page, each page's worksheet (or CSV file) is written
+// by its writePage call, and the page may be released after it; all pages on
+// one sheet need every page alive until the final call.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -15,6 +17,7 @@
 
 #include "Common/BaseData/PDFData.h"
 #include "jobs/ExcelOption.h"
+#include "spreadsheet/SpilledText.h"
 #include "spreadsheet/XlsxCellModel.h"
 
 namespace XlsxGenerator {
@@ -181,7 +184,9 @@ public:
     std::wstring m_strPackageDir;
     std::wstring m_strResourceDir;
     std::wstring m_strOutputPath;
-    std::wstring m_strSharedStrings;
+    std::wstring m_strSharedStrings;  // the items of the page being written
+    // The items of the pages written before (".xlsx", one sheet per page).
+    nsSheetSpill::CSpilledText m_spilledSharedStrings;
     int m_iPageCount = 0;
     int64_t m_iSharedStringCount = 0;
     std::vector<nsPDFData::CCellFmt> m_vecCellFmts;
@@ -195,6 +200,8 @@ public:
     std::wstring workbookXml(int sheetCount) const;
     std::wstring stylesXml();
     std::wstring sharedStringsXml() const;
+    // The shared-strings part without its items; `at` is where they go.
+    std::wstring sharedStringsFrame(size_t& at) const;
 
 private:
     bool writeCombinedSheet(int k);

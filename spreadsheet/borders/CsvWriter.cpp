@@ -111,13 +111,19 @@ CCsvWriter::~CCsvWriter() {
     delete m_pTextHelper;
 }
 
-void CCsvWriter::WritePageForCsv(const nsPDFData::CTextPage& page, int) {
+bool CCsvWriter::WritePageForCsv(const nsPDFData::CTextPage& page, int) {
     std::wstring text;
     for (CTextBase* flow : page.m_lstTextFlows) text += GetPdfBlocksForCsv(AsContainer(flow));
-    if (m_bFilePerPage)
-        m_vecPageTexts.push_back(text);
-    else
+    if (!m_bFilePerPage) {
         m_strAllText += text;
+        return true;
+    }
+    // The one-file mode takes no page files.
+    if (m_bAllInOneSheet) return true;
+    ++m_iPageFilesWritten;
+    const bool ok = CreateCsvFile(text, m_iPageFilesWritten);
+    m_bPageFilesOk = m_bPageFilesOk && ok;
+    return ok;
 }
 
 std::wstring CCsvWriter::GetPdfBlocksForCsv(CTextLine* flow) {
@@ -223,14 +229,8 @@ bool CCsvWriter::CreateCsvFile(std::wstring text, int fileNumber) {
 }
 
 bool CCsvWriter::WriteCsvFile(const std::wstring&) {
-    bool ok = true;
-    if (m_bAllInOneSheet) {
-        ok = CreateCsvFile(m_strAllText, 0);
-    } else {
-        for (size_t i = 0; i < m_vecPageTexts.size(); ++i)
-            ok = CreateCsvFile(m_vecPageTexts[i], static_cast<int>(i) + 1) && ok;
-    }
-    return ok;
+    if (m_bAllInOneSheet) return CreateCsvFile(m_strAllText, 0) && m_bPageFilesOk;
+    return m_bPageFilesOk;
 }
 
 }  // namespace nsXlsxBorders

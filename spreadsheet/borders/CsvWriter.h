@@ -59,8 +59,12 @@ public:
     CCsvWriter(const CCsvWriter&) = delete;
     CCsvWriter& operator=(const CCsvWriter&) = delete;
 
-    void WritePageForCsv(const nsPDFData::CTextPage& page, int pageIndex);
-    // Writes the files. False when one could not be written.
+    // One file per page: the page's file is written now, numbered by the
+    // pages given so far; false when it could not be written. All in one:
+    // the page's lines are held for the final call.
+    bool WritePageForCsv(const nsPDFData::CTextPage& page, int pageIndex);
+    // Writes "sheet.csv" (all in one). False when it, or any page's file,
+    // could not be written.
     bool WriteCsvFile(const std::wstring& unused);
 
     std::wstring GetPdfBlocksForCsv(nsPDFData::CTextLine* flow);
@@ -70,7 +74,6 @@ public:
     bool CreateCsvFile(std::wstring text, int fileNumber);
 
     const std::wstring& AllText() const { return m_strAllText; }
-    const std::vector<std::wstring>& PageTexts() const { return m_vecPageTexts; }
 
 private:
     std::wstring BlockChildrenForCsv(const std::vector<nsPDFData::CTextBase*>& children, float x);
@@ -83,7 +86,8 @@ private:
     CCsvTextHelper* m_pTextHelper;
     std::wstring m_strAllText;
     std::wstring m_strOutputFolder;
-    std::vector<std::wstring> m_vecPageTexts;
+    int m_iPageFilesWritten = 0;
+    bool m_bPageFilesOk = true;
 };
 
 }  // namespace nsXlsxBorders

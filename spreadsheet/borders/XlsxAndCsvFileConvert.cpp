@@ -61,10 +61,7 @@ bool CXlsxAndCsvFileConvert::WritePage(const nsPDFData::CTextPage& page, int pag
         m_xlsxWriter->WritePage(page, pageIndex);
         return true;
     }
-    if (m_csvWriter) {
-        m_csvWriter->WritePageForCsv(page, pageIndex);
-        return true;
-    }
+    if (m_csvWriter) return m_csvWriter->WritePageForCsv(page, pageIndex);
     return false;
 }
 

@@ -56,7 +56,8 @@ public:
                                    const std::wstring& outputPath, GetStringWidthFunc widthFunc, bool allInOneSheet,
                                    bool sheetPerPage, bool retainAttr, bool writeText, nsPDFData::EFileType fileType,
                                    bool breakCellLines, bool keepIndent, int cellAlignment, bool indentLayout);
-    // False when the job has no writer (its init failed).
+    // False when the job has no writer (its init failed), or when a CSV
+    // page's file could not be written.
     bool WritePage(const nsPDFData::CTextPage& page, int pageIndex);
     // Finishes the output. False when it could not be written completely.
     bool WriteFile(const std::wstring& destinationFolder);

@@ -23,7 +23,10 @@ const std::wstring kRelType = L"http://schemas.openxmlformats.org/officeDocument
 CXlsxFileCreater::CXlsxFileCreater(const std::wstring& packageFolder, int pageCount, bool allInOneSheet,
                                    bool sheetPerPage)
     : m_strPackageDir(packageFolder), m_pXmlHelper(new CXmlHelper), m_iPageCount(pageCount),
-      m_bAllInOneSheet(allInOneSheet), m_bSheetPerPage(sheetPerPage) {}
+      m_bAllInOneSheet(allInOneSheet), m_bSheetPerPage(sheetPerPage) {
+    // Beside the package folder, so that it never lands in the package.
+    if (!packageFolder.empty()) m_sharedStrings.Start(packageFolder + L".sst");
+}
 
 CXlsxFileCreater::~CXlsxFileCreater() { delete m_pXmlHelper; }
 
@@ -41,7 +44,7 @@ bool CXlsxFileCreater::Write(const std::wstring& part, const std::wstring& text)
 }
 
 void CXlsxFileCreater::CreateSharedStringSiWStr(const std::wstring& content) {
-    m_strSharedStrings += m_pXmlHelper->GetNodeWithContentWStr(L"si", content);
+    m_sharedStrings.Append(m_pXmlHelper->GetNodeWithContentWStr(L"si", content));
 }
 
 std::wstring CXlsxFileCreater::SheetXml(const std::wstring& content) const {
@@ -153,12 +156,19 @@ std::wstring CXlsxFileCreater::WorkbookXml() const {
     return x.GetXmlHeadInfoWStr() + root;
 }
 
-std::wstring CXlsxFileCreater::SharedStringsXml(int count) const {
+std::wstring CXlsxFileCreater::SharedStringsFrame(int count, size_t& at) const {
     const CXmlHelper& x = *m_pXmlHelper;
-    std::wstring root =
+    const std::wstring root =
         x.GetNodeWithAttriWStr(false, L"sst", L"xmlns", kMainNs, L"count", Num(count), L"uniqueCount", Num(count));
-    x.CombineWStr(root, m_strSharedStrings, L"</");
-    return x.GetXmlHeadInfoWStr() + root;
+    const std::wstring head = x.GetXmlHeadInfoWStr();
+    at = head.size() + root.find(L"</");
+    return head + root;
+}
+
+std::wstring CXlsxFileCreater::SharedStringsXml(int count) const {
+    size_t at = 0;
+    std::wstring frame = SharedStringsFrame(count, at);
+    return frame.insert(at, m_sharedStrings.Text());
 }
 
 std::wstring CXlsxFileCreater::StylesXml(const std::wstring& stylesBody) const {
@@ -177,7 +187,10 @@ bool CXlsxFileCreater::CreateAppXmlFilex() { return Write(L"/docProps/app.xml", 
 bool CXlsxFileCreater::CreateWorkBookXmlRelFile() { return Write(L"/xl/_rels/workbook.xml.rels", WorkbookRelsXml()); }
 bool CXlsxFileCreater::CreateWorkBookXmlFile() { return Write(L"/xl/workbook.xml", WorkbookXml()); }
 bool CXlsxFileCreater::CreateShareStringFile(int count) {
-    return Write(L"/xl/sharedStrings.xml", SharedStringsXml(count));
+    // Streamed: joined, the items of a long job would be its largest string.
+    size_t at = 0;
+    const std::wstring frame = SharedStringsFrame(count, at);
+    return m_sharedStrings.WritePart(m_strPackageDir + L"/xl/sharedStrings.xml", frame, at);
 }
 bool CXlsxFileCreater::CreateStyleFile(const std::wstring& stylesBody) {
     return Write(L"/xl/styles.xml", StylesXml(stylesBody));

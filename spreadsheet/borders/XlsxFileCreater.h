@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "spreadsheet/SpilledText.h"
+
 namespace nsXlsxBorders {
 
 class CXmlHelper;
@@ -19,6 +21,9 @@ public:
 
     // Appends "<si>" content "</si>".
     void CreateSharedStringSiWStr(const std::wstring& content);
+    // Moves the items so far to their spill file beside the package folder
+    // (a page is done). False when it could not be written.
+    bool SpillSharedStrings() { return m_sharedStrings.Spill(); }
     // Worksheet k and its relationships part. False when the file could not be written.
     bool CreateSheetFile(const std::wstring& content, int k);
     bool CreateSheetXmlRelFile(const std::wstring& relationships, int k);
@@ -44,16 +49,19 @@ public:
     // Number of worksheets the workbook lists: 1 for all pages on one sheet,
     // the page count otherwise.
     int SheetCount() const;
-    const std::wstring& SharedStrings() const { return m_strSharedStrings; }
+    // Every item so far, spilled or held.
+    std::wstring SharedStrings() const { return m_sharedStrings.Text(); }
     const std::wstring& PackageDir() const { return m_strPackageDir; }
 
 private:
     std::wstring SheetName(int k) const;
     bool Write(const std::wstring& part, const std::wstring& text) const;
+    // The shared-strings part without its items; `at` is where they go.
+    std::wstring SharedStringsFrame(int count, size_t& at) const;
 
     std::wstring m_strPackageDir;
     CXmlHelper* m_pXmlHelper;
-    std::wstring m_strSharedStrings;
+    nsSheetSpill::CSpilledText m_sharedStrings;
     int m_iPageCount;
     bool m_bAllInOneSheet;
     bool m_bSheetPerPage;

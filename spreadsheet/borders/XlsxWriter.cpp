@@ -131,12 +131,16 @@ CXlsxWriter::CXlsxWriter(int pageCount, const std::wstring& tempFolder, const st
     // A package folder without its template parts would give a workbook
     // whose theme and printer settings are missing: count it as a failure.
     m_bWriteOk = m_bPackageReady;
+    // All pages on one sheet: its rows wait beside the package folder, so
+    // that they never land in the package.
+    if (!sheetPerPage && !m_xlsxHelper.m_strPackageDir.empty())
+        m_sheetRows.Start(m_xlsxHelper.m_strPackageDir + L".rows");
     m_vecSheetStored.assign(static_cast<size_t>(std::max(1, m_fileCreater.SheetCount())) + 1, false);
 }
 
 CXlsxWriter::~CXlsxWriter() = default;
 
-const std::wstring& CXlsxWriter::SharedStrings() const { return m_fileCreater.SharedStrings(); }
+std::wstring CXlsxWriter::SharedStrings() const { return m_fileCreater.SharedStrings(); }
 std::wstring CXlsxWriter::StylesBody() const { return m_styleHelper.GetStyleFillDataWStr(); }
 std::wstring CXlsxWriter::PackageDir() const { return m_xlsxHelper.m_strPackageDir; }
 
@@ -150,13 +154,34 @@ void CXlsxWriter::WritePage(const nsPDFData::CTextPage& page, int pageIndex) {
     if (m_bSheetPerPage) {
         StoreSheet(pageIndex);
         ResetSheet();
-    } else if (pageIndex == m_iPageCount) {
-        StoreSheet(1);
+    } else {
+        // The rows of the one sheet wait on disk until it is stored.
+        m_sheetRows.Append(m_strSheetRows);
+        std::wstring().swap(m_strSheetRows);
+        m_bWriteOk = m_sheetRows.Spill() && m_bWriteOk;
+        if (pageIndex == m_iPageCount) StoreSheet(1);
     }
+    // The page's shared strings wait on disk; only their count stays here.
+    m_bWriteOk = m_fileCreater.SpillSharedStrings() && m_bWriteOk;
 }
 
 bool CXlsxWriter::StoreSheet(int k) {
-    bool ok = m_fileCreater.CreateSheetFile(GetCurrentWorkSheetDataStr(), k);
+    bool ok = true;
+    if (m_sheetRows.Empty()) {
+        ok = m_fileCreater.CreateSheetFile(GetCurrentWorkSheetDataStr(), k);
+    } else {
+        // Streamed around a marker no XML text holds: joined, the rows of a
+        // long job would be its largest string.
+        static const std::wstring kRowsMarker = L"\x01rows\x01";
+        m_sheetRows.Append(m_strSheetRows);
+        std::wstring().swap(m_strSheetRows);
+        std::wstring frame = m_fileCreater.SheetXml(WorkSheetBody(kRowsMarker, true));
+        const size_t at = frame.find(kRowsMarker);
+        frame.erase(at, kRowsMarker.size());
+        ok = m_sheetRows.WritePart(m_fileCreater.PackageDir() + L"/xl/worksheets/sheet" + ConvertIntToWstring(k, 10) +
+                                       L".xml",
+                                   frame, at);
+    }
     ok = m_fileCreater.CreateSheetXmlRelFile(GetCurrentWorkSheetXmlStr(), k) && ok;
     if (k >= 0 && static_cast<size_t>(k) < m_vecSheetStored.size()) m_vecSheetStored[k] = true;
     m_bWriteOk = m_bWriteOk && ok;
@@ -381,6 +406,11 @@ void CXlsxWriter::SetNumberWordsToVector(int sharedIndex, const std::wstring& nu
 }
 
 std::wstring CXlsxWriter::GetCurrentWorkSheetDataStr() const {
+    const std::wstring rows = SheetRows();
+    return WorkSheetBody(rows, !rows.empty());
+}
+
+std::wstring CXlsxWriter::WorkSheetBody(const std::wstring& rows, bool hasRows) const {
     std::wstring body;
     std::wstring end;
     if (!m_vecColWidths.empty())
@@ -389,10 +419,10 @@ std::wstring CXlsxWriter::GetCurrentWorkSheetDataStr() const {
     body += m_sheetCreate.GetDimensionInfoWStr(end);
     // Only the first sheet is selected: several selected tabs open as a
     // group, and typing into one sheet would then write into all of them.
-    body += m_sheetCreate.GetDefaultSheetsViewWStr(!m_strSheetRows.empty() && m_iCurrentSheet == 1);
+    body += m_sheetCreate.GetDefaultSheetsViewWStr(hasRows && m_iCurrentSheet == 1);
     body += m_sheetCreate.GetDefaultSheetFormatPr();
     body += m_sheetCreate.GetColumnsTitleNodesWStr(m_vecColWidths);
-    body += m_sheetCreate.GetSheetDataStr(m_strSheetRows);
+    body += m_sheetCreate.GetSheetDataStr(rows);
     if (m_iMergeCount > 0) body += m_sheetCreate.GetMergeNodesWStr(m_iMergeCount, m_strMergeCells);
     body += m_sheetCreate.GetDefaultPhoneticPrWStr();
     body += m_sheetCreate.GetHyperLinksInfoWStr(m_vecHyperLinks);

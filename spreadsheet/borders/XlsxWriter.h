@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
+#include "spreadsheet/SpilledText.h"
 #include "spreadsheet/XlsxHelper.h"
 #include "spreadsheet/borders/XlsxFileCreater.h"
 #include "spreadsheet/borders/XlsxSheetCreate.h"
@@ -83,13 +84,16 @@ public:
     int SharedStringCount() const { return m_iSharedStringCount; }
     const std::vector<float>& ColumnWidths() const { return m_vecColWidths; }
     const std::vector<std::pair<std::wstring, std::wstring>>& HyperLinks() const { return m_vecHyperLinks; }
-    const std::wstring& SheetRows() const { return m_strSheetRows; }
-    const std::wstring& SharedStrings() const;
+    // The rows of the sheet being written, spilled or held.
+    std::wstring SheetRows() const { return m_sheetRows.Text() + m_strSheetRows; }
+    std::wstring SharedStrings() const;
     std::wstring StylesBody() const;
     std::wstring PackageDir() const;
 
 private:
     bool StoreSheet(int k);
+    // The worksheet part's body around the given rows text.
+    std::wstring WorkSheetBody(const std::wstring& rows, bool hasRows) const;
     void ResetSheet();
     void WriteBlockChildren(const std::vector<nsPDFData::CTextBase*>& children, int& fontIndex, float x);
     void AppendSpacerRow();
@@ -118,7 +122,9 @@ private:
     int m_iRowCount = 0;
     int m_iMergeCount = 0;
     std::wstring m_strMergeCells;
-    std::wstring m_strSheetRows;
+    std::wstring m_strSheetRows;  // rows of the page being written
+    // All pages on one sheet: the rows of the pages written before.
+    nsSheetSpill::CSpilledText m_sheetRows;
     std::wstring m_strCellName;
     std::vector<float> m_vecColWidths;
     std::vector<std::pair<std::wstring, std::wstring>> m_vecHyperLinks;

@@ -392,6 +392,34 @@ TEST(ConvertModule, SpreadsheetJobsKeepTheirPages) {
     EXPECT_FALSE(rig.log->has("setCanReleasePage 1"));
 }
 
+// A spreadsheet writer done with each page lets it go, on both roads; a type
+// that keeps no pages never keeps them, whatever its writer says.
+TEST(ConvertModule, PagesAreKeptOnlyWhereTypeAndWriterNeedThem) {
+    struct Case {
+        int type;
+        bool ocr;
+        bool writerKeeps;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {3, false, false, "setCanReleasePage 1"}, {3, true, false, "setCanReleasePage 1"},
+        {4, false, false, "setCanReleasePage 1"}, {3, false, true, "setCanReleasePage 0"},
+        {3, true, true, "setCanReleasePage 0"},   {1, false, true, "setCanReleasePage 1"},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.writer.keepPages = c.writerKeeps;
+        rig.start();
+        auto job = rig.job(c.type, {1, 2}, "out" + std::to_string(c.type));
+        job.m_bUseOCR = c.ocr;
+        rig.module->pushTargets({job});
+        ASSERT_TRUE(rig.listener.waitForResults(1));
+        EXPECT_TRUE(rig.log->has(c.expected)) << c.type << " ocr " << c.ocr << " keeps " << c.writerKeeps;
+        const std::string other = std::string(c.expected).back() == '1' ? "setCanReleasePage 0" : "setCanReleasePage 1";
+        EXPECT_FALSE(rig.log->has(other)) << c.type << " ocr " << c.ocr << " keeps " << c.writerKeeps;
+    }
+}
+
 // Whenever a cancel lands, it is answered by exactly one cancelled notice,
 // and every job still ends with exactly one result of its own.
 TEST(ConvertModule, EveryCancelGetsOneCancelledNoticeWhereverItLands) {

@@ -128,6 +128,7 @@ public:
     bool finishResult = true;
     bool writeOutput = true;                 // finish puts a file at m_destFile
     std::function<void()> onFinish;          // runs inside finish, after the write
+    bool keepPages = true;                   // what keepsPages answers
 
     bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& setup) override {
         m_log->add("init " + std::to_string(setup.pageCount));
@@ -147,6 +148,7 @@ public:
     std::function<void(int)> onWrite;        // runs inside writePage
     bool finish(const ConvertTargetObj& job) override;
     void abandon() override { m_log->add("abandon"); }
+    bool keepsPages() const override { return keepPages; }
     std::string error() const override { return finishResult ? "" : "disk full"; }
 
 private:

@@ -268,13 +268,24 @@ TEST_F(WriterTest, FailuresAreReported) {
 TEST_F(WriterTest, NextJobClearsWhatACancelledJobLeft) {
     ExcelConvertOption option;
     option.m_detectMethod = 2;
+    // One sheet per page: a written page leaves no table or split line behind.
     std::unique_ptr<CTextPage> page(Page({Line({Word(L"a", 10, 100, 10, 10), Word(L"b", 100, 100, 10, 10)})}));
+    ASSERT_TRUE(m_writer.letsInitialConvert(2, emXlsx, option, W(m_dir / "p.xlsx"), m_resources, W(m_temp.path()),
+                                            TestWidth));
+    auto* settings = XlsxGenerator::XlsxSetting::GetInstance();  // the started job's
+    m_writer.writePage(*page, 1);
+    EXPECT_TRUE(settings->m_vecTables.empty());
+    EXPECT_TRUE(settings->m_vecSplitLines.empty());
+
+    // All pages on one sheet keep them for the final call, which a
+    // cancelled job never reaches.
+    option.m_bAllInOneSheet = true;
+    page.reset(Page({Line({Word(L"a", 10, 100, 10, 10), Word(L"b", 100, 100, 10, 10)})}));
     ASSERT_TRUE(m_writer.letsInitialConvert(2, emXlsx, option, W(m_dir / "c.xlsx"), m_resources, W(m_temp.path()),
                                             TestWidth));
     m_writer.writePage(*page, 1);  // cancelled after the first page: no final call
     page.reset();                  // the extractor frees its pages at Close
     dvtest::WriteFile(m_temp / "TempCreateDir" / "xl" / "stale.xml", "<x/>");
-    auto* settings = XlsxGenerator::XlsxSetting::GetInstance();
     EXPECT_FALSE(settings->m_vecTables.empty());
     EXPECT_EQ(settings->m_vecSplitLines.size(), 2u);
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Pages output of OCR pages: pages per second of OCR to Pages beside OCR to
 # .docx on the same scanned fixture in the same run, and the writer alone on
-# generated jobs of 100 and 400 pages with peak memory. The writer keeps the
-# whole document in memory until the final call, so its peak grows with the
-# page count; the difference of the two runs gives the growth per page.
+# generated jobs of 100 and 400 pages of text, and of 100 and 400 pages each
+# holding a 20 x 10 table with merged cells, with peak memory. The writer
+# spills each page to fragment files, so the peak should barely grow with
+# the page count; the difference of two runs gives the growth per page.
 # Usage: tools/bench/pagesold.sh [SCAN.pdf LANG]   (default tests/fixtures/ocr/scan_eng.pdf eng)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -23,8 +24,10 @@ for type in pages docx; do
   awk -v t=$type -v n="$pages" -v s="$secs" -v m="$kb" 'BEGIN {
     printf "OCR to %-6s %4d pages  %6.2f s  %7.2f pages/s  peak %6.1f MB\n", t, n, s, (s > 0 ? n / s : 0), m / 1024 }'
 done
-for n in 100 400; do
-  mkdir -p "$work/w$n"
-  /usr/bin/time -f "%M" -o "$work/time" "$BIN/dv_bench_pagesold" $n "$work/w$n"
-  echo "  process peak for $n pages: $(awk '{printf "%.1f MB", $1 / 1024}' "$work/time")"
+for kind in text table; do
+  for n in 100 400; do
+    mkdir -p "$work/w$kind$n"
+    /usr/bin/time -f "%M" -o "$work/time" "$BIN/dv_bench_pagesold" $n "$work/w$kind$n" $kind
+    echo "  process peak for $n $kind pages: $(awk '{printf "%.1f MB", $1 / 1024}' "$work/time")"
+  done
 done
