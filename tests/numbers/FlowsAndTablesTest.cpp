@@ -170,6 +170,26 @@ TEST_F(NumbersFlowsTest, LineTextBoxesAndThePlainTextReset) {
     EXPECT_NE(style.find("sfa:r=\"0\" sfa:g=\"0\" sfa:b=\"0\""), std::string::npos);
 }
 
+TEST_F(NumbersFlowsTest, TurnedLinesKeepTheBlanksBetweenTheirWords) {
+    // Reading upwards: "up" below, "here" 4 pt above it, both at x 300. Along
+    // x the second word lies before the first one's right edge, which would
+    // run the two together.
+    nsPDFData::CTextPage page;
+    auto* first = MakeWord(L"up", 300, 0);
+    auto* second = MakeWord(L"here", 300, 0);
+    first->m_layout = CLayout(300, 140, 10, 20);
+    second->m_layout = CLayout(300, 100, 10, 36);
+    auto* box = new nsPDFData::CTextBox();
+    box->m_pText = MakeLine({first, second});
+    box->m_pText->m_layout = CLayout(300, 100, 10, 60);
+    box->m_layout = CLayout(300, 100, 10, 60);
+    box->m_iAngle = 90;
+    page.m_vecTextBoxes = {box};
+    const std::string xml = Write({&page});
+    EXPECT_NE(xml.find("\"> up</sf:span>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("\"> here</sf:span>"), std::string::npos) << xml;
+}
+
 TEST_F(NumbersFlowsTest, OneSheetOffsetMovesTextToo) {
     m_option.m_bOnePageOneSheet = false;
     dvtest::WriteFile(m_dir / "a.jpg", RedJpeg());
