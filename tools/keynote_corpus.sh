@@ -3,7 +3,8 @@
 # with --to keynote under a time limit, and the package is read back:
 # the structural checker, key2text, key2raw (one slide per page) and
 # LibreOffice (a PDF with one page per slide); the words key2text finds are
-# counted against pdftotext's (tools/keynote_words.py, at least 95 %).
+# counted against pdftotext's (tools/keynote_words.py, at least 95 %; text
+# the PDF paints twice at one place counts once).
 # One line per file:
 #   ok    NAME  SECONDS  PAGES  WORDS
 #   BAD   NAME  ...      what went wrong
@@ -55,8 +56,7 @@ for pdf in "$dir"/*.pdf; do
     [ "$lo" = "$pages" ] || why="LibreOffice prints ${lo:-no} pages for $pages"
   fi
   if [ -z "$why" ]; then
-    pdftotext "${args[@]/--password/-upw}" "$pdf" "$out/pdf.txt" 2>/dev/null
-    words=$(/usr/bin/python3 tools/keynote_words.py "$out/pdf.txt" "$out/key.txt") || why="words: $words"
+    words=$(/usr/bin/python3 tools/keynote_words.py "${args[@]}" "$pdf" "$out/key.txt") || why="words: $words"
   fi
   # Ruled tables keep the rows and columns of their drawn grid.
   grid=""
