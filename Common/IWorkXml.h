@@ -53,6 +53,15 @@ public:
     std::wstring GetRandNumWString() const;
 };
 
+// The gap between two words of one line as the blank rules of the writers
+// read it. Words that a PDF draws glyph by glyph, or with a change of style
+// inside them, touch within the rounding of their positions, a few
+// hundredths of a point either side; such a gap is read as the negative gap
+// of overlapping words, so that no blank splits a word wherever the
+// rounding came out above 0. A gap to the edge of a text box is no gap
+// between words and is never passed here.
+float GapBetweenWords(float gap, float fontSize);
+
 // Restarts the process's id generator from a fixed seed, so a test can
 // repeat a sequence. The generator is otherwise seeded once from
 // std::random_device.

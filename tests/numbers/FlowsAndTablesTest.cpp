@@ -190,6 +190,27 @@ TEST_F(NumbersFlowsTest, TurnedLinesKeepTheBlanksBetweenTheirWords) {
     EXPECT_NE(xml.find("\"> here</sf:span>"), std::string::npos) << xml;
 }
 
+TEST_F(NumbersFlowsTest, TouchingWordsGetNoBlank) {
+    // "Non" is 15 wide at 10 pt and ends at x 87; "-Plan" follows at 87 + the
+    // offset. Offsets within the rounding of a PDF's positions (under 2 % of
+    // the size, 0.2 pt here) join the words whichever side of 0 they fall;
+    // from there on the gap rules apply as before.
+    struct Case {
+        float offset;
+        bool blank;
+    } cases[] = {{0.0f, false}, {0.04f, false}, {-0.05f, false}, {0.19f, false}, {0.25f, true}, {1.0f, true}};
+    for (const Case& item : cases) {
+        nsPDFData::CTextPage page;
+        AddBlock(page, {MakeLine({MakeWord(L"Non", 72, 100), MakeWord(L"-Plan", 87 + item.offset, 100)})},
+                 CLayout(72, 100, 60, 12));
+        const std::string xml = Write({&page});
+        EXPECT_EQ(xml.find("\"> -Plan</sf:span>") != std::string::npos, item.blank) << item.offset;
+        EXPECT_EQ(xml.find("\">-Plan</sf:span>") != std::string::npos, !item.blank) << item.offset;
+        // The first word, flush with the box's edge, keeps its one blank.
+        EXPECT_NE(xml.find("\"> Non</sf:span>"), std::string::npos) << item.offset;
+    }
+}
+
 TEST_F(NumbersFlowsTest, OneSheetOffsetMovesTextToo) {
     m_option.m_bOnePageOneSheet = false;
     dvtest::WriteFile(m_dir / "a.jpg", RedJpeg());
