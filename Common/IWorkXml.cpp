@@ -24,13 +24,17 @@ IdGenerator& Generator() {
 
 }  // namespace
 
-float GapBetweenWords(float gap, float fontSize) {
+float GapBetweenWords(float gap, const nsPDFData::CTextWord& previous, const nsPDFData::CTextWord& word) {
     // Positions in a PDF round to well under 2 % of the size; the narrowest
     // blank of a text font is some 20 %.
     constexpr float kTouchingShareOfSize = 0.02f;
+    const nsPDFData::CFont& a = previous.m_font;
+    const nsPDFData::CFont& b = word.m_font;
+    const bool oneStyle =
+        a.m_strName == b.m_strName && a.m_fSize == b.m_fSize && a.m_bBold == b.m_bBold && a.m_bItalic == b.m_bItalic;
+    if (!oneStyle || !(gap >= 0.0f && gap < kTouchingShareOfSize * a.m_fSize)) return gap;
     // Below 0, so no blank is written, and too small to change a line's width.
-    const float touching = std::nextafter(0.0f, -1.0f);
-    return gap >= 0.0f && gap < kTouchingShareOfSize * fontSize ? touching : gap;
+    return std::nextafter(0.0f, -1.0f);
 }
 
 void SeedRandomIds(std::uint64_t seed) {

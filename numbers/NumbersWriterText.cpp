@@ -126,7 +126,7 @@ std::wstring CNumbersWriter::GetPdfWords(const CTextLine& line, LineMeasure& mea
             gap = first ? 0.0f
                         : std::max(before.pos.y - (here.pos.y + here.siz.sy), here.pos.y - (before.pos.y + before.siz.sy));
         }
-        if (!first) gap = nsIWork::GapBetweenWords(gap, previous.m_font.m_fSize);
+        if (!first) gap = nsIWork::GapBetweenWords(gap, previous, word);
         const std::wstring text = m_textHelper.GetTextWordsStr(word, previous, names, gap, measure.tabStops, left);
         measure.width += gap + width;
 

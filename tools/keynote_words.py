@@ -5,7 +5,8 @@
 
 REFERENCE is a text file, or a PDF whose words pdftotext reads; from a PDF,
 text painted twice at one place counts once (pdf_words.py says why).
-Words are runs of letters and digits, compared case-blind and counted with
+Words are runs of letters and digits, compared case-blind in composed
+form (pdf_words.composed) and counted with
 their repeats (a word the reference has three times counts three times).
 Prints "covered/total percent" and exits 1 when the share is below
 MIN_PERCENT (default 95). A reference without words counts as covered.
@@ -24,7 +25,8 @@ MISSING_SHOWN = 30
 
 
 def count(text):
-    return collections.Counter(w.lower() for w in WORD.findall(text))
+    from pdf_words import composed
+    return collections.Counter(w.lower() for w in WORD.findall(composed(text)))
 
 
 def words(path, password=None):

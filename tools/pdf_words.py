@@ -10,10 +10,19 @@ long; of two equal words at one place the first is kept.
 
 `number_key` lets a number be matched by its value, so that "1,234.50" on
 the page and a number cell of 1234.5 shown by a reader count as the same
-word, while "1,23" (no number) stays text.
+word, while "1,23" (no number) stays text. It compares text in composed
+form (`composed`): pdftotext gives an accent drawn over its letter as a
+letter and a combining mark, and TeX's accented i as a dotless i with one,
+where the page model and a reader have the one accented letter.
+
+`tokens` splits text at white space and takes the punctuation off both ends
+of a word, as tools/text_recall.py does: pdftotext cuts "(13.9)" into three
+words where its font size changes inside, a writer may set a bracket or a
+comma against its word or apart from it, and a reader sees the same text.
 """
 import re
 import subprocess
+import unicodedata
 
 from lxml import etree
 
@@ -71,8 +80,31 @@ def reference_words(pdf, password=None):
     return kept
 
 
+# Marks taken off the ends of a word (tools/text_recall.py takes the same).
+PUNCT = "\"'()[]{}.,;:!?«»“”‘’"
+
+
+def tokens(text):
+    """The words of a text: white space apart, end punctuation off, empties dropped."""
+    out = []
+    for word in text.split():
+        word = word.strip(PUNCT)
+        if word:
+            out.append(word)
+    return out
+
+
+_DOTLESS_I_ACCENTED = re.compile("\u0131(?=[\u0300-\u036f])")
+
+
+def composed(text):
+    """The text in Unicode's composed form, a dotless i under an accent as i."""
+    return unicodedata.normalize("NFC", _DOTLESS_I_ACCENTED.sub("i", text))
+
+
 def number_key(token):
-    """The token itself, or for a decimal number a key of its value."""
+    """The composed token, or for a decimal number a key of its value."""
+    token = composed(token)
     if any(c.isdigit() for c in token) and _NUMBER.fullmatch(token):
         try:
             return "#%r" % float(token.replace(",", ""))
