@@ -28,11 +28,8 @@ float GapBetweenWords(float gap, const nsPDFData::CTextWord& previous, const nsP
     // Positions in a PDF round to well under 2 % of the size; the narrowest
     // blank of a text font is some 20 %.
     constexpr float kTouchingShareOfSize = 0.02f;
-    const nsPDFData::CFont& a = previous.m_font;
-    const nsPDFData::CFont& b = word.m_font;
-    const bool oneStyle =
-        a.m_strName == b.m_strName && a.m_fSize == b.m_fSize && a.m_bBold == b.m_bBold && a.m_bItalic == b.m_bItalic;
-    if (!oneStyle || !(gap >= 0.0f && gap < kTouchingShareOfSize * a.m_fSize)) return gap;
+    const float size = previous.m_font.m_fSize;
+    if (word.m_font.m_fSize != size || !(gap >= 0.0f && gap < kTouchingShareOfSize * size)) return gap;
     // Below 0, so no blank is written, and too small to change a line's width.
     return std::nextafter(0.0f, -1.0f);
 }

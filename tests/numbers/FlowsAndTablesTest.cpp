@@ -194,17 +194,20 @@ TEST_F(NumbersFlowsTest, TouchingWordsGetNoBlank) {
     // "Non" is 15 wide at 10 pt and ends at x 87; "-Plan" follows at 87 + the
     // offset. Offsets within the rounding of a PDF's positions (under 2 % of
     // the size, 0.2 pt here) join the words whichever side of 0 they fall;
-    // from there on the gap rules apply as before. A word of another size (a
-    // superscript) keeps the gap rules at any offset.
+    // from there on the gap rules apply as before. A word of another font at
+    // the same size joins as well; one of another size (a superscript) keeps
+    // the gap rules at any offset.
     struct Case {
         float offset;
         bool blank;
         float size = 10.0f;
+        const wchar_t* font = L"Arial";
     } cases[] = {{0.0f, false},       {0.04f, false}, {-0.05f, false}, {0.19f, false},
-                 {0.25f, true},       {1.0f, true},   {0.0f, true, 6.0f}, {0.04f, true, 6.0f}};
+                 {0.25f, true},       {1.0f, true},   {0.0f, true, 6.0f}, {0.04f, true, 6.0f},
+                 {0.04f, false, 10.0f, L"Courier New"}};
     for (const Case& item : cases) {
         nsPDFData::CTextPage page;
-        AddBlock(page, {MakeLine({MakeWord(L"Non", 72, 100), MakeWord(L"-Plan", 87 + item.offset, 100, item.size)})},
+        AddBlock(page, {MakeLine({MakeWord(L"Non", 72, 100), MakeWord(L"-Plan", 87 + item.offset, 100, item.size, item.font)})},
                  CLayout(72, 100, 60, 12));
         const std::string xml = Write({&page});
         EXPECT_EQ(xml.find("\"> -Plan</sf:span>") != std::string::npos, item.blank) << item.offset;
