@@ -8,13 +8,20 @@
 # One line per file:
 #   ok    NAME  SECONDS  PAGES  WORDS
 #   BAD   NAME  ...      what went wrong
-# Usage: tools/keynote_corpus.sh [DIR]   (default: ../shared/corpus)
+# Usage: tools/keynote_corpus.sh [DIR | FILE.pdf...]   (default: ../shared/corpus)
 # Env: DV_BIN (default build/bin), DV_CORPUS_TIMEOUT (seconds, default 300),
 # DV_CORPUS_PASSWORD (for *protected* files, default userpass).
 # Exit status 1 when any line is BAD.
 set -uo pipefail
+# Files and folders given are taken from where the script was started.
+if [ $# -gt 0 ] && [ -f "$1" ]; then
+  pdfs=()
+  for f in "$@"; do pdfs+=("$(realpath "$f")"); done
+elif [ $# -gt 0 ]; then
+  pdfs=("$(realpath "$1")"/*.pdf)
+fi
 cd "$(dirname "$0")/.."
-dir=${1:-../shared/corpus}
+[ $# -gt 0 ] || pdfs=(../shared/corpus/*.pdf)
 BIN=${DV_BIN:-build/bin}/docuvane
 [ -x "$BIN" ] || { echo "no $BIN: build docuvane or set DV_BIN" >&2; exit 2; }
 limit=${DV_CORPUS_TIMEOUT:-300}
@@ -22,7 +29,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home"
 bad=0
-for pdf in "$dir"/*.pdf; do
+for pdf in "${pdfs[@]}"; do
   name=$(basename "$pdf" .pdf)
   args=()
   case "$name" in *protected*) args=(--password "${DV_CORPUS_PASSWORD:-userpass}") ;; esac

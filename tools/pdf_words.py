@@ -10,7 +10,8 @@ long; of two equal words at one place the first is kept.
 
 `number_key` lets a number be matched by its value, so that "1,234.50" on
 the page and a number cell of 1234.5 shown by a reader count as the same
-word, while "1,23" (no number) stays text. It compares text in composed
+word, while "1,23" (no number) stays text; values are compared to six
+significant digits, as numbers2csv prints them. It compares text in composed
 form (`composed`): pdftotext gives an accent drawn over its letter as a
 letter and a combining mark, and TeX's accented i as a dotless i with one,
 where the page model and a reader have the one accented letter.
@@ -31,7 +32,10 @@ from lxml import etree
 # overlap by a few percent at most.
 OVERPRINT_SHARE = 0.8
 
-_NUMBER = re.compile(r"[-+]?(?:\d+(?:,\d{3})+|\d+)?(?:\.\d+)?")
+_NUMBER = re.compile(r"[-+]?(?:\d+(?:,\d{3})+|\d+)?(?:\.\d+)?(?:[eE][-+]?\d+)?")
+# numbers2csv prints a value with six significant digits ("1.09126e+06" for
+# 1091255); numbers are told apart by as many.
+NUMBER_DIGITS = 6
 
 
 def _boxes(pdf, password=None):
@@ -107,7 +111,7 @@ def number_key(token):
     token = composed(token)
     if any(c.isdigit() for c in token) and _NUMBER.fullmatch(token):
         try:
-            return "#%r" % float(token.replace(",", ""))
+            return "#%.*g" % (NUMBER_DIGITS, float(token.replace(",", "")))
         except ValueError:
             return token
     return token
