@@ -1,5 +1,6 @@
 #include "Common/IWorkXml.h"
 
+#include <cmath>
 #include <locale>
 #include <mutex>
 #include <random>
@@ -22,6 +23,16 @@ IdGenerator& Generator() {
 }
 
 }  // namespace
+
+float GapBetweenWords(float gap, const nsPDFData::CTextWord& previous, const nsPDFData::CTextWord& word) {
+    // Positions in a PDF round to well under 2 % of the size; the narrowest
+    // blank of a text font is some 20 %.
+    constexpr float kTouchingShareOfSize = 0.02f;
+    const float size = previous.m_font.m_fSize;
+    if (word.m_font.m_fSize != size || !(gap >= 0.0f && gap < kTouchingShareOfSize * size)) return gap;
+    // Below 0, so no blank is written, and too small to change a line's width.
+    return std::nextafter(0.0f, -1.0f);
+}
 
 void SeedRandomIds(std::uint64_t seed) {
     IdGenerator& g = Generator();

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Common/BaseData/PDFData.h"
+
 namespace nsIWork {
 
 class CXmlHelper {
@@ -52,6 +54,16 @@ public:
     // 32 upper-case hexadecimal digits from the process's one generator.
     std::wstring GetRandNumWString() const;
 };
+
+// The gap between two words of one line as the blank rules of the writers
+// read it. A PDF that draws a word glyph by glyph, or changes the font
+// inside a word, gives words of one size that touch within the rounding of
+// their positions, a few hundredths of a point either side; such a gap is
+// read as the negative gap of overlapping words, so that no blank splits
+// the word wherever the rounding came out above 0. A word of another size
+// (a superscript, a footnote mark) keeps the gap as it is. A gap to the
+// edge of a text box is no gap between words and is never passed here.
+float GapBetweenWords(float gap, const nsPDFData::CTextWord& previous, const nsPDFData::CTextWord& word);
 
 // Restarts the process's id generator from a fixed seed, so a test can
 // repeat a sequence. The generator is otherwise seeded once from

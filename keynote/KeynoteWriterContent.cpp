@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Common/FileHelper.h"
+#include "Common/IWorkXml.h"
 #include "Common/StringHelper.h"
 #include "keynote/KeynoteGraphics.h"
 #include "keynote/KeynoteWriter.h"
@@ -248,6 +249,7 @@ std::wstring CKeynoteWriter::GetPdfWords(const CTextLine& line, float& height, f
             gap = word == words.front() ? 0.0f
                                         : std::max(before.pos.y - (here.pos.y + here.siz.sy), here.pos.y - (before.pos.y + before.siz.sy));
         }
+        if (word != words.front()) gap = nsIWork::GapBetweenWords(gap, *previous, *word);
         std::wstring element =
             helper.GetTextWordsStr(*word, *previous, charStyle, spaceStyle, gap, tabs, relativeTabs, left);
         width += gap + ww;

@@ -90,7 +90,11 @@ private:
 
     void GetPdfBlocks(const nsPDFData::CTextBase& flow);
     std::wstring GetPdfLines(const nsPDFData::CTextLine& block, float top, float left);
-    std::wstring GetPdfWords(const nsPDFData::CTextLine& line, LineMeasure& measure, float left);
+    // How a line's words follow each other: along x, or, in a turned text
+    // box, along y.
+    enum class LineAxis { Horizontal, Vertical };
+    std::wstring GetPdfWords(const nsPDFData::CTextLine& line, LineMeasure& measure, float left,
+                             LineAxis axis = LineAxis::Horizontal);
     std::wstring GetEmptyParagraphElements(float gap);
     WordStyleNames SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
                                     bool firstOfLine);

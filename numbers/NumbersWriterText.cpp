@@ -3,6 +3,7 @@
 // logical tables found in either.
 #include <algorithm>
 
+#include "Common/IWorkXml.h"
 #include "numbers/NumberCells.h"
 #include "numbers/NumbersWriter.h"
 
@@ -86,7 +87,7 @@ WordStyleNames CNumbersWriter::SetPdfWordsStyle(const CTextWord& word, const CTe
     return names;
 }
 
-std::wstring CNumbersWriter::GetPdfWords(const CTextLine& line, LineMeasure& measure, float left) {
+std::wstring CNumbersWriter::GetPdfWords(const CTextLine& line, LineMeasure& measure, float left, LineAxis axis) {
     std::vector<CTextWord> words;
     for (const CTextBase* node : line.m_lstTextWords) {
         const auto* word = dynamic_cast<const CTextWord*>(node);
@@ -117,6 +118,15 @@ std::wstring CNumbersWriter::GetPdfWords(const CTextLine& line, LineMeasure& mea
         if (height < measure.height) measure.height = height;
         float gap = first ? word.m_layout.pos.x - left
                            : word.m_layout.pos.x - (previous.m_layout.pos.x + previous.m_layout.siz.sx);
+        // The words of a turned line share their x: the room between them
+        // lies along y, above or below as the line reads.
+        if (axis == LineAxis::Vertical) {
+            const nsPDFData::CLayout& before = previous.m_layout;
+            const nsPDFData::CLayout& here = word.m_layout;
+            gap = first ? 0.0f
+                        : std::max(before.pos.y - (here.pos.y + here.siz.sy), here.pos.y - (before.pos.y + before.siz.sy));
+        }
+        if (!first) gap = nsIWork::GapBetweenWords(gap, previous, word);
         const std::wstring text = m_textHelper.GetTextWordsStr(word, previous, names, gap, measure.tabStops, left);
         measure.width += gap + width;
 
@@ -207,7 +217,10 @@ void CNumbersWriter::GetPdfBlocks(const CTextBase& flow) {
 std::wstring CNumbersWriter::GetLineTextBox(const nsPDFData::CTextBox& box, const CTextLine& line) {
     LineMeasure measure;
     measure.height = box.m_layout.siz.sy;
-    const std::wstring words = GetPdfWords(line, measure, line.m_layout.pos.x);
+    constexpr int kUpward = 90, kDownward = 270;
+    const LineAxis axis =
+        box.m_iAngle == kUpward || box.m_iAngle == kDownward ? LineAxis::Vertical : LineAxis::Horizontal;
+    const std::wstring words = GetPdfWords(line, measure, line.m_layout.pos.x, axis);
     std::wstring styleText;
     const std::wstring style =
         m_styleSheetHelper.GetCurLineStyleNameStr(measure.height, styleText, measure.tabStops, m_iTabsNum);

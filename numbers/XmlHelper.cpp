@@ -1,110 +1,87 @@
 #include "numbers/XmlHelper.h"
 
-#include <chrono>
+#include "Common/IWorkXml.h"
+
 #include <locale>
-#include <mutex>
-#include <random>
 
 namespace nsNumbersWriter {
 
 namespace {
 
-constexpr int kIdentifierDigits = 32;
 constexpr int kHexDigitCount = 16;
 constexpr int kFloatPrecision = 6;  // what a default-formatted stream gives
-
-// One generator for the whole process, seeded on first use; the worker
-// thread is its only regular user, the lock only keeps a test's reseed safe.
-struct IdentifierSource {
-    std::mutex lock;
-    std::mt19937_64 engine;
-    bool seeded = false;
-};
-
-IdentifierSource& Source() {
-    static IdentifierSource source;
-    return source;
-}
 
 void Prepare(std::wostringstream& stream) {
     stream.imbue(std::locale::classic());
     stream.precision(kFloatPrecision);
 }
 
+// The element, attribute and insertion rules are those of every iWork
+// writer; the shared toolkit holds them.
+const nsIWork::CXmlHelper& Shared() {
+    static const nsIWork::CXmlHelper shared;
+    return shared;
+}
+
+bool Empty(NodeForm form) { return form == NodeForm::Empty; }
+
 }  // namespace
 
-void SeedRandomIdentifiers(std::uint64_t seed) {
-    IdentifierSource& source = Source();
-    std::lock_guard<std::mutex> guard(source.lock);
-    source.engine.seed(seed);
-    source.seeded = true;
-}
+std::wstring CXmlHelper::CreateNodeWStr(const std::wstring& name) const { return Shared().CreateNodeWStr(name); }
 
-std::wstring CXmlHelper::CreateNodeWStr(const std::wstring& name) const {
-    return L"<" + name + L"></" + name + L">";
-}
-
-std::wstring CXmlHelper::CreateSubNodeWStr(const std::wstring& name) const { return L"<" + name + L"/>"; }
+std::wstring CXmlHelper::CreateSubNodeWStr(const std::wstring& name) const { return Shared().CreateSubNodeWStr(name); }
 
 std::wstring CXmlHelper::CreateAttriWStr(const std::wstring& attr, const std::wstring& value) const {
-    return L" " + attr + L"=\"" + value + L"\"";
+    return Shared().CreateAttriWStr(attr, value);
 }
 
 std::wstring CXmlHelper::GetNode(NodeForm form, const std::wstring& name, const std::wstring& attrs) const {
-    if (form == NodeForm::Empty) return L"<" + name + attrs + L"/>";
-    return L"<" + name + attrs + L"></" + name + L">";
+    return Shared().GetNode(Empty(form), name, attrs);
 }
 
 std::wstring CXmlHelper::GetNodeWithAttriWStr(NodeForm form, const std::wstring& name, const std::wstring& attr1,
                                               const std::wstring& value1) const {
-    return GetNode(form, name, CreateAttriWStr(attr1, value1));
+    return Shared().GetNodeWithAttriWStr(Empty(form), name, attr1, value1);
 }
 
 std::wstring CXmlHelper::GetNodeWithAttriWStr(NodeForm form, const std::wstring& name, const std::wstring& attr1,
                                               const std::wstring& value1, const std::wstring& attr2,
                                               const std::wstring& value2) const {
-    return GetNode(form, name, CreateAttriWStr(attr1, value1) + CreateAttriWStr(attr2, value2));
+    return Shared().GetNodeWithAttriWStr(Empty(form), name, attr1, value1, attr2, value2);
 }
 
 std::wstring CXmlHelper::GetNodeWithAttriWStr(NodeForm form, const std::wstring& name, const std::wstring& attr1,
                                               const std::wstring& value1, const std::wstring& attr2,
                                               const std::wstring& value2, const std::wstring& attr3,
                                               const std::wstring& value3) const {
-    return GetNode(form, name,
-                   CreateAttriWStr(attr1, value1) + CreateAttriWStr(attr2, value2) + CreateAttriWStr(attr3, value3));
+    return Shared().GetNodeWithAttriWStr(Empty(form), name, attr1, value1, attr2, value2, attr3, value3);
 }
 
 std::wstring CXmlHelper::GetNodeWithAttriWStr(NodeForm form, int count, const std::wstring& name,
                                               const std::wstring* attrs, const std::wstring* values) const {
-    std::wstring all;
-    for (int index = 0; index < count; ++index) all += CreateAttriWStr(attrs[index], values[index]);
-    return GetNode(form, name, all);
+    return Shared().GetNodeWithAttriWStr(Empty(form), count, name, attrs, values);
 }
 
 std::wstring CXmlHelper::GetNodeWithContentWStr(const std::wstring& name, const std::wstring& content) const {
-    return L"<" + name + L">" + content + L"</" + name + L">";
+    return Shared().GetNodeWithContentWStr(name, content);
 }
 
 std::wstring CXmlHelper::GetXmlHeadInfoWStr() const { return L"<?xml version=\"1.0\" ?>"; }
 
 bool CXmlHelper::CanCombineWStr(const std::wstring& target, const std::wstring& marker, size_t& pos) const {
-    pos = target.find(marker);
-    return pos != std::wstring::npos;
+    return Shared().CanCombineWStr(target, marker, pos);
 }
 
 void CXmlHelper::CombineWStr(std::wstring& target, const std::wstring& insert, const std::wstring& marker) const {
-    size_t pos = 0;
-    if (CanCombineWStr(target, marker, pos)) target.insert(pos, insert);
+    Shared().CombineWStr(target, insert, marker);
 }
 
 std::wstring CXmlHelper::ConvertValueToWStrByWStream(float value) const {
-    std::wostringstream stream;
-    return ConvertValueToWStrByWStream(value, stream);
+    return Shared().ConvertValueToWStrByWStream(value);
 }
 
 std::wstring CXmlHelper::ConvertValueToWStrByWStream(int value) const {
-    std::wostringstream stream;
-    return ConvertValueToWStrByWStream(value, stream);
+    return Shared().ConvertValueToWStrByWStream(value);
 }
 
 std::wstring CXmlHelper::ConvertValueToWStrByWStream(float value, std::wostringstream& stream) const {
@@ -141,20 +118,8 @@ std::wstring CXmlHelper::ConvertRGBColorToWstring(float red, float green, float 
     return GetHexColorWstring(red) + GetHexColorWstring(green) + GetHexColorWstring(blue);
 }
 
-std::wstring CXmlHelper::GetRandNumWString() const {
-    static const wchar_t kDigits[] = L"0123456789ABCDEF";
-    IdentifierSource& source = Source();
-    std::lock_guard<std::mutex> guard(source.lock);
-    if (!source.seeded) {
-        const auto now = std::chrono::system_clock::now().time_since_epoch();
-        source.engine.seed(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
-        source.seeded = true;
-    }
-    std::uniform_int_distribution<int> digit(0, kHexDigitCount - 1);
-    std::wstring id;
-    id.reserve(kIdentifierDigits);
-    for (int place = 0; place < kIdentifierDigits; ++place) id += kDigits[digit(source.engine)];
-    return id;
-}
+std::wstring CXmlHelper::GetRandNumWString() const { return Shared().GetRandNumWString(); }
+
+void SeedRandomIdentifiers(std::uint64_t seed) { nsIWork::SeedRandomIds(seed); }
 
 }  // namespace nsNumbersWriter

@@ -1,5 +1,7 @@
 #include "pages/XmlHelper.h"
 
+#include "Common/IWorkXml.h"
+
 #include <locale>
 #include <random>
 #include <sstream>
@@ -9,16 +11,24 @@ namespace nsPagesWriter {
 namespace {
 constexpr int kRandomIdDigits = 32;  // the width of an iWork table-model identifier
 constexpr int kHexDigitCount = 16;
+
+// The element, attribute, insertion and number rules are those of every
+// iWork writer; the shared toolkit holds them. Finding a marker
+// (CanCombineWStr) and the identifiers stay this writer's own: a miss leaves
+// the caller's position as it was, and each thread draws from its own
+// generator.
+const nsIWork::CXmlHelper& Shared() {
+    static const nsIWork::CXmlHelper shared;
+    return shared;
+}
 }  // namespace
 
-std::wstring CXmlHelper::CreateNodeWStr(const std::wstring& name) const {
-    return L"<" + name + L"></" + name + L">";
-}
+std::wstring CXmlHelper::CreateNodeWStr(const std::wstring& name) const { return Shared().CreateNodeWStr(name); }
 
-std::wstring CXmlHelper::CreateSubNodeWStr(const std::wstring& name) const { return L"<" + name + L"/>"; }
+std::wstring CXmlHelper::CreateSubNodeWStr(const std::wstring& name) const { return Shared().CreateSubNodeWStr(name); }
 
 std::wstring CXmlHelper::CreateAttriWStr(const std::wstring& name, const std::wstring& value) const {
-    return L" " + name + L"=\"" + value + L"\"";
+    return Shared().CreateAttriWStr(name, value);
 }
 
 bool CXmlHelper::CanCombineWStr(const std::wstring& text, const std::wstring& marker, size_t& position) const {
@@ -29,14 +39,11 @@ bool CXmlHelper::CanCombineWStr(const std::wstring& text, const std::wstring& ma
 }
 
 void CXmlHelper::CombineWStr(std::wstring& text, const std::wstring& insertion, const std::wstring& marker) const {
-    size_t position = 0;
-    if (CanCombineWStr(text, marker, position)) text.insert(position, insertion);
+    Shared().CombineWStr(text, insertion, marker);
 }
 
 std::wstring CXmlHelper::GetNode(NodeForm form, const std::wstring& name, const std::wstring& attributes) const {
-    std::wstring text = L"<" + name + attributes;
-    if (form == NodeForm::Closed) return text + L"/>";
-    return text + L"></" + name + L">";
+    return Shared().GetNode(form == NodeForm::Closed, name, attributes);
 }
 
 std::wstring CXmlHelper::GetNodeWithAttriWStr(NodeForm form, const std::wstring& name, const std::wstring& attr,
@@ -66,14 +73,10 @@ std::wstring CXmlHelper::GetNodeWithAttriWStr(NodeForm form, const std::wstring&
 }
 
 std::wstring CXmlHelper::GetNodeWithContentWStr(const std::wstring& name, const std::wstring& content) const {
-    std::wstring node = CreateNodeWStr(name);
-    CombineWStr(node, content, L"</");
-    return node;
+    return Shared().GetNodeWithContentWStr(name, content);
 }
 
-std::wstring CXmlHelper::ConvertValueToWStrByWStream(float value) {
-    return ConvertValueToWStrByWStream(double(value));
-}
+std::wstring CXmlHelper::ConvertValueToWStrByWStream(float value) { return Shared().ConvertValueToWStrByWStream(value); }
 
 std::wstring CXmlHelper::ConvertValueToWStrByWStream(double value) {
     std::wostringstream stream;
@@ -82,12 +85,7 @@ std::wstring CXmlHelper::ConvertValueToWStrByWStream(double value) {
     return stream.str();
 }
 
-std::wstring CXmlHelper::ConvertValueToWStrByWStream(int value) {
-    std::wostringstream stream;
-    stream.imbue(std::locale::classic());
-    stream << value;
-    return stream.str();
-}
+std::wstring CXmlHelper::ConvertValueToWStrByWStream(int value) { return Shared().ConvertValueToWStrByWStream(value); }
 
 std::wstring CXmlHelper::GetRandNumWString() {
     // Seeded once per thread from the system's entropy source, so identifiers

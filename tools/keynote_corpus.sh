@@ -3,17 +3,25 @@
 # with --to keynote under a time limit, and the package is read back:
 # the structural checker, key2text, key2raw (one slide per page) and
 # LibreOffice (a PDF with one page per slide); the words key2text finds are
-# counted against pdftotext's (tools/keynote_words.py, at least 95 %).
+# counted against pdftotext's (tools/keynote_words.py, at least 95 %; text
+# the PDF paints twice at one place counts once).
 # One line per file:
 #   ok    NAME  SECONDS  PAGES  WORDS
 #   BAD   NAME  ...      what went wrong
-# Usage: tools/keynote_corpus.sh [DIR]   (default: ../shared/corpus)
+# Usage: tools/keynote_corpus.sh [DIR | FILE.pdf...]   (default: ../shared/corpus)
 # Env: DV_BIN (default build/bin), DV_CORPUS_TIMEOUT (seconds, default 300),
 # DV_CORPUS_PASSWORD (for *protected* files, default userpass).
 # Exit status 1 when any line is BAD.
 set -uo pipefail
+# Files and folders given are taken from where the script was started.
+if [ $# -gt 0 ] && [ -f "$1" ]; then
+  pdfs=()
+  for f in "$@"; do pdfs+=("$(realpath "$f")"); done
+elif [ $# -gt 0 ]; then
+  pdfs=("$(realpath "$1")"/*.pdf)
+fi
 cd "$(dirname "$0")/.."
-dir=${1:-../shared/corpus}
+[ $# -gt 0 ] || pdfs=(../shared/corpus/*.pdf)
 BIN=${DV_BIN:-build/bin}/docuvane
 [ -x "$BIN" ] || { echo "no $BIN: build docuvane or set DV_BIN" >&2; exit 2; }
 limit=${DV_CORPUS_TIMEOUT:-300}
@@ -21,7 +29,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home"
 bad=0
-for pdf in "$dir"/*.pdf; do
+for pdf in "${pdfs[@]}"; do
   name=$(basename "$pdf" .pdf)
   args=()
   case "$name" in *protected*) args=(--password "${DV_CORPUS_PASSWORD:-userpass}") ;; esac
@@ -55,8 +63,7 @@ for pdf in "$dir"/*.pdf; do
     [ "$lo" = "$pages" ] || why="LibreOffice prints ${lo:-no} pages for $pages"
   fi
   if [ -z "$why" ]; then
-    pdftotext "${args[@]/--password/-upw}" "$pdf" "$out/pdf.txt" 2>/dev/null
-    words=$(/usr/bin/python3 tools/keynote_words.py "$out/pdf.txt" "$out/key.txt") || why="words: $words"
+    words=$(/usr/bin/python3 tools/keynote_words.py "${args[@]}" "$pdf" "$out/key.txt") || why="words: $words"
   fi
   # Ruled tables keep the rows and columns of their drawn grid.
   grid=""

@@ -3,8 +3,10 @@
 # ruled 3 x 4 table (a header cell over two columns, a red cell, the number
 # "1,234.50") becomes a Numbers document that numbers-check, numbers2csv and
 # LibreOffice all read as such; the option flags change what they should;
-# text with quotes, ampersands and "<" stays well-formed; a resource folder
-# without the style-sheet template fails the job with a message naming it.
+# text with quotes, ampersands, "<", a control character and U+1F600 stays
+# well-formed and readable; an index.xml that cannot be written and a
+# resource folder without the style-sheet template fail the job with a
+# message naming the file.
 # Fixtures: tools/fixtures/make_numbers_fixtures.py.
 set -uo pipefail
 BIN="${DV_BIN:?}/docuvane"
@@ -152,6 +154,36 @@ if command -v soffice > /dev/null; then
     "$work/hostile/hostile.numbers" > "$work/lo.log" 2>&1 || fail "LibreOffice, hostile text"
   unzip -p "$work/lo-h/hostile.ods" content.xml | grep -q 'Fish&amp;Chips' || fail "LibreOffice lost Fish&Chips"
 fi
+
+# The same in a font whose name is hostile, with a control character and a
+# character beyond U+FFFF. The page model sets a font it cannot find in an
+# installed one, so the name itself is checked by the unit tests.
+convert "$work/hostile2" "$FIX/hostile_font.pdf"
+index "$work/hostile2/hostile_font.numbers" > "$work/hostile2.xml"
+xmllint --noout "$work/hostile2.xml" || fail "xmllint, hostile font"
+"$CHECK" "$work/hostile2/hostile_font.numbers" --quiet || fail "numbers-check, hostile font"
+grep -q 'href="https://example.org/?q=&quot;x&quot;&amp;y=&lt;z&gt;"' "$work/hostile2.xml" || fail "hostile link target"
+if command -v soffice > /dev/null; then
+  HOME="$work/home" timeout 120 soffice --headless --norestore --convert-to ods --outdir "$work/lo-h2" \
+    "$work/hostile2/hostile_font.numbers" > "$work/lo.log" 2>&1 || fail "LibreOffice, hostile font"
+  unzip -p "$work/lo-h2/hostile_font.ods" content.xml > "$work/hostile2.ods.xml" || fail "LibreOffice made no .ods"
+  grep -q "smile$(printf '\360\237\230\200')" "$work/hostile2.ods.xml" || fail "LibreOffice lost the word with U+1F600"
+  grep -q 'bell ring' "$work/hostile2.ods.xml" || fail "the control character did not become a blank"
+  grep -q 'Fish&amp;Chips' "$work/hostile2.ods.xml" || fail "LibreOffice lost Fish&Chips in the hostile font"
+fi
+
+# An index.xml that cannot be written: files are limited to 160 KB, which
+# the page fragments stay under and the index (with its style sheet of
+# 600 KB) does not; the failed write fails the job with one line and
+# leaves neither a document nor temporary files.
+mkdir -p "$work/small-tmp" "$work/small"
+( trap '' XFSZ; ulimit -f 160
+  TMPDIR="$work/small-tmp" exec "$BIN" convert "$FIX/text_table.pdf" --to numbers --out "$work/small" ) \
+  > "$work/small.out" 2> "$work/small.err" && fail "an index.xml that cannot be written converted with exit 0"
+[ "$(grep -vc '^$' "$work/small.err")" = 1 ] && grep -q "cannot write .*index.xml" "$work/small.err" \
+  || fail "message for the index.xml that cannot be written: $(cat "$work/small.err")"
+[ -z "$(ls -A "$work/small")" ] || fail "left in the output folder: $(ls -A "$work/small")"
+[ -z "$(find "$work/small-tmp" -mindepth 1 -print -quit)" ] || fail "temporary files left: $(find "$work/small-tmp" -mindepth 1)"
 
 # A resource folder without the style-sheet template.
 mkdir -p "$work/res"

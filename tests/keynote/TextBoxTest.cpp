@@ -218,3 +218,33 @@ TEST(KeynoteTextBoxes, TurnedLinesKeepTheBlanksBetweenTheirWords) {
     EXPECT_NE(out.find(L"\"> up</sf:span>"), std::wstring::npos);
     EXPECT_NE(out.find(L"\"> here</sf:span>"), std::wstring::npos) << std::string(out.begin(), out.end());
 }
+
+TEST(KeynoteTextBoxes, TouchingWordsGetNoBlank) {
+    // "Non" is 15 wide at 10 pt and ends at x 65; "-Plan" follows at 65 + the
+    // offset. Offsets within the rounding of a PDF's positions (under 2 % of
+    // the size, 0.2 pt here) join the words whichever side of 0 they fall;
+    // from there on the gap rules apply as before. A word of another font at
+    // the same size joins as well; one of another size (a superscript) keeps
+    // the gap rules at any offset.
+    struct Case {
+        float offset;
+        bool blank;
+        float size = 10.0f;
+        const wchar_t* font = L"Arial";
+    } cases[] = {{0.0f, false},       {0.04f, false}, {-0.05f, false}, {0.19f, false},
+                 {0.25f, true},       {1.0f, true},   {0.0f, true, 6.0f}, {0.04f, true, 6.0f},
+                 {0.04f, false, 10.0f, L"Courier New"}};
+    for (const Case& item : cases) {
+        SlideFixture slide;
+        std::unique_ptr<CTextLine> line(
+            Line({Word(L"Non", 50), Word(L"-Plan", 65 + item.offset, item.size, item.font)}, CLayout(50, 100, 40, 10)));
+        float height = 10, width = 0, last = 0;
+        std::vector<float> tabs;
+        const std::wstring out = slide.writer.GetPdfWords(*line, height, width, 50, tabs, true, last);
+        EXPECT_EQ(out.find(L"\"> -Plan</sf:span>") != std::wstring::npos, item.blank)
+            << item.offset << ": " << std::string(out.begin(), out.end());
+        EXPECT_EQ(out.find(L"\">-Plan</sf:span>") != std::wstring::npos, !item.blank) << item.offset;
+        // The first word, flush with the box's edge, keeps its one blank.
+        EXPECT_NE(out.find(L"\"> Non</sf:span>"), std::wstring::npos) << item.offset;
+    }
+}

@@ -170,6 +170,53 @@ TEST_F(NumbersFlowsTest, LineTextBoxesAndThePlainTextReset) {
     EXPECT_NE(style.find("sfa:r=\"0\" sfa:g=\"0\" sfa:b=\"0\""), std::string::npos);
 }
 
+TEST_F(NumbersFlowsTest, TurnedLinesKeepTheBlanksBetweenTheirWords) {
+    // Reading upwards: "up" below, "here" 4 pt above it, both at x 300. Along
+    // x the second word lies before the first one's right edge, which would
+    // run the two together.
+    nsPDFData::CTextPage page;
+    auto* first = MakeWord(L"up", 300, 0);
+    auto* second = MakeWord(L"here", 300, 0);
+    first->m_layout = CLayout(300, 140, 10, 20);
+    second->m_layout = CLayout(300, 100, 10, 36);
+    auto* box = new nsPDFData::CTextBox();
+    box->m_pText = MakeLine({first, second});
+    box->m_pText->m_layout = CLayout(300, 100, 10, 60);
+    box->m_layout = CLayout(300, 100, 10, 60);
+    box->m_iAngle = 90;
+    page.m_vecTextBoxes = {box};
+    const std::string xml = Write({&page});
+    EXPECT_NE(xml.find("\"> up</sf:span>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("\"> here</sf:span>"), std::string::npos) << xml;
+}
+
+TEST_F(NumbersFlowsTest, TouchingWordsGetNoBlank) {
+    // "Non" is 15 wide at 10 pt and ends at x 87; "-Plan" follows at 87 + the
+    // offset. Offsets within the rounding of a PDF's positions (under 2 % of
+    // the size, 0.2 pt here) join the words whichever side of 0 they fall;
+    // from there on the gap rules apply as before. A word of another font at
+    // the same size joins as well; one of another size (a superscript) keeps
+    // the gap rules at any offset.
+    struct Case {
+        float offset;
+        bool blank;
+        float size = 10.0f;
+        const wchar_t* font = L"Arial";
+    } cases[] = {{0.0f, false},       {0.04f, false}, {-0.05f, false}, {0.19f, false},
+                 {0.25f, true},       {1.0f, true},   {0.0f, true, 6.0f}, {0.04f, true, 6.0f},
+                 {0.04f, false, 10.0f, L"Courier New"}};
+    for (const Case& item : cases) {
+        nsPDFData::CTextPage page;
+        AddBlock(page, {MakeLine({MakeWord(L"Non", 72, 100), MakeWord(L"-Plan", 87 + item.offset, 100, item.size, item.font)})},
+                 CLayout(72, 100, 60, 12));
+        const std::string xml = Write({&page});
+        EXPECT_EQ(xml.find("\"> -Plan</sf:span>") != std::string::npos, item.blank) << item.offset;
+        EXPECT_EQ(xml.find("\">-Plan</sf:span>") != std::string::npos, !item.blank) << item.offset;
+        // The first word, flush with the box's edge, keeps its one blank.
+        EXPECT_NE(xml.find("\"> Non</sf:span>"), std::string::npos) << item.offset;
+    }
+}
+
 TEST_F(NumbersFlowsTest, OneSheetOffsetMovesTextToo) {
     m_option.m_bOnePageOneSheet = false;
     dvtest::WriteFile(m_dir / "a.jpg", RedJpeg());
