@@ -490,6 +490,7 @@ void MainWndCtrl::setImageForControl(const QString& resourceFolder) {
     m_btnZoomIn->setToolTip(Localized("preview.menu.zoomin"));
     skinButton(resourceFolder, QStringLiteral("zoom-out"), m_btnZoomOut);
     m_btnZoomOut->setToolTip(Localized("preview.menu.zoomout"));
+    m_pdfview->setUpTools(resourceFolder);
     m_labelAdd->setText(Localized("Add"));
     m_labelRemove->setText(Localized("Remove"));
     m_labelConvert->setText(Localized("Convert"));

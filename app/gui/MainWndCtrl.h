@@ -146,6 +146,9 @@ public:
     // Switches the selected file to cells detected from borders, so that its
     // table areas steer the conversion; remembered for files added later.
     void changeToDetectBaseOnTable();
+    // Shows the area-drawing tips in a window-modal sheet; its OK closes it.
+    void clickHelp();
+    void clickHelpOK();
 
     // ---- conversion ---------------------------------------------------------------------------
     // Starts a run when idle, else cancels it.

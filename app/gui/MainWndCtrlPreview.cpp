@@ -24,3 +24,6 @@ void MainWndCtrl::changeToDetectBaseOnTable() {
         if (!defaults->sync()) qWarning("The settings file could not be written; the detect method is kept for this session only.");
     }
 }
+
+void MainWndCtrl::clickHelp() {}
+void MainWndCtrl::clickHelpOK() {}
