@@ -1,0 +1,431 @@
+// Editing areas on the preview as a user does it: presses, drags, releases
+// and keys sent to the page canvas of a started window, and what they leave
+// in the selected file's area store.
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <filesystem>
+
+#include "Common/BaseData/PDFPageData.h"
+#include "GuiTestSupport.h"
+#include "app/gui/CyclePDFView.h"
+#include "app/gui/PDFFileInfo.h"
+#include "app/gui/SkinnedControls.h"
+#include "jobs/OutputNaming.h"
+#include "tests/support/TestSupport.h"
+
+using namespace guitest;
+using nsPDFData::CGrid;
+using nsPDFData::CPoint;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The ruled table of the fixture, in area coordinates.
+const std::vector<float> kRowEdges = {150, 200, 250, 300};
+const std::vector<float> kColumnEdges = {100, 200, 300, 400, 500};
+// How far an edge found by the analysis may lie from the rule it follows.
+constexpr float kEdgeTolerance = 1.5f;
+
+struct Editing {
+    FreshUser user;
+    StartedApp app;
+    MainWndCtrl* window = nullptr;
+    CyclePDFView* view = nullptr;
+    PDFFileInfo* file = nullptr;
+
+    bool open(const std::string& fixture) {
+        app.start();
+        window = app.window;
+        const fs::path folder = user.scratch() / "in";
+        fs::create_directories(folder);
+        fs::copy_file(dvtest::Fixture("preview/" + fixture), folder / fixture, fs::copy_options::overwrite_existing);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(Q(folder / fixture))});
+        if (!window->filesArray()->dropMimeData(&data, Qt::CopyAction, -1, 0, QModelIndex())) return false;
+        Settle();
+        window->selectRow(0);
+        Settle();
+        view = window->pdfView();
+        file = window->selectedFileInfo();
+        if (!view || !file || !view->document()) return false;
+        view->setScaleFactor(1.0);
+        return true;
+    }
+
+    QPointF at(CPoint area, int page = 1) const {
+        return view->convertPointFromPage(view->transformPointToView(area, page), page - 1);
+    }
+    void send(QEvent::Type type, CPoint area, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF local = at(area);
+        QMouseEvent event(type, local, view->canvas()->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view->canvas(), &event);
+    }
+    void hover(CPoint area) { send(QEvent::MouseMove, area, Qt::NoButton, Qt::NoButton); }
+    void press(CPoint area) { send(QEvent::MouseButtonPress, area, Qt::LeftButton, Qt::LeftButton); }
+    void dragTo(CPoint area) { send(QEvent::MouseMove, area, Qt::NoButton, Qt::LeftButton); }
+    void release(CPoint area) { send(QEvent::MouseButtonRelease, area, Qt::LeftButton, Qt::NoButton); }
+    void drag(CPoint from, CPoint to) {
+        press(from);
+        dragTo(CPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+        dragTo(to);
+        release(to);
+    }
+    void key(Qt::Key which) { QTest::keyClick(view, which); }
+
+    const dvareas::GridList& areas(int page = 1) const { return file->areas().getGrids(page); }
+    CGrid* addArea(nsPDFData::CLayout box, int kind) {
+        CGrid* grid = dvareas::CAreaStore::allocGrid();
+        grid->m_layout = box;
+        grid->m_pageNum = 1;
+        grid->m_gridType = kind;
+        if (!file->areas().addGrid(grid)) {
+            delete grid;
+            return nullptr;
+        }
+        return grid;
+    }
+    // A table area drawn with the table tool exactly over the ruled table.
+    CGrid* drawRuledTable() {
+        view->clickDrawTable();
+        drag(CPoint(kColumnEdges.front(), kRowEdges.front()), CPoint(kColumnEdges.back(), kRowEdges.back()));
+        return areas().empty() ? nullptr : areas().back();
+    }
+};
+
+std::vector<float> RowEdges(const CGrid* grid) {
+    return grid && grid->m_pLogicTable ? grid->m_pLogicTable->m_vecRowPos : std::vector<float>{};
+}
+std::vector<float> ColumnEdges(const CGrid* grid) {
+    return grid && grid->m_pLogicTable ? grid->m_pLogicTable->m_vecColPos : std::vector<float>{};
+}
+
+void ExpectEdges(const std::vector<float>& actual, const std::vector<float>& expected, const char* what) {
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], kEdgeTolerance) << what << " " << i;
+}
+
+// ---- the table tool --------------------------------------------------------------------------------
+
+TEST(PreviewEditing, TableToolAddsAnalysedAreasOfAtLeastTenPoints) {
+    struct DragCase {
+        const char* name;
+        CPoint from, to;
+        bool added;
+    };
+    const DragCase cases[] = {
+        {"10 x 50 on empty page", {60, 500}, {70, 550}, true},
+        {"9.9 x 50", {60, 500}, {69.9f, 550}, false},
+        {"50 x 9.9 dragged upwards", {60, 550}, {110, 540.1f}, false},
+        {"a click", {60, 500}, {60, 500}, false},
+    };
+    for (const DragCase& item : cases) {
+        SCOPED_TRACE(item.name);
+        Editing e;
+        ASSERT_TRUE(e.open("ruled_table.pdf"));
+        if (item.from.x == item.to.x && item.from.y == item.to.y) {
+            e.press(item.from);
+            e.release(item.to);
+        } else {
+            e.drag(item.from, item.to);
+        }
+        ASSERT_EQ(e.areas().size(), item.added ? 1u : 0u);
+        if (!item.added) {
+            EXPECT_EQ(e.view->selectedGrid(), nullptr);
+            continue;
+        }
+        CGrid* grid = e.areas().front();
+        EXPECT_EQ(grid->m_gridType, dvareas::kTableArea);
+        EXPECT_NEAR(grid->m_layout.siz.sx, 10, 1e-3);
+        EXPECT_NEAR(grid->m_layout.siz.sy, 50, 1e-3);
+        EXPECT_EQ(e.view->selectedGrid(), grid);
+        EXPECT_TRUE(e.view->btnDelete()->isEnabled());
+        EXPECT_TRUE(e.view->btnClear()->isEnabled());
+    }
+}
+
+TEST(PreviewEditing, AreaOverARuledTableTakesThePageRulesInsideIt) {
+    Editing e;
+    ASSERT_TRUE(e.open("ruled_table.pdf"));
+    e.view->clickDrawTable();
+    e.drag(CPoint(90, 140), CPoint(510, 310));
+    ASSERT_EQ(e.areas().size(), 1u);
+    const CGrid* grid = e.areas().front();
+    ASSERT_NE(grid->m_pLogicTable, nullptr);
+    // The area's own frame, and inside it the page's rules.
+    ExpectEdges(RowEdges(grid), {140, 150, 200, 250, 300, 310}, "rows");
+    ExpectEdges(ColumnEdges(grid), {90, 100, 200, 300, 400, 500, 510}, "columns");
+}
+
+TEST(PreviewEditing, DeleteAndBackspaceRemoveOnlyTheSelectedArea) {
+    struct KeyCase {
+        const char* name;
+        Qt::Key key;
+        bool selectFirst;
+        size_t areasLeft;
+    };
+    const KeyCase cases[] = {
+        {"Backspace", Qt::Key_Backspace, true, 1},
+        {"Delete", Qt::Key_Delete, true, 1},
+        {"a letter", Qt::Key_A, true, 2},
+        {"Backspace without selection", Qt::Key_Backspace, false, 2},
+        {"Delete without selection", Qt::Key_Delete, false, 2},
+    };
+    for (const KeyCase& item : cases) {
+        SCOPED_TRACE(item.name);
+        Editing e;
+        ASSERT_TRUE(e.open("ruled_table.pdf"));
+        CGrid* keep = e.addArea(nsPDFData::CLayout(50, 400, 100, 100), dvareas::kImageArea);
+        CGrid* target = e.addArea(nsPDFData::CLayout(300, 400, 100, 100), dvareas::kTableArea);
+        ASSERT_TRUE(keep && target);
+        if (item.selectFirst) {
+            e.press(CPoint(350, 450));
+            e.release(CPoint(350, 450));
+            ASSERT_EQ(e.view->selectedGrid(), target);
+        }
+        e.key(item.key);
+        ASSERT_EQ(e.areas().size(), item.areasLeft);
+        EXPECT_EQ(e.areas().front(), keep);
+        if (item.areasLeft == 1) {
+            EXPECT_EQ(e.view->selectedGrid(), nullptr);
+            EXPECT_FALSE(e.view->btnDelete()->isEnabled());
+        }
+    }
+}
+
+// ---- hits and cursors ------------------------------------------------------------------------------
+
+TEST(PreviewEditing, CornersWinOverEdgesAndSetTheGrab) {
+    Editing e;
+    ASSERT_TRUE(e.open("ruled_table.pdf"));
+    const float x = 100, y = 400, w = 200, h = 100;
+    e.addArea(nsPDFData::CLayout(x, y, w, h), dvareas::kImageArea);
+    struct HitCase {
+        CPoint point;
+        int code;
+    };
+    const HitCase cases[] = {
+        {{x + 3, y + 3}, 1},        {{x + 3, y + h - 3}, 3},     {{x + w - 3, y + 3}, 7},
+        {{x + w - 3, y + h - 3}, 9}, {{x - 2, y + h / 2}, 2},     {{x + w / 2, y - 3}, 4},
+        {{x + w + 3, y + h / 2}, 8}, {{x + w / 2, y + h + 3}, 6}, {{x + w / 2, y + h / 2}, 5},
+        {{x + w / 2, y + h + 4.5f}, 0},
+    };
+    for (const HitCase& item : cases) {
+        SCOPED_TRACE(item.code);
+        e.press(item.point);
+        e.release(item.point);
+        if (item.code == 0) {
+            EXPECT_EQ(e.view->selectedGrid(), nullptr);
+            continue;
+        }
+        ASSERT_NE(e.view->selectedGrid(), nullptr);
+        EXPECT_EQ(e.view->gridPos(), item.code);
+        EXPECT_EQ(e.view->mouseOnWhichPos(e.at(item.point), e.view->selectedGrid()), item.code);
+    }
+}
+
+TEST(PreviewEditing, HoverCursorsFollowThePosition) {
+    Editing e;
+    ASSERT_TRUE(e.open("ruled_table.pdf"));
+    const float x = 100, y = 400, w = 200, h = 100;
+    e.addArea(nsPDFData::CLayout(x, y, w, h), dvareas::kImageArea);
+    struct HoverCase {
+        const char* name;
+        CPoint point;
+        Qt::CursorShape shape;
+    };
+    // Each starts from empty page, whose cross the unchanged cases keep.
+    const HoverCase cases[] = {
+        {"left edge, 2 outside", {x - 2, y + h / 2}, Qt::SizeHorCursor},
+        {"bottom edge", {x + w / 2, y + h + 2}, Qt::SizeVerCursor},
+        {"corner 1", {x + 2, y + 2}, Qt::PointingHandCursor},
+        {"corner 3", {x + 2, y + h - 2}, Qt::CrossCursor},
+        {"corner 7", {x + w - 2, y + 2}, Qt::CrossCursor},
+        {"corner 9", {x + w - 2, y + h - 2}, Qt::CrossCursor},
+        {"inside an image area", {x + w / 2, y + h / 2}, Qt::ArrowCursor},
+    };
+    for (const HoverCase& item : cases) {
+        SCOPED_TRACE(item.name);
+        e.hover(CPoint(50, 50));
+        ASSERT_EQ(e.view->canvasCursor().shape(), Qt::CrossCursor);
+        e.hover(item.point);
+        EXPECT_EQ(e.view->canvasCursor().shape(), item.shape);
+    }
+}
+
+// ---- resizing and moving ----------------------------------------------------------------------------
+
+TEST(PreviewEditing, CornerDraggedPastTheOppositeOneTurnsTheRectangleOver) {
+    Editing e;
+    ASSERT_TRUE(e.open("ruled_table.pdf"));
+    CGrid* grid = e.addArea(nsPDFData::CLayout(100, 400, 200, 100), dvareas::kImageArea);
+    e.press(CPoint(101, 401));
+    e.release(CPoint(101, 401));
+    e.drag(CPoint(101, 401), CPoint(331, 521));
+    EXPECT_NEAR(grid->m_layout.pos.x, 300, 1e-3);
+    EXPECT_NEAR(grid->m_layout.pos.y, 500, 1e-3);
+    EXPECT_NEAR(grid->m_layout.siz.sx, 30, 1e-3);
+    EXPECT_NEAR(grid->m_layout.siz.sy, 20, 1e-3);
+}
+
+TEST(PreviewEditing, ImageAreasMoveTableAreasStay) {
+    struct MoveCase {
+        int kind;
+        float expectedX, expectedY;
+    };
+    for (const MoveCase& item : {MoveCase{dvareas::kImageArea, 140, 420}, MoveCase{dvareas::kTableArea, 100, 400}}) {
+        SCOPED_TRACE(item.kind);
+        Editing e;
+        ASSERT_TRUE(e.open("ruled_table.pdf"));
+        CGrid* grid = e.addArea(nsPDFData::CLayout(100, 400, 200, 100), item.kind);
+        e.drag(CPoint(200, 450), CPoint(240, 470));
+        EXPECT_NEAR(grid->m_layout.pos.x, item.expectedX, 1e-3);
+        EXPECT_NEAR(grid->m_layout.pos.y, item.expectedY, 1e-3);
+        EXPECT_NEAR(grid->m_layout.siz.sx, 200, 1e-3);
+    }
+}
+
+TEST(PreviewEditing, ResizedTableAreaIsAnalysedAgain) {
+    Editing e;
+    ASSERT_TRUE(e.open("ruled_table.pdf"));
+    // Only the first two rows lie inside it at first.
+    CGrid* grid = e.addArea(nsPDFData::CLayout(90, 140, 420, 80), dvareas::kTableArea);
+    e.drag(CPoint(510, 220), CPoint(510, 310));
+    EXPECT_NEAR(grid->m_layout.siz.sy, 170, 1e-3);
+    ASSERT_NE(grid->m_pLogicTable, nullptr);
+    ExpectEdges(RowEdges(grid), {140, 150, 200, 250, 300, 310}, "rows");
+}
+
+// ---- the line tools ---------------------------------------------------------------------------------
+
+TEST(PreviewEditing, AddRowToolAddsAndRemovesByItsReachAndMargins) {
+    struct LineCase {
+        const char* name;
+        int extraRotation;
+        int tool;
+        CPoint press;
+        std::vector<float> rows;
+        std::vector<float> columns;
+        // Ruling lines added (-1: not counted); a line within the rebuild's
+        // reach of a border is kept but makes no edge of its own.
+        int linesAdded = -1;
+    };
+    const std::vector<float>& R = kRowEdges;
+    const std::vector<float>& C = kColumnEdges;
+    const LineCase cases[] = {
+        {"row tool inside the margins", 0, dvpreview::kToolAddRowLine, {250, 175}, {150, 175, 200, 250, 300}, C, 1},
+        {"row tool 3.8 below an inner edge", 0, dvpreview::kToolAddRowLine, {250, 203.8f}, {150, 250, 300}, C},
+        {"row tool 3.8 below the top border", 0, dvpreview::kToolAddRowLine, {250, 153.8f}, R, C, 1},
+        {"row tool 3.4 below the top border", 0, dvpreview::kToolAddRowLine, {250, 153.4f}, R, C, 0},
+        {"row tool at 90 adds a column", 90, dvpreview::kToolAddRowLine, {250, 175}, R, {100, 200, 250, 300, 400, 500}, 1},
+        {"row tool at 90 tests the left margin", 90, dvpreview::kToolAddRowLine, {103.4f, 175}, R, C, 0},
+        {"row tool at 90 inside the left margin", 90, dvpreview::kToolAddRowLine, {103.8f, 175}, R, C, 1},
+        {"column tool at 90 adds a row", 90, dvpreview::kToolAddColumnLine, {250, 225}, {150, 200, 225, 250, 300}, C,
+         1},
+        {"delete tool at a crossing, 0", 0, dvpreview::kToolDeleteLine, {200, 200}, R, {100, 300, 400, 500}},
+        {"delete tool at a crossing, 90", 90, dvpreview::kToolDeleteLine, {200, 200}, {150, 250, 300}, C},
+    };
+    for (const LineCase& item : cases) {
+        SCOPED_TRACE(item.name);
+        Editing e;
+        ASSERT_TRUE(e.open("ruled_table.pdf"));
+        CGrid* grid = e.drawRuledTable();
+        ASSERT_NE(grid, nullptr);
+        ExpectEdges(RowEdges(grid), R, "drawn rows");
+        ExpectEdges(ColumnEdges(grid), C, "drawn columns");
+        e.file->areas().setPageImageRotation(1, item.extraRotation);
+        e.view->setPageExtraRotation(0, item.extraRotation);
+        e.view->setScaleFactor(1.0);
+        switch (item.tool) {
+            case dvpreview::kToolAddRowLine: e.view->clickAddHoriLine(); break;
+            case dvpreview::kToolAddColumnLine: e.view->clickAddVertLine(); break;
+            default: e.view->clickDeleteLine(); break;
+        }
+        const size_t linesBefore = grid->m_lstHoriLines.size() + grid->m_lstVertLines.size();
+        e.hover(item.press);
+        e.press(item.press);
+        e.release(item.press);
+        if (item.linesAdded >= 0) {
+            EXPECT_EQ(grid->m_lstHoriLines.size() + grid->m_lstVertLines.size(),
+                      linesBefore + static_cast<size_t>(item.linesAdded));
+        }
+        ExpectEdges(RowEdges(grid), item.rows, "rows");
+        ExpectEdges(ColumnEdges(grid), item.columns, "columns");
+    }
+}
+
+// ---- edges and cells -------------------------------------------------------------------------------
+
+TEST(PreviewEditing, DraggedInnerEdgeMovesToTheReleasePoint) {
+    Editing e;
+    ASSERT_TRUE(e.open("ruled_table.pdf"));
+    CGrid* grid = e.drawRuledTable();
+    ASSERT_NE(grid, nullptr);
+    e.drag(CPoint(200, 225), CPoint(230, 240));
+    ExpectEdges(ColumnEdges(grid), {100, 230, 300, 400, 500}, "columns");
+    ExpectEdges(RowEdges(grid), kRowEdges, "rows");
+}
+
+TEST(PreviewEditing, CellDragMergesAndSplitGivesTheCellsBack) {
+    Editing e;
+    ASSERT_TRUE(e.open("ruled_table.pdf"));
+    CGrid* grid = e.drawRuledTable();
+    ASSERT_NE(grid, nullptr);
+    e.drag(CPoint(150, 175), CPoint(250, 225));
+    EXPECT_TRUE(e.view->btnMergeCells()->isEnabled());
+    EXPECT_TRUE(e.view->canMergeCells());
+    e.view->clickMergeCells();
+    ASSERT_EQ(e.view->selectedCellInfo().m_vecLogicCells.size(), 1u);
+    const nsPDFData::CLogicUnitCell* merged = e.view->selectedCellInfo().m_vecLogicCells.front();
+    EXPECT_EQ(merged->m_startUnitCell.m_iRowNum, 1);
+    EXPECT_EQ(merged->m_startUnitCell.m_iColNum, 1);
+    EXPECT_EQ(merged->m_endUnitCell.m_iRowNum, 2);
+    EXPECT_EQ(merged->m_endUnitCell.m_iColNum, 2);
+    EXPECT_TRUE(e.view->btnSplitCells()->isEnabled());
+    EXPECT_FALSE(e.view->btnMergeCells()->isEnabled());
+
+    e.view->clickSplitCells();
+    const nsPDFData::CSelectedCellInfo& cells = e.view->selectedCellInfo();
+    EXPECT_EQ(cells.m_pGrid, grid);
+    EXPECT_EQ(cells.m_vecLogicCells.size(), 4u);
+    EXPECT_EQ(cells.m_startUnitCell.m_iRowNum, 1);
+    EXPECT_EQ(cells.m_startUnitCell.m_iColNum, 1);
+    EXPECT_EQ(cells.m_endUnitCell.m_iRowNum, 2);
+    EXPECT_EQ(cells.m_endUnitCell.m_iColNum, 2);
+    EXPECT_TRUE(e.view->btnMergeCells()->isEnabled());
+    EXPECT_FALSE(e.view->btnSplitCells()->isEnabled());
+}
+
+TEST(PreviewEditing, SplitAfterARebuildThatMergedNearEdgesStaysWithinTheTable) {
+    Editing e;
+    ASSERT_TRUE(e.open("ruled_table.pdf"));
+    CGrid* grid = e.drawRuledTable();
+    ASSERT_NE(grid, nullptr);
+    // The whole last column, merged.
+    e.drag(CPoint(450, 175), CPoint(450, 275));
+    e.view->clickMergeCells();
+    ASSERT_TRUE(e.view->canSplitCells());
+    // The last inner column edge moved to 2 points from its neighbour: the
+    // rebuild of the split takes the two as one.
+    dvareas::CAreaStore::MoveVerticalLine(grid, 4, 498);
+    e.view->clickSplitCells();
+    const nsPDFData::CSelectedCellInfo& cells = e.view->selectedCellInfo();
+    if (cells.m_pGrid) {
+        ASSERT_NE(grid->m_pLogicTable, nullptr);
+        const int rows = static_cast<int>(grid->m_pLogicTable->m_vecRowPos.size());
+        const int columns = static_cast<int>(grid->m_pLogicTable->m_vecColPos.size());
+        for (const nsPDFData::CBaseUnitCellNum& cell : {cells.m_startUnitCell, cells.m_endUnitCell}) {
+            EXPECT_GE(cell.m_iRowNum, 1);
+            EXPECT_LT(cell.m_iRowNum, rows);
+            EXPECT_GE(cell.m_iColNum, 1);
+            EXPECT_LT(cell.m_iColNum, columns);
+        }
+    }
+    // Painting the selection reads the same vectors.
+    EXPECT_FALSE(e.view->paintedPage(0).isNull());
+}
+
+}  // namespace
