@@ -429,3 +429,101 @@ TEST(PreviewEditing, SplitAfterARebuildThatMergedNearEdgesStaysWithinTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- what the editing state paints -------------------------------------------------------------------
+
+// A pixel this dark on its red channel belongs to a black line.
+constexpr int kDarkRed = 110;
+
+// The share of the run's pixels that are dark, looking one pixel either side
+// across the run (a one-point pen straddles a pixel boundary).
+double DarkShare(const QImage& image, QPoint from, QPoint to) {
+    const bool horizontal = from.y() == to.y();
+    int dark = 0, total = 0;
+    for (int k = horizontal ? from.x() : from.y(); k <= (horizontal ? to.x() : to.y()); ++k) {
+        int darkest = 255;
+        for (int across = -1; across <= 1; ++across) {
+            const QPoint p = horizontal ? QPoint(k, from.y() + across) : QPoint(from.x() + across, k);
+            if (image.rect().contains(p)) darkest = std::min(darkest, qRed(image.pixel(p)));
+        }
+        dark += darkest < kDarkRed ? 1 : 0;
+        ++total;
+    }
+    return total ? static_cast<double>(dark) / total : 0.0;
+}
+
+TEST(PreviewEditingPaint, SelectedCellsAreTheSameWhicheverWayTheyAreDragged) {
+    struct Selection {
+        CPoint from, to;
+    };
+    std::vector<dvpreview::PageRect> rects;
+    std::vector<QImage> pictures;
+    for (const Selection& way : {Selection{{150, 175}, {350, 275}}, Selection{{350, 275}, {150, 175}}}) {
+        Editing e;
+        ASSERT_TRUE(e.open("ruled_table.pdf"));
+        ASSERT_NE(e.drawRuledTable(), nullptr);
+        e.drag(way.from, way.to);
+        const nsPDFData::CSelectedCellInfo& cells = e.view->selectedCellInfo();
+        ASSERT_NE(cells.m_pGrid, nullptr);
+        dvpreview::AreaPainter painter(*e.view);
+        rects.push_back(painter.selectedCellsRect(cells));
+        pictures.push_back(e.view->paintedPage(0));
+    }
+    ASSERT_EQ(rects.size(), 2u);
+    // Cells 1..3 across and 1..3 down: column edges 100..400, row edges 150..300
+    // (page space has y up from the page's foot).
+    const dvpreview::PageRect expected{100, 792 - 300, 300, 150};
+    for (const dvpreview::PageRect& rect : rects) {
+        EXPECT_NEAR(rect.x, expected.x, 1e-3);
+        EXPECT_NEAR(rect.y, expected.y, 1e-3);
+        EXPECT_NEAR(rect.width, expected.width, 1e-3);
+        EXPECT_NEAR(rect.height, expected.height, 1e-3);
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+    // Selected cells over white: (0, 0.2, 0.4) at alpha 0.4 over the table fill.
+    const QPointF inside = QPointF(125, 160);
+    EXPECT_LT(qRed(pictures[0].pixelColor(inside.toPoint()).rgb()), 150);
+}
+
+TEST(PreviewEditingPaint, AddRowPreviewRunsAcrossTheTurnedPage) {
+    for (int extra : {0, 90}) {
+        SCOPED_TRACE(extra);
+        Editing e;
+        ASSERT_TRUE(e.open("ruled_table.pdf"));
+        CGrid* grid = e.drawRuledTable();
+        ASSERT_NE(grid, nullptr);
+        e.file->areas().setPageImageRotation(1, extra);
+        e.view->setPageExtraRotation(0, extra);
+        e.view->setScaleFactor(1.0);
+        // Clear of the words and the rules either way.
+        const CPoint pointer(285, 190);
+        const QPointF origin = e.view->pageRectInView(0).topLeft();
+        const QPoint at = (e.at(pointer) - origin).toPoint();
+        const QRect table =
+            e.view->convertRectFromPage(e.view->transformRectToView(grid->m_layout, 1), 0).translated(-origin).toRect();
+        const int inset = table.width() / 10;
+        const QPoint left(table.left() + inset, at.y()), right(table.right() - inset, at.y());
+        const QPoint top(at.x(), table.top() + table.height() / 10), bottom(at.x(), table.bottom() - table.height() / 10);
+
+        e.view->clickDrawTable();
+        e.hover(pointer);
+        const QImage without = e.view->paintedPage(0);
+        e.view->clickAddHoriLine();
+        e.hover(pointer);
+        const QImage with = e.view->paintedPage(0);
+        EXPECT_LT(DarkShare(without, left, right), 0.2);
+        EXPECT_GT(DarkShare(with, left, right), 0.9);
+        // Nothing new up and down the screen through the pointer.
+        EXPECT_LT(DarkShare(with, top, bottom), 0.2);
+        // Within the margin of the border the line runs along, no preview.
+        const CPoint nearBorder = extra == 0 ? CPoint(285, 152) : CPoint(102, 190);
+        e.hover(nearBorder);
+        const QPoint near = (e.at(nearBorder) - origin).toPoint();
+        const QImage nearImage = e.view->paintedPage(0);
+        EXPECT_LT(DarkShare(nearImage, QPoint(left.x(), near.y()), QPoint(right.x(), near.y())), 0.5);
+    }
+}
+
+}  // namespace
