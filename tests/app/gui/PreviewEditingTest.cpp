@@ -13,6 +13,7 @@
 #include "GuiTestSupport.h"
 #include "app/gui/CyclePDFView.h"
 #include "app/gui/PDFFileInfo.h"
+#include "app/areas/AreaTemplate.h"
 #include "app/gui/SkinnedControls.h"
 #include "jobs/OutputNaming.h"
 #include "tests/support/TestSupport.h"
@@ -37,12 +38,14 @@ struct Editing {
     CyclePDFView* view = nullptr;
     PDFFileInfo* file = nullptr;
 
-    bool open(const std::string& fixture) {
+    bool open(const std::string& fixture) { return openPath(dvtest::Fixture("preview/" + fixture)); }
+    bool openPath(const fs::path& source) {
         app.start();
         window = app.window;
         const fs::path folder = user.scratch() / "in";
         fs::create_directories(folder);
-        fs::copy_file(dvtest::Fixture("preview/" + fixture), folder / fixture, fs::copy_options::overwrite_existing);
+        const std::string fixture = source.filename().string();
+        fs::copy_file(source, folder / fixture, fs::copy_options::overwrite_existing);
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(Q(folder / fixture))});
         if (!window->filesArray()->dropMimeData(&data, Qt::CopyAction, -1, 0, QModelIndex())) return false;
@@ -524,6 +527,297 @@ TEST(PreviewEditingPaint, AddRowPreviewRunsAcrossTheTurnedPage) {
         const QImage nearImage = e.view->paintedPage(0);
         EXPECT_LT(DarkShare(nearImage, QPoint(left.x(), near.y()), QPoint(right.x(), near.y())), 0.5);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- tool buttons, the context menu, read-only display --------------------------------------------
+
+// The menu as a list of names: an item's key, "-" for a separator, a
+// submenu's key followed by its items in brackets.
+std::vector<std::string> Outline(const QMenu& menu) {
+    std::vector<std::string> names;
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator()) {
+            names.push_back("-");
+            continue;
+        }
+        names.push_back(action->objectName().toStdString());
+        if (QMenu* sub = action->menu()) {
+            names.push_back("[");
+            for (const std::string& inner : Outline(*sub)) names.push_back(inner);
+            names.push_back("]");
+        }
+    }
+    return names;
+}
+
+QAction* Item(const QMenu& menu, const std::string& path) {
+    // "a/b" names item b of submenu a.
+    const size_t slash = path.find('/');
+    for (QAction* action : menu.actions()) {
+        if (action->objectName().toStdString() != path.substr(0, slash)) continue;
+        if (slash == std::string::npos) return action;
+        return action->menu() ? Item(*action->menu(), path.substr(slash + 1)) : nullptr;
+    }
+    return nullptr;
+}
+
+TEST(PreviewTools, ContextMenuHoldsItsEntriesInOrder) {
+    Editing e;
+    ASSERT_TRUE(e.open("ruled_table.pdf"));
+    ASSERT_NE(e.drawRuledTable(), nullptr);
+    const std::vector<std::string> common = {
+        "preview.menu.tabledetect", "[", "preview.menu.autodetection", "preview.menu.disableautodetection", "]", "-",
+        "preview.menu.showtable", "[", "preview.menu.currentpage", "preview.menu.allpages", "]", "-",
+        "preview.menu.analyzebyborder", "[", "preview.menu.selectedarea", "preview.menu.allareas", "]",
+        "preview.menu.analyzebydata", "[", "preview.menu.selectedarea", "preview.menu.allareas", "]",
+        "preview.menu.analyzebyindividual", "[", "preview.menu.selectedarea", "preview.menu.allareas", "]", "-",
+        "preview.menu.applyrowtoall", "preview.menu.applycolumntoall", "preview.menu.copylayout",
+        "preview.menu.saveareatemplate", "[", "preview.menu.currentpage", "preview.menu.allpages", "]",
+        "preview.menu.loadareatemplate", "[", "preview.menu.currentpage", "preview.menu.allpages", "]", "-",
+        "preview.menu.drawtable", "preview.menu.drawimage", "preview.menu.addhoriline", "preview.menu.addvertline",
+        "preview.menu.removeline", "-", "preview.menu.splitcell", "preview.menu.mergecells", "-",
+        "preview.menu.removearea", "[", "preview.menu.selectedarea", "preview.menu.allareas", "]", "-",
+        "menu.zoom", "[", "preview.menu.zoomin", "preview.menu.zoomout", "preview.menu.actualsize",
+        "preview.menu.autoscale", "]"};
+    for (bool ocr : {false, true}) {
+        SCOPED_TRACE(ocr);
+        e.view->setUseOCR(ocr);
+        std::unique_ptr<QMenu> menu = e.view->menuForEvent(e.at(CPoint(250, 225)));
+        ASSERT_TRUE(menu);
+        std::vector<std::string> expected = common;
+        if (ocr) expected.insert(expected.end(), {"-", "preview.menu.rotateleft", "preview.menu.rotateright"});
+        EXPECT_EQ(Outline(*menu), expected);
+        EXPECT_EQ(Item(*menu, "menu.zoom/preview.menu.zoomin")->shortcut(), QKeySequence(QStringLiteral("+")));
+        EXPECT_EQ(Item(*menu, "menu.zoom/preview.menu.zoomout")->shortcut(), QKeySequence(QStringLiteral("-")));
+        EXPECT_TRUE(Item(*menu, "preview.menu.drawtable")->isChecked());
+        EXPECT_FALSE(Item(*menu, "preview.menu.drawimage")->isChecked());
+        EXPECT_TRUE(Item(*menu, "preview.menu.removearea/preview.menu.selectedarea")->isEnabled());
+    }
+    // Off the page: no menu.
+    EXPECT_FALSE(e.view->menuForEvent(QPointF(2, 2)));
+}
+
+TEST(PreviewTools, ApplyRowToAllOnlyOnAnInnerEdgeOfAnUprightPage) {
+    struct RowCase {
+        const char* name;
+        int extra;
+        float y;
+        bool enabled;
+        float rowPos;
+    };
+    const RowCase cases[] = {
+        {"first row edge", 0, 150, false, 0},      {"last row edge", 0, 300, false, 0},
+        {"inner edge", 0, 201, true, 50},          {"second inner edge", 0, 250, true, 100},
+        {"inner edge at 180", 180, 250, true, 100}, {"inner edge at 90", 90, 250, false, 0},
+        {"inner edge at 270", 270, 250, false, 0},  {"inside a cell", 0, 225, false, 0},
+    };
+    for (const RowCase& item : cases) {
+        SCOPED_TRACE(item.name);
+        Editing e;
+        ASSERT_TRUE(e.open("ruled_table.pdf"));
+        ASSERT_NE(e.drawRuledTable(), nullptr);
+        e.file->areas().setPageImageRotation(1, item.extra);
+        e.view->setPageExtraRotation(0, item.extra);
+        e.view->setScaleFactor(1.0);
+        std::unique_ptr<QMenu> menu = e.view->menuForEvent(e.at(CPoint(250, item.y)));
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(Item(*menu, "preview.menu.applyrowtoall")->isEnabled(), item.enabled);
+        if (item.enabled) {
+            EXPECT_NEAR(e.view->rowPos(), item.rowPos, kEdgeTolerance);
+        }
+    }
+}
+
+TEST(PreviewTools, SaveTemplateItemsFollowTheAreasThere) {
+    Editing e;
+    ASSERT_TRUE(e.openPath(GuiFixture("three_pages.pdf")));
+    auto menuOn = [&](int page) {
+        const QRectF rect = e.view->pageRectInView(page - 1);
+        return e.view->menuForEvent(rect.center());
+    };
+    std::unique_ptr<QMenu> empty = menuOn(2);
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(Item(*empty, "preview.menu.saveareatemplate/preview.menu.currentpage")->isEnabled());
+    EXPECT_FALSE(Item(*empty, "preview.menu.saveareatemplate/preview.menu.allpages")->isEnabled());
+    CGrid* grid = dvareas::CAreaStore::allocGrid();
+    grid->m_layout = nsPDFData::CLayout(10, 10, 50, 50);
+    grid->m_pageNum = 3;
+    grid->m_gridType = dvareas::kImageArea;
+    ASSERT_TRUE(e.file->areas().addGrid(grid));
+    for (int page : {2, 3}) {
+        SCOPED_TRACE(page);
+        std::unique_ptr<QMenu> menu = menuOn(page);
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(Item(*menu, "preview.menu.saveareatemplate/preview.menu.currentpage")->isEnabled(), page == 3);
+        EXPECT_TRUE(Item(*menu, "preview.menu.saveareatemplate/preview.menu.allpages")->isEnabled());
+        EXPECT_EQ(e.view->rightButtonPageNumber(), page);
+    }
+}
+
+TEST(PreviewTools, RotatingForOcrTurnsTheShownAndTheStoredRotation) {
+    struct TurnCase {
+        const char* name;
+        int pageIndex;  // of rectangles.pdf: page 2 has its own rotation 90
+        int extraBefore;
+        bool left;
+        int shownAfter;
+        int extraAfter;
+    };
+    const TurnCase cases[] = {
+        {"left from 0", 0, 0, true, 270, 270},
+        {"right from 270", 0, 270, false, 0, 0},
+        {"left on a page shown at 90", 1, 0, true, 0, 270},
+    };
+    for (const TurnCase& item : cases) {
+        SCOPED_TRACE(item.name);
+        Editing e;
+        ASSERT_TRUE(e.open("rectangles.pdf"));
+        e.file->areas().setPageImageRotation(item.pageIndex + 1, item.extraBefore);
+        e.view->setPageExtraRotation(item.pageIndex, item.extraBefore);
+        e.view->goToPage(item.pageIndex);
+        ASSERT_EQ(e.view->currentPageIndex(), item.pageIndex);
+        if (item.left) e.view->clickRotateLeft();
+        else e.view->clickRotateRight();
+        EXPECT_EQ(e.view->shownRotation(item.pageIndex), item.shownAfter);
+        EXPECT_EQ(e.file->areas().pageImageRotation(item.pageIndex + 1), item.extraAfter);
+        EXPECT_TRUE(e.view->autoScales());
+    }
+}
+
+TEST(PreviewTools, ActualSizeAndAutoScale) {
+    Editing e;
+    ASSERT_TRUE(e.open("ruled_table.pdf"));
+    e.view->setAutoScales(true);
+    std::unique_ptr<QMenu> menu = e.view->menuForEvent(e.at(CPoint(50, 50)));
+    ASSERT_TRUE(menu);
+    Item(*menu, "menu.zoom/preview.menu.actualsize")->trigger();
+    EXPECT_EQ(e.view->scaleFactor(), 1.0);
+    EXPECT_FALSE(e.view->autoScales());
+    menu = e.view->menuForEvent(e.at(CPoint(50, 50)));
+    EXPECT_FALSE(Item(*menu, "menu.zoom/preview.menu.autoscale")->isChecked());
+    Item(*menu, "menu.zoom/preview.menu.autoscale")->trigger();
+    menu = e.view->menuForEvent(e.at(CPoint(50, 50)));
+    EXPECT_TRUE(Item(*menu, "menu.zoom/preview.menu.autoscale")->isChecked());
+    EXPECT_EQ(e.window->btnZoomIn()->isEnabled(), e.view->canZoomIn());
+}
+
+TEST(PreviewTools, ToolButtonsAreOneGroupAndTheSelectedOneSendsNothing) {
+    Editing e;
+    ASSERT_TRUE(e.open("ruled_table.pdf"));
+    CyclePDFView* v = e.view;
+    const std::vector<CustomButton*> tools = {v->btnDrawTable(), v->btnDrawImage(), v->btnAddHoriLine(),
+                                              v->btnAddVertLine(), v->btnDeleteLine()};
+    for (CustomButton* button : tools) ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    ASSERT_TRUE(v->btnDrawTable()->seleted());
+    for (size_t k = 0; k < tools.size(); ++k) {
+        SCOPED_TRACE(k);
+        QTest::mouseClick(tools[k], Qt::LeftButton);
+        EXPECT_EQ(v->drawGridType(), static_cast<int>(k) + 1);
+        for (size_t other = 0; other < tools.size(); ++other) EXPECT_EQ(tools[other]->seleted(), other == k);
+    }
+    // The selected draw-table button would set the arrow: it sends nothing.
+    QTest::mouseClick(v->btnDrawTable(), Qt::LeftButton);
+    ASSERT_EQ(v->drawGridType(), dvpreview::kToolDrawTable);
+    v->canvas()->setCursor(Qt::CrossCursor);
+    QTest::mouseClick(v->btnDrawTable(), Qt::LeftButton);
+    EXPECT_EQ(v->canvasCursor().shape(), Qt::CrossCursor);
+    // Without a file the tools are off.
+    v->enableTools(false);
+    for (CustomButton* button : tools) EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(v->btnDelete()->isEnabled());
+}
+
+TEST(PreviewTools, ReadOnlyDisplayChangesNoArea) {
+    Editing e;
+    ASSERT_TRUE(e.open("ruled_table.pdf"));
+    ASSERT_NE(e.drawRuledTable(), nullptr);
+    auto snapshot = [&] {
+        dvareas::TemplateDoc doc = dvareas::SaveArea(e.file->areas(), -1);
+        return dvareas::TemplateBytes(doc.get());
+    };
+    const std::string before = snapshot();
+    e.view->setShowGridWithoutModify(true);
+    EXPECT_EQ(e.view->selectedGrid(), nullptr);
+    EXPECT_FALSE(e.view->btnDrawTable()->isEnabled());
+    EXPECT_FALSE(e.view->btnDelete()->isEnabled());
+    e.drag(CPoint(150, 175), CPoint(250, 225));
+    e.drag(CPoint(200, 225), CPoint(230, 240));
+    e.drag(CPoint(20, 400), CPoint(80, 500));
+    e.key(Qt::Key_Delete);
+    e.key(Qt::Key_Backspace);
+    EXPECT_FALSE(e.view->menuForEvent(e.at(CPoint(250, 225))));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(e.view->selectedCellInfo().m_pGrid, nullptr);
+    // The same value again does nothing.
+    e.view->btnDrawTable()->setEnabled(true);
+    e.view->setShowGridWithoutModify(true);
+    EXPECT_TRUE(e.view->btnDrawTable()->isEnabled());
+    e.view->setShowGridWithoutModify(false);
+    EXPECT_FALSE(e.view->superHandle());
+    e.drag(CPoint(20, 400), CPoint(80, 500));
+    EXPECT_NE(snapshot(), before);
+}
+
+TEST(PreviewTools, SpreadsheetFromTextAlertsOnlyOnNewResizedOrDetectedAreas) {
+    Editing e;
+    ASSERT_TRUE(e.open("ruled_table.pdf"));
+    e.file->setDestType(dvjobs::kTypeXlsx);
+    e.window->setEnableBtnOption(e.file->destType());
+    ASSERT_FALSE(e.view->canModifyTableGrid());
+    auto alerted = [&] {
+        QMessageBox* alert = OpenAlert(e.window);
+        if (!alert) return false;
+        PressAlertButton(alert, QStringLiteral("Cancel"));
+        return true;
+    };
+    // A new table area: the direct test.
+    e.view->clickDrawTable();
+    e.drag(CPoint(100, 150), CPoint(500, 300));
+    ASSERT_EQ(e.areas().size(), 1u);
+    CGrid* grid = e.areas().front();
+    EXPECT_TRUE(alerted()) << "new area";
+    struct Edit {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Edit quiet[] = {
+        {"cell drag and merge", [&] {
+             e.drag(CPoint(150, 175), CPoint(250, 225));
+             e.view->clickMergeCells();
+         }},
+        {"split", [&] { e.view->clickSplitCells(); }},
+        {"add a row line", [&] {
+             e.view->clickAddHoriLine();
+             e.press(CPoint(250, 175));
+             e.release(CPoint(250, 175));
+         }},
+        {"remove a line", [&] {
+             e.view->clickDeleteLine();
+             e.press(CPoint(300, 225));
+             e.release(CPoint(300, 225));
+         }},
+        {"move an edge", [&] {
+             e.view->clickDrawTable();
+             e.drag(CPoint(400, 225), CPoint(420, 225));
+         }},
+    };
+    for (const Edit& edit : quiet) {
+        SCOPED_TRACE(edit.name);
+        edit.run();
+        EXPECT_FALSE(alerted());
+    }
+    // Resizing by the bottom-right corner.
+    e.press(CPoint(500, 300));
+    e.release(CPoint(500, 300));
+    ASSERT_EQ(e.view->selectedGrid(), grid);
+    e.drag(CPoint(500, 300), CPoint(510, 310));
+    EXPECT_TRUE(alerted()) << "resized";
+    e.view->clickDetectTableCurrentPage();
+    EXPECT_TRUE(alerted()) << "detection";
 }
 
 }  // namespace
