@@ -255,6 +255,7 @@ void MainWndCtrl::buildWindow() {
         TutorialServices{m_services.opener, m_services.defaults, linkSetting(defaults_keys::kSupportURL),
                          linkSetting(defaults_keys::kProductURL)},
         m_resourceFolder);
+    buildDrawGridTips();
 
     m_tfLabelPage = new QLabel(content);
     m_tfCurrentPage = new QLineEdit(content);

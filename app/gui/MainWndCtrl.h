@@ -38,6 +38,7 @@ class QRadioButton;
 class CyclePDFView;
 class ScrivletAppDelegate;
 class TutorialView;
+class DrawGridTipsView;
 
 // There is no first-open reopen of the preview here: the desktop PDF view
 // that needed it does not exist on Linux.
@@ -232,6 +233,7 @@ public:
     CyclePDFView* pdfView() const { return m_pdfview; }
     CycleInputPasswordView* inputPasswordView() const { return m_inputPasswordView; }
     TutorialView* tutorialView() const { return m_tutorialView; }
+    DrawGridTipsView* drawGridTipsView() const { return m_drawGridTipsView; }
     BannerFeed* bannerFeed() const { return m_httpGetter.get(); }
     QDialog* passwordSheet() const { return m_wndInputPassword; }
     QLineEdit* passwordSheetField() const { return m_tfInput; }
@@ -275,6 +277,7 @@ private:
     void setImageForControl(const QString& resourceFolder);
     void settleOutputFolder();
     void buildPasswordSheet();
+    void buildDrawGridTips();
     void tableViewSelectionDidChange();
     bool shouldSelectRow(int row);
     void endShowInvalidPageRange(bool ok);
@@ -358,6 +361,9 @@ private:
     CyclePDFView* m_pdfview = nullptr;
     CycleInputPasswordView* m_inputPasswordView = nullptr;
     TutorialView* m_tutorialView = nullptr;
+    // Made once with the window; each showing puts it in a new sheet.
+    DrawGridTipsView* m_drawGridTipsView = nullptr;
+    QPointer<QDialog> m_tipsSheet;
     QDialog* m_wndInputPassword = nullptr;
     QLineEdit* m_tfInput = nullptr;
     QLabel* m_tfInvalid = nullptr;
