@@ -276,6 +276,9 @@ public:
     int gridPos() const { return m_gridPos; }
     bool superHandle() const { return m_bSuperHandle; }
     QCursor canvasCursor() const { return m_canvas.cursor(); }
+    // Before the selected file's areas are replaced from outside the view's
+    // own actions: no pointer may outlive them.
+    void dropAreaPointers() { forgetAllAreas(); }
 
     // ---- tool buttons, context menu and their actions -------------------------------------------
     CustomButton* btnDrawTable() const { return m_btnDrawTable; }

@@ -818,6 +818,9 @@ TEST(PreviewTools, SpreadsheetFromTextAlertsOnlyOnNewResizedOrDetectedAreas) {
     EXPECT_TRUE(alerted()) << "resized";
     e.view->clickDetectTableCurrentPage();
     EXPECT_TRUE(alerted()) << "detection";
+    EXPECT_EQ(e.view->selectedGrid(), nullptr);
+    ASSERT_EQ(e.areas().size(), 1u) << "the ruled table, detected in place of the drawn one";
+    ExpectEdges(RowEdges(e.areas().front()), kRowEdges, "detected rows");
 }
 
 }  // namespace
