@@ -38,10 +38,10 @@ QPen PagePen(const QColor& colour, double width) {
 }  // namespace
 
 void AreaPainter::paintPage(QPainter& painter, int pageNumber,
-                            const std::vector<std::unique_ptr<nsPDFData::CGrid>>& areas,
+                            const std::vector<const nsPDFData::CGrid*>& areas,
                             const AreaPaintOptions& options) const {
-    for (const std::unique_ptr<nsPDFData::CGrid>& area : areas) {
-        if (area) paintArea(painter, *area, area.get() == options.selected);
+    for (const nsPDFData::CGrid* area : areas) {
+        if (area) paintArea(painter, *area, area == options.selected);
     }
     if (options.beingDrawn && options.beingDrawn->m_pageNum == pageNumber)
         paintArea(painter, *options.beingDrawn, false);

@@ -5,6 +5,7 @@
 // in page space (the view's transformContextForPage has been applied), so
 // every width below is in page units and turns and scales with the page.
 #include <QColor>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -61,7 +62,7 @@ public:
     explicit AreaPainter(const CyclePDFView& view) : m_view(view) {}
 
     // The page pass for page number pageNumber (1-based), in drawing order.
-    void paintPage(QPainter& painter, int pageNumber, const std::vector<std::unique_ptr<nsPDFData::CGrid>>& areas,
+    void paintPage(QPainter& painter, int pageNumber, const std::vector<const nsPDFData::CGrid*>& areas,
                    const AreaPaintOptions& options) const;
     void paintArea(QPainter& painter, const nsPDFData::CGrid& area, bool withHandles) const;
     void drawAddLine(QPainter& painter, const LinePreview& line) const;

@@ -459,7 +459,7 @@ void CyclePDFView::paintCanvas(QPainter& painter, const QRect& dirty) {
         } else {
             painter.drawImage(rect.topLeft(), image);
         }
-        painter.setClipRect(rect);
+        painter.setClipRect(rect, Qt::IntersectClip);
         painter.translate(rect.left(), rect.bottom());
         painter.scale(m_scale, -m_scale);
         painter.setRenderHint(QPainter::Antialiasing, true);
@@ -476,19 +476,13 @@ void CyclePDFView::drawPage(QPainter& painter, int pageIndex) {
     // questions answer from a job's snapshot instead).
     const PDFFileInfo* file = m_delegate->selectedFileInfo();
     if (!file) return;
-    const std::vector<std::unique_ptr<nsPDFData::CGrid>> areas = file->areas().copyForJob(pageNumber);
+    // Read in place: the window edits them on this thread, and a running
+    // conversion reads its own snapshot.
+    const dvareas::GridList& own = file->areas().getGrids(pageNumber);
+    const std::vector<const nsPDFData::CGrid*> areas(own.begin(), own.end());
     painter.save();
     const int ownRotation = transformContextForPage(painter, pageIndex);
-    // Copies are painted, so the selection is matched by place, not address.
-    dvpreview::AreaPaintOptions options = paintOptionsFor(pageIndex, ownRotation);
-    const nsPDFData::CGrid* selected = options.selected;
-    options.selected = nullptr;
-    const dvareas::GridList& own = file->areas().getGrids(pageNumber);
-    size_t position = 0;
-    for (const nsPDFData::CGrid* grid : own) {
-        if (grid == selected && position < areas.size()) options.selected = areas[position].get();
-        ++position;
-    }
+    const dvpreview::AreaPaintOptions options = paintOptionsFor(pageIndex, ownRotation);
     m_areaPainter.paintPage(painter, pageNumber, areas, options);
     painter.restore();
 }
