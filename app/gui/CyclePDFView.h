@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/gui/AreaPainter.h"
+#include "app/gui/AreaPreview.h"
 #include "app/gui/EditPermission.h"
 #include "app/gui/PageGeometry.h"
 
@@ -129,6 +130,21 @@ private:
     CyclePDFView& m_view;
 };
 
+// What the window's area actions ask of the preview, answered by the view
+// (its page refresh counts pages from 1, the view's own from 0).
+class CyclePDFViewAreaPreview : public IAreaPreview {
+public:
+    explicit CyclePDFViewAreaPreview(CyclePDFView& view) : m_view(view) {}
+    void RefreshPageRect(long page) override;
+    void RefreshAllPageRect() override;
+    void refreshAllGridRect() override;
+    bool canModifyTableGrid() const override;
+    void showCannotModifyTableGrid() override;
+
+private:
+    CyclePDFView& m_view;
+};
+
 class CyclePDFView : public QScrollArea {
     Q_OBJECT
 public:
@@ -137,6 +153,7 @@ public:
 
     void setDelegateObject(MainWndCtrl* delegate) { m_delegate = delegate; }
     PreviewContext& context() { return m_context; }
+    IAreaPreview* areaPreview() { return &m_areaPreviewSide; }
 
     // Shows the document (null clears the view); a still-locked document is
     // ignored. With needRotate each page is turned by the file's extra
@@ -423,6 +440,7 @@ private:
     float m_fRowPos = 0.0f;
     float m_fColumnPos = 0.0f;
     QCursor m_disappearingCursor;
+    CyclePDFViewAreaPreview m_areaPreviewSide{*this};
 
     // Tool buttons (children of the tool bar, owned through it).
     QWidget* m_toolBar = nullptr;

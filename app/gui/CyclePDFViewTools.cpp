@@ -522,3 +522,21 @@ std::unique_ptr<QMenu> CyclePDFView::menuForEvent(QPointF canvasPoint) {
     }
     return menu;
 }
+
+// ---- the window's area actions -------------------------------------------------------------------
+
+void CyclePDFViewAreaPreview::RefreshPageRect(long page) {
+    // The window's action may have replaced the page's areas.
+    m_view.dropAreaPointers();
+    m_view.RefreshPageRect(static_cast<int>(page) - 1);
+}
+void CyclePDFViewAreaPreview::RefreshAllPageRect() {
+    m_view.dropAreaPointers();
+    m_view.RefreshAllPageRect();
+}
+void CyclePDFViewAreaPreview::refreshAllGridRect() {
+    m_view.dropAreaPointers();
+    m_view.refreshAllGridRect();
+}
+bool CyclePDFViewAreaPreview::canModifyTableGrid() const { return m_view.canModifyTableGrid(); }
+void CyclePDFViewAreaPreview::showCannotModifyTableGrid() { m_view.showCannotModifyTableGrid(); }

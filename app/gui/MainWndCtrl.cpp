@@ -391,6 +391,7 @@ void MainWndCtrl::windowDidLoad() {
     m_tableview->horizontalHeader()->setFixedHeight(kListHeaderHeight);
     m_tfConvertPages->setCheckEnd(true);
     m_pdfview->setDelegateObject(this);
+    setAreaPreview(nullptr);
     m_inputPasswordView->move(m_pdfview->pos());
     m_inputPasswordView->hide();
     m_tutorialView->move(m_pdfview->pos());

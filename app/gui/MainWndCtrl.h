@@ -204,7 +204,8 @@ public:
 
     // ---- marked areas (MainWndCtrlAreas.cpp) --------------------------------------------------
     dvareas::CAreaFront& areaFront() { return m_areaFront; }
-    void setAreaPreview(IAreaPreview* preview) { m_areaPreview = preview ? preview : &m_standInPreview; }
+    // Null: the window's own preview.
+    void setAreaPreview(IAreaPreview* preview);
     void clickDetectTableCurrentPage(long page);
     void clickDetectTableAllPages();
     void clickAnalyzeTableAllAuto();

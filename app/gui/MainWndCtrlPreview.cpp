@@ -57,3 +57,8 @@ void MainWndCtrl::clickHelp() {
 void MainWndCtrl::clickHelpOK() {
     if (QDialog* sheet = m_tipsSheet.data()) sheet->accept();
 }
+
+void MainWndCtrl::setAreaPreview(IAreaPreview* preview) {
+    if (!preview) preview = m_pdfview ? m_pdfview->areaPreview() : &m_standInPreview;
+    m_areaPreview = preview;
+}
