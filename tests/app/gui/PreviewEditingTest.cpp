@@ -268,6 +268,17 @@ TEST(PreviewEditing, CornerDraggedPastTheOppositeOneTurnsTheRectangleOver) {
     e.press(CPoint(101, 401));
     e.release(CPoint(101, 401));
     e.drag(CPoint(101, 401), CPoint(331, 521));
+    // The last step repainted the union of the rectangle before and after
+    // it, widened by the scale plus 4 across and 6 up and down.
+    const QRectF before = e.view->convertRectFromPage(
+        e.view->transformRectToView(nsPDFData::CLayout(215, 460, 85, 40), 1), 0);
+    const QRectF after = e.view->convertRectFromPage(e.view->transformRectToView(grid->m_layout, 1), 0);
+    const QRectF both = before.united(after);
+    const double s = e.view->scaleFactor();
+    const QRectF widened(std::floor(both.left()) - s - 4, std::floor(both.top()) - s - 6,
+                         std::ceil(both.right()) - std::floor(both.left()) + 2 * (s + 4),
+                         std::ceil(both.bottom()) - std::floor(both.top()) + 2 * (s + 6));
+    EXPECT_EQ(e.view->lastInvalidatedRect(), widened.toAlignedRect());
     EXPECT_NEAR(grid->m_layout.pos.x, 300, 1e-3);
     EXPECT_NEAR(grid->m_layout.pos.y, 500, 1e-3);
     EXPECT_NEAR(grid->m_layout.siz.sx, 30, 1e-3);
