@@ -835,3 +835,33 @@ TEST(PreviewTools, SpreadsheetFromTextAlertsOnlyOnNewResizedOrDetectedAreas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's own area actions reach the real preview: detection on every
+// page ends with the notice the preview's permission calls for, and no
+// pointer of the view survives the areas it replaced.
+TEST(PreviewTools, DetectionOnAllPagesAsksThePreviewForThePermission) {
+    Editing e;
+    ASSERT_TRUE(e.open("ruled_table.pdf"));
+    ASSERT_NE(e.drawRuledTable(), nullptr);
+    e.drag(CPoint(150, 175), CPoint(250, 225));
+    ASSERT_NE(e.view->selectedCellInfo().m_pGrid, nullptr);
+    e.file->setDestType(dvjobs::kTypeXlsx);
+    e.window->setEnableBtnOption(e.file->destType());
+    ASSERT_FALSE(e.view->canModifyTableGrid());
+    e.view->clickDetectTableAllPages();
+    EXPECT_EQ(e.view->selectedGrid(), nullptr);
+    EXPECT_EQ(e.view->editLineGrid(), nullptr);
+    EXPECT_EQ(e.view->selectedCellInfo().m_pGrid, nullptr);
+    for (int turn = 0; turn < 2000 && e.window->tableDetectWndCtrl(); ++turn) QTest::qWait(5);
+    ASSERT_EQ(e.window->tableDetectWndCtrl(), nullptr);
+    QMessageBox* alert = OpenAlert(e.window);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->objectName(), QStringLiteral("CannotModifyTableGrid"));
+    PressAlertButton(alert, QStringLiteral("Cancel"));
+    ASSERT_EQ(e.areas().size(), 1u);
+    ExpectEdges(RowEdges(e.areas().front()), kRowEdges, "detected rows");
+}
+
+}  // namespace
