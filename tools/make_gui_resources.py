@@ -89,8 +89,87 @@ def play(d, s, c):
     d.polygon([(s * 0.36, s * 0.26), (s * 0.76, s * 0.5), (s * 0.36, s * 0.74)], fill=c)
 
 
+TOOL = 24
+TOOL_BACK = (236, 236, 236, 255)
+
+
+def grid(d, s, c):
+    for k in (0.25, 0.5, 0.75):
+        d.line([(s * 0.2, s * k), (s * 0.8, s * k)], fill=c, width=1)
+        d.line([(s * k, s * 0.2), (s * k, s * 0.8)], fill=c, width=1)
+    d.rectangle([s * 0.2, s * 0.2, s * 0.8, s * 0.8], outline=c, width=2)
+
+
+def picture(d, s, c):
+    d.rectangle([s * 0.2, s * 0.25, s * 0.8, s * 0.75], outline=c, width=2)
+    d.polygon([(s * 0.25, s * 0.7), (s * 0.45, s * 0.45), (s * 0.6, s * 0.6), (s * 0.75, s * 0.4), (s * 0.75, s * 0.7)], fill=c)
+
+
+def row_line(d, s, c):
+    d.rectangle([s * 0.2, s * 0.2, s * 0.8, s * 0.8], outline=c, width=1)
+    d.line([(s * 0.2, s * 0.5), (s * 0.8, s * 0.5)], fill=c, width=3)
+
+
+def column_line(d, s, c):
+    d.rectangle([s * 0.2, s * 0.2, s * 0.8, s * 0.8], outline=c, width=1)
+    d.line([(s * 0.5, s * 0.2), (s * 0.5, s * 0.8)], fill=c, width=3)
+
+
+def struck_line(d, s, c):
+    d.line([(s * 0.2, s * 0.5), (s * 0.8, s * 0.5)], fill=c, width=2)
+    d.line([(s * 0.35, s * 0.3), (s * 0.65, s * 0.7)], fill=(200, 40, 40, c[3]), width=2)
+    d.line([(s * 0.65, s * 0.3), (s * 0.35, s * 0.7)], fill=(200, 40, 40, c[3]), width=2)
+
+
+def struck_frame(d, s, c):
+    d.rectangle([s * 0.2, s * 0.2, s * 0.8, s * 0.8], outline=c, width=2)
+    d.line([(s * 0.35, s * 0.35), (s * 0.65, s * 0.65)], fill=(200, 40, 40, c[3]), width=2)
+    d.line([(s * 0.65, s * 0.35), (s * 0.35, s * 0.65)], fill=(200, 40, 40, c[3]), width=2)
+
+
+def merged(d, s, c):
+    d.rectangle([s * 0.2, s * 0.2, s * 0.8, s * 0.8], outline=c, width=2)
+    d.polygon([(s * 0.3, s * 0.4), (s * 0.45, s * 0.5), (s * 0.3, s * 0.6)], fill=c)
+    d.polygon([(s * 0.7, s * 0.4), (s * 0.55, s * 0.5), (s * 0.7, s * 0.6)], fill=c)
+
+
+def split(d, s, c):
+    d.rectangle([s * 0.2, s * 0.2, s * 0.8, s * 0.8], outline=c, width=2)
+    d.line([(s * 0.5, s * 0.2), (s * 0.5, s * 0.8)], fill=c, width=1)
+    d.polygon([(s * 0.45, s * 0.4), (s * 0.3, s * 0.5), (s * 0.45, s * 0.6)], fill=c)
+    d.polygon([(s * 0.55, s * 0.4), (s * 0.7, s * 0.5), (s * 0.55, s * 0.6)], fill=c)
+
+
+def turn(clockwise):
+    def draw(d, s, c):
+        d.arc([s * 0.25, s * 0.25, s * 0.75, s * 0.75], 200 if clockwise else -20, 520 if clockwise else 160, fill=c, width=2)
+        if clockwise:
+            d.polygon([(s * 0.7, s * 0.2), (s * 0.8, s * 0.45), (s * 0.55, s * 0.4)], fill=c)
+        else:
+            d.polygon([(s * 0.3, s * 0.2), (s * 0.2, s * 0.45), (s * 0.45, s * 0.4)], fill=c)
+    return draw
+
+
+def question(d, s, c):
+    d.arc([s * 0.33, s * 0.2, s * 0.67, s * 0.52], 180, 90, fill=c, width=2)
+    d.line([(s * 0.5, s * 0.52), (s * 0.5, s * 0.65)], fill=c, width=2)
+    d.ellipse([s * 0.46, s * 0.72, s * 0.54, s * 0.8], fill=c)
+
+
 # name: (size, background, glyph colour, glyph)
 SKINS = {
+    "draw-table": (TOOL, TOOL_BACK, DARK, grid),
+    "draw-image": (TOOL, TOOL_BACK, DARK, picture),
+    "add-horiline": (TOOL, TOOL_BACK, DARK, row_line),
+    "add-vertline": (TOOL, TOOL_BACK, DARK, column_line),
+    "delete-line": (TOOL, TOOL_BACK, DARK, struck_line),
+    "remove-frame": (TOOL, TOOL_BACK, DARK, struck_frame),
+    "show-table": (TOOL, TOOL_BACK, ACCENT, grid),
+    "merge-cells": (TOOL, TOOL_BACK, DARK, merged),
+    "split-cells": (TOOL, TOOL_BACK, DARK, split),
+    "rotate-left": (TOOL, TOOL_BACK, DARK, turn(False)),
+    "rotate-right": (TOOL, TOOL_BACK, DARK, turn(True)),
+    "help": (TOOL, TOOL_BACK, DARK, question),
     "Add": (BAND, ACCENT, WHITE, plus),
     "Remove": (BAND, ACCENT, WHITE, minus),
     "Convert": (BAND, (40, 160, 90, 255), WHITE, play),
@@ -191,12 +270,43 @@ def help_pdf(path):
     c.save()
 
 
+def disappearing_cursor():
+    # A small struck-out line: the line under the pointer goes on a click.
+    img = Image.new("RGBA", (16, 16), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.line([(1, 8), (14, 8)], fill=(0, 0, 0, 255), width=3)
+    d.line([(4, 3), (11, 13)], fill=(200, 30, 30, 255), width=2)
+    d.line([(11, 3), (4, 13)], fill=(200, 30, 30, 255), width=2)
+    return img
+
+
+def tips_picture(table):
+    # A page with a marked area, as the tips sheet explains it.
+    img = Image.new("RGBA", (120, 80), (255, 255, 255, 255))
+    d = ImageDraw.Draw(img)
+    d.rectangle([0, 0, 119, 79], outline=(160, 160, 160, 255))
+    for y in range(8, 76, 8):
+        d.line([(8, y), (112, y)], fill=(200, 200, 200, 255))
+    frame = (0, 0, 255, 255) if table else (128, 0, 128, 255)
+    d.rectangle([20, 16, 100, 64], outline=frame, width=2)
+    if table:
+        for x in (47, 73):
+            d.line([(x, 16), (x, 64)], fill=frame)
+        d.line([(20, 40), (100, 40)], fill=frame)
+    else:
+        d.polygon([(26, 60), (50, 30), (66, 48), (80, 34), (94, 60)], fill=(128, 0, 128, 160))
+    return img
+
+
 def main():
     for name, (size, back, fore, glyph) in SKINS.items():
         save(face(size, back, fore, glyph), "skins", name + "-normal.png")
         save(face(size, back, fore, glyph, shade=0.75), "skins", name + "-down.png")
         save(face(size, back, fore, glyph, alpha=0.4), "skins", name + "-disable.png")
     save(lock_image(), "images", "lock.png")
+    save(disappearing_cursor(), "images", "cursor-disappearing.png")
+    save(tips_picture(False), "images", "tips-image-areas.png")
+    save(tips_picture(True), "images", "tips-table-areas.png")
     save(back_left(), "images", "back-left.png")
     save(icon(), "images", "docuvane.png")
     help_pdf(os.path.join(ROOT, "help", "Docuvane Help.pdf"))

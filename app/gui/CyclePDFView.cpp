@@ -1,5 +1,8 @@
 #include "app/gui/CyclePDFView.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -179,9 +182,40 @@ QImage PDFDocument::render(int pageIndex, double scale, int rotation) const {
     return image;
 }
 
+PreviewCanvas::PreviewCanvas(CyclePDFView& view) : m_view(view) {
+    // Hover changes the cursor and the line preview, so moves without a
+    // button must arrive too.
+    setMouseTracking(true);
+}
+
 void PreviewCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     m_view.paintCanvas(painter, event->rect());
+}
+
+void PreviewCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) m_view.mouseDragged(event);
+    else if (event->buttons() == Qt::NoButton) m_view.mouseMoved(event);
+    else event->ignore();
+}
+
+void PreviewCanvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) m_view.mouseDown(event);
+    else event->ignore();
+}
+
+void PreviewCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) m_view.mouseUp(event);
+    else event->ignore();
+}
+
+void PreviewCanvas::contextMenuEvent(QContextMenuEvent* event) {
+    std::unique_ptr<QMenu> menu = m_view.menuForEvent(QPointF(event->pos()));
+    if (!menu) {
+        event->ignore();
+        return;
+    }
+    menu->exec(event->globalPos());
 }
 
 CyclePDFView::CyclePDFView(QWidget* parent) : QScrollArea(parent) {
@@ -189,7 +223,12 @@ CyclePDFView::CyclePDFView(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(false);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setBackgroundRole(QPalette::Dark);
+    // The Delete key reaches the view once a press made it the focus.
+    setFocusPolicy(Qt::StrongFocus);
     m_canvas.setAutoFillBackground(false);
+    m_currGrid.m_gridType = m_eDrawGridType;
+    buildTools();
+    layoutTools();
 }
 
 CyclePDFView::~CyclePDFView() {
@@ -202,6 +241,10 @@ CyclePDFView::~CyclePDFView() {
 void CyclePDFView::setDocument(std::unique_ptr<PDFDocument> document, bool needRotate, const QString&) {
     // A locked document is not shown: the view keeps what it showed.
     if (document && document->isLocked()) return;
+    // The areas pointed at belong to the file shown until now.
+    forgetAllAreas();
+    m_bDrawGrid = false;
+    m_bMouseDraged = false;
     m_document = std::move(document);
     m_needRotate = needRotate;
     m_images.clear();
@@ -416,7 +459,7 @@ void CyclePDFView::paintCanvas(QPainter& painter, const QRect& dirty) {
         } else {
             painter.drawImage(rect.topLeft(), image);
         }
-        painter.setClipRect(rect);
+        painter.setClipRect(rect, Qt::IntersectClip);
         painter.translate(rect.left(), rect.bottom());
         painter.scale(m_scale, -m_scale);
         painter.setRenderHint(QPainter::Antialiasing, true);
@@ -433,12 +476,35 @@ void CyclePDFView::drawPage(QPainter& painter, int pageIndex) {
     // questions answer from a job's snapshot instead).
     const PDFFileInfo* file = m_delegate->selectedFileInfo();
     if (!file) return;
-    const std::vector<std::unique_ptr<nsPDFData::CGrid>> areas = file->areas().copyForJob(pageNumber);
-    if (areas.empty() && !m_areaOptions.beingDrawn) return;
+    // Read in place: the window edits them on this thread, and a running
+    // conversion reads its own snapshot.
+    const dvareas::GridList& own = file->areas().getGrids(pageNumber);
+    const std::vector<const nsPDFData::CGrid*> areas(own.begin(), own.end());
     painter.save();
-    transformContextForPage(painter, pageIndex);
-    m_areaPainter.paintPage(painter, pageNumber, areas, m_areaOptions);
+    const int ownRotation = transformContextForPage(painter, pageIndex);
+    const dvpreview::AreaPaintOptions options = paintOptionsFor(pageIndex, ownRotation);
+    m_areaPainter.paintPage(painter, pageNumber, areas, options);
     painter.restore();
+}
+
+dvpreview::AreaPaintOptions CyclePDFView::paintOptionsFor(int pageIndex, int ownRotation) const {
+    dvpreview::AreaPaintOptions options = m_areaOptions;
+    if (m_pSelectedGrid) options.selected = m_pSelectedGrid;
+    if (m_bDrawGrid && m_bMouseDraged) options.beingDrawn = &m_currGrid;
+    if (m_pEditLineGrid) {
+        dvpreview::LinePreview& line = options.line;
+        line.grid = m_pEditLineGrid;
+        line.tool = m_eDrawGridType;
+        line.mouseOnLine = m_bMouseOnLine;
+        line.mouseDragged = m_bMouseDraged;
+        line.moveHorizontalLine = m_bMoveHorilizeLine;
+        line.mouseMove = m_ptMouseMove;
+        line.mouseDraggedAt = m_ptMouseDragged;
+        line.ownRotation = ownRotation;
+        line.extraRotation = extraRotationOf(pageIndex + 1);
+    }
+    if (m_selectedCellInfo.m_pGrid) options.selectedCells = &m_selectedCellInfo;
+    return options;
 }
 
 QImage CyclePDFView::paintedPage(int pageIndex) {
@@ -518,11 +584,6 @@ void CyclePDFView::zoomOut() {
 bool CyclePDFView::canZoomIn() const { return m_document && m_scale < kMaxScale - kScaleEpsilon; }
 bool CyclePDFView::canZoomOut() const { return m_document && m_scale > kMinScale + kScaleEpsilon; }
 
-void CyclePDFView::setShowGridWithoutModify(bool show) {
-    if (show == m_showGridWithoutModify) return;
-    m_showGridWithoutModify = show;
-    RefreshAllPageRect();
-}
 
 void CyclePDFView::followCurrentPage() {
     if (m_pageChosen || m_pages.empty()) return;
@@ -549,6 +610,7 @@ void CyclePDFView::scrollContentsBy(int dx, int dy) {
 
 void CyclePDFView::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
+    layoutTools();
     if (m_autoScales) {
         applyAutoScale();
         emit scaleChanged();

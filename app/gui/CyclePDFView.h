@@ -2,6 +2,7 @@
 // The preview: shows the selected file's pages, rendered with MuPDF on the
 // main thread (one engine context for the view), with page turning, zoom
 // and the calls the area tools will take.
+#include <QCursor>
 #include <QImage>
 #include <QRectF>
 #include <QScrollArea>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/gui/AreaPainter.h"
+#include "app/gui/AreaPreview.h"
 #include "app/gui/EditPermission.h"
 #include "app/gui/PageGeometry.h"
 
@@ -20,12 +22,49 @@ struct fz_context;
 struct fz_document;
 struct fz_display_list;
 class QPainter;
+class QMenu;
+class QMouseEvent;
+class CycleButton;
+class CustomButton;
 class MainWndCtrl;
 class CyclePDFView;
 class UserDefaults;
 namespace nsPDFData {
 class CGrid;
 }
+
+namespace dvpreview {
+
+// The tools of the preview, as the view's tool field holds them.
+inline constexpr int kToolNone = 0;
+inline constexpr int kToolDrawTable = 1;
+inline constexpr int kToolDrawImage = 2;
+inline constexpr int kToolAddRowLine = 3;
+inline constexpr int kToolAddColumnLine = 4;
+inline constexpr int kToolDeleteLine = 5;
+
+// Where a point lies on an area: a 3 by 3 grid counted column by column
+// (1, 2, 3 down the left side, 4, 5, 6 down the middle, 7, 8, 9 down the
+// right side); 0 off the area.
+inline constexpr int kPosNone = 0;
+inline constexpr int kPosTopLeft = 1;
+inline constexpr int kPosLeft = 2;
+inline constexpr int kPosBottomLeft = 3;
+inline constexpr int kPosTop = 4;
+inline constexpr int kPosInside = 5;
+inline constexpr int kPosBottom = 6;
+inline constexpr int kPosTopRight = 7;
+inline constexpr int kPosRight = 8;
+inline constexpr int kPosBottomRight = 9;
+
+// What the edge test found under a point of a table area.
+struct EdgeHit {
+    enum class Kind { None, Column, Row };
+    Kind kind = Kind::None;
+    int index = 0;
+};
+
+}  // namespace dvpreview
 
 // The engine context of the preview.
 struct PreviewContext {
@@ -78,10 +117,29 @@ private:
 // is exposed.
 class PreviewCanvas : public QWidget {
 public:
-    explicit PreviewCanvas(CyclePDFView& view) : m_view(view) {}
+    explicit PreviewCanvas(CyclePDFView& view);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    CyclePDFView& m_view;
+};
+
+// What the window's area actions ask of the preview, answered by the view
+// (its page refresh counts pages from 1, the view's own from 0).
+class CyclePDFViewAreaPreview : public IAreaPreview {
+public:
+    explicit CyclePDFViewAreaPreview(CyclePDFView& view) : m_view(view) {}
+    void RefreshPageRect(long page) override;
+    void RefreshAllPageRect() override;
+    void refreshAllGridRect() override;
+    bool canModifyTableGrid() const override;
+    void showCannotModifyTableGrid() override;
 
 private:
     CyclePDFView& m_view;
@@ -95,6 +153,7 @@ public:
 
     void setDelegateObject(MainWndCtrl* delegate) { m_delegate = delegate; }
     PreviewContext& context() { return m_context; }
+    IAreaPreview* areaPreview() { return &m_areaPreviewSide; }
 
     // Shows the document (null clears the view); a still-locked document is
     // ignored. With needRotate each page is turned by the file's extra
@@ -177,10 +236,12 @@ public:
     // The rendered picture of the current page (null when nothing is shown).
     QImage shownImage();
 
-    // Tool and area switches, kept for the area editor.
-    void enableTools(bool enable) { m_toolsEnabled = enable; }
+    // Tool and area switches of the window: tools follow whether a file is
+    // shown, the rotate buttons whether its output uses OCR, and read-only
+    // display whether a conversion runs.
+    void enableTools(bool enable);
     void setShowGridWithoutModify(bool show);
-    void setUseOCR(bool use) { m_useOCR = use; }
+    void setUseOCR(bool use);
     void setCanModifyTableGrid(bool can) { m_permission.setCanModifyTableGrid(can); }
     bool toolsEnabled() const { return m_toolsEnabled; }
     bool showGridWithoutModify() const { return m_showGridWithoutModify; }
@@ -201,12 +262,92 @@ public:
     void showCannotModifyTableGrid();
     void endShowCannotModifyTableGrid(bool accepted);
 
+    // ---- editing areas with the mouse and the keyboard -------------------------------------------
+    // The widget the pages are painted on and that takes the mouse.
+    QWidget* canvas() { return &m_canvas; }
+    int drawGridType() const { return m_eDrawGridType; }
+    void setDrawGridType(int tool);
+    // The area whose rectangle grown by the hit reach holds the page point.
+    nsPDFData::CGrid* mouseOnObject(dvpreview::PagePoint page, int pageNumber) const;
+    // The position code of a canvas point on the area; records the grab.
+    int mouseOnWhichPos(QPointF canvasPoint, const nsPDFData::CGrid* grid);
+    static QRectF GetPointRegion(nsPDFData::CPoint point);
+    static QRectF GetLineRegion(nsPDFData::CPoint start, nsPDFData::CPoint end);
+    static nsPDFData::CLayout ptForLayout(nsPDFData::CPoint first, nsPDFData::CPoint second);
+    static QRectF BaseLayoutToNSRect(const nsPDFData::CLayout& layout);
+    bool canMergeCells() const;
+    bool canSplitCells() const;
+    void setCursorForGrid(int position);
+
+    // The canvas's mouse, in canvas pixels.
+    void mouseMoved(QMouseEvent* event);
+    void mouseDown(QMouseEvent* event);
+    void mouseDragged(QMouseEvent* event);
+    void mouseUp(QMouseEvent* event);
+
+    // The editing state, for the painter and the checks.
+    nsPDFData::CGrid* selectedGrid() const { return m_pSelectedGrid; }
+    nsPDFData::CGrid* editLineGrid() const { return m_pEditLineGrid; }
+    const nsPDFData::CGrid& currGrid() const { return m_currGrid; }
+    const nsPDFData::CSelectedCellInfo& selectedCellInfo() const { return m_selectedCellInfo; }
+    int gridPos() const { return m_gridPos; }
+    bool superHandle() const { return m_bSuperHandle; }
+    QCursor canvasCursor() const { return m_canvas.cursor(); }
+    // Before the selected file's areas are replaced from outside the view's
+    // own actions: no pointer may outlive them.
+    void dropAreaPointers() { forgetAllAreas(); }
+
+    // ---- tool buttons, context menu and their actions -------------------------------------------
+    CustomButton* btnDrawTable() const { return m_btnDrawTable; }
+    CustomButton* btnDrawImage() const { return m_btnDrawImage; }
+    CustomButton* btnAddHoriLine() const { return m_btnAddHoriLine; }
+    CustomButton* btnAddVertLine() const { return m_btnAddVertLine; }
+    CustomButton* btnDeleteLine() const { return m_btnDeleteLine; }
+    CycleButton* btnDelete() const { return m_btnDelete; }
+    CycleButton* btnClear() const { return m_btnClear; }
+    CycleButton* btnDetectTable() const { return m_btnDetectTable; }
+    CycleButton* btnMergeCells() const { return m_btnMergeCells; }
+    CycleButton* btnSplitCells() const { return m_btnSplitCells; }
+    CycleButton* btnRotateLeft() const { return m_btnRotateLeft; }
+    CycleButton* btnRotateRight() const { return m_btnRotateRight; }
+    CycleButton* btnHelp() const { return m_btnHelp; }
+    CycleButton* btnZoomIn() const { return m_btnZoomIn; }
+    CycleButton* btnZoomOut() const { return m_btnZoomOut; }
+    // Skins the buttons from the resource folder and sets their tips.
+    void setUpTools(const QString& resourceFolder);
+    // The context menu for a canvas point, or null (read-only display, no
+    // page there); the caller shows and owns it.
+    std::unique_ptr<QMenu> menuForEvent(QPointF canvasPoint);
+    int rightButtonPageNumber() const { return m_iMouseRightBtnDownPageNumber; }
+    float rowPos() const { return m_fRowPos; }
+    float columnPos() const { return m_fColumnPos; }
+
+    void clickDrawTable();
+    void clickDrawImage();
+    void clickAddHoriLine();
+    void clickAddVertLine();
+    void clickDeleteLine();
+    void clickDeleteGrid();
+    void clickClearGrid();
+    void clickRotateLeft();
+    void clickRotateRight();
+    void clickDetectTableCurrentPage();
+    void clickDetectTableAllPages();
+    void clickMergeCells();
+    void clickSplitCells();
+    void clickZoomin();
+    void clickZoomout();
+    void clickActualSize();
+    void clickAutoscale();
+    void clickHelp();
+
 signals:
     void pageChanged();
     void scaleChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -229,6 +370,28 @@ private:
     void followCurrentPage();
     double contentHeight() const;
     double contentWidth() const;
+    // Editing helpers.
+    struct EventPoint {
+        int pageIndex = -1;                // -1: no page under the pointer
+        dvpreview::PagePoint page;         // page space
+        nsPDFData::CPoint area;            // area coordinates of that page
+    };
+    EventPoint pointOf(QPointF canvasPoint) const;
+    int extraRotationOf(int pageNumber) const;
+    dvpreview::EdgeHit edgeTest(nsPDFData::CGrid* grid, nsPDFData::CPoint area, int extraRotation);
+    // Whether the add-line tool works on row edges at this extra rotation.
+    bool lineToolOnRows(int extraRotation) const;
+    bool withinLineMargins(const nsPDFData::CGrid& grid, nsPDFData::CPoint area, bool rows) const;
+    void refreshDragStep(const dvpreview::PageRect& before, const dvpreview::PageRect& after, int pageIndex);
+    void clearCellSelection();
+    void forgetArea(const nsPDFData::CGrid* grid);
+    void forgetAllAreas();
+    dvpreview::AreaPaintOptions paintOptionsFor(int pageIndex, int ownRotation) const;
+    void buildTools();
+    void layoutTools();
+    void chooseTool(CustomButton* button, int tool);
+    void rotateCurrentPage(int step);
+    void followZoomButtons();
 
     PreviewContext m_context;
     std::unique_ptr<PDFDocument> m_document;
@@ -251,4 +414,49 @@ private:
     bool m_showGridWithoutModify = false;
     bool m_useOCR = false;
     dvpreview::EditPermission m_permission;
+
+    // Editing state; the area pointers are borrowed from the selected file's
+    // store and dropped by every action that may free or rebuild them.
+    int m_eDrawGridType = dvpreview::kToolDrawTable;
+    nsPDFData::CGrid* m_pSelectedGrid = nullptr;
+    nsPDFData::CGrid m_currGrid;
+    bool m_bDrawGrid = false;
+    bool m_bMouseDraged = false;
+    bool m_bMouseDownOnGrid = false;
+    int m_gridPos = dvpreview::kPosNone;
+    nsPDFData::CPoint m_mouseDownPtSubVal;
+    nsPDFData::CPoint m_mouseDownStablePos;
+    dvpreview::PagePoint m_ptPageMouseDown;
+    nsPDFData::CGrid* m_pEditLineGrid = nullptr;
+    bool m_bMouseOnLine = false;
+    bool m_bMoveHorilizeLine = false;
+    int m_rowIndex = 0;
+    int m_colIndex = 0;
+    dvpreview::PagePoint m_ptMouseMove;
+    dvpreview::PagePoint m_ptMouseDragged;
+    nsPDFData::CSelectedCellInfo m_selectedCellInfo;
+    bool m_bSuperHandle = false;
+    int m_iMouseRightBtnDownPageNumber = 0;
+    float m_fRowPos = 0.0f;
+    float m_fColumnPos = 0.0f;
+    QCursor m_disappearingCursor;
+    CyclePDFViewAreaPreview m_areaPreviewSide{*this};
+
+    // Tool buttons (children of the tool bar, owned through it).
+    QWidget* m_toolBar = nullptr;
+    CustomButton* m_btnDrawTable = nullptr;
+    CustomButton* m_btnDrawImage = nullptr;
+    CustomButton* m_btnAddHoriLine = nullptr;
+    CustomButton* m_btnAddVertLine = nullptr;
+    CustomButton* m_btnDeleteLine = nullptr;
+    CycleButton* m_btnDelete = nullptr;
+    CycleButton* m_btnClear = nullptr;
+    CycleButton* m_btnDetectTable = nullptr;
+    CycleButton* m_btnMergeCells = nullptr;
+    CycleButton* m_btnSplitCells = nullptr;
+    CycleButton* m_btnRotateLeft = nullptr;
+    CycleButton* m_btnRotateRight = nullptr;
+    CycleButton* m_btnHelp = nullptr;
+    CycleButton* m_btnZoomIn = nullptr;
+    CycleButton* m_btnZoomOut = nullptr;
 };

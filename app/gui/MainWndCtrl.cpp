@@ -255,6 +255,7 @@ void MainWndCtrl::buildWindow() {
         TutorialServices{m_services.opener, m_services.defaults, linkSetting(defaults_keys::kSupportURL),
                          linkSetting(defaults_keys::kProductURL)},
         m_resourceFolder);
+    buildDrawGridTips();
 
     m_tfLabelPage = new QLabel(content);
     m_tfCurrentPage = new QLineEdit(content);
@@ -390,6 +391,7 @@ void MainWndCtrl::windowDidLoad() {
     m_tableview->horizontalHeader()->setFixedHeight(kListHeaderHeight);
     m_tfConvertPages->setCheckEnd(true);
     m_pdfview->setDelegateObject(this);
+    setAreaPreview(nullptr);
     m_inputPasswordView->move(m_pdfview->pos());
     m_inputPasswordView->hide();
     m_tutorialView->move(m_pdfview->pos());
@@ -490,6 +492,7 @@ void MainWndCtrl::setImageForControl(const QString& resourceFolder) {
     m_btnZoomIn->setToolTip(Localized("preview.menu.zoomin"));
     skinButton(resourceFolder, QStringLiteral("zoom-out"), m_btnZoomOut);
     m_btnZoomOut->setToolTip(Localized("preview.menu.zoomout"));
+    m_pdfview->setUpTools(resourceFolder);
     m_labelAdd->setText(Localized("Add"));
     m_labelRemove->setText(Localized("Remove"));
     m_labelConvert->setText(Localized("Convert"));

@@ -38,6 +38,7 @@ class QRadioButton;
 class CyclePDFView;
 class ScrivletAppDelegate;
 class TutorialView;
+class DrawGridTipsView;
 
 // There is no first-open reopen of the preview here: the desktop PDF view
 // that needed it does not exist on Linux.
@@ -146,6 +147,9 @@ public:
     // Switches the selected file to cells detected from borders, so that its
     // table areas steer the conversion; remembered for files added later.
     void changeToDetectBaseOnTable();
+    // Shows the area-drawing tips in a window-modal sheet; its OK closes it.
+    void clickHelp();
+    void clickHelpOK();
 
     // ---- conversion ---------------------------------------------------------------------------
     // Starts a run when idle, else cancels it.
@@ -200,7 +204,8 @@ public:
 
     // ---- marked areas (MainWndCtrlAreas.cpp) --------------------------------------------------
     dvareas::CAreaFront& areaFront() { return m_areaFront; }
-    void setAreaPreview(IAreaPreview* preview) { m_areaPreview = preview ? preview : &m_standInPreview; }
+    // Null: the window's own preview.
+    void setAreaPreview(IAreaPreview* preview);
     void clickDetectTableCurrentPage(long page);
     void clickDetectTableAllPages();
     void clickAnalyzeTableAllAuto();
@@ -229,6 +234,7 @@ public:
     CyclePDFView* pdfView() const { return m_pdfview; }
     CycleInputPasswordView* inputPasswordView() const { return m_inputPasswordView; }
     TutorialView* tutorialView() const { return m_tutorialView; }
+    DrawGridTipsView* drawGridTipsView() const { return m_drawGridTipsView; }
     BannerFeed* bannerFeed() const { return m_httpGetter.get(); }
     QDialog* passwordSheet() const { return m_wndInputPassword; }
     QLineEdit* passwordSheetField() const { return m_tfInput; }
@@ -272,6 +278,7 @@ private:
     void setImageForControl(const QString& resourceFolder);
     void settleOutputFolder();
     void buildPasswordSheet();
+    void buildDrawGridTips();
     void tableViewSelectionDidChange();
     bool shouldSelectRow(int row);
     void endShowInvalidPageRange(bool ok);
@@ -355,6 +362,9 @@ private:
     CyclePDFView* m_pdfview = nullptr;
     CycleInputPasswordView* m_inputPasswordView = nullptr;
     TutorialView* m_tutorialView = nullptr;
+    // Made once with the window; each showing puts it in a new sheet.
+    DrawGridTipsView* m_drawGridTipsView = nullptr;
+    QPointer<QDialog> m_tipsSheet;
     QDialog* m_wndInputPassword = nullptr;
     QLineEdit* m_tfInput = nullptr;
     QLabel* m_tfInvalid = nullptr;

@@ -54,4 +54,9 @@ inline const QString kStoreReviewURL = QStringLiteral("StoreReviewURL");
 // accuracy. Both default to the bundled help document.
 inline const QString kScannedPdfHelpURL = QStringLiteral("ScannedPDFHelpURL");
 inline const QString kOcrAccuracyHelpURL = QStringLiteral("OCRAccuracyHelpURL");
+// The area-drawing tips: marking image areas, converting tables and the
+// tutorial video; they default to the bundled help document too.
+inline const QString kImageAreaHelpURL = QStringLiteral("ImageAreaHelpURL");
+inline const QString kTableAreaHelpURL = QStringLiteral("TableAreaHelpURL");
+inline const QString kAreaVideoURL = QStringLiteral("AreaVideoURL");
 }  // namespace defaults_keys

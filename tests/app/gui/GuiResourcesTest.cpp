@@ -13,7 +13,10 @@ using namespace guitest;
 TEST(Resources, EverySkinHasItsThreePicturesOfOneSize) {
     const QString folder = QString::fromUtf8(std::getenv("DOCUVANE_RESOURCES"));
     for (const char* name : {"Add", "Remove", "open", "browse", "Convert", "Cancel", "output-option", "prev", "next",
-                             "zoom-in", "zoom-out", "ocr"}) {
+                             "zoom-in", "zoom-out", "ocr",
+                             // the preview's tools
+                             "draw-table", "draw-image", "add-horiline", "add-vertline", "delete-line", "remove-frame",
+                             "show-table", "merge-cells", "split-cells", "rotate-left", "rotate-right", "help"}) {
         const QImage normal = BundleImage(folder, QString::fromUtf8(name) + QStringLiteral("-normal"));
         const QImage down = BundleImage(folder, QString::fromUtf8(name) + QStringLiteral("-down"));
         const QImage disable = BundleImage(folder, QString::fromUtf8(name) + QStringLiteral("-disable"));
@@ -24,7 +27,8 @@ TEST(Resources, EverySkinHasItsThreePicturesOfOneSize) {
         skinButton(folder, QString::fromUtf8(name), &button);
         EXPECT_EQ(button.size(), normal.size()) << name;
     }
-    for (const char* name : {"back-left", "lock", "docuvane"})
+    for (const char* name : {"back-left", "lock", "docuvane", "cursor-disappearing", "tips-image-areas",
+                             "tips-table-areas"})
         EXPECT_FALSE(BundleImage(folder, QString::fromUtf8(name)).isNull()) << name;
     CycleButton missing;
     skinButton(folder, QStringLiteral("no-such-skin"), &missing);
