@@ -10,6 +10,17 @@ is low wherever a table is). The minimum applies to the first figure. Words hyph
 a line end are joined on both sides first, and words are compared without
 surrounding punctuation, since a writer may set a comma apart from its word.
 
+pdftotext's words are read with their boxes (-bbox-layout), and two words
+that follow each other with boxes touching on one baseline count as one:
+pdftotext starts a new word wherever the font or size changes, even with no
+gap at all (small capitals "P RECISION", subscripts "D p", a Korean word
+and the Latin bracket after it), and at a line end it drops a hyphen and
+glues the next line's first word on, even from another table cell. A gap
+under a tenth of the line's height is narrower than a thin space (a sixth
+of an em), so no reader sees a word break there in any document; the
+tightest justified word space is about twice that, so words run together in
+the output still count as lost.
+
 Usage: tools/text_recall.py DOCUVANE PDF... [--min 0.98]
 Prints one line per page and one per document; exits 1 when a page is
 below the minimum.
@@ -22,6 +33,19 @@ import tempfile
 import zipfile
 
 PUNCT = "\"'()[]{}.,;:!?«»“”‘’"
+# Two of pdftotext's words closer than this share of the smaller box height
+# are one word on the page (see above).
+TOUCH_GAP_OF_HEIGHT = 0.1
+# Boxes must share at least this share of the smaller height to lie on one
+# baseline; a subscript still shares most of its letter's height.
+MIN_SHARED_HEIGHT = 0.5
+# Boxes whose heights differ by less than this share are of one size; a
+# size change (small capitals, a subscript) is what makes pdftotext split.
+SAME_SIZE_RATIO = 0.9
+# Words of one size must also share a baseline (box bottoms this close, as
+# a share of the height): labels of a chart that collide are apart.
+BASELINE_SLACK = 0.05
+WORD_BOX = re.compile(r'<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>')
 
 
 def norm_words(text):
@@ -80,6 +104,43 @@ def bag_hits(ref, hyp):
     return hits
 
 
+def unescape(text):
+    for a, b in (("&lt;", "<"), ("&gt;", ">"), ("&quot;", '"'), ("&apos;", "'"), ("&amp;", "&")):
+        text = text.replace(a, b)
+    return text
+
+
+def touching(a, b):
+    (ax0, ay0, ax1, ay1), (bx0, by0, bx1, by1) = a, b
+    height = min(ay1 - ay0, by1 - by0)
+    if height <= 0:
+        return False
+    gap = bx0 - ax1
+    shared = min(ay1, by1) - max(ay0, by0)
+    if not (-TOUCH_GAP_OF_HEIGHT * height <= gap < TOUCH_GAP_OF_HEIGHT * height and shared >= MIN_SHARED_HEIGHT * height):
+        return False
+    if height >= SAME_SIZE_RATIO * max(ay1 - ay0, by1 - by0):
+        return abs(ay1 - by1) <= BASELINE_SLACK * height
+    return True
+
+
+def reference_text(pdf, page):
+    """pdftotext's words of the page in its reading order, words whose boxes
+    touch joined, one space between the others."""
+    xml = subprocess.run(["pdftotext", "-bbox-layout", "-f", str(page), "-l", str(page), pdf, "-"],
+                         capture_output=True, text=True).stdout
+    tokens, last = [], None
+    for m in WORD_BOX.finditer(xml):
+        box = tuple(float(v) for v in m.groups()[:4])
+        text = unescape(m.group(5))
+        if tokens and last and touching(last, box):
+            tokens[-1] += text
+        else:
+            tokens.append(text)
+        last = box
+    return " ".join(tokens)
+
+
 def pages_of(pdf):
     info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
     m = re.search(r"^Pages:\s+(\d+)", info, re.M)
@@ -98,8 +159,7 @@ def main(argv):
         for pdf in pdfs:
             total_ref = total_hit = total_order = 0
             for page in range(1, pages_of(pdf) + 1):
-                ref = norm_words(subprocess.run(["pdftotext", "-f", str(page), "-l", str(page), pdf, "-"],
-                                                capture_output=True, text=True).stdout)
+                ref = norm_words(reference_text(pdf, page))
                 out = os.path.join(work, "%s-%d" % (os.path.basename(pdf), page))
                 os.makedirs(out, exist_ok=True)
                 subprocess.run([binary, "convert", pdf, "--to", "docx", "--pages", str(page), "--out", out, "-q"],

@@ -164,16 +164,39 @@ bool encodingNames(fz_context* ctx, pdf_obj* fontdict, const char** names, bool*
 // Code 32 counts as the font's space unless its Unicode map says it stands
 // for another character, and only when it has a width of its own: a subset
 // that leaves the space out usually gives it none.
-float simpleFontSpaceAdvance(fz_context* ctx, pdf_font_desc* desc) {
+// A simple font that states no space of its own (TeX's fonts never draw one,
+// and their subsets leave its width out) is taken to have the narrowest space
+// of common text faces, Times' quarter em: justified words of an italic
+// without a stated space are as far apart as those of its roman that has one.
+constexpr float kUnstatedSpaceAdvance = 0.25f;
+
+// Whether the code of a simple font reads as a space: its ToUnicode entry
+// says so, or without one its encoding does; code 32 by default.
+bool codeIsSpace(pdf_font_desc* desc, int code) {
     constexpr int kSpaceCode = 32;
     if (desc->to_unicode) {
         int ucs[8];
-        const int n = pdf_lookup_cmap_full(desc->to_unicode, kSpaceCode, ucs);
-        if (n > 0 && (n != 1 || ucs[0] != ' ')) return 0.0f;
-    } else if (desc->cid_to_ucs && desc->cid_to_ucs_len > kSpaceCode && desc->cid_to_ucs[kSpaceCode] != ' ') {
-        return 0.0f;
+        const int n = pdf_lookup_cmap_full(desc->to_unicode, static_cast<unsigned>(code), ucs);
+        if (n > 0) return n == 1 && ucs[0] == ' ';
+        if (code == kSpaceCode) return true;
     }
-    const pdf_hmtx h = pdf_lookup_hmtx(ctx, desc, kSpaceCode);
+    if (desc->cid_to_ucs && code >= 0 && desc->cid_to_ucs_len > static_cast<size_t>(code)) return desc->cid_to_ucs[code] == ' ';
+    return code == kSpaceCode;
+}
+
+float simpleFontSpaceAdvance(fz_context* ctx, pdf_font_desc* desc) {
+    constexpr int kSpaceCode = 32;
+    constexpr int kSimpleCodes = 256;
+    // Subsets with an encoding of their own put the space at any code
+    // (often 1, in the order glyphs were first used).
+    int code = kSpaceCode;
+    if (!codeIsSpace(desc, code)) {
+        code = -1;
+        for (int each = 0; each < kSimpleCodes && code < 0; ++each)
+            if (each != kSpaceCode && codeIsSpace(desc, each)) code = each;
+        if (code < 0) return 0.0f;
+    }
+    const pdf_hmtx h = pdf_lookup_hmtx(ctx, desc, code);
     if (h.w <= 0 || h.w == desc->dhmtx.w) return 0.0f;
     return h.w / 1000.0f;
 }
@@ -208,7 +231,10 @@ void recordFont(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* fontd
                 rec.ownExtent = NamedFontExtent(rec.docName, a, d, rec.ascent, rec.descent);
             }
             const bool simple = !pdf_name_eq(ctx, subtype, PDF_NAME(Type0));
-            if (simple && !type3) rec.spaceAdvance = simpleFontSpaceAdvance(ctx, desc);
+            if (simple && !type3) {
+                rec.spaceAdvance = simpleFontSpaceAdvance(ctx, desc);
+                if (rec.spaceAdvance == 0.0f) rec.spaceAdvance = kUnstatedSpaceAdvance;
+            }
             if (simple && !pdf_dict_get(ctx, fontdict, PDF_NAME(ToUnicode)) && desc->cid_to_ucs &&
                 desc->cid_to_ucs_len >= 256) {
                 const char* names[256];

@@ -24,8 +24,9 @@ struct sFontRecord {
     bool ownExtent = false;  // ascent and descent below are known
     float ascent = 1.0f;
     float descent = 0.0f;
-    // The advance of the font's own space character per em, 0 when the font
-    // does not say (no code maps to a space, or its width is not given).
+    // The advance of the font's own space character per em. A simple font
+    // that does not say (no code maps to a space, or its width is not given)
+    // gets the narrowest common text space; other fonts 0.
     float spaceAdvance = 0.0f;
 };
 

@@ -52,6 +52,9 @@ TEST(WordGaps, TightJustificationKerningAndWideSpaces) {
         {"word_gaps.pdf", 2, {L"AVA", L"Word"}},
         // Courier's space is 0.6 em: the same gap stays inside the word.
         {"word_gaps_courier.pdf", 1, {L"abcd"}},
+        // An italic whose widths leave its space out: 0.196 em still parts
+        // words, 0.06 em of kerning inside one does not.
+        {"word_gaps_unstated_space.pdf", 1, {L"Advances", L"in", L"neural", L"information", L"Word"}},
     };
     for (const auto& c : cases) EXPECT_EQ(PageWords(c.fixture, c.page), c.expect) << c.fixture << " " << c.page;
 }
