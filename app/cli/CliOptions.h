@@ -15,6 +15,10 @@ struct ConvertOptions {
     std::string pages;               // page list text; empty: every page
     std::string password;
     std::string ownerPassword;
+    // Given at all (on the line, in a file or the environment), so that an
+    // empty password is told from none.
+    bool passwordGiven = false;
+    bool ownerPasswordGiven = false;
     std::string ocrLanguage;         // empty: no OCR
     ImageConvertOption image{96, 2, 100};
     bool showPageNumber = false;
@@ -37,7 +41,24 @@ struct DumpOptions {
     std::string ocrLanguage;
     std::string password;
     std::string ownerPassword;
+    bool passwordGiven = false;
+    bool ownerPasswordGiven = false;
 };
+
+// The first line of a password file, without its line end. False with a
+// one-line message when the file cannot be read.
+bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error);
+
+// The environment's passwords (DOCUVANE_PASSWORD, DOCUVANE_OWNER_PASSWORD)
+// for those not given on the command line; a variable that is set counts as
+// given, even when empty.
+struct SPasswordSlots {
+    std::string& password;
+    bool& passwordGiven;
+    std::string& ownerPassword;
+    bool& ownerPasswordGiven;
+};
+void PasswordsFromEnvironment(const SPasswordSlots& slots);
 
 // Parses the arguments after "convert". False with a one-line message in
 // `error` for a usage error; `help` set when --help was asked. A usage error
