@@ -1,6 +1,7 @@
 #include "jobs/ConvertModule.h"
 
 #include <filesystem>
+#include <new>
 #include <set>
 #include <utility>
 
@@ -165,7 +166,17 @@ void ConvertModule::ConvertFunction() {
             emptyQueue();
             outcome.result = emConvertCanceled;
         } else {
-            outcome = Convert(job);
+            // A file that needs more memory than there is fails alone, with
+            // what it wrote removed; the runner goes on with the next one.
+            OutputGuard written(ToUtf8(job.m_destFile));
+            try {
+                outcome = Convert(job);
+            } catch (const std::bad_alloc&) {
+                written.RemoveNew();
+                outcome = JobOutcome{};
+                outcome.result = emConvertFailed;
+                outcome.reason = "not enough memory to convert this file";
+            }
         }
 
         // The last look at the cancel flag and the end of "busy" happen
