@@ -167,7 +167,12 @@ bool BuildArchive(const std::string& archive, const std::vector<Entry>& entries)
         }
     }
     if (zip_close(za) != 0) {
+        // The caller's line names the system's reason (a full disk): keep
+        // it past the clean-up.
+        zip_error_t* ze = zip_get_error(za);
+        const int e = zip_error_system_type(ze) == ZIP_ET_SYS ? zip_error_code_system(ze) : 0;
         zip_discard(za);
+        if (e) errno = e;
         return false;
     }
     return true;
@@ -200,7 +205,10 @@ bool writeZipFile(const std::wstring& folder, const std::wstring& output, const 
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     int fd = ::mkstemp(buf.data());
-    if (fd < 0) return false;
+    if (fd < 0) {
+        NoteWriteError(errno);
+        return false;
+    }
     ::close(fd);
     std::string tmp(buf.data());
 
@@ -208,6 +216,11 @@ bool writeZipFile(const std::wstring& folder, const std::wstring& output, const 
     ok = ok && ::chmod(tmp.c_str(), DefaultFileMode()) == 0;
     ok = ok && SyncFile(tmp);
     ok = ok && ::rename(tmp.c_str(), dst.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
+    if (!ok) {
+        const int e = errno;
+        NoteWriteError(e);
+        ::unlink(tmp.c_str());
+        errno = e;
+    }
     return ok;
 }

@@ -1,10 +1,13 @@
 #include "jobs/ConvertModule.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <set>
 #include <utility>
 
+#include "Common/FileHelper.h"
 #include "Common/StringHelper.h"
 #include "extraction/MuInterface/OpenResult.h"
 #include "jobs/JobPlatform.h"
@@ -15,6 +18,27 @@
 using namespace dvjobs;
 
 namespace {
+
+// The storage faults a failed write of ours can have met; errno then names
+// the cause the user can act on ("No space left on device").
+bool IsStorageFault(int e) {
+    switch (e) {
+    case ENOSPC: case EDQUOT: case EFBIG: case EIO: case EROFS: case EACCES: case EPERM: return true;
+    default: return false;
+    }
+}
+
+// A failed write's line with the system's reason, when the writer's own
+// line does not already give one. `e` is errno as the failed step left it;
+// the file helpers' note of their last failure when the writer's clean-up
+// overwrote it.
+std::string WithCause(std::string line, int e) {
+    if (!IsStorageFault(e)) e = LastWriteError();
+    if (!IsStorageFault(e)) return line;
+    const std::string cause = std::strerror(e);
+    if (line.find(cause) == std::string::npos) line += ": " + cause;
+    return line;
+}
 
 // Why Open refused the file, for the result line.
 std::string OpenFailureReason(long code, const ConvertTargetObj& job) {
@@ -358,10 +382,19 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
             // remove it too; removing it now keeps one raster on disk at most).
             std::error_code ec;
             std::filesystem::remove(std::filesystem::path(ToUtf8(page->m_strImagePath)), ec);
-            if (!saved) return abandon(false, "cannot write " + outPath + (why.empty() ? "" : ": " + why));
-        } else if (writer && !writer->writePage(*page, k)) {
-            std::string why = writer->error();
-            return abandon(false, why.empty() ? "page " + std::to_string(p) + " could not be written" : why);
+            // The encoder's line names the file itself when it could not write it.
+            if (!saved)
+                return abandon(false, why.rfind("cannot write ", 0) == 0
+                                          ? why
+                                          : "cannot write " + outPath + (why.empty() ? "" : ": " + why));
+        } else if (writer) {
+            errno = 0;
+            ResetLastWriteError();
+            if (!writer->writePage(*page, k)) {
+                const int e = errno;
+                std::string why = writer->error();
+                return abandon(false, WithCause(why.empty() ? "page " + std::to_string(p) + " could not be written" : why, e));
+            }
         }
 
         fileConvertedInfo(job.m_srcFile, emConvertProgress, float(2 * k) / float(2 * n), job.m_fileIndex);
@@ -369,9 +402,12 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     }
 
     // 4. The final write.
+    errno = 0;
+    ResetLastWriteError();
     if (writer && !writer->finish(job)) {
+        const int e = errno;
         std::string why = writer->error();
-        return abandon(false, why.empty() ? "cannot write " + destFile : why);
+        return abandon(false, WithCause(why.empty() ? "cannot write " + destFile : why, e));
     }
     // A text job of a document without text ends done, with no file and the
     // document on the no-text list; every other job must leave its output.
