@@ -10,7 +10,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
-# Far above the few seconds these take, far below the minutes they took.
+# Far above the few seconds these take, far below the minutes they took; a
+# kill, since a cancel is seen only between pages.
 LIMIT_SECONDS=90
 /usr/bin/python3 "$SRC/tools/fixtures/robustness_dense_page.py" "$work" 50000 || { echo "FAIL: no fixture"; exit 1; }
 
@@ -18,13 +19,13 @@ LIMIT_SECONDS=90
 # glyph is dropped as a duplicate, as on any page).
 for case in "dense_overlap 49000" "long_line 39000"; do
   read -r name least <<< "$case"
-  timeout "$LIMIT_SECONDS" "$BIN" convert -q "$work/$name.pdf" --to txt --out "$work/txt" > /dev/null 2> "$work/err" ||
+  timeout -s KILL "$LIMIT_SECONDS" "$BIN" convert -q "$work/$name.pdf" --to txt --out "$work/txt" > /dev/null 2> "$work/err" ||
     { fail "$name: txt: $(cat "$work/err")"; continue; }
   words=$(wc -w < "$work/txt/$name.txt")
   [ "$words" -ge "$least" ] || fail "$name: only $words words in the text"
 done
 
-timeout "$LIMIT_SECONDS" "$BIN" convert -q "$work/dense_overlap.pdf" --to docx --out "$work/docx" > /dev/null 2> "$work/err" ||
+timeout -s KILL "$LIMIT_SECONDS" "$BIN" convert -q "$work/dense_overlap.pdf" --to docx --out "$work/docx" > /dev/null 2> "$work/err" ||
   fail "docx: $(cat "$work/err")"
 if [ -f "$work/docx/dense_overlap.docx" ]; then
   /usr/bin/python3 - "$work/docx/dense_overlap.docx" <<'PY' || fail "docx: python-docx cannot read it or words are lost"
