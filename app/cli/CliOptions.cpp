@@ -247,6 +247,8 @@ const std::vector<SOptionRow>& ConvertOptionTable() {
          [](ConvertOptions& o, const std::string&, std::string&) { o.autoDetectTables = false; return true; }},
         {"--quiet", "-q", EArity::Flag, EReach::AnyType, E::None,
          [](ConvertOptions& o, const std::string&, std::string&) { o.quiet = true; return true; }},
+        {"--verbose", nullptr, EArity::Flag, EReach::AnyType, E::None,
+         [](ConvertOptions& o, const std::string&, std::string&) { o.verbose = true; return true; }},
         {"--version", "-V", EArity::Flag, EReach::AnyType, E::None,
          [](ConvertOptions& o, const std::string&, std::string&) { o.version = true; return true; }},
     };
@@ -454,6 +456,8 @@ std::string ConvertUsage() {
         "  --areas-page N        put a .vnsp template on page N only (default every page)\n"
         "  --rotate PAGES=DEG    with --ocr: turn those pages by 0, 90, 180 or 270 degrees first\n"
         "  -q, --quiet           no progress bar\n"
+        "  --verbose             also show what the PDF and image libraries report (damaged\n"
+        "                        pictures and the like), which is kept quiet otherwise\n"
         "  -V, --version         print the version and stop\n"
         "  -h, --help            print this help and stop\n"
         "Options take their value as the next argument or after '=' (--out=DIR); a value that\n"

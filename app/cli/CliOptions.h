@@ -28,6 +28,7 @@ struct ConvertOptions {
     NumbersOption numbers{true, 1, true, true};
     bool autoDetectTables = true;
     bool quiet = false;              // no progress bar
+    bool verbose = false;            // show the libraries' own messages
     bool version = false;            // --version: print the version and stop
     // One line each, without the "warning: " prefix: options given that the
     // chosen type does not read.

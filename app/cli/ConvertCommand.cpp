@@ -18,6 +18,7 @@
 #include "Common/StringHelper.h"
 #include "app/cli/ProgressBar.h"
 #include "extraction/MuInterface/MuInterface.h"
+#include "extraction/engine/EngineMessages.h"
 #include "extraction/MuInterface/OpenResult.h"
 #include "extraction/ocr/OcrPass.h"
 #include "jobs/ConvertModule.h"
@@ -252,6 +253,7 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         return 0;
     }
     for (const std::string& line : o.warnings) std::cerr << "warning: " << line << "\n";
+    nsDvEngine::ShowEngineMessages(o.verbose);
     SResourceNeeds needs;
     if (dvprofile::ProfileOf(o.type).ocr.applies) needs.ocrLanguage = o.ocrLanguage;
     if (std::string problem = ResourceProblem(needs); !problem.empty()) {

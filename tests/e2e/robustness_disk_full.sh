@@ -31,8 +31,8 @@ fail() { echo "FAIL: $*" >&2; status=1; }
 [ "$(grep -c '^rc=1$' "$work/log")" -eq 8 ] || fail "exit statuses: $(cat "$work/log")"
 lines=$(grep -c "letter.pdf: .*: No space left on device$" "$work/log")
 [ "$lines" -eq 8 ] || fail "not every line names the cause: $(cat "$work/log")"
-# The PNG library's own complaint about the failed write is not checked here:
-# it is the engine's noise, not the job's line.
+# One line per job: the PNG library's own complaint is kept off it.
+[ "$(grep -vc '^rc=\|^left:' "$work/log")" -eq 8 ] || fail "more than one line per job: $(cat "$work/log")"
 grep -qx "left: " "$work/log" || fail "left output: $(grep '^left:' "$work/log")"
 [ $status -eq 0 ] && echo PASS
 exit $status
