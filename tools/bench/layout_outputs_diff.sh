@@ -50,7 +50,7 @@ import sys, zipfile
 z = zipfile.ZipFile(sys.argv[1])
 for name in sorted(n for n in z.namelist() if not n.startswith("docProps/")):
     sys.stdout.buffer.write(b"== " + name.encode() + b"\n" + z.read(name) + b"\n")
-' "$f" ;;
+' "$f" 2> /dev/null ;;
     *) cat "$f" ;;
   esac
 }
