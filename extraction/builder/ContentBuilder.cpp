@@ -341,7 +341,7 @@ namespace {
 // file: 40,000 words on one baseline) would cost a comparison of every word
 // with every other, minutes for one page. Past the bound a duplicate glyph
 // may stay; the words keep their order.
-constexpr size_t kMaxDuplicateSearchFlows = 2000;
+constexpr size_t kMaxDuplicateSearchFlows = 500;
 }  // namespace
 
 bool RemoveDuplicatedGlyphsInLine(const CTextLine* line, CTextWord* w) {
