@@ -1,0 +1,32 @@
+#pragma once
+// The job runner's view of an RTF writer. Both generations of the writer
+// share one calling shape (".rtf" and ".doc" differ only in the output path),
+// so one adapter serves both; each folder names its own writer class.
+#include <memory>
+
+#include "jobs/ConvertSeams.h"
+#include "jobs/ConvertTypes.h"
+
+namespace nsRtf {
+
+template <class Writer>
+class CRtfJobAdapter : public dvjobs::IJobWriter {
+public:
+    bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& setup) override {
+        m_writer.initConvert(setup.pageCount, nsPDFData::EWordOption(job.m_wordOption), job.m_destFile,
+                             setup.resourcePath, setup.tempPath, setup.widthFunc);
+        return true;
+    }
+    bool writePage(const nsPDFData::CTextPage& page, int index) override {
+        m_writer.writePage(page, index);
+        return true;
+    }
+    bool finish(const ConvertTargetObj& job) override { return m_writer.writeRTFFile(job.m_destDir); }
+    void abandon() override { m_writer.abandon(); }
+    std::string error() const override { return m_writer.error(); }
+
+private:
+    Writer m_writer;
+};
+
+}  // namespace nsRtf
