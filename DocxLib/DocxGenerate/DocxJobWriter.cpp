@@ -3,7 +3,7 @@
 
 #include "jobs/WriterAdapters.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
-#include "DocxLib/DocxGenerate/PageScale.h"
+#include "Common/BaseData/PageScale.h"
 
 namespace nsDocxWriter {
 
@@ -32,8 +32,8 @@ public:
         // takes, its content scaled alike. The page is ours to change: Word
         // jobs release each page once it is written and nothing reads it
         // after its writer.
-        if (const float scale = WordPageScale(page.m_layout.siz); scale < 1.0f)
-            ScalePageModel(const_cast<nsPDFData::CTextPage&>(page), scale);
+        if (const float scale = nsPageScale::WordPageScale(page.m_layout.siz); scale < 1.0f)
+            nsPageScale::ScalePageModel(const_cast<nsPDFData::CTextPage&>(page), scale);
         if (m_writer.writePage(page, k)) return true;
         m_error = "cannot write page " + std::to_string(k) + " of the Word document to the temporary folder";
         return false;

@@ -2,7 +2,7 @@
 #include "DocxLibOld/DocxGenerate/DocxOldJobWriter.h"
 
 #include "jobs/WriterAdapters.h"
-#include "DocxLib/DocxGenerate/PageScale.h"
+#include "Common/BaseData/PageScale.h"
 #include "DocxLibOld/DocxGenerate/DocxWriter.h"
 
 namespace nsDocxWriterOld {
@@ -33,8 +33,8 @@ public:
         // As in the first generation: Word's largest sheet, the content
         // scaled alike; the page is not read after its writer.
         if (!m_bText)
-            if (const float scale = nsDocxWriter::WordPageScale(page.m_layout.siz); scale < 1.0f)
-                nsDocxWriter::ScalePageModel(const_cast<nsPDFData::CTextPage&>(page), scale);
+            if (const float scale = nsPageScale::WordPageScale(page.m_layout.siz); scale < 1.0f)
+                nsPageScale::ScalePageModel(const_cast<nsPDFData::CTextPage&>(page), scale);
         return m_writer.writePage(page, k);
     }
     bool finish(const ConvertTargetObj& job) override {

@@ -43,5 +43,21 @@ PY
     echo "soffice not installed: LibreOffice checks skipped"
   fi
 done
+
+# RTF and .doc files are opened by Word too, so they take the same sheet.
+for name in huge_mediabox user_unit; do
+  for type in rtf doc; do
+    "$BIN" convert -q "$DIR/$name.pdf" --to $type --out "$work/rtf" > /dev/null 2> "$work/err" ||
+      { fail "$name.$type: $(cat "$work/err")"; continue; }
+    out="$work/rtf/$name.$type"
+    sizes=$(grep -ao 'paper[wh][0-9]*' "$out" | sort -u)
+    [ -n "$sizes" ] || { fail "$name.$type: no paper size"; continue; }
+    while read -r s; do
+      v=${s#paper?}
+      [ "$v" -gt 0 ] && [ "$v" -le $MAX_TWIPS ] || fail "$name.$type: $s"
+    done <<< "$sizes"
+    grep -aq "paper[wh]$MAX_TWIPS" "$out" || fail "$name.$type: no side at the largest sheet ($sizes)"
+  done
+done
 [ $status -eq 0 ] && echo PASS
 exit $status

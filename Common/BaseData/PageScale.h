@@ -4,7 +4,7 @@
 
 #include "Common/BaseData/PDFData.h"
 
-namespace nsDocxWriter {
+namespace nsPageScale {
 
 // The largest page side Word opens: 22 inches, 31,680 twips.
 constexpr float kMaxWordPagePoints = 22.0f * 72.0f;
@@ -21,4 +21,4 @@ float WordPageScale(const nsPDFData::CSize& pageSize);
 // layout on a smaller sheet.
 void ScalePageModel(nsPDFData::CTextPage& page, float factor);
 
-}  // namespace nsDocxWriter
+}  // namespace nsPageScale

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "DocxLib/DocxGenerate/PageScale.h"
+#include "Common/BaseData/PageScale.h"
 
 using namespace nsPDFData;
-using nsDocxWriter::kMaxWordPagePoints;
-using nsDocxWriter::ScalePageModel;
-using nsDocxWriter::WordPageScale;
+using nsPageScale::kMaxWordPagePoints;
+using nsPageScale::ScalePageModel;
+using nsPageScale::WordPageScale;
 
 TEST(WordPageScale, OnlyPagesBeyondWordsLargestSheetShrink) {
     struct Case {
@@ -87,7 +87,7 @@ TEST(WordPageScale, ScalesEveryMeasureOfThePageAlike) {
     EXPECT_FLOAT_EQ(word->m_font.m_fSize, 20 * k);
     EXPECT_FLOAT_EQ(word->m_fTabPos, 300 * k);
     EXPECT_FLOAT_EQ(word->m_fCharSpacing, 2 * k);
-    EXPECT_FLOAT_EQ(small->m_font.m_fSize, nsDocxWriter::kMinScaledFontPoints);
+    EXPECT_FLOAT_EQ(small->m_font.m_fSize, nsPageScale::kMinScaledFontPoints);
     EXPECT_FLOAT_EQ(line->m_fSpaceBefore, 40 * k);
     EXPECT_FLOAT_EQ(line->m_fLeftIndent, 100 * k);
     EXPECT_FLOAT_EQ(line->m_fLineSpace, 24 * k);

@@ -1,9 +1,9 @@
-#include "DocxLib/DocxGenerate/PageScale.h"
+#include "Common/BaseData/PageScale.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace nsDocxWriter {
+namespace nsPageScale {
 
 using namespace nsPDFData;
 
@@ -103,4 +103,4 @@ void ScalePageModel(CTextPage& page, float k) {
     }
 }
 
-}  // namespace nsDocxWriter
+}  // namespace nsPageScale
