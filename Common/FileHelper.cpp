@@ -13,6 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Per thread, as errno is: each job runs on one thread.
+thread_local int t_lastWriteError = 0;
+
 // Paths keep their bytes, UTF-8 or not.
 std::string Narrow(const std::wstring& path) { return dvout::PathBytes(path); }
 
@@ -45,13 +48,26 @@ bool CloseChecked(int fd) { return ::close(fd) == 0; }
 
 bool WriteFileBytes(const std::wstring& path, const char* data, size_t length, bool append = false) {
     int fd = OpenForWrite(Narrow(path), append);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        NoteWriteError(errno);
+        return false;
+    }
     bool ok = WriteAll(fd, data, length);
-    ok = CloseChecked(fd) && ok;
+    if (!ok) NoteWriteError(errno);
+    if (!CloseChecked(fd) && ok) {
+        NoteWriteError(errno);
+        ok = false;
+    }
     return ok;
 }
 
 }  // namespace
+
+void NoteWriteError(int error) {
+    if (error != 0) t_lastWriteError = error;
+}
+int LastWriteError() { return t_lastWriteError; }
+void ResetLastWriteError() { t_lastWriteError = 0; }
 
 bool fileFromString(const std::wstring& path, const std::wstring& text) {
     if (text.empty()) return false;
@@ -79,7 +95,11 @@ bool htmlFileFromStrings(const std::wstring& path, std::vector<std::string> part
     // writes nothing.
     for (size_t i = static_cast<unsigned int>(first); ok && i < static_cast<unsigned int>(end) && i < parts.size(); ++i)
         ok = WriteAll(fd, parts[i].data(), parts[i].size());
-    ok = CloseChecked(fd) && ok;
+    if (!ok) NoteWriteError(errno);
+    if (!CloseChecked(fd) && ok) {
+        NoteWriteError(errno);
+        ok = false;
+    }
     return ok;
 }
 

@@ -58,4 +58,11 @@ void deleteDS_StoreFiles(std::wstring folder);
 // and renamed into place, so a failure leaves the destination as
 // it was and no stray file; a new archive never carries entries of an old one.
 // `unused` is not read. False when the archive could not be written.
+// The system's reason (an errno value) of the last failed write of a file or
+// package by these helpers on this thread, so that a writer's clean-up after
+// the failure cannot lose it; 0 when none since the last reset.
+int LastWriteError();
+void ResetLastWriteError();
+void NoteWriteError(int error);
+
 bool writeZipFile(const std::wstring& folder, const std::wstring& output, const std::wstring& unused);

@@ -168,7 +168,12 @@ bool BuildArchive(const std::string& archive, const std::vector<Entry>& entries)
         }
     }
     if (zip_close(za) != 0) {
+        // The caller's line names the system's reason (a full disk): keep
+        // it past the clean-up.
+        zip_error_t* ze = zip_get_error(za);
+        const int e = zip_error_system_type(ze) == ZIP_ET_SYS ? zip_error_code_system(ze) : 0;
         zip_discard(za);
+        if (e) errno = e;
         return false;
     }
     return true;
@@ -199,13 +204,21 @@ bool writeZipFile(const std::wstring& folder, const std::wstring& output, const 
     int fd = -1;
     std::string why;
     const std::string tmp = dvout::MakeWorkFileBeside(dst, fd, why);
-    if (tmp.empty()) return false;
+    if (tmp.empty()) {
+        NoteWriteError(errno);  // strerror, which made `why`, leaves errno as it was
+        return false;
+    }
     ::close(fd);
 
     bool ok = entries.empty() ? WriteEmptyArchive(tmp) : BuildArchive(tmp, entries);
     ok = ok && ::chmod(tmp.c_str(), DefaultFileMode()) == 0;
     ok = ok && SyncFile(tmp);
     ok = ok && ::rename(tmp.c_str(), dst.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
+    if (!ok) {
+        const int e = errno;
+        NoteWriteError(e);
+        ::unlink(tmp.c_str());
+        errno = e;
+    }
     return ok;
 }

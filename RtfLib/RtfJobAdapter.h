@@ -4,6 +4,7 @@
 // so one adapter serves both; each folder names its own writer class.
 #include <memory>
 
+#include "Common/BaseData/PageScale.h"
 #include "jobs/ConvertSeams.h"
 #include "jobs/ConvertTypes.h"
 
@@ -18,6 +19,11 @@ public:
         return true;
     }
     bool writePage(const nsPDFData::CTextPage& page, int index) override {
+        // Word opens these files too, and takes no page beyond its largest
+        // sheet: such a page is written on that sheet with its content scaled
+        // alike. The page is turned into text here and not read again.
+        if (const float scale = nsPageScale::WordPageScale(page.m_layout.siz); scale < 1.0f)
+            nsPageScale::ScalePageModel(const_cast<nsPDFData::CTextPage&>(page), scale);
         m_writer.writePage(page, index);
         return true;
     }

@@ -1,9 +1,12 @@
 #include "jobs/ConvertModule.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <set>
 #include <utility>
 
@@ -19,6 +22,27 @@
 using namespace dvjobs;
 
 namespace {
+
+// The storage faults a failed write of ours can have met; errno then names
+// the cause the user can act on ("No space left on device").
+bool IsStorageFault(int e) {
+    switch (e) {
+    case ENOSPC: case EDQUOT: case EFBIG: case EIO: case EROFS: case EACCES: case EPERM: return true;
+    default: return false;
+    }
+}
+
+// A failed write's line with the system's reason, when the writer's own
+// line does not already give one. `e` is errno as the failed step left it;
+// the file helpers' note of their last failure when the writer's clean-up
+// overwrote it.
+std::string WithCause(std::string line, int e) {
+    if (!IsStorageFault(e)) e = LastWriteError();
+    if (!IsStorageFault(e)) return line;
+    const std::string cause = std::strerror(e);
+    if (line.find(cause) == std::string::npos) line += ": " + cause;
+    return line;
+}
 
 // Why Open refused the file, for the result line.
 std::string OpenFailureReason(long code, const ConvertTargetObj& job) {
@@ -81,6 +105,9 @@ struct ConvertModule::ReadResult {
     bool ocrFailed = false;
     bool cancelled = false;
     bool showsText = false;
+    // The read ran out of memory on a reader's thread; the job fails as a
+    // read on the worker thread would.
+    bool outOfMemory = false;
     // Image output: the reader already encoded the page's image file (the
     // encoding is most of such a job's work); encodeError says why it failed.
     bool encoded = false;
@@ -163,13 +190,20 @@ private:
                 k = m_next++;
             }
             ReadResult result;
-            if (m_module.m_cancelSeen.load())
-                result.cancelled = true;
-            else
-                result = m_module.readPage(reader, m_ctx, k);
-            if (m_ctx.profile.pageImages && result.page && !result.cancelled && !result.unreadable) {
-                result.encoded = true;
-                m_module.savePageImage(m_ctx.job, *result.page, k, result.encodeError);
+            // An exception must not leave a reader's thread (that ends the
+            // process): it is handed to the worker with the page instead.
+            try {
+                if (m_module.m_cancelSeen.load())
+                    result.cancelled = true;
+                else
+                    result = m_module.readPage(reader, m_ctx, k);
+                if (m_ctx.profile.pageImages && result.page && !result.cancelled && !result.unreadable) {
+                    result.encoded = true;
+                    m_module.savePageImage(m_ctx.job, *result.page, k, result.encodeError);
+                }
+            } catch (const std::bad_alloc&) {
+                result = ReadResult{};
+                result.outOfMemory = true;
             }
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
@@ -335,7 +369,17 @@ void ConvertModule::ConvertFunction() {
             emptyQueue();
             outcome.result = emConvertCanceled;
         } else {
-            outcome = Convert(job);
+            // A file that needs more memory than there is fails alone, with
+            // what it wrote removed; the runner goes on with the next one.
+            OutputGuard written(dvout::PathBytes(job.m_destFile));
+            try {
+                outcome = Convert(job);
+            } catch (const std::bad_alloc&) {
+                written.RemoveNew();
+                outcome = JobOutcome{};
+                outcome.result = emConvertFailed;
+                outcome.reason = "not enough memory to convert this file";
+            }
         }
 
         // The last look at the cancel flag and the end of "busy" happen
@@ -371,7 +415,11 @@ bool ConvertModule::savePageImage(const ConvertTargetObj& job, nsPDFData::CTextP
     // too; removing it now keeps one raster per reader on disk at most).
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(ToUtf8(page.m_strImagePath)), ec);
-    if (!saved) error = "cannot write " + dvout::EscapeForMessage(outPath) + (why.empty() ? "" : ": " + why);
+    // The encoder's line names the file itself when it could not write it.
+    if (!saved)
+        error = why.rfind("cannot write ", 0) == 0
+                    ? why
+                    : "cannot write " + dvout::EscapeForMessage(outPath) + (why.empty() ? "" : ": " + why);
     return saved;
 }
 
@@ -658,6 +706,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
             read = readPage(readers[0], ctx, k);
         }
         if (read.cancelled) return abandon(true, {});
+        if (read.outOfMemory) return abandon(false, "not enough memory to convert this file");
         // An empty page after a failed recognition is no conversion.
         if (read.ocrFailed)
             return abandon(false, "page " + std::to_string(p) + " could not be recognised (OCR failed; is the '" +
@@ -676,9 +725,14 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
                 const bool saved = read.encoded ? why.empty() : savePageImage(writerJob, *page, k, why);
                 if (!saved) return abandon(false, why);
             }
-        } else if (writer && !writer->writePage(*page, k)) {
-            std::string why = writer->error();
-            return abandon(false, why.empty() ? "page " + std::to_string(p) + " could not be written" : why);
+        } else if (writer) {
+            errno = 0;
+            ResetLastWriteError();
+            if (!writer->writePage(*page, k)) {
+                const int e = errno;
+                std::string why = writer->error();
+                return abandon(false, WithCause(why.empty() ? "page " + std::to_string(p) + " could not be written" : why, e));
+            }
         }
         if (pool) pool->release(k);
 
@@ -695,9 +749,12 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         guard.Disown();
         return abandon(false, "cannot write " + shownDest + ": the name was taken by another file during the run");
     }
+    errno = 0;
+    ResetLastWriteError();
     if (writer && !writer->finish(writerJob)) {
+        const int e = errno;
         std::string why = writer->error();
-        return abandon(false, why.empty() ? "cannot write " + shownDest : why);
+        return abandon(false, WithCause(why.empty() ? "cannot write " + shownDest : why, e));
     }
     if (!workFolder.empty()) {
         std::string why;

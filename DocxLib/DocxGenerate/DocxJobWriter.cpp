@@ -3,6 +3,7 @@
 
 #include "jobs/WriterAdapters.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
+#include "Common/BaseData/PageScale.h"
 
 namespace nsDocxWriter {
 
@@ -27,6 +28,12 @@ public:
         return false;
     }
     bool writePage(const nsPDFData::CTextPage& page, int k) override {
+        // A page larger than Word takes is written on the largest sheet it
+        // takes, its content scaled alike. The page is ours to change: Word
+        // jobs release each page once it is written and nothing reads it
+        // after its writer.
+        if (const float scale = nsPageScale::WordPageScale(page.m_layout.siz); scale < 1.0f)
+            nsPageScale::ScalePageModel(const_cast<nsPDFData::CTextPage&>(page), scale);
         if (m_writer.writePage(page, k)) return true;
         m_error = "cannot write page " + std::to_string(k) + " of the Word document to the temporary folder";
         return false;

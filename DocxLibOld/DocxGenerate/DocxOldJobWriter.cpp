@@ -2,6 +2,7 @@
 #include "DocxLibOld/DocxGenerate/DocxOldJobWriter.h"
 
 #include "jobs/WriterAdapters.h"
+#include "Common/BaseData/PageScale.h"
 #include "DocxLibOld/DocxGenerate/DocxWriter.h"
 
 namespace nsDocxWriterOld {
@@ -28,7 +29,14 @@ public:
         m_error = "cannot lay out the Word package in the temporary folder";
         return false;
     }
-    bool writePage(const nsPDFData::CTextPage& page, int k) override { return m_writer.writePage(page, k); }
+    bool writePage(const nsPDFData::CTextPage& page, int k) override {
+        // As in the first generation: Word's largest sheet, the content
+        // scaled alike; the page is not read after its writer.
+        if (!m_bText)
+            if (const float scale = nsPageScale::WordPageScale(page.m_layout.siz); scale < 1.0f)
+                nsPageScale::ScalePageModel(const_cast<nsPDFData::CTextPage&>(page), scale);
+        return m_writer.writePage(page, k);
+    }
     bool finish(const ConvertTargetObj& job) override {
         if (m_bText && m_writer.collected().empty()) return m_bNothing = true;
         if (m_bText) return m_writer.writeTxtFile(job.m_destDir);

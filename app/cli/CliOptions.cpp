@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 
 #include "jobs/OutputNaming.h"
@@ -23,7 +26,9 @@ const char* const kConvertHelpHint = "see 'docuvane convert --help'";
 
 const char* const kDumpUsage =
     "usage: docuvane dump FILE --page N [--to TYPE] [--ocr LANG] [--password PW] [--owner-password PW]\n"
-    "Prints the page model of page N after reading, as JSON.\n";
+    "                     [--password-file FILE] [--owner-password-file FILE]\n"
+    "Prints the page model of page N after reading, as JSON. The passwords can also come from\n"
+    "DOCUVANE_PASSWORD and DOCUVANE_OWNER_PASSWORD.\n";
 
 namespace {
 
@@ -36,6 +41,13 @@ constexpr size_t kSuggestionDistance = 3;
 // Page lists are checked for their form before any document is opened, when
 // the page count is not known yet: any page number the list can name fits.
 constexpr int kAnyPageCount = INT_MAX;
+
+// A password file holds one line; reading stops here, so that a wrong file
+// named by mistake (a disk image, a device) is not read whole.
+constexpr std::streamsize kMaxPasswordFileBytes = 64 * 1024;
+
+const char* const kPasswordVariable = "DOCUVANE_PASSWORD";
+const char* const kOwnerPasswordVariable = "DOCUVANE_OWNER_PASSWORD";
 
 // The resolutions and JPEG qualities the image option sheet offers.
 constexpr int kMinImageDpi = 36;
@@ -138,11 +150,25 @@ const std::vector<SOptionRow>& ConvertOptionTable() {
         {"--password", nullptr, EArity::Value, EReach::AnyType, E::None,
          [](ConvertOptions& o, const std::string& v, std::string&) {
              o.password = v;
+             o.passwordGiven = true;
              return true;
          }},
         {"--owner-password", nullptr, EArity::Value, EReach::AnyType, E::None,
          [](ConvertOptions& o, const std::string& v, std::string&) {
              o.ownerPassword = v;
+             o.ownerPasswordGiven = true;
+             return true;
+         }},
+        {"--password-file", nullptr, EArity::Value, EReach::AnyType, E::None,
+         [](ConvertOptions& o, const std::string& v, std::string& error) {
+             if (!ReadPasswordFile(v, o.password, error)) return false;
+             o.passwordGiven = true;
+             return true;
+         }},
+        {"--owner-password-file", nullptr, EArity::Value, EReach::AnyType, E::None,
+         [](ConvertOptions& o, const std::string& v, std::string& error) {
+             if (!ReadPasswordFile(v, o.ownerPassword, error)) return false;
+             o.ownerPasswordGiven = true;
              return true;
          }},
         {"--ocr", nullptr, EArity::Value, EReach::OcrTypes, E::None,
@@ -234,6 +260,8 @@ const std::vector<SOptionRow>& ConvertOptionTable() {
          }},
         {"--quiet", "-q", EArity::Flag, EReach::AnyType, E::None,
          [](ConvertOptions& o, const std::string&, std::string&) { o.quiet = true; return true; }},
+        {"--verbose", nullptr, EArity::Flag, EReach::AnyType, E::None,
+         [](ConvertOptions& o, const std::string&, std::string&) { o.verbose = true; return true; }},
         {"--version", "-V", EArity::Flag, EReach::AnyType, E::None,
          [](ConvertOptions& o, const std::string&, std::string&) { o.version = true; return true; }},
     };
@@ -290,6 +318,41 @@ std::string UnknownOptionLine(const std::string& name) {
 }
 
 }  // namespace
+
+bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the password file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string text(static_cast<size_t>(kMaxPasswordFileBytes), '\0');
+    in.read(text.data(), kMaxPasswordFileBytes);
+    if (in.bad()) {
+        error = "cannot read the password file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    text = text.substr(0, text.find('\n'));
+    // A file written on Windows ends its line with CR LF.
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    password = text;
+    return true;
+}
+
+void PasswordsFromEnvironment(const SPasswordSlots& slots) {
+    if (!slots.passwordGiven) {
+        if (const char* v = std::getenv(kPasswordVariable)) {
+            slots.password = v;
+            slots.passwordGiven = true;
+        }
+    }
+    if (!slots.ownerPasswordGiven) {
+        if (const char* v = std::getenv(kOwnerPasswordVariable)) {
+            slots.ownerPassword = v;
+            slots.ownerPasswordGiven = true;
+        }
+    }
+}
 
 bool OutputTypeFromName(const std::string& name, int& type, int& imageFormat) {
     for (const dvprofile::SOutputProfile& row : dvprofile::AllProfiles()) {
@@ -377,8 +440,13 @@ std::string ConvertUsage() {
     text +=
         "  --out DIR             output folder (default: \"Docuvane OCR\" in your Documents folder)\n"
         "  --pages LIST          pages to convert, in this order, e.g. 1-3,5 or 3,1 (default all)\n"
-        "  --password PW         user password of a protected file\n"
+        "  --password PW         user password of a protected file (seen by other users in\n"
+        "                        the process list: prefer a file or the environment)\n"
         "  --owner-password PW   owner password of a protected file\n"
+        "  --password-file FILE  the user password is the first line of FILE\n"
+        "  --owner-password-file FILE  the owner password is the first line of FILE\n"
+        "                        Without these options the passwords come from\n"
+        "                        DOCUVANE_PASSWORD and DOCUVANE_OWNER_PASSWORD when set.\n"
         "  --ocr LANG            recognise the pages: nld eng fra deu ita pol por rus spa swe\n"
         "  --dpi N               page images: resolution, 36 to 600 (default 96)\n"
         "  --quality N           page images: JPEG quality, 1 to 100 (default 100)\n"
@@ -402,6 +470,8 @@ std::string ConvertUsage() {
         "  --rotate PAGES=DEG    with --ocr: turn those pages by 0, 90, 180 or 270 degrees first\n"
         "  -j, --jobs N          pages read at once, 1 to 32 (default: one per core; 1 reads one by one)\n"
         "  -q, --quiet           no progress bar\n"
+        "  --verbose             also show what the PDF and image libraries report (damaged\n"
+        "                        pictures and the like), which is kept quiet otherwise\n"
         "  -V, --version         print the version and stop\n"
         "  -h, --help            print this help and stop\n"
         "Options take their value as the next argument or after '=' (--out=DIR); a value that\n"
@@ -481,6 +551,7 @@ bool ParseConvertArgs(const std::vector<std::string>& args, ConvertOptions& o, s
         error = "no input file";
         return false;
     }
+    PasswordsFromEnvironment({o.password, o.passwordGiven, o.ownerPassword, o.ownerPasswordGiven});
     const dvprofile::SOutputProfile& profile = dvprofile::ProfileOf(o.type);
     for (const SOptionRow* row : given) {
         if (Reaches(*row, profile)) continue;
@@ -542,9 +613,16 @@ bool ParseDumpArgs(const std::vector<std::string>& args, DumpOptions& o, std::st
         } else if (a == "--password") {
             if (!value()) return false;
             o.password = v;
+            o.passwordGiven = true;
         } else if (a == "--owner-password") {
             if (!value()) return false;
             o.ownerPassword = v;
+            o.ownerPasswordGiven = true;
+        } else if (a == "--password-file" || a == "--owner-password-file") {
+            if (!value()) return false;
+            const bool owner = a == "--owner-password-file";
+            if (!ReadPasswordFile(v, owner ? o.ownerPassword : o.password, error)) return false;
+            (owner ? o.ownerPasswordGiven : o.passwordGiven) = true;
         } else if (LooksLikeOption(a)) {
             error = "unknown option " + a;
             return false;
@@ -563,6 +641,7 @@ bool ParseDumpArgs(const std::vector<std::string>& args, DumpOptions& o, std::st
         error = "--page N is needed";
         return false;
     }
+    PasswordsFromEnvironment({o.password, o.passwordGiven, o.ownerPassword, o.ownerPasswordGiven});
     return true;
 }
 

@@ -15,6 +15,10 @@ struct ConvertOptions {
     std::string pages;               // page list text; empty: every page
     std::string password;
     std::string ownerPassword;
+    // Given at all (on the line, in a file or the environment), so that an
+    // empty password is told from none.
+    bool passwordGiven = false;
+    bool ownerPasswordGiven = false;
     std::string ocrLanguage;         // empty: no OCR
     ImageConvertOption image{96, 2, 100};
     bool showPageNumber = false;
@@ -25,6 +29,7 @@ struct ConvertOptions {
     bool autoDetectTables = true;
     int readers = 0;                 // --jobs: page readers per job; 0 one per core
     bool quiet = false;              // no progress bar
+    bool verbose = false;            // show the libraries' own messages
     bool version = false;            // --version: print the version and stop
     // One line each, without the "warning: " prefix: options given that the
     // chosen type does not read.
@@ -38,7 +43,24 @@ struct DumpOptions {
     std::string ocrLanguage;
     std::string password;
     std::string ownerPassword;
+    bool passwordGiven = false;
+    bool ownerPasswordGiven = false;
 };
+
+// The first line of a password file, without its line end. False with a
+// one-line message when the file cannot be read.
+bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error);
+
+// The environment's passwords (DOCUVANE_PASSWORD, DOCUVANE_OWNER_PASSWORD)
+// for those not given on the command line; a variable that is set counts as
+// given, even when empty.
+struct SPasswordSlots {
+    std::string& password;
+    bool& passwordGiven;
+    std::string& ownerPassword;
+    bool& ownerPasswordGiven;
+};
+void PasswordsFromEnvironment(const SPasswordSlots& slots);
 
 // Parses the arguments after "convert". False with a one-line message in
 // `error` for a usage error; `help` set when --help was asked. A usage error

@@ -18,6 +18,8 @@
 #include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
 #include "app/cli/ProgressBar.h"
+#include "extraction/MuInterface/MuInterface.h"
+#include "extraction/engine/EngineMessages.h"
 #include "extraction/MuInterface/OpenResult.h"
 #include "extraction/ocr/OcrPass.h"
 #include "jobs/ConvertModule.h"
@@ -96,8 +98,28 @@ std::string WithoutExtension(const std::string& name) {
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+struct SOpened {
+    long count = 0;           // the page count, or the engine's result code
+    std::string userPassword; // the one the job opens with
+};
+
+// Opens the file with the passwords given. The owner password opens a file
+// as well as the user one, so a mistyped user password does not lock out
+// someone who gave the right owner password: that pair is tried again with
+// the owner password alone, and the job then goes without the user one.
+SOpened OpenWithPasswords(dvjobs::IPageExtractor& probe, const std::string& src, const ConvertOptions& o) {
+    SOpened opened{probe.Open(FromUtf8(src), o.password, o.ownerPassword), o.password};
+    probe.Close();
+    if (opened.count == CMuInterface::emOpenBadPassword && !o.password.empty() && !o.ownerPassword.empty()) {
+        const long retry = probe.Open(FromUtf8(src), std::string(), o.ownerPassword);
+        probe.Close();
+        if (retry >= 0) opened = SOpened{retry, std::string()};
+    }
+    return opened;
+}
+
 std::string OpenProblem(long code, const ConvertOptions& o) {
-    const dvopen::EOpenResult result = dvopen::OpenResultOf(code, !o.password.empty() || !o.ownerPassword.empty());
+    const dvopen::EOpenResult result = dvopen::OpenResultOf(code, o.passwordGiven || o.ownerPasswordGiven);
     std::string line = dvopen::OpenResultMessage(result);
     if (result == dvopen::EOpenResult::NeedsPassword) line += " (give it with --password or --owner-password)";
     return line;
@@ -268,6 +290,7 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         return 0;
     }
     for (const std::string& line : o.warnings) std::cerr << "warning: " << line << "\n";
+    nsDvEngine::ShowEngineMessages(o.verbose);
     SResourceNeeds needs;
     if (dvprofile::ProfileOf(o.type).ocr.applies) needs.ocrLanguage = o.ocrLanguage;
     if (std::string problem = ResourceProblem(needs); !problem.empty()) {
@@ -322,8 +345,8 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         // Open once here, so that a wrong password or a page list that does
         // not fit is reported before any output is made.
         const SourceAlias engineSource(src);
-        long count = probe->Open(FromUtf8(engineSource.path()), o.password, o.ownerPassword);
-        probe->Close();
+        const SOpened opened = OpenWithPasswords(*probe, engineSource.path(), o);
+        const long count = opened.count;
         if (count < 0) {
             failLine(OpenProblem(count, o));
             continue;
@@ -347,7 +370,9 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         }
 
         listener.reset();
-        module.pushTargets({MakeJob(o, engineSource.path(), dest, pages, index)});
+        ConvertTargetObj job = MakeJob(o, engineSource.path(), dest, pages, index);
+        job.m_userPassword = opened.userPassword;
+        module.pushTargets({job});
         dvjobs::ConvertState result;
         float progress = 0.0f;
         bool cancelSent = false;

@@ -39,6 +39,13 @@ int RunDump(const std::vector<std::string>& args) {
         std::cerr << "docuvane: " << problem << "\n";
         return 1;
     }
+    // The capture keeps work files in the temporary folder; without one it
+    // would lay them at the file system root.
+    const std::wstring temp = dvjobs::JobTempFolder();
+    if (temp.empty()) {
+        std::cerr << "docuvane: " << o.file << ": " << dvjobs::JobTempFolderProblem() << "\n";
+        return 1;
+    }
     CMuInterface mu;
     mu.SetDataPath(dvjobs::JobResourceFolder());
     mu.SetGetStringWidthFunc(dvjobs::JobWidthCallback());
@@ -46,11 +53,16 @@ int RunDump(const std::vector<std::string>& args) {
     mu.setType(nsPDFData::EFileType(o.type), nsPDFData::emFlowLayout);
     mu.setUseOCR(ocr);
     if (ocr) mu.setOCRLanguage(o.ocrLanguage);
-    mu.SetTempFilePath(dvjobs::JobTempFolder());
+    mu.SetTempFilePath(temp);
     long count = mu.Open(FromUtf8(o.file), o.password, o.ownerPassword);
+    // The owner password opens the file as well when the user one is wrong.
+    if (count == CMuInterface::emOpenBadPassword && !o.password.empty() && !o.ownerPassword.empty()) {
+        mu.Close();
+        count = mu.Open(FromUtf8(o.file), std::string(), o.ownerPassword);
+    }
     if (count < 0) {
         const dvopen::EOpenResult result =
-            dvopen::OpenResultOf(count, !o.password.empty() || !o.ownerPassword.empty());
+            dvopen::OpenResultOf(count, o.passwordGiven || o.ownerPasswordGiven);
         std::cerr << o.file << ": " << dvopen::OpenResultMessage(result)
                   << (result == dvopen::EOpenResult::NeedsPassword ? " (give it with --password)" : "") << "\n";
         return 1;

@@ -5,6 +5,7 @@
 
 #include "Common/RectHelper.h"
 #include "builder/CombiningMarks.h"
+#include "builder/FlowOrder.h"
 #include "Common/StringHelper.h"
 #include "MuInterface/FontMatcherCall.h"
 #include "engine/EngineUtil.h"
@@ -333,6 +334,16 @@ CLayout MergeWordRect(CTextLine* line) {
     return r;
 }
 
+namespace {
+// A word's drawn-twice glyphs are looked for among at most this many flows
+// from the first that can reach its height. A whole ordinary page holds a
+// few hundred lines; thousands of lines at one height (a broken or hostile
+// file: 40,000 words on one baseline) would cost a comparison of every word
+// with every other, minutes for one page. Past the bound a duplicate glyph
+// may stay; the words keep their order.
+constexpr size_t kMaxDuplicateSearchFlows = 500;
+}  // namespace
+
 bool RemoveDuplicatedGlyphsInLine(const CTextLine* line, CTextWord* w) {
     bool any = false;
     for (CTextBase* b : line->m_lstTextWords) {
@@ -361,8 +372,16 @@ bool RemoveDuplicatedGlyphsInLine(const CTextLine* line, CTextWord* w) {
 }
 
 bool RemoveDuplicatedGlyphsInPage(CTextPage* page, CTextLine* current, CTextWord* w) {
+    return RemoveDuplicatedGlyphsInPage(page, current, w, nullptr);
+}
+
+bool RemoveDuplicatedGlyphsInPage(CTextPage* page, CTextLine* current, CTextWord* w, const CFlowOrder* order) {
     bool any = false;
-    for (CTextBase* f : page->m_lstTextFlows) {
+    auto from = order ? order->firstReaching(w->m_layout.pos.y) : page->m_lstTextFlows.begin();
+    size_t looked = 0;
+    for (auto it = from; it != page->m_lstTextFlows.end(); ++it) {
+        if (++looked > kMaxDuplicateSearchFlows) break;
+        CTextBase* f = *it;
         if (w->m_layout.pos.y > f->m_layout.pos.y + f->m_layout.siz.sy) continue;
         if (f->m_layout.pos.y > w->m_layout.pos.y + w->m_layout.siz.sy) break;
         CLayout c = CommonRect(f->m_layout, w->m_layout);
@@ -382,14 +401,13 @@ bool RemoveDuplicatedGlyphsInPage(CTextPage* page, CTextLine* current, CTextWord
 
 namespace {
 
-CTextLine* wrapInFlow(CTextPage* page, CTextLine* line, CTextLine** blockOut) {
+CTextLine* wrapInFlow(CFlowOrder& order, CTextLine* line, CTextLine** blockOut) {
     CTextLine* block = new CTextLine(CTextBase::emBlock);
     CTextLine* flow = new CTextLine(CTextBase::emFlow);
     block->m_layout = flow->m_layout = line->m_layout;
     block->m_lstTextLines.push_back(line);
     flow->m_lstTextLines.push_back(block);
-    page->m_lstTextFlows.push_back(flow);
-    page->m_lstTextFlows.sort([](const CTextBase* a, const CTextBase* b) { return a->m_layout.pos.y < b->m_layout.pos.y; });
+    order.add(flow);
     if (blockOut) *blockOut = block;
     return flow;
 }
@@ -407,6 +425,7 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
     CTextLine* prevLine = nullptr;
     CTextLine* prevBlock = nullptr;
     CTextLine* prevFlow = nullptr;
+    CFlowOrder order(page);
 
     for (const nsDvEngine::sTextBlock& eb : text.blocks) {
         for (const nsDvEngine::sTextLine& el : eb.lines) {
@@ -523,13 +542,13 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                     boxLine->m_lstTextWords.push_back(word);
                     continue;
                 }
-                if (RemoveDuplicatedGlyphsInPage(page, current, word) && word->m_strText.empty()) {
+                if (RemoveDuplicatedGlyphsInPage(page, current, word, &order) && word->m_strText.empty()) {
                     dropWord();
                     continue;
                 }
                 if (!current->m_lstTextWords.empty() && !needMergeWords(prevWord, word, build.width)) {
                     current->m_layout = MergeWordRect(current);
-                    wrapInFlow(page, current, nullptr);
+                    wrapInFlow(order, current, nullptr);
                     current = new CTextLine(CTextBase::emLine);
                     current->m_iSeqNum = word->m_iSeqNum;
                     prevLine = prevBlock = prevFlow = nullptr;
@@ -551,13 +570,13 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                 if (prevLine && needMergeWordsBetweenLines(prevLine, current, build.width)) {
                     prevLine->m_lstTextWords.splice(prevLine->m_lstTextWords.end(), current->m_lstTextWords);
                     prevLine->m_layout = MergeWordRect(prevLine);
+                    const float oldTop = prevFlow->m_layout.pos.y;
                     prevBlock->m_layout = prevFlow->m_layout = prevLine->m_layout;
                     delete current;
-                    page->m_lstTextFlows.sort(
-                        [](const CTextBase* a, const CTextBase* b) { return a->m_layout.pos.y < b->m_layout.pos.y; });
+                    order.moved(prevFlow, oldTop);
                 } else {
                     CTextLine* block = nullptr;
-                    CTextLine* flow = wrapInFlow(page, current, &block);
+                    CTextLine* flow = wrapInFlow(order, current, &block);
                     prevLine = current;
                     prevBlock = block;
                     prevFlow = flow;

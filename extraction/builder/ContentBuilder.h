@@ -53,6 +53,9 @@ bool needMergeWords(CTextWord* previous, CTextWord* word, GetStringWidthFunc wid
 bool needMergeWordsBetweenLines(CTextLine* upper, CTextLine* line, GetStringWidthFunc width);
 bool RemoveDuplicatedGlyphsInLine(const CTextLine* line, CTextWord* w);
 bool RemoveDuplicatedGlyphsInPage(CTextPage* page, CTextLine* current, CTextWord* w);
+// The same, starting at the first flow that can reach the word.
+class CFlowOrder;
+bool RemoveDuplicatedGlyphsInPage(CTextPage* page, CTextLine* current, CTextWord* w, const CFlowOrder* order);
 void RemoveCharacterInWord(CTextWord* w, size_t index);
 void ResetTextWordLayout(CTextWord* w);
 void SetTextWordLayout(CTextWord* w, GetStringWidthFunc width);

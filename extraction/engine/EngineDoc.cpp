@@ -1,4 +1,5 @@
 #include "engine/EngineDoc.h"
+#include "engine/EngineMessages.h"
 
 #include <mupdf/pdf.h>
 
@@ -38,6 +39,7 @@ bool PassAborted() {
 }
 
 fz_context* NewContext() {
+    RouteEngineMessages();
     fz_context* ctx = fz_new_context(nullptr, &kEngineLocks, kStoreLimit);
     if (!ctx) return nullptr;
     // Engine warnings about damaged files are not our messages to print.

@@ -2,7 +2,9 @@
 #include "Common/StringHelper.h"
 #include "support/TestSupport.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,3 +170,30 @@ TEST(Files, DsStoreRemovedAtTheSevenPlaces) {
 }
 
 }  // namespace
+
+TEST(FileHelper, LastWriteErrorKeepsTheCauseOfAFailedWrite) {
+    // /dev/full takes the open and refuses every byte with ENOSPC.
+    struct Case {
+        const char* name;
+        std::function<bool()> write;
+    };
+    const Case cases[] = {
+        {"text", [] { return fileFromString(L"/dev/full", std::wstring(L"x")); }},
+        {"bytes", [] { return fileFromString(L"/dev/full", "xyz", 3); }},
+        {"csv", [] { return csvfileFromString(L"/dev/full", L"a,b"); }},
+        {"html parts", [] { return htmlFileFromStrings(L"/dev/full", {"<p>", "x"}, 0, 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetLastWriteError();
+        EXPECT_FALSE(c.write());
+        errno = 0;  // a clean-up after the failure would overwrite errno
+        EXPECT_EQ(LastWriteError(), ENOSPC);
+    }
+    ResetLastWriteError();
+    EXPECT_EQ(LastWriteError(), 0);
+    // A write that works leaves no cause behind.
+    const std::string path = testing::TempDir() + "/last_write_ok.txt";
+    EXPECT_TRUE(fileFromString(std::wstring(path.begin(), path.end()), std::wstring(L"ok")));
+    EXPECT_EQ(LastWriteError(), 0);
+}

@@ -26,6 +26,10 @@ unshare -m sh -c '
     TMPDIR=/tmp/gone "$1" convert "$2" "$3" --to "$type" --out "$5"
     echo "rc=$?"
   done
+  # Its messages go to standard output with a mark, its JSON is counted.
+  echo "dump_json=$(TMPDIR=/tmp/gone "$1" dump "$2" --page 1 2> "$4/.dump.err" | grep -c "^{")"
+  sed "s/^/dump: /" "$4/.dump.err"
+  rm -f "$4/.dump.err"
   echo "out: $(ls -A "$5" | tr "\n" " ")"
   echo "cwd: $(ls -A "$4" | tr "\n" " ")"
 ' sh "$BIN" "$FIX/jobs/pages3.pdf" "$FIX/extraction/letter.pdf" "$work/cwd" "$work/out" \
@@ -40,6 +44,10 @@ lines=$(grep -c "no temporary folder (/tmp/gone: No such file or directory; /tmp
 [ "$lines" -eq 6 ] || fail "not one line per job: $(cat "$work/stderr")"
 grep -qx "out: " "$work/stdout" || fail "left output: $(grep '^out:' "$work/stdout")"
 grep -qx "cwd: " "$work/stdout" || fail "work files in the working folder: $(grep '^cwd:' "$work/stdout")"
+# dump reads a page through the same capture: the same line, no JSON.
+grep -qx "dump: docuvane: .*pages3.pdf: no temporary folder (/tmp/gone: No such file or directory; /tmp: Read-only file system)" \
+  "$work/stdout" || fail "dump: $(grep '^dump' "$work/stdout")"
+grep -qx "dump_json=0" "$work/stdout" || fail "dump printed a page without a temporary folder"
 [ "$(ls -A /)" = "$before" ] || fail "the root changed: $(ls -A /)"
 [ $status -eq 0 ] && echo PASS
 exit $status

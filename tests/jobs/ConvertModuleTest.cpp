@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 
 #include "JobFakes.h"
 #include "support/TestSupport.h"
@@ -228,8 +229,33 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FinalWriteFails", [](Rig& r, ConvertTargetObj&) { r.writer.finishResult = false; },
                     "disk full", true},
         FailureCase{"FinalWriteLeavesNothing", [](Rig& r, ConvertTargetObj&) { r.writer.writeOutput = false; },
-                    "cannot write", true}),
+                    "cannot write", true},
+        FailureCase{"OutOfMemory",
+                    [](Rig& r, ConvertTargetObj&) {
+                        r.extractor->onRead = [](int page) {
+                            if (page == 2) throw std::bad_alloc();
+                        };
+                    },
+                    "not enough memory", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConvertModule, OutOfMemoryInOneFileLeavesTheNextToConvert) {
+    Rig rig;
+    rig.extractor->onRead = [n = 0](int) mutable {
+        if (++n == 1) throw std::bad_alloc();
+    };
+    rig.start();
+    auto a = rig.job(1, {1}, "a.docx");
+    auto b = rig.job(1, {1}, "b.docx");
+    rig.module->pushTargets({a, b});
+    ASSERT_TRUE(rig.listener.waitForResults(2));
+    auto results = rig.listener.results();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].type, 1);
+    EXPECT_EQ(results[1].type, 0) << results[1].reason;
+    EXPECT_FALSE(fs::exists(rig.dir / "a.docx"));
+    EXPECT_TRUE(fs::exists(rig.dir / "b.docx"));
+}
 
 TEST(ConvertModule, TypeWithoutWriterFailsNamingTheType) {
     auto log = std::make_shared<CallLog>();

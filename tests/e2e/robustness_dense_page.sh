@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# One page crowded past any ordinary one (50,000 words on overlapping lines,
+# 40,000 words on one baseline) converts with its words, where it used to
+# take minutes. The timeout only keeps a regression from hanging the suite;
+# the speed target is in tools/bench/dense_page.sh.
+set -uo pipefail
+BIN="${DV_BIN:?}/docuvane"
+SRC="${DV_SRC:?}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+fail() { echo "FAIL: $*" >&2; status=1; }
+# Far above the few seconds these take, far below the minutes they took; a
+# kill, since a cancel is seen only between pages.
+LIMIT_SECONDS=90
+/usr/bin/python3 "$SRC/tools/fixtures/robustness_dense_page.py" "$work" 50000 || { echo "FAIL: no fixture"; exit 1; }
+
+# Words in the text: nearly all of them (a glyph drawn on top of the same
+# glyph is dropped as a duplicate, as on any page).
+for case in "dense_overlap 49000" "long_line 39000"; do
+  read -r name least <<< "$case"
+  timeout -s KILL "$LIMIT_SECONDS" "$BIN" convert -q "$work/$name.pdf" --to txt --out "$work/txt" > /dev/null 2> "$work/err" ||
+    { fail "$name: txt: $(cat "$work/err")"; continue; }
+  words=$(wc -w < "$work/txt/$name.txt")
+  [ "$words" -ge "$least" ] || fail "$name: only $words words in the text"
+done
+
+timeout -s KILL "$LIMIT_SECONDS" "$BIN" convert -q "$work/dense_overlap.pdf" --to docx --out "$work/docx" > /dev/null 2> "$work/err" ||
+  fail "docx: $(cat "$work/err")"
+if [ -f "$work/docx/dense_overlap.docx" ]; then
+  /usr/bin/python3 - "$work/docx/dense_overlap.docx" <<'PY' || fail "docx: python-docx cannot read it or words are lost"
+import sys, docx
+from docx.oxml.ns import qn
+d = docx.Document(sys.argv[1])
+# Text boxes hold most of such a page: every text run of the body counts.
+words = sum(len((t.text or "").split()) for t in d.element.body.iter(qn("w:t")))
+sys.exit(0 if words >= 45000 else 1)
+PY
+fi
+[ $status -eq 0 ] && echo PASS
+exit $status

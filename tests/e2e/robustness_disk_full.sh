@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# A full disk at the destination fails each job with one line that names the
+# cause ("No space left on device"), exit status 1, and nothing under the
+# output's name. The disk is a full tmpfs in a private mount namespace.
+set -uo pipefail
+BIN="${DV_BIN:?}/docuvane"
+FIX="${DV_FIXTURES:?}"
+if ! unshare -m true 2> /dev/null; then
+  echo "SKIP: no mount namespace here"
+  exit 0
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/full"
+
+# shellcheck disable=SC2016
+unshare -m sh -c '
+  mount -t tmpfs -o size=256k tmpfs "$3" || exit 99
+  # Fill it: every later write of data fails.
+  dd if=/dev/zero of="$3/filler" bs=4k 2> /dev/null
+  for type in docx xlsx csv png rtf pptx epub txt; do
+    "$1" convert -q "$2" --to "$type" --out "$3/out" 2>&1
+    echo "rc=$?"
+  done
+  echo "left: $(ls -A "$3/out" 2> /dev/null | tr "\n" " ")"
+' sh "$BIN" "$FIX/extraction/letter.pdf" "$work/full" > "$work/log" 2>&1
+rc=$?
+[ $rc -ne 99 ] || { echo "SKIP: cannot mount a tmpfs"; exit 0; }
+status=0
+fail() { echo "FAIL: $*" >&2; status=1; }
+[ "$(grep -c '^rc=1$' "$work/log")" -eq 8 ] || fail "exit statuses: $(cat "$work/log")"
+lines=$(grep -c "letter.pdf: .*: No space left on device$" "$work/log")
+[ "$lines" -eq 8 ] || fail "not every line names the cause: $(cat "$work/log")"
+# One line per job: the PNG library's own complaint is kept off it.
+[ "$(grep -vc '^rc=\|^left:' "$work/log")" -eq 8 ] || fail "more than one line per job: $(cat "$work/log")"
+grep -qx "left: " "$work/log" || fail "left output: $(grep '^left:' "$work/log")"
+[ $status -eq 0 ] && echo PASS
+exit $status
