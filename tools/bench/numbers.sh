@@ -27,3 +27,18 @@ for f in "${files[@]}"; do
       'BEGIN { printf "%-22s %-8s %6d %9.2f %10.1f %10.1f\n", f, t, n, s, (s > 0 ? n / s : 0), k / 1024 }'
   done
 done
+
+# The share of the conversion spent measuring text (the width callback),
+# from sampled call stacks: samples whose stack holds MeasureString against
+# all samples of the run. One reader, so the stacks are those of one thread.
+if command -v perf > /dev/null; then
+  rm -rf "$work/out"; mkdir -p "$work/out"
+  if perf record -q -F 499 --call-graph dwarf,16384 -o "$work/perf.data" \
+       "$BIN" convert "$work/p100.pdf" --to numbers --jobs 1 --quiet --out "$work/out" > /dev/null 2>&1; then
+    perf report -i "$work/perf.data" --children --stdio --no-demangle 2> /dev/null |
+      awk '/^ +[0-9.]+%/ && /MeasureString/ { share = $1; found = 1; exit }
+           END { printf "width callback (MeasureString) share of samples, p100 --to numbers: %s\n", found ? share : "below one sample" }'
+  else
+    echo "perf could not record here: width-callback share not measured"
+  fi
+fi
