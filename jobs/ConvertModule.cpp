@@ -507,7 +507,10 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     const int n = int(job.m_vecPages.size());
     const int type = job.m_destType;
     const dvprofile::SOutputProfile& profile = dvprofile::ProfileOf(type);
-    const std::string finalDest = dvout::PathBytes(job.m_destFile);
+    // A folder output may be named with a trailing slash; its work folder is
+    // made beside the name, never inside it.
+    std::string finalDest = dvout::PathBytes(job.m_destFile);
+    while (finalDest.size() > 1 && finalDest.back() == '/') finalDest.pop_back();
     // Where the pages are written: the destination itself for single files
     // (their writers rename the finished file onto it), a hidden work folder
     // beside it for folder outputs, renamed into place when whole.
