@@ -1,6 +1,8 @@
 // Entry points of the table recognizer: automatic detection while
 // converting, tables in the user's marked areas, and the area editor's
 // detection and rebuilding of one area.
+#include <algorithm>
+#include <limits>
 #include <cmath>
 #include <memory>
 
@@ -12,6 +14,16 @@ using namespace nsTableDetail;
 
 namespace {
 
+// One side of the fill map: the page's size in points plus one. A size past
+// the int range (a page box of 2^31 points) is cut to it instead of being
+// converted undefined; such a map is refused as too large anyway.
+int FillMapSide(float size)
+{
+    const double points = std::min(std::max(0.0, static_cast<double>(size)),
+                                   static_cast<double>(std::numeric_limits<int>::max() - 1));
+    return static_cast<int>(points) + 1;
+}
+
 // The fill map and colour table of one filter call.
 struct FillData {
     std::vector<CColor> colours;
@@ -21,8 +33,8 @@ struct FillData {
 
     FillData(CTextPage* page, std::vector<CGraphicsLine*>& rectangles)
     {
-        W = static_cast<int>(page->m_layout.siz.sx) + 1;
-        H = static_cast<int>(page->m_layout.siz.sy) + 1;
+        W = FillMapSide(page->m_layout.siz.sx);
+        H = FillMapSide(page->m_layout.siz.sy);
         map.reset(ProcessFilledRectangles(colours, rectangles, W, H));
     }
 };

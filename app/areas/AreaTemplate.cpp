@@ -175,10 +175,14 @@ std::unique_ptr<CGrid> ReadArea(xmlNodePtr areaNode, int page) {
             area->m_layout = nsPDFData::CLayout(box[0], box[1], box[2], box[3]);
             if (table) table->m_layout = area->m_layout;
         } else if (table && (NameIs(child, "Horilize") || NameIs(child, "Vertical"))) {
-            const bool rows = NameIs(child, "Horilize");
             for (xmlNodePtr lineNode : ElementChildren(child)) {
                 const auto box = FourValues<float>(TextOf(lineNode));
+                // The line's shape decides its list, whatever element held
+                // it; its edge must go with it, or the rows and columns would
+                // not be the lines' and saving again would drop cells.
+                const size_t rowLinesBefore = area->m_lstHoriLines.size();
                 CMuInterface::AddGridLine(area.get(), box[0], box[1], box[2], box[3]);
+                const bool rows = area->m_lstHoriLines.size() > rowLinesBefore;
                 AddEdge(rows ? table->m_vecRowPos : table->m_vecColPos, rows ? box[1] : box[0]);
             }
         } else if (table && NameIs(child, "Cells")) {

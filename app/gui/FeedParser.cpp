@@ -59,6 +59,12 @@ std::optional<std::map<std::string, QString>> ParseFeed(const QByteArray& feed) 
         std::fprintf(stderr, "%s\n", error && error->message ? error->message : "feed: not well-formed XML");
     }
     context->sax = defaultHandler;
+    // With no document callbacks libxml2 still makes a document of its own
+    // to hold the entities a DOCTYPE declares; the context does not free it.
+    if (context->myDoc) {
+        xmlFreeDoc(context->myDoc);
+        context->myDoc = nullptr;
+    }
     xmlFreeParserCtxt(context);
     if (!wellFormed) return std::nullopt;
     return reading.objects;

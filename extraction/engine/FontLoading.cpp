@@ -155,7 +155,9 @@ bool encodingNames(fz_context* ctx, pdf_obj* fontdict, const char** names, bool*
                 fromDifferences[code] = true;
                 any = true;
             }
-            ++code;
+            // Codes past 255 name nothing, so counting stops there rather than
+            // overflowing after a start code of 2147483647.
+            if (code < 256) ++code;
         }
     }
     return any;

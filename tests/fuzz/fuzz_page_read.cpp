@@ -1,8 +1,8 @@
 // The page read: the fuzzer's bytes as a PDF, opened as the job runner opens
 // it (and once more with a password when the file asks for one), every page
-// read with the analysis plan of the output type the first byte picks. The
-// OCR road stays off: recognition is not fed by the file's syntax, and its
-// cost would hide everything else. Unbounded work or memory on one input
+// (up to kPagesRead) read with the analysis plan of the output type the first
+// byte picks. The OCR road stays off: recognition is not fed by the file's
+// syntax, and its cost would hide everything else. Unbounded work or memory on one input
 // shows up as a libFuzzer timeout or out-of-memory finding (tools/fuzz sets
 // -timeout and -rss_limit_mb).
 #include <cstddef>
@@ -22,6 +22,12 @@ constexpr long kPasswordRefused = -4;
 // The password of the encrypted fixture (tests/fixtures/extraction), so
 // mutations of it reach the read behind the password too.
 const char* const kSeedPassword = "u";
+// Pages read an input. Past a few pages an input only repeats the per-page
+// paths, while each page costs about a third of a second under the
+// sanitizers: a twenty-page seed on a loaded machine passed the per-input
+// bound without any fault. The whole count still goes through Open, so a
+// page count trusted from the file shows as before.
+constexpr long kPagesRead = 8;
 
 struct PageReader {
     std::unique_ptr<dvjobs::IPageExtractor> extractor = dvjobs::MakeMuExtractor();
@@ -83,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         mu.Close();
         pageCount = mu.Open(widePath, kSeedPassword, "");
     }
-    for (long page = 1; page <= pageCount; ++page)
+    for (long page = 1; page <= pageCount && page <= kPagesRead; ++page)
         (void)mu.Read(int(page), tables.detect, tables.byData, tables.minimumDivide);
     mu.Close();
     return 0;

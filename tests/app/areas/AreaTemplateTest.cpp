@@ -175,6 +175,33 @@ TEST(AreaTemplate, LoadedLinesMakeSortedEdges) {
     }
 }
 
+// A line filed under the other element (a flat one among the columns, a
+// tall one among the rows) goes to the list its shape picks, and its edge
+// with it: the table's rows are then its lines', and saving the loaded
+// template and loading that again keeps every cell.
+TEST(AreaTemplate, LinesUnderTheOtherElementKeepTheirCellsOnSaveAgain) {
+    const std::string text = Template(
+        "<Page1><Grid1><Type>0</Type><Layout>0,0,100,100</Layout>"
+        "<Horilize><Line>0,0,100,1</Line><Line>50,0,1,100</Line><Line>0,100,100,1</Line></Horilize>"
+        "<Vertical><Line>0,0,1,100</Line><Line>100,0,1,100</Line><Line>0,60,100,1</Line></Vertical>"
+        "<Cells><Cell>1,1,1,1</Cell><Cell>2,1,2,1</Cell></Cells></Grid1></Page1>");
+    CAreaStore store;
+    store.setPageCount(1);
+    LoadArea(store, 1, Parsed(text).get());
+    ASSERT_EQ(store.getGrids(1).size(), 1u);
+    const nsPDFData::CGrid* area = store.getGrids(1).front();
+    ASSERT_NE(area->m_pLogicTable, nullptr);
+    EXPECT_EQ(area->m_pLogicTable->m_vecRowPos.size(), area->m_lstHoriLines.size());
+    EXPECT_EQ(area->m_pLogicTable->m_vecColPos.size(), area->m_lstVertLines.size());
+
+    const std::string first = Saved(store, 1);
+    CAreaStore again;
+    again.setPageCount(1);
+    LoadArea(again, 1, Parsed(first).get());
+    EXPECT_EQ(Saved(again, 1), first);
+    EXPECT_NE(first.find("<Cell>2,1,2,1</Cell>"), std::string::npos);
+}
+
 TEST(AreaTemplate, AllPagesLoadTurnsEveryTouchedPageOff) {
     CAreaStore store;
     store.setPageCount(3);

@@ -81,6 +81,12 @@ TEST(FeedReading, RefusesOversizedBrokenAndExternalInput) {
     EXPECT_FALSE(ParseFeed(big).has_value());
     EXPECT_FALSE(ParseFeed("<r><WebURLR>x</r>").has_value());
     EXPECT_FALSE(ParseFeed(QByteArray()).has_value());
+    // Cut inside an entity declaration: refused, and the document libxml2
+    // made to hold the declared entities is freed (the sanitizer run sees it).
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ParseFeed("<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"x\"><!ENTITY e SYSTEM \"h]]><r/>")
+                     .has_value());
+    testing::internal::GetCapturedStderr();
     // A declared external entity is never read: its file's text cannot appear.
     dvtest::ScratchDir dir;
     const fs::path secret = dir.path() / "secret.txt";
