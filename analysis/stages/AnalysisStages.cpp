@@ -139,7 +139,10 @@ void RunStage(CTextPage* page, EStage stage, const SAnalysisSettings& s)
 void RunAnalysisStages(CTextPage* page, const SAnalysisSettings& s)
 {
     if (!page) return;
-    for (EStage stage : PlanAnalysisStages(s)) RunStage(page, stage, s);
+    for (EStage stage : PlanAnalysisStages(s)) {
+        if (s.cancel && s.cancel->load()) break;
+        RunStage(page, stage, s);
+    }
     // A table that left m_vecTableGrids now lives in the flows or a text
     // box; its area must not free it a second time.
     for (CGrid* area : page->m_vecOwnedGrids) {

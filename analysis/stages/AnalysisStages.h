@@ -3,6 +3,7 @@
 // filter of the output type, in that order.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -83,6 +84,9 @@ struct SAnalysisSettings {
     // Attaches the document's links to the page and lists the page links
     // that point to it (the extractor keeps the links of the whole document).
     std::function<void(nsPDFData::CTextPage*)> setLinks;
+    // A job's cancel: set, the stages still to run are left out, so that a
+    // crowded page does not hold a cancel for seconds (not owned; may be null).
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // The stages that run for these settings, in order. Table steps appear only

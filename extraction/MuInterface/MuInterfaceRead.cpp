@@ -248,6 +248,7 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
     FontMatcherResetStatus(m_pFontMatcher);
     Engine().clippedText.clear();
     Engine().boldText.clear();
+    if (m_pCookie->aborted.load()) return false;
 
     // Analysis and layout stages.
     nsAnalysisStages::SAnalysisSettings s;
@@ -281,7 +282,10 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
         if ((size_t)page <= m_vecPageLinks.size())
             for (nsPDFData::CycleLink* l : m_vecPageLinks[(size_t)page - 1]) pg->m_lstLinks.push_back(l);
     };
+    s.cancel = &m_pCookie->aborted;
     nsAnalysisStages::RunAnalysisStages(p, s);
+    // A cancelled page is no page: the stages it skipped leave it half laid out.
+    if (m_pCookie->aborted.load()) return false;
 
     // Picture crops.
     const bool crops = knobs.pictureCrops;

@@ -1,5 +1,6 @@
 // Which analysis stage runs for which output type, and what the page looks
 // like after the stages on a page with a ruled table.
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include "TableTestPage.h"
@@ -137,6 +138,36 @@ TEST(Stages, WordReadPutsTableAloneInItsOwnFlow)
     EXPECT_EQ(table->m_iSeqNum, 65535);
     EXPECT_EQ(table->m_vecLogicCells.size(), 4u);
     EXPECT_EQ(Squash(PageText(b.page)), L"Introabcd");
+}
+
+TEST(Stages, ACancelLeavesTheStagesStillToRunOut)
+{
+    // Set before the run, nothing of the plan runs: no links attached, no
+    // rule taken away, no table made.
+    PageBuilder b;
+    BuildPage(b);
+    SAnalysisSettings s = Settings(b, emDocx);
+    std::atomic<bool> cancel{true};
+    s.cancel = &cancel;
+    int linkCalls = 0;
+    s.setLinks = [&](CTextPage*) { ++linkCalls; };
+    std::vector<SeqNum> rules;
+    s.tableLineSink = [&](SeqNum seq, const CLayout&) { rules.push_back(seq); };
+    RunAnalysisStages(b.page, s);
+    EXPECT_EQ(linkCalls, 0);
+    EXPECT_TRUE(rules.empty());
+    EXPECT_TRUE(b.page->m_vecOwnedGrids.empty());
+
+    // Clear, the same settings run the whole plan.
+    PageBuilder again;
+    BuildPage(again);
+    SAnalysisSettings t = Settings(again, emDocx);
+    std::atomic<bool> notCancelled{false};
+    t.cancel = &notCancelled;
+    t.setLinks = [&](CTextPage*) { ++linkCalls; };
+    RunAnalysisStages(again.page, t);
+    EXPECT_EQ(linkCalls, 1);
+    EXPECT_EQ(again.page->m_vecOwnedGrids.size(), 1u);
 }
 
 TEST(Stages, PowerPointReadPutsTableInZeroTextBox)

@@ -37,5 +37,25 @@ words = sum(len((t.text or "").split()) for t in d.element.body.iter(qn("w:t")))
 sys.exit(0 if words >= 45000 else 1)
 PY
 fi
+# Ctrl-C while such a page is being laid out ends the job, cancelled, with
+# nothing under its name. The bound is a hang guard only (the cancel used to
+# wait for the page's end); the one-second figure is in tools/bench/cancel.sh.
+CANCEL_GUARD_SECONDS=20
+rm -rf "$work/cancel" && mkdir "$work/cancel"
+"$BIN" convert -q "$work/dense_overlap.pdf" --to docx --out "$work/cancel" > /dev/null 2>&1 &
+pid=$!
+sleep 0.5
+kill -INT "$pid" 2> /dev/null
+for _ in $(seq 1 $((CANCEL_GUARD_SECONDS * 10))); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2> /dev/null; then
+  kill -KILL "$pid"
+  fail "cancel: the job went on for over $CANCEL_GUARD_SECONDS s after SIGINT"
+fi
+rc=0
+wait "$pid" || rc=$?
+# 130 for a cancelled job; 0 when the page was done before the signal came.
+[ "$rc" -eq 130 ] || [ "$rc" -eq 0 ] || fail "cancel: exit $rc"
+[ "$rc" -ne 130 ] || [ -z "$(ls -A "$work/cancel")" ] || fail "cancel: left $(ls -A "$work/cancel")"
+
 [ $status -eq 0 ] && echo PASS
 exit $status

@@ -32,3 +32,20 @@ for ((i = 1; i <= runs; i++)); do
   left=$(ls -A "$work/o" | wc -l)
   echo "run $i: exit $rc, $(( (t1 - t0) / 1000000 )) ms after SIGINT, $left files left"
 done
+
+# The same on one crowded page (50,000 overlapping words), where the time
+# goes into laying out a single page rather than into recognition.
+/usr/bin/python3 "$here/tools/fixtures/robustness_dense_page.py" "$work" 50000 > /dev/null
+for name in dense_overlap dense_grid long_line; do
+  rm -rf "$work/o" && mkdir "$work/o"
+  "$exe" convert --quiet --to docx --out "$work/o" "$work/$name.pdf" >/dev/null 2>&1 &
+  pid=$!
+  sleep 0.8
+  t0=$(date +%s%N)
+  kill -INT "$pid"
+  rc=0
+  wait "$pid" || rc=$?
+  t1=$(date +%s%N)
+  left=$(ls -A "$work/o" | wc -l)
+  echo "$name: exit $rc, $(( (t1 - t0) / 1000000 )) ms after SIGINT, $left files left"
+done
