@@ -68,20 +68,6 @@ bool Collect(const fs::path& dir, const std::string& prefix, bool top, std::vect
     return true;
 }
 
-// The mode a plainly created file would get (0666 less the umask), read
-// without changing the process's umask.
-mode_t DefaultFileMode() {
-    mode_t mask = 022;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) {
-            mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-            break;
-        }
-    }
-    return 0666 & ~mask;
-}
 
 bool WriteEmptyArchive(const std::string& path) {
     // End of central directory record of an archive with no entries.
@@ -211,7 +197,7 @@ bool writeZipFile(const std::wstring& folder, const std::wstring& output, const 
     ::close(fd);
 
     bool ok = entries.empty() ? WriteEmptyArchive(tmp) : BuildArchive(tmp, entries);
-    ok = ok && ::chmod(tmp.c_str(), DefaultFileMode()) == 0;
+    ok = ok && ::chmod(tmp.c_str(), dvout::NewFileMode()) == 0;
     ok = ok && SyncFile(tmp);
     ok = ok && ::rename(tmp.c_str(), dst.c_str()) == 0;
     if (!ok) {
