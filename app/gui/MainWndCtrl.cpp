@@ -1239,7 +1239,20 @@ ConvertTargetObj MainWndCtrl::buildJob(PDFFileInfo* file) {
     const std::string source = file->filePathName().toStdString();
     const std::string base =
         dvjobs::DestinationBase(source, m_bCustomizedOutputPath ? m_outputFolderPath.toStdString() : std::string());
-    const std::string destination = dvjobs::UniqueDestination(base, dvjobs::OutputExtension(type));
+    // The name is taken when it is chosen, so another run choosing in the same
+    // folder takes the next one; the runner removes the still empty name again
+    // when the job does not finish. A name that cannot be taken is handed on
+    // as it is, and the runner reports why nothing can be written there.
+    std::string reserveError;
+    dvjobs::OutputReservation reserved = dvjobs::ReserveDestination(
+        base, dvjobs::OutputExtension(type), dvjobs::OutputIsFolder(type), reserveError);
+    std::string destination;
+    if (!reserved.empty()) {
+        destination = reserved.path();
+        reserved.keep();
+    } else {
+        destination = dvjobs::UniqueDestination(base, dvjobs::OutputExtension(type));
+    }
     const QString dest = QString::fromStdString(destination);
     job.m_destType = type;
     if (type == dvjobs::kTypeEpub) NSStringToSTLString(QFileInfo(dest).completeBaseName(), job.m_title);

@@ -160,7 +160,7 @@ struct JobCase {
     const char* name;
     int type;
     const char* extension;  // empty: a folder destination
-    bool folderMade;
+    bool folderMade;        // the window makes the folder with its own mode
     bool ocrSent;
 };
 
@@ -202,7 +202,13 @@ TEST_P(RunJobs, FieldsFollowTheType) {
     EXPECT_EQ(Utf8Of(job.m_destFile), expected.string());
     EXPECT_EQ(Utf8Of(job.m_destDir), out.string());
     EXPECT_EQ(job.m_destType, c.type);
-    EXPECT_EQ(fs::exists(expected), c.folderMade);
+    // The name is taken as the job is made, so that no other run chooses it
+    // meanwhile: the empty folder of a folder output, an empty file otherwise.
+    ASSERT_TRUE(fs::exists(expected));
+    EXPECT_EQ(fs::is_directory(expected), ext.empty());
+    if (!ext.empty()) {
+        EXPECT_EQ(fs::file_size(expected), 0u);
+    }
     if (c.folderMade) {
         const mode_t mask = umask(0);
         umask(mask);
