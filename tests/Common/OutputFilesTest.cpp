@@ -161,8 +161,10 @@ TEST(OutputFiles, SweepRemovesOnlyDeadRunsLeftovers) {
     dvtest::WriteFile(dir / "written.docx", "content");
     ASSERT_EQ(::lstat((dir / "written.docx").c_str(), &st), 0);
     dvtest::WriteFile(dir / WorkName(dead, "zzzzz4"), dvout::ClaimText(st.st_dev, st.st_ino, "written.docx"));
+    // The claim of other.docx names another file's inode (written.docx's): a
+    // made-up number could be the inode the new file really gets.
     dvtest::WriteFile(dir / "other.docx", "");
-    dvtest::WriteFile(dir / WorkName(dead, "zzzzz5"), dvout::ClaimText(st.st_dev, st.st_ino + 1, "other.docx"));
+    dvtest::WriteFile(dir / WorkName(dead, "zzzzz5"), dvout::ClaimText(st.st_dev, st.st_ino, "other.docx"));
     // A claim that tries to leave the folder.
     dvtest::WriteFile(dir / WorkName(dead, "zzzzz6"), dvout::ClaimText(st.st_dev, st.st_ino, "../escape"));
     // Leftovers of a running process (this one) and names that are not ours.
