@@ -25,8 +25,6 @@ namespace {
 
 using nsPlatform::CFontAlias;
 
-constexpr char32_t kReplacement = dv::kReplacementChar;
-
 std::string WideToUtf8(const std::wstring& w) { return dv::Utf8FromWide(w); }
 
 // UTF-8 to code points through the program's codec (bad sequences: U+FFFD).

@@ -103,7 +103,7 @@ CCsvWriter::CCsvWriter(int, const std::wstring&, const std::wstring&, const std:
                        GetStringWidthFunc widthFunc, bool allInOneSheet, bool filePerPage, bool writeText,
                        bool keepIndent)
     : m_bAllInOneSheet(allInOneSheet), m_bFilePerPage(filePerPage), m_bWriteText(writeText),
-      m_bKeepIndent(keepIndent), m_pTextHelper(new CCsvTextHelper(widthFunc, keepIndent)),
+      m_pTextHelper(new CCsvTextHelper(widthFunc, keepIndent)),
       m_strOutputFolder(outputFolder) {}
 
 CCsvWriter::~CCsvWriter() {

@@ -81,7 +81,6 @@ private:
     bool m_bAllInOneSheet;
     bool m_bFilePerPage;
     bool m_bWriteText;
-    bool m_bKeepIndent;
     CCsvTableHelper* m_pTableHelper = nullptr;
     CCsvTextHelper* m_pTextHelper;
     std::wstring m_strAllText;

@@ -21,9 +21,9 @@ const std::wstring kRelType = L"http://schemas.openxmlformats.org/officeDocument
 }  // namespace
 
 CXlsxFileCreater::CXlsxFileCreater(const std::wstring& packageFolder, int pageCount, bool allInOneSheet,
-                                   bool sheetPerPage)
+                                   bool /*sheetPerPage*/)
     : m_strPackageDir(packageFolder), m_pXmlHelper(new CXmlHelper), m_iPageCount(pageCount),
-      m_bAllInOneSheet(allInOneSheet), m_bSheetPerPage(sheetPerPage) {
+      m_bAllInOneSheet(allInOneSheet) {
     // Beside the package folder, so that it never lands in the package.
     if (!packageFolder.empty()) m_sharedStrings.Start(packageFolder + L".sst");
 }

@@ -64,7 +64,6 @@ private:
     nsSheetSpill::CSpilledText m_sharedStrings;
     int m_iPageCount;
     bool m_bAllInOneSheet;
-    bool m_bSheetPerPage;
 };
 
 }  // namespace nsXlsxBorders

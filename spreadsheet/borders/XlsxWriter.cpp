@@ -124,9 +124,9 @@ CXlsxWriter::CXlsxWriter(int pageCount, const std::wstring& tempFolder, const st
                          int cellAlignment)
     : m_bPackageReady(m_xlsxHelper.InitialXlsxDir(tempFolder, resourceFolder)),
       m_fileCreater(m_xlsxHelper.m_strPackageDir, pageCount, allInOneSheet, sheetPerPage),
-      m_textHelper(widthFunc, breakCellLines, keepIndent), m_pfnGetWidth(widthFunc), m_bAllInOneSheet(allInOneSheet),
+      m_textHelper(widthFunc, breakCellLines, keepIndent),
       m_bSheetPerPage(sheetPerPage), m_bRetainAttr(retainAttr), m_bWriteText(writeText),
-      m_bBreakCellLines(breakCellLines), m_bKeepIndent(keepIndent), m_iCellAlignment(cellAlignment),
+      m_bBreakCellLines(breakCellLines), m_iCellAlignment(cellAlignment),
       m_iPageCount(pageCount), m_strOutputPath(outputPath) {
     // A package folder without its template parts would give a workbook
     // whose theme and printer settings are missing: count it as a failure.

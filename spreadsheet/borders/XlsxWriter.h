@@ -106,14 +106,11 @@ private:
     CXlsxSheetCreate m_sheetCreate;
     CXlsxStyleFileHelper m_styleHelper;
     std::optional<CXlsxTableHelper> m_tableHelper;  // the table being written
-    GetStringWidthFunc m_pfnGetWidth;
     float m_fCellTextWidth = 0;
-    bool m_bAllInOneSheet;
     bool m_bSheetPerPage;
     bool m_bRetainAttr;
     bool m_bWriteText;
     bool m_bBreakCellLines;
-    bool m_bKeepIndent;
     int m_iCellAlignment;
     int m_iPageCount;
     std::wstring m_strOutputPath;
