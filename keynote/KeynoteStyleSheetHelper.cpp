@@ -338,30 +338,12 @@ std::wstring CKeynoteStyleSheetHelepr::GetEmptyLineStyleStr(float height, const 
 
 // --- Character styles --------------------------------------------------------
 
-namespace {
-nsPDFData::CharacterInfo InfoOf(const nsPDFData::CTextWord& word) {
-    nsPDFData::CharacterInfo info;
-    info.m_strFontName = word.m_font.m_strName;
-    info.m_fFontSize = word.m_font.m_fSize;
-    info.m_bBold = word.m_font.m_bBold;
-    info.m_bItalic = word.m_font.m_bItalic;
-    info.m_bStrike = word.m_font.m_bStrike;
-    info.m_bUnderline = word.m_font.m_bUnderline;
-    info.m_underlineColor = word.m_font.m_underlineColor;
-    info.m_textColor = word.m_color;
-    info.m_iUnderlineType = word.m_font.m_iUnderlineType;
-    info.m_iStrikeType = word.m_font.m_iStrikeType;
-    info.m_highlightColor = word.m_highlightColor;
-    return info;
-}
-}  // namespace
-
 std::wstring CKeynoteStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word,
                                                                    std::wstring& styleXml, int page) {
     auto ident = [&](size_t i) {
         return L"character-new-style-" + Num(int(i) + kFirstGeneratedStyleNumber) + L"-page-" + Num(page);
     };
-    const nsPDFData::CharacterInfo key = InfoOf(word);
+    const nsPDFData::CharacterInfo key = nsPDFData::CharacterInfo::Of(word);
     for (size_t i = 0; i < m_vecCharacterInfos.size(); ++i) {
         if (m_vecCharacterInfos[i] == key) {
             styleXml.clear();
@@ -374,7 +356,7 @@ std::wstring CKeynoteStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFDa
 }
 
 int CKeynoteStyleSheetHelepr::AddCharacterInfoToVec(const nsPDFData::CTextWord& word) {
-    m_vecCharacterInfos.push_back(InfoOf(word));
+    m_vecCharacterInfos.push_back(nsPDFData::CharacterInfo::Of(word));
     return int(m_vecCharacterInfos.size()) - 1;
 }
 

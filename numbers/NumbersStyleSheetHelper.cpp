@@ -272,22 +272,6 @@ constexpr int kGroupingLevels = 5;
 constexpr int kFirstGroupingCellStyle = 4;
 constexpr int kFirstGroupingVectorStyle = 8;
 
-nsPDFData::CharacterInfo InfoOf(const nsPDFData::CTextWord& word) {
-    nsPDFData::CharacterInfo info;
-    info.m_strFontName = word.m_font.m_strName;
-    info.m_fFontSize = word.m_font.m_fSize;
-    info.m_bBold = word.m_font.m_bBold;
-    info.m_bItalic = word.m_font.m_bItalic;
-    info.m_bStrike = word.m_font.m_bStrike;
-    info.m_bUnderline = word.m_font.m_bUnderline;
-    info.m_underlineColor = word.m_font.m_underlineColor;
-    info.m_textColor = word.m_color;
-    info.m_iUnderlineType = word.m_font.m_iUnderlineType;
-    info.m_iStrikeType = word.m_font.m_iStrikeType;
-    info.m_highlightColor = word.m_highlightColor;
-    return info;
-}
-
 }  // namespace
 
 nsPDFData::CTextWord PlainWord(const nsPDFData::CTextWord& word) {
@@ -306,13 +290,13 @@ nsPDFData::CTextWord PlainWord(const nsPDFData::CTextWord& word) {
 }
 
 int CNumbersStyleSheetHelepr::AddCharacterInfoToVec(const nsPDFData::CTextWord& word) {
-    m_vecCharacterInfo.push_back(InfoOf(word));
+    m_vecCharacterInfo.push_back(nsPDFData::CharacterInfo::Of(word));
     return int(m_vecCharacterInfo.size()) - 1;
 }
 
 std::wstring CNumbersStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word,
                                                                     std::wstring& styleText) {
-    const nsPDFData::CharacterInfo info = InfoOf(word);
+    const nsPDFData::CharacterInfo info = nsPDFData::CharacterInfo::Of(word);
     for (size_t index = 0; index < m_vecCharacterInfo.size(); ++index) {
         if (m_vecCharacterInfo[index] == info) {
             styleText.clear();

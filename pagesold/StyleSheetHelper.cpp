@@ -17,21 +17,6 @@ const wchar_t* const kRgbType = L"sfa:calibrated-rgb-color-type";
 std::wstring Num(double value) { return CXmlHelper::ConvertValueToWStrByWStream(float(value)); }
 std::wstring Int(long value) { return ConvertIntToWstring(value, 10); }
 
-nsPDFData::CharacterInfo RecordOf(const nsPDFData::CTextWord& word) {
-    nsPDFData::CharacterInfo info;
-    info.m_strFontName = word.m_font.m_strName;
-    info.m_fFontSize = word.m_font.m_fSize;
-    info.m_bBold = word.m_font.m_bBold;
-    info.m_bItalic = word.m_font.m_bItalic;
-    info.m_bStrike = word.m_font.m_bStrike;
-    info.m_bUnderline = word.m_font.m_bUnderline;
-    info.m_underlineColor = word.m_font.m_underlineColor;
-    info.m_textColor = word.m_color;
-    info.m_iUnderlineType = word.m_font.m_iUnderlineType;
-    info.m_iStrikeType = word.m_font.m_iStrikeType;
-    info.m_highlightColor = word.m_highlightColor;
-    return info;
-}
 
 bool SameLook(const nsPDFData::CharacterInfo& a, const nsPDFData::CharacterInfo& b) {
     return a.m_strFontName == b.m_strFontName && a.m_bBold == b.m_bBold && a.m_bItalic == b.m_bItalic &&
@@ -50,14 +35,14 @@ std::wstring PagesFontName(const std::wstring& name) {
 }
 
 size_t CPageStyleSheetHeleprOld::AddCharacterInfoToVec(const nsPDFData::CTextWord& word) {
-    m_vecCharacterInfos.push_back(RecordOf(word));
+    m_vecCharacterInfos.push_back(nsPDFData::CharacterInfo::Of(word));
     return m_vecCharacterInfos.size() - 1;
 }
 
 std::wstring CPageStyleSheetHeleprOld::GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word,
                                                                    std::wstring& definition) {
     definition.clear();
-    const nsPDFData::CharacterInfo look = RecordOf(word);
+    const nsPDFData::CharacterInfo look = nsPDFData::CharacterInfo::Of(word);
     for (size_t index = 0; index < m_vecCharacterInfos.size(); ++index)
         if (SameLook(m_vecCharacterInfos[index], look))
             return L"character-new-style-" + Int(long(kFirstGeneratedStyleNumber + index));

@@ -343,6 +343,23 @@ void ConvertData::Release()
 
 // ---------------------------------------------------------------- CharacterInfo
 
+CharacterInfo CharacterInfo::Of(const CTextWord& word)
+{
+    CharacterInfo info;
+    info.m_strFontName = word.m_font.m_strName;
+    info.m_fFontSize = word.m_font.m_fSize;
+    info.m_bBold = word.m_font.m_bBold;
+    info.m_bItalic = word.m_font.m_bItalic;
+    info.m_bStrike = word.m_font.m_bStrike;
+    info.m_bUnderline = word.m_font.m_bUnderline;
+    info.m_underlineColor = word.m_font.m_underlineColor;
+    info.m_textColor = word.m_color;
+    info.m_iUnderlineType = word.m_font.m_iUnderlineType;
+    info.m_iStrikeType = word.m_font.m_iStrikeType;
+    info.m_highlightColor = word.m_highlightColor;
+    return info;
+}
+
 bool CharacterInfo::operator==(const CharacterInfo& o) const
 {
     return m_strFontName == o.m_strFontName && m_fFontSize == o.m_fFontSize && m_bBold == o.m_bBold &&

@@ -302,6 +302,9 @@ public:
     int m_iStrikeType = 0;
     CColor m_highlightColor;
 
+    // The style a word is written in.
+    static CharacterInfo Of(const CTextWord& word);
+
     bool operator==(const CharacterInfo& o) const;
     bool operator!=(const CharacterInfo& o) const { return !(*this == o); }
 };
