@@ -1,7 +1,5 @@
 // docuvane: the command line (convert, dump) and, with no arguments, the
 // main window.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -28,22 +26,9 @@ dvcli::SUsageOptions Usage() {
     return usage;
 }
 
-// Page readers recognise several pages at once, each with a recognition
-// engine of its own; the engine's OpenMP threads would then fight over the
-// cores the readers already use. The OpenMP runtime reads its limit from the
-// environment when it is loaded, before main, so the program starts itself
-// once more with the limit set. A limit the user set is kept.
-void LimitEngineThreads(char** argv) {
-    if (std::getenv("OMP_THREAD_LIMIT")) return;
-    if (::setenv("OMP_THREAD_LIMIT", "1", 1) != 0) return;
-    ::execv("/proc/self/exe", argv);
-    // Without /proc the program goes on with the runtime's own limit.
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    LimitEngineThreads(argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
 #ifdef DV_HAVE_MAIN_WINDOW

@@ -315,13 +315,6 @@ private:
     std::unordered_map<std::string, std::unique_ptr<CResolvedFont>> m_cache;
 };
 
-// Advance of a glyph in points at `size`.
-double AdvancePoints(FT_Face face, FT_UInt gid, double size) {
-    FT_Fixed advance = 0;
-    if (FT_Get_Advance(face, gid, FT_LOAD_NO_SCALE, &advance) != 0) return 0.0;
-    return static_cast<double>(advance) * size / face->units_per_EM;
-}
-
 }  // namespace
 
 PDFCreator* PDFCreator::getInstance() {
@@ -329,24 +322,98 @@ PDFCreator* PDFCreator::getInstance() {
     return instance;
 }
 
+namespace {
+
+// What measuring needs of one name at one style, copied out of the font
+// engine: page readers measure every gap between words, and the engine's
+// faces may only be used under its one lock, for which several readers
+// would otherwise queue. Each thread keeps its own copy, filled under the
+// lock the first time a name or a character is measured, so a warm thread
+// measures without taking it. The numbers are the faces' own (font units),
+// and the sums below are the ones made under the lock.
+struct SMeasuredFont {
+    struct SAdvance {
+        FT_Fixed units = 0;
+        FT_UShort unitsPerEm = 0;
+        bool known = false;  // false: the face gave no advance, which counts 0
+    };
+    bool resolved = false;
+    FT_Short primaryHeight = 0;
+    FT_UShort primaryUnitsPerEm = 0;
+    std::unordered_map<char32_t, SAdvance> advances;
+};
+
+// Bounds of each thread's copy: names come from documents, and so do
+// characters; past the bounds a measure is made under the lock as before.
+constexpr size_t kMaxMeasuredNames = 4096;
+constexpr size_t kMaxMeasuredChars = 1u << 16;
+
+SMeasuredFont::SAdvance AdvanceOf(const CResolvedFont& font, char32_t c) {
+    const CGlyph g = CFontEngine::Lookup(font, c);
+    SMeasuredFont::SAdvance a;
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(g.face, g.gid, FT_LOAD_NO_SCALE, &advance) != 0) return a;
+    a.units = advance;
+    a.unitsPerEm = g.face->units_per_EM;
+    a.known = true;
+    return a;
+}
+
+double Points(const SMeasuredFont::SAdvance& a, double size) {
+    return a.known ? static_cast<double>(a.units) * size / a.unitsPerEm : 0.0;
+}
+
+}  // namespace
+
 PDFCreator::CTextSize PDFCreator::getTextSize(const std::string& fontName, double size, bool bold, bool italic,
                                               const std::string& text) {
     CTextSize result;
     const std::u32string chars = Utf8ToCodePoints(text);
     CFontEngine& engine = CFontEngine::Instance();
-    std::lock_guard<std::mutex> lock(engine.m_mutex);
-    const CResolvedFont* font = engine.Resolve(fontName, bold, italic);
-    if (!font) return result;
+    thread_local std::unordered_map<std::string, SMeasuredFont> measured;
+    std::string key = fontName;
+    key += '\0';
+    key += bold ? 'b' : '-';
+    key += italic ? 'i' : '-';
+    auto it = measured.find(key);
+    if (it == measured.end()) {
+        if (measured.size() >= kMaxMeasuredNames) measured.clear();
+        SMeasuredFont entry;
+        {
+            std::lock_guard<std::mutex> lock(engine.m_mutex);
+            if (const CResolvedFont* font = engine.Resolve(fontName, bold, italic)) {
+                FT_Face primary = font->faces.front();
+                entry.resolved = true;
+                entry.primaryHeight = primary->height;
+                entry.primaryUnitsPerEm = primary->units_per_EM;
+            }
+        }
+        it = measured.emplace(std::move(key), std::move(entry)).first;
+    }
+    SMeasuredFont& font = it->second;
+    if (!font.resolved) return result;
     // One advance per character: the second UTF-16 unit of a character
     // above U+FFFF adds nothing, the pair is one glyph.
     double width = 0.0;
+    std::unique_lock<std::mutex> lock(engine.m_mutex, std::defer_lock);
+    const CResolvedFont* resolved = nullptr;
     for (char32_t c : chars) {
-        CGlyph g = CFontEngine::Lookup(*font, c);
-        width += AdvancePoints(g.face, g.gid, size);
+        auto known = font.advances.find(c);
+        if (known != font.advances.end()) {
+            width += Points(known->second, size);
+            continue;
+        }
+        if (!lock.owns_lock()) {
+            lock.lock();
+            resolved = engine.Resolve(fontName, bold, italic);
+        }
+        if (!resolved) return result;
+        const SMeasuredFont::SAdvance a = AdvanceOf(*resolved, c);
+        if (font.advances.size() < kMaxMeasuredChars) font.advances.emplace(c, a);
+        width += Points(a, size);
     }
-    FT_Face primary = font->faces.front();
     result.width = width;
-    result.height = static_cast<double>(primary->height) * size / primary->units_per_EM;
+    result.height = static_cast<double>(font.primaryHeight) * size / font.primaryUnitsPerEm;
     return result;
 }
 

@@ -14,6 +14,7 @@
 #include "Common/BaseData/PDFPageData.h"
 #include "app/gui/Localized.h"
 #include "app/gui/MainWndCtrl.h"
+#include "extraction/engine/EngineDoc.h"
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -47,19 +48,12 @@ int SnappedRotation(int stored) {
 
 }  // namespace
 
-PreviewContext::PreviewContext() {
-    ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    if (!ctx) return;
-    fz_try(ctx) fz_register_document_handlers(ctx);
-    fz_catch(ctx) {
-        fz_drop_context(ctx);
-        ctx = nullptr;
-    }
-}
+// The preview draws on the window's thread while a job's readers read on
+// theirs; only a context made like theirs shares the lock that guards the
+// engine's process-wide font glue.
+PreviewContext::PreviewContext() : ctx(nsDvEngine::NewContext()) {}
 
-PreviewContext::~PreviewContext() {
-    if (ctx) fz_drop_context(ctx);
-}
+PreviewContext::~PreviewContext() { nsDvEngine::DropContext(ctx); }
 
 PDFDocument::PDFDocument(PreviewContext& context, fz_document* doc) : m_context(context), m_doc(doc) {
     fz_context* ctx = m_context.ctx;

@@ -16,6 +16,9 @@ namespace {
 // start at the CJK radicals.
 constexpr wchar_t kFirstCJK = 0x2E80;
 
+// How many font names the matcher remembers its answer for.
+constexpr size_t kMaxRememberedNames = 4096;
+
 bool HasCJK(const std::wstring& text) {
     return std::any_of(text.begin(), text.end(),
                        [](wchar_t c) { return static_cast<unsigned long>(c) >= static_cast<unsigned long>(kFirstCJK); });
@@ -64,22 +67,20 @@ std::wstring& CFontMatcher::GetMatchedFont(nsPDFData::CTextWord* word, const std
     cjk = false;
 
     auto matchRow = [&](const std::wstring& key) {
-        for (const CFontTableItem& row : m_lstFontTable) {
-            if (key.find(row.m_strKey1) == std::wstring::npos && key.find(row.m_strKey2) == std::wstring::npos)
-                continue;
-            name = row.m_strFace;
-            fullName = row.m_strFamily;
-            familyName = row.m_strPostScript;
-            if (bold && italic) {
-                if (row.m_strBoldItalicFace.empty()) bold = italic = false;
-            } else if (bold) {
-                if (row.m_strBoldFace.empty()) bold = false;
-            } else if (italic) {
-                if (row.m_strItalicFace.empty()) italic = false;
-            }
-            return true;
+        const CFontTableItem* found = rowFor(key);
+        if (!found) return false;
+        const CFontTableItem& row = *found;
+        name = row.m_strFace;
+        fullName = row.m_strFamily;
+        familyName = row.m_strPostScript;
+        if (bold && italic) {
+            if (row.m_strBoldItalicFace.empty()) bold = italic = false;
+        } else if (bold) {
+            if (row.m_strBoldFace.empty()) bold = false;
+        } else if (italic) {
+            if (row.m_strItalicFace.empty()) italic = false;
         }
-        return false;
+        return true;
     };
     if (matchRow(real)) return name;
     // The standard sans and monospaced fonts that every PDF may name without
@@ -98,6 +99,22 @@ std::wstring& CFontMatcher::GetMatchedFont(nsPDFData::CTextWord* word, const std
     fullName = L"Times New Roman";
     familyName = L"TimesNewRomanPSMT";
     return name;
+}
+
+const CFontMatcher::CFontTableItem* CFontMatcher::rowFor(const std::wstring& key) {
+    const auto known = m_rowByName.find(key);
+    if (known != m_rowByName.end()) return known->second;
+    const CFontTableItem* found = nullptr;
+    for (const CFontTableItem& row : m_lstFontTable) {
+        if (key.find(row.m_strKey1) == std::wstring::npos && key.find(row.m_strKey2) == std::wstring::npos) continue;
+        found = &row;
+        break;
+    }
+    // A file naming a new font for every word must not grow the memory
+    // without bound; real documents name a few dozen.
+    if (m_rowByName.size() >= kMaxRememberedNames) m_rowByName.clear();
+    m_rowByName.emplace(key, found);
+    return found;
 }
 
 void CFontMatcher::AddCJKFonts(nsPDFData::CTextWord* word, const std::wstring& text) {

@@ -7,6 +7,7 @@
 
 #include <list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
@@ -74,7 +75,7 @@ public:
 
     void SetGetFontCanTakeString(GetFontCanTakeStringFunc callback) { m_pfnGetFontCanTakeString = callback; }
 
-    std::list<CFontTableItem>& getFontTable() { return m_lstFontTable; }
+    const std::list<CFontTableItem>& getFontTable() const { return m_lstFontTable; }
 
     // The totals per fallback, for the page reader's diagnostics and tests.
     int arialUnicodeChars() const { return m_nArialUnicodeChars; }
@@ -84,7 +85,13 @@ public:
     int batangChars() const { return m_nBatangChars; }
 
 private:
+    // The first table row whose keys occur in a font name, or null.
+    const CFontTableItem* rowFor(const std::wstring& key);
+
     std::list<CFontTableItem> m_lstFontTable;
+    // rowFor's answers by name: a page names a few fonts for thousands of
+    // words, and each search tries every row.
+    std::unordered_map<std::wstring, const CFontTableItem*> m_rowByName;
     bool m_bAllArialUnicode = true;
     bool m_bAllSimsun = true;
     bool m_bAllGothic = true;

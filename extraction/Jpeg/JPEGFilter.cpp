@@ -226,8 +226,16 @@ nsPDFData::CImage* MakeRgbRaster(const unsigned char* samples, int width, int he
     unsigned char* data = new (std::nothrow) unsigned char[bytes];
     if (!data) return nullptr;
     unsigned char* o = data;
+    const size_t rowBytes = (size_t)width * 3;
     for (int y = 0; y < height; ++y) {
         const unsigned char* p = samples + (size_t)y * stride;
+        // Rows without alpha are already what the picture holds: one copy a
+        // row rather than a loop over a page's million pixels.
+        if (components == 3) {
+            std::memcpy(o, p, rowBytes);
+            o += rowBytes;
+            continue;
+        }
         for (int x = 0; x < width; ++x, p += components) {
             *o++ = p[0];
             *o++ = p[1];

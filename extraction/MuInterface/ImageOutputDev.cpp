@@ -71,7 +71,7 @@ CXpdfImageOutputDev::CXpdfImageOutputDev(const std::wstring& pdfPath, const std:
 CXpdfImageOutputDev::~CXpdfImageOutputDev() {
     if (m_pContext) {
         fz_drop_document(m_pContext, m_pDocument);
-        fz_drop_context(m_pContext);
+        DropContext(m_pContext);
     }
     std::free(m_pRenderBuffer);
 }

@@ -148,7 +148,7 @@ void CMuInterface::Close() {
     if (m_pContext) {
         fz_drop_document(m_pContext, m_pDocument);
         m_pDocument = nullptr;
-        fz_drop_context(m_pContext);
+        DropContext(m_pContext);
         m_pContext = nullptr;
     }
     for (const std::string& f : m_lstTempImageFiles) removeFile(f);
@@ -163,7 +163,7 @@ int CMuInterface::TryPassword(const std::wstring& path, const std::string& passw
     fz_document* doc = nullptr;
     int n = OpenPdf(ctx, ToUtf8(path), choosePassword(password1, password2), &doc);
     fz_drop_document(ctx, doc);
-    fz_drop_context(ctx);
+    DropContext(ctx);
     return n;
 }
 

@@ -212,9 +212,14 @@ void CMuInterface::SetCoverImage(const CImage* raster, CTextPage* page) {
 bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, bool tableByDataStruct,
                                   bool tableMinimumDivide) {
     if (!m_pDocument || page < 1) return false;
+    const dvprofile::SExtractorKnobs& knobs = m_pProfile->extractor;
     auto capture = std::make_unique<sPageCapture>();
     sPageCapture* cap = capture.get();
-    int rc = CapturePage(m_pContext, m_pDocument, page - 1, true, m_pDocFontState, cap);
+    sCaptureOptions options;
+    options.extractText = true;
+    // Only the picture crops below look at the page raster.
+    options.rasterPixels = knobs.pictureCrops;
+    int rc = CapturePage(m_pContext, m_pDocument, page - 1, options, m_pDocFontState, cap);
     if (rc != emCaptureOk) {
         // The caller names the page in its own result line.
         Engine().clippedText.clear();
@@ -225,7 +230,6 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
 
     nsDvBuilder::fz_set_page_graphic(cap->graphics, p);
     cap->graphics = nullptr;
-    const dvprofile::SExtractorKnobs& knobs = m_pProfile->extractor;
     if (knobs.bookPictures && !m_bNeedImage) {
         cd_free_image_chain(cap->images);
     } else {
@@ -362,7 +366,11 @@ CTextPage* CMuInterface::recognize(int page, bool tables, bool byDataStruct, boo
     Engine().boldText.clear();
     auto capture = std::make_unique<sPageCapture>();
     sPageCapture* cap = capture.get();
-    int rc = CapturePage(m_pContext, m_pDocument, page - 1, false, m_pDocFontState, cap);
+    sCaptureOptions options;
+    options.extractText = false;
+    // Finding tables and text reads no pixel of the page.
+    options.rasterPixels = false;
+    int rc = CapturePage(m_pContext, m_pDocument, page - 1, options, m_pDocFontState, cap);
     if (rc != emCaptureOk) {
         if (rc == emCaptureCannotLoad) std::fprintf(stderr, "cannot load page %d\n", page);
         Engine().renderDpi = kReadDpi;

@@ -6,6 +6,7 @@
 #include "engine/EngineState.h"
 
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 namespace nsDvEngine {
@@ -16,15 +17,25 @@ namespace {
 // own (own store, glyph cache, font context, document handlers), but the
 // glue to FreeType, HarfBuzz and OpenJPEG keeps the calling context in
 // process-wide variables for their allocators, guarded only by the calling
-// context's FZ_LOCK_FREETYPE (and FZ_LOCK_ALLOC). Contexts made without
-// locks would race there as soon as two read at once, so every context gets
-// the same process-wide locks. That is the only lock two extractors share.
-std::mutex g_engineLocks[FZ_LOCK_MAX];
+// context's FZ_LOCK_FREETYPE. Contexts made without locks would race there
+// as soon as two read at once, so that lock is one process-wide mutex. The
+// other locks guard what the context owns alone (its allocator, store and
+// glyph cache), and the engine takes the allocation lock for every block it
+// allocates and every reference it counts: shared, it would make readers on
+// other documents or pages queue behind each other. Those stay per context.
+struct sContextLocks {
+    std::mutex own[FZ_LOCK_MAX];
+};
 
-void LockEngine(void*, int lock) { g_engineLocks[lock].lock(); }
-void UnlockEngine(void*, int lock) { g_engineLocks[lock].unlock(); }
+std::mutex g_sharedGlueLock;
 
-const fz_locks_context kEngineLocks = {nullptr, LockEngine, UnlockEngine};
+std::mutex& LockOf(void* user, int lock) {
+    if (lock == FZ_LOCK_FREETYPE) return g_sharedGlueLock;
+    return static_cast<sContextLocks*>(user)->own[lock];
+}
+
+void LockEngine(void* user, int lock) { LockOf(user, lock).lock(); }
+void UnlockEngine(void* user, int lock) { LockOf(user, lock).unlock(); }
 
 }  // namespace
 
@@ -40,17 +51,29 @@ bool PassAborted() {
 
 fz_context* NewContext() {
     RouteEngineMessages();
-    fz_context* ctx = fz_new_context(nullptr, &kEngineLocks, kStoreLimit);
+    auto locks = std::make_unique<sContextLocks>();
+    const fz_locks_context lockCalls = {locks.get(), LockEngine, UnlockEngine};
+    fz_context* ctx = fz_new_context(nullptr, &lockCalls, kStoreLimit);
     if (!ctx) return nullptr;
+    // The context keeps the lock set through its copy of lockCalls;
+    // DropContext gives it back.
+    locks.release();
     // Engine warnings about damaged files are not our messages to print.
     fz_set_warning_callback(ctx, [](void*, const char*) {}, nullptr);
     fz_set_error_callback(ctx, [](void*, const char*) {}, nullptr);
     fz_try(ctx) fz_register_document_handlers(ctx);
     fz_catch(ctx) {
-        fz_drop_context(ctx);
+        DropContext(ctx);
         return nullptr;
     }
     return ctx;
+}
+
+void DropContext(fz_context* ctx) {
+    if (!ctx) return;
+    auto* locks = static_cast<sContextLocks*>(ctx->locks.user);
+    fz_drop_context(ctx);
+    delete locks;
 }
 
 int OpenPdf(fz_context* ctx, const std::string& path, const std::string& password, fz_document** out) {

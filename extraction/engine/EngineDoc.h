@@ -36,8 +36,10 @@ bool PassAborted();
 // Resource store limit of every context we make.
 constexpr size_t kStoreLimit = 256u << 20;
 
-// A new context, or null.
+// A new context, or null. Only DropContext may end it: the context holds
+// a lock set of its own.
 fz_context* NewContext();
+void DropContext(fz_context* ctx);
 
 // Opens path as a PDF (never sniffed as another format). Returns the page
 // count, -4 when a password is needed and `password` is refused (an empty

@@ -2,6 +2,8 @@
 #include "engine/EngineDoc.h"
 
 #include <cmath>
+#include <new>
+#include <vector>
 
 namespace nsDvEngine {
 
@@ -19,21 +21,42 @@ sPageCapture::~sPageCapture() {
 namespace {
 
 constexpr double kMaxCapturePixels = 60.0 * 1000 * 1000;
+// A raster beyond this many pixels is refused, whatever the resolution.
+constexpr long long kMaxRasterPixels = 200LL * 1000 * 1000;
+// RGB without alpha.
+constexpr size_t kRasterChannels = 3;
+// The scratch buffer a thread keeps between pages: a letter or A3 page at
+// the capture resolution needs 4 to 9 MB; a poster's buffer is let go.
+constexpr size_t kMaxKeptScratchBytes = 64u << 20;
+
+// The device box of a page raster at Engine().renderDpi, or an empty box
+// when there can be none.
+fz_irect rasterBox(fz_rect bounds) {
+    const float s = Engine().renderDpi / 72.0f;
+    const fz_irect box = fz_round_rect(fz_transform_rect(bounds, fz_scale(s, s)));
+    const long long w = (long long)box.x1 - box.x0, h = (long long)box.y1 - box.y0;
+    if (w <= 0 || h <= 0 || w * h > kMaxRasterPixels) return fz_empty_irect;
+    return box;
+}
 
 fz_pixmap* newWhiteRaster(fz_context* ctx, fz_rect bounds) {
-    const float s = Engine().renderDpi / 72.0f;
-    fz_irect box = fz_round_rect(fz_transform_rect(bounds, fz_scale(s, s)));
-    const long long w = (long long)box.x1 - box.x0, h = (long long)box.y1 - box.y0;
-    if (w <= 0 || h <= 0 || w * h > 200LL * 1000 * 1000) fz_throw(ctx, FZ_ERROR_GENERIC, "page raster too large");
+    const fz_irect box = rasterBox(bounds);
+    if (fz_is_empty_irect(box)) fz_throw(ctx, FZ_ERROR_GENERIC, "page raster too large");
     fz_pixmap* pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, 0);
     fz_clear_pixmap_with_value(ctx, pix, 255);
     return pix;
 }
 
+// The draw replay's pixels where nobody reads them: one buffer per thread,
+// reused from page to page, so a reader does not allocate, fault in and
+// clear a page-sized raster for every page.
+thread_local std::vector<unsigned char> t_scratchPixels;
+
 }  // namespace
 
-int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, bool extractText, sDocFontState* fonts,
-                sPageCapture* out) {
+int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, const sCaptureOptions& options,
+                sDocFontState* fonts, sPageCapture* out) {
+    const bool extractText = options.extractText;
     out->ctx = ctx;
     fz_try(ctx) out->page = fz_load_page(ctx, doc, pageIndex);
     fz_catch(ctx) return emCaptureCannotLoad;
@@ -93,12 +116,38 @@ int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, bool extractTe
     fz_catch(ctx) failed = 1;
     if (failed) return emCaptureFailed;
 
+    // The scratch buffer is sized before the engine's error frame: a failed
+    // allocation is a C++ exception, which must not cross it.
+    fz_irect scratchBox = fz_empty_irect;
+    if (!options.rasterPixels) {
+        scratchBox = rasterBox(out->bounds);
+        const size_t bytes = fz_is_empty_irect(scratchBox)
+                                 ? 0
+                                 : size_t(scratchBox.x1 - scratchBox.x0) * size_t(scratchBox.y1 - scratchBox.y0) *
+                                       kRasterChannels;
+        try {
+            if (t_scratchPixels.size() < bytes) {
+                t_scratchPixels.clear();
+                t_scratchPixels.shrink_to_fit();
+                t_scratchPixels.resize(bytes);
+            }
+        } catch (const std::bad_alloc&) {
+            return emCaptureFailed;
+        }
+    }
+    fz_pixmap* volatile drawn = nullptr;
     fz_try(ctx) {
-        out->raster = newWhiteRaster(ctx, out->bounds);
+        if (options.rasterPixels) {
+            drawn = out->raster = newWhiteRaster(ctx, out->bounds);
+        } else {
+            if (fz_is_empty_irect(scratchBox)) fz_throw(ctx, FZ_ERROR_GENERIC, "page raster too large");
+            drawn = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), scratchBox, nullptr, 0,
+                                                     t_scratchPixels.data());
+        }
         Engine().paintedArea.clear();
         Engine().clippedText.clear();
         const float s = Engine().renderDpi / 72.0f;
-        dev = NewDrawCaptureDevice(ctx, out->raster);
+        dev = NewDrawCaptureDevice(ctx, drawn);
         RunDisplayList(ctx, out->list, dev, fz_scale(s, s));
         fz_close_device(ctx, dev);
         out->graphics = TakeCapturedGraphics(dev);
@@ -107,8 +156,13 @@ int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, bool extractTe
     fz_always(ctx) {
         fz_drop_device(ctx, dev);
         dev = nullptr;
+        if (!options.rasterPixels) fz_drop_pixmap(ctx, drawn);
     }
     fz_catch(ctx) failed = 1;
+    if (!options.rasterPixels && t_scratchPixels.size() > kMaxKeptScratchBytes) {
+        t_scratchPixels.clear();
+        t_scratchPixels.shrink_to_fit();
+    }
     if (failed) return emCaptureFailed;
     return emCaptureOk;
 }

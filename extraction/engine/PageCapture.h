@@ -23,7 +23,8 @@ struct sPageCapture {
     CTextCapturePage* text = nullptr;
     fz_graphic* graphics = nullptr;       // taken over by the builder
     cd_image* images = nullptr;           // taken over by the builder
-    fz_pixmap* raster = nullptr;          // RGB, no alpha, white, no text; at Engine().renderDpi
+    fz_pixmap* raster = nullptr;          // RGB, no alpha, white, no text; at Engine().renderDpi;
+                                          // null when the capture was asked for no pixels
 
     sPageCapture() = default;
     ~sPageCapture();
@@ -33,9 +34,18 @@ struct sPageCapture {
 
 enum { emCaptureOk = 0, emCaptureCannotLoad = -1, emCaptureCannotInterpret = -2, emCaptureFailed = -3 };
 
-// extractText: run the fake-bold test during the text replay.
-int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, bool extractText, sDocFontState* fonts,
-                sPageCapture* out);
+struct sCaptureOptions {
+    // Run the fake-bold test during the text replay.
+    bool extractText = true;
+    // Keep the page raster. Without it the draw replay still runs (it finds
+    // the graphics and pictures), but over a scratch buffer of the thread
+    // that is never cleared or kept: for outputs that cut no picture from
+    // the page, its pixels are never looked at.
+    bool rasterPixels = true;
+};
+
+int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, const sCaptureOptions& options,
+                sDocFontState* fonts, sPageCapture* out);
 
 // Replays the page's list again into a fresh raster at the current
 // Engine().renderDpi (the page picture for crops, with Engine().drawText 1, or the

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/EngineUtil.h"
 
@@ -25,8 +27,37 @@ constexpr float kWordGapOfSize = 0.2f;
 // about an eighth of the size, which the space share would split.
 constexpr float kBackwardWordGap = kWordGapOfSize;
 
+// The advances of the glyphs a page has shown, per font and writing mode.
+// The engine answers each advance under the lock every reader shares, so a
+// page of repeated glyphs asks it once per glyph rather than once per
+// character. A font the page's text names lives as long as the page.
+class CAdvanceCache {
+public:
+    template <typename Ask>
+    float get(const fz_font* font, int gid, int wmode, Ask ask) {
+        const auto [it, fresh] = m_known.try_emplace(SKey{font, gid, wmode != 0}, 0.0f);
+        if (fresh) it->second = ask();
+        return it->second;
+    }
+
+private:
+    struct SKey {
+        const fz_font* font;
+        int gid;
+        bool vertical;
+        bool operator==(const SKey&) const = default;
+    };
+    struct SHash {
+        size_t operator()(const SKey& k) const {
+            return std::hash<const void*>()(k.font) ^ (static_cast<size_t>(k.gid) << 1 | (k.vertical ? 1u : 0u));
+        }
+    };
+    std::unordered_map<SKey, float, SHash> m_known;
+};
+
 struct sTextState {
     CTextCapturePage* page = nullptr;
+    CAdvanceCache advances;
     const sDocFontState* fonts = nullptr;
     sTextSpan span;
     bool spanOpen = false;
@@ -248,7 +279,9 @@ void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm
             trm.f = it.y;
             trm = fz_concat(trm, ctm);
             float adv = 0;
-            if (it.gid >= 0) adv = GlyphAdvance(ctx, span->font, it.gid, span->wmode);
+            if (it.gid >= 0)
+                adv = st->advances.get(span->font, it.gid, span->wmode,
+                                       [&] { return GlyphAdvance(ctx, span->font, it.gid, span->wmode); });
             fz_point origin = fz_make_point(trm.e, trm.f);
             fz_point dir = span->wmode ? fz_make_point(0, -1) : fz_make_point(1, 0);
             dir = fz_transform_vector(dir, trm);

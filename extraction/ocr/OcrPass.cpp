@@ -1,5 +1,7 @@
 #include "extraction/ocr/OcrPass.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -32,6 +34,22 @@ bool IsBlank(const std::string& text) {
     for (char c : text)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return false;
     return true;
+}
+
+// Page readers recognise several pages at once, each with an engine of its
+// own, and the engine's OpenMP loops would then fight over the cores the
+// readers already use. OpenMP's process limit can only come from the
+// environment before the runtime loads, which a library cannot promise, but
+// a thread that allows no active parallel level runs every loop of the
+// engine on itself. The setting belongs to the calling thread, so it is made
+// on each recognition's thread. The runtime is looked up rather than linked:
+// it is there only when the recognition library was built with it, and then
+// it is already loaded with that library.
+void KeepEngineOnThisThread() {
+    using SetLevels = void (*)(int);
+    static const auto setLevels =
+        reinterpret_cast<SetLevels>(::dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    if (setLevels) setLevels(0);
 }
 
 // Deletes every node of a list through the virtual destructor.
@@ -242,6 +260,7 @@ bool CTessBaseAPI::ProcessPageToTextPageFormatted(Pix* image, int, const char* p
 // purpose: both read or write fixed file names in the working directory.
 bool CTessBaseAPI::processPage(Pix* image, const char* path, int timeLimitMs, CTextPage* page, bool formatted) {
     if (!m_bInitialised) return false;
+    KeepEngineOnThisThread();
     SetInputName(path);
     SetImage(image);
     SetSourceResolution(kRasterDpi);

@@ -27,7 +27,7 @@ public:
     }
     ~Doc() {
         fz_drop_document(ctx, doc);
-        fz_drop_context(ctx);
+        DropContext(ctx);
     }
     fz_context* ctx = nullptr;
     fz_document* doc = nullptr;
@@ -43,11 +43,11 @@ struct Captured {
     std::vector<cd_image*> images;
 };
 
-void capture(Doc& d, int pageIndex, Captured& c, bool extractText = true) {
+void capture(Doc& d, int pageIndex, Captured& c, sCaptureOptions options = {}) {
     ResetCaptureSwitches();
     Engine().renderDpi = 120.0f;
     Engine().drawText = 0;
-    c.rc = CapturePage(d.ctx, d.doc, pageIndex, extractText, &c.fonts, &c.cap);
+    c.rc = CapturePage(d.ctx, d.doc, pageIndex, options, &c.fonts, &c.cap);
     for (fz_graphic* g = c.cap.graphics; g; g = g->next)
         if (g->lines) c.graphics.push_back(g);
     for (cd_image* i = c.cap.images; i; i = i->next) c.images.push_back(i);
@@ -65,6 +65,37 @@ std::string spanText(const sTextSpan* s) {
     std::string t;
     for (const sTextChar& ch : s->chars) t += ch.c < 128 ? (char)ch.c : '?';
     return t;
+}
+
+// Everything a capture hands the content builder, as text: the graphics
+// with their segments, the pictures, and the text spans with their boxes.
+std::string Described(const Captured& c) {
+    std::string out;
+    auto num = [&](double v) { out += std::to_string(v) + ' '; };
+    auto box = [&](const fz_bbox& b) { num(b.x0), num(b.y0), num(b.x1), num(b.y1); };
+    for (fz_graphic* g = c.cap.graphics; g; g = g->next) {
+        out += "graphic ";
+        num(g->seq), num(g->cmd), num(g->filled), num(g->closed), num(g->clipped), num(g->visible);
+        box(g->bbox), box(g->clip);
+        for (float v : g->color) num(v);
+        for (fz_line* l = g->lines; l; l = l->next) {
+            num(l->start.x), num(l->start.y), num(l->end.x), num(l->end.y), num(l->stroke), num(l->width);
+        }
+        out += '\n';
+    }
+    for (cd_image* i = c.cap.images; i; i = i->next) {
+        out += "image ";
+        box(i->bbox), num(i->width), num(i->height), num(i->seq), num(i->cmd), num(i->effect);
+        out += '\n';
+    }
+    for (const sTextSpan* s : spans(c)) {
+        out += "span " + spanText(s) + ' ';
+        num(s->bbox.x0), num(s->bbox.y0), num(s->bbox.x1), num(s->bbox.y1);
+        out += '\n';
+    }
+    for (const fz_bbox& b : Engine().paintedArea) box(b);
+    for (const sClippedGlyph& g : Engine().clippedText) num(g.cmdSeqNum), num(double(g.glyphs.size()));
+    return out;
 }
 
 }  // namespace
@@ -119,6 +150,41 @@ TEST(Capture, FillAndStrokeShareOneGraphicNumber) {
     for (size_t i = 0; i < c.cap.list->nodes.size(); ++i)
         if (&c.cap.list->nodes[i] == paint[0]) fillPos = (int)i + 1;
     EXPECT_EQ(rect->cmd, fillPos);
+}
+
+// A capture without its raster's pixels draws into a scratch buffer that is
+// neither cleared nor kept; what it finds must not change, page after page
+// (the buffer then holds the last page's drawing).
+TEST(Capture, NoPixelsFindsWhatTheRasterFinds) {
+    for (const char* name : {"draw_cases.pdf", "clip_cases.pdf", "pictures.pdf", "text_cases.pdf", "hiding.pdf",
+                             "attributes.pdf", "rotate90.pdf", "two_pages.pdf"}) {
+        SCOPED_TRACE(name);
+        Doc d(name);
+        ASSERT_GT(d.pages, 0);
+        for (int round = 0; round < 2; ++round) {
+            for (int page = 0; page < d.pages; ++page) {
+                SCOPED_TRACE(page);
+                Captured withPixels, without;
+                // The drawing-order numbers run on from capture to capture:
+                // both captures start from the same ones.
+                const sEngineState numbers = Engine();
+                capture(d, page, withPixels);
+                ASSERT_EQ(withPixels.rc, emCaptureOk);
+                ASSERT_NE(withPixels.cap.raster, nullptr);
+                const std::string expected = Described(withPixels);
+                sCaptureOptions noPixels;
+                noPixels.rasterPixels = false;
+                Engine().graphicSeqNum = numbers.graphicSeqNum;
+                Engine().currGraphicSeqNum = numbers.currGraphicSeqNum;
+                Engine().cmdSeqNum = numbers.cmdSeqNum;
+                Engine().currTextSeqNum = numbers.currTextSeqNum;
+                capture(d, page, without, noPixels);
+                ASSERT_EQ(without.rc, emCaptureOk);
+                EXPECT_EQ(without.cap.raster, nullptr);
+                EXPECT_EQ(Described(without), expected);
+            }
+        }
+    }
 }
 
 TEST(Capture, DrawCaseTable) {
@@ -277,7 +343,9 @@ TEST(Capture, TextSpansSpacesAndItemIndices) {
     {
         // Without the fake-bold switch both halves are extracted.
         Captured c;
-        capture(d, 2, c, false);
+        sCaptureOptions noFakeBold;
+        noFakeBold.extractText = false;
+        capture(d, 2, c, noFakeBold);
         auto s = spans(c);
         ASSERT_EQ(s.size(), 2u);
         EXPECT_EQ(s[1]->ignore, 0);
