@@ -10,10 +10,13 @@
 #include "app/cli/ConvertCommand.h"
 #include "app/cli/DumpCommand.h"
 
-// The build defines DV_HAVE_MAIN_WINDOW when the main window is linked in
-// (app/CMakeLists.txt).
+// The build defines DV_HAVE_MAIN_WINDOW when it makes the main window's
+// program, docuvane-window, beside this one (app/CMakeLists.txt).
 #ifdef DV_HAVE_MAIN_WINDOW
-#include "app/gui/MainWindowEntry.h"
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
 #endif
 
 namespace {
@@ -26,13 +29,30 @@ dvcli::SUsageOptions Usage() {
     return usage;
 }
 
+#ifdef DV_HAVE_MAIN_WINDOW
+// Becomes the main window's program, found beside this one; returns only
+// when it cannot.
+int StartMainWindow(char** argv) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::filesystem::path window;
+    if (!ec) {
+        window = self.parent_path() / "docuvane-window";
+        ::execv(window.c_str(), argv);
+    }
+    std::cerr << "docuvane: cannot start the main window" << (window.empty() ? "" : " " + window.string())
+              << "; use 'docuvane convert FILE...' to convert without it\n";
+    return 2;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
 #ifdef DV_HAVE_MAIN_WINDOW
-        return RunMainWindow(argc, argv);
+        return StartMainWindow(argv);
 #else
         std::cerr << "docuvane: the main window is not part of this build; use 'docuvane convert' or "
                      "'docuvane dump' (see docuvane --help)\n";

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <new>
 #include <set>
@@ -95,6 +96,9 @@ struct ConvertModule::PageReader {
     // folder would overwrite each other's files.
     std::wstring temp;
     std::vector<std::unique_ptr<nsPDFData::CGrid>> areas;
+    // An extra reader opens the document on its own thread when the pool
+    // starts, beside the others, rather than one after another before it.
+    bool opensInPool = false;
 };
 
 // One page as a reader hands it to the writer.
@@ -124,6 +128,8 @@ struct ConvertModule::JobContext {
     // Pages stay until the final write only where both the type and this
     // job's writer need them (known once the writer has started).
     bool writerKeepsPages = true;
+    // Opens an extra reader's document; false leaves the reader out.
+    std::function<bool(PageReader&)> openReader;
 };
 
 // Readers on threads of their own, each taking the next page of the job
@@ -180,6 +186,17 @@ public:
 private:
     void run(size_t i) {
         PageReader& reader = m_readers[i];
+        if (reader.opensInPool) {
+            reader.opensInPool = false;
+            bool opened = false;
+            try {
+                opened = !m_module.m_cancelSeen.load() && m_ctx.openReader && m_ctx.openReader(reader);
+            } catch (const std::bad_alloc&) {
+                opened = false;
+            }
+            // The other readers read the pages this one would have.
+            if (!opened) return;
+        }
         int held = 0;
         while (true) {
             int k;
@@ -610,14 +627,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         r.mu->SetDataPath(m_strResourcePath);
         r.mu->SetGetFontCanTakeString(JobCoverageCallback());
         settle(*r.mu);
-        // A document the first extractor opened opens again; a reader that
-        // cannot is left out rather than failing the job.
-        if (r.mu->Open(job.m_srcFile, job.m_userPassword, job.m_ownerPassword) != pageCount) {
-            r.mu->Close();
-            std::filesystem::remove_all(std::filesystem::path(ToUtf8(r.temp)), ec);
-            break;
-        }
-        afterOpen(*r.mu);
+        r.opensInPool = true;
         readers.push_back(std::move(r));
     }
     {
@@ -658,7 +668,14 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         destFile = workFolder.path();
         writerJob.m_destFile = dvout::WidePath(workFolder.path());
     }
-    JobContext ctx{writerJob, profile, DetectTablesFlag(profile, job), int(job.m_fileIndex) - 1, widthFunc};
+    JobContext ctx{writerJob, profile, DetectTablesFlag(profile, job), int(job.m_fileIndex) - 1, widthFunc, true, {}};
+    // A document the first extractor opened opens again; a reader that
+    // cannot is left out rather than failing the job.
+    ctx.openReader = [&](PageReader& r) {
+        if (r.mu->Open(job.m_srcFile, job.m_userPassword, job.m_ownerPassword) != pageCount) return false;
+        afterOpen(*r.mu);
+        return true;
+    };
     std::unique_ptr<ReaderPool> pool;
     auto abandon = [&](bool cancelled, std::string reason) {
         if (pool) pool->stop();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <mutex>
 #include <numeric>
+#include <set>
 #include <thread>
 
 #include "JobFakes.h"
@@ -31,6 +32,9 @@ struct PoolRig {
         bool shareState = false;
         long pageCount = 40;
         std::string rasterFolder;  // image output: where the fake rasters go
+        // Extractors, by the order they are made (0: the runner's own), whose
+        // document does not open.
+        std::vector<size_t> failOpen;
         // Runs at the start of every read, with the reader's extractor.
         std::function<void(FakeExtractor&, int)> onRead;
     };
@@ -58,6 +62,11 @@ struct PoolRig {
         ex->shareState = setup.shareState;
         ex->rasterFolder = setup.rasterFolder;
         FakeExtractor* raw = ex.get();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (std::find(setup.failOpen.begin(), setup.failOpen.end(), made.size()) != setup.failOpen.end())
+                ex->openResult = -5;
+        }
         if (setup.onRead) ex->onRead = [this, raw](int page) { setup.onRead(*raw, page); };
         std::lock_guard<std::mutex> lock(mutex);
         made.push_back(raw);
@@ -147,6 +156,32 @@ TEST(ReaderPool, ReadersOverlapAndTheWriterGetsTheJobsOrder) {
     EXPECT_EQ(rig.log->count("Close"), kReaders);
     EXPECT_EQ(rig.log->count("Read "), 40);
     EXPECT_TRUE(fs::exists(rig.dir / "out.docx"));
+}
+
+// Extra readers open the document on their own threads; one that cannot is
+// left out, and the others read its pages: every page once, in order.
+TEST(ReaderPool, AReaderThatCannotOpenIsLeftOut) {
+    std::mutex m;
+    std::set<const FakeExtractor*> readers;
+    PoolRig::Setup s;
+    s.failOpen = {1, 3};
+    s.onRead = [&](FakeExtractor& ex, int) {
+        std::lock_guard<std::mutex> lock(m);
+        readers.insert(&ex);
+    };
+    PoolRig rig(s);
+    const std::vector<int> pages = Shuffled(24);
+    rig.module->pushTargets({rig.job(pages, 4)});
+    ASSERT_TRUE(rig.listener.waitForResults(1));
+    auto results = rig.listener.results();
+    ASSERT_EQ(results[0].type, 0) << results[0].reason;
+    EXPECT_EQ(rig.madeCount(), 4u);
+    EXPECT_EQ(rig.writer.pagesSeen, pages);
+    EXPECT_EQ(rig.log->count("Read "), 24);
+    EXPECT_EQ(rig.listener.progress(), Sixths(24));
+    EXPECT_EQ(readers.count(rig.made[1]), 0u) << "a reader read without its document";
+    EXPECT_EQ(readers.count(rig.made[3]), 0u) << "a reader read without its document";
+    EXPECT_EQ(readers.count(rig.made[0]), 1u);
 }
 
 // Pages that must be read in order by one extractor, or a job asking for
