@@ -160,7 +160,7 @@ public:
                 return true;
             }
             if (m_module.m_cancelSeen.load()) return false;
-            m_cond.wait_for(lock, kCancelPoll);
+            m_pageReady.wait_for(lock, kCancelPoll);
         }
     }
 
@@ -170,7 +170,7 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_written = k;
         }
-        m_cond.notify_all();
+        m_pageWritten.notify_all();
     }
 
     void stop() {
@@ -178,7 +178,8 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
         }
-        m_cond.notify_all();
+        m_pageWritten.notify_all();
+        m_pageReady.notify_all();
         for (std::thread& t : m_threads) t.join();
         m_threads.clear();
     }
@@ -202,7 +203,7 @@ private:
             int k;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_cond.wait(lock, [&] { return m_stop || held <= m_written; });
+                m_pageWritten.wait(lock, [&] { return m_stop || held <= m_written; });
                 if (m_stop || m_next > m_count) return;
                 k = m_next++;
             }
@@ -227,7 +228,7 @@ private:
                 m_ready.emplace(k, std::move(result));
                 held = k;
             }
-            m_cond.notify_all();
+            m_pageReady.notify_one();
         }
     }
 
@@ -236,7 +237,10 @@ private:
     const JobContext& m_ctx;
     const int m_count;
     std::mutex m_mutex;
-    std::condition_variable m_cond;
+    // Two signals, so that a page read wakes the writer alone and a page
+    // written wakes the readers alone.
+    std::condition_variable m_pageReady;    // the writer waits here
+    std::condition_variable m_pageWritten;  // the readers wait here
     std::map<int, ReadResult> m_ready;
     int m_next = 1;     // the next page a reader takes
     int m_written = 0;  // the last page the writer is done with
