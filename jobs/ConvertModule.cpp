@@ -67,6 +67,12 @@ bool DetectTablesFlag(const dvprofile::SOutputProfile& profile, const ConvertTar
 // More readers than this only add open documents and engines: the writer
 // takes one page at a time, and few machines have more cores.
 constexpr int kMaxReaders = 32;
+// A reader costs about as much to start (its own engine, the document's
+// fonts and the caches of its first page) as a dozen pages of text take to
+// read, so by default a text job gets a reader for so many pages at most:
+// 30 pages read fastest with 3 or 4 readers, 100 with 8 or 9. A recognised
+// or rendered page takes far longer than that start.
+constexpr int kTextPagesPerReader = 12;
 // How often a writer waiting for a page looks at the cancel flag: well
 // within the second a cancel may take.
 constexpr auto kCancelPoll = std::chrono::milliseconds(50);
@@ -616,6 +622,8 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     // More readers where the pages can be read apart: each opens the same
     // document in an engine of its own.
     int wanted = job.m_readerCount > 0 ? job.m_readerCount : int(std::thread::hardware_concurrency());
+    if (job.m_readerCount <= 0 && !job.m_bUseOCR && !profile.pageImages)
+        wanted = std::min(wanted, (n + kTextPagesPerReader - 1) / kTextPagesPerReader);
     wanted = std::min({std::max(wanted, 1), kMaxReaders, n});
     if (!m_moreReaders || profile.extractor.bookPictures || WritesDrawingOrderNumbers(profile) ||
         mu.pagesShareState())

@@ -184,6 +184,34 @@ TEST(ReaderPool, AReaderThatCannotOpenIsLeftOut) {
     EXPECT_EQ(readers.count(rig.made[0]), 1u);
 }
 
+// By default a text job gets a reader for each dozen pages (a reader costs
+// about as much to start as that many pages take), and no more than one per
+// core; a recognised page is worth a reader of its own.
+TEST(ReaderPool, DefaultReadersFollowThePagesOfText) {
+    const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+    struct Case {
+        const char* name;
+        int pages;
+        bool ocr;
+        int readers;
+    };
+    for (const Case& c : {Case{"30 text pages", 30, false, 3}, Case{"12 text pages", 12, false, 1},
+                          Case{"13 text pages", 13, false, 2}, Case{"6 recognised pages", 6, true, 6}}) {
+        SCOPED_TRACE(c.name);
+        PoolRig rig(PoolRig::Setup{});
+        std::vector<int> pages(size_t(c.pages), 0);
+        std::iota(pages.begin(), pages.end(), 1);
+        ConvertTargetObj job = rig.job(pages, 0);
+        job.m_bUseOCR = c.ocr;
+        if (c.ocr) job.m_ocrLanguage = "eng";
+        rig.module->pushTargets({job});
+        ASSERT_TRUE(rig.listener.waitForResults(1));
+        EXPECT_EQ(rig.listener.results()[0].type, 0) << rig.listener.results()[0].reason;
+        EXPECT_EQ(rig.madeCount(), size_t(std::min(cores, c.readers)));
+        EXPECT_EQ(rig.writer.pagesSeen, pages);
+    }
+}
+
 // Pages that must be read in order by one extractor, or a job asking for
 // one reader, are read as before: no other extractor is made.
 TEST(ReaderPool, OneReaderWhenAskedOrWhenPagesShareState) {
