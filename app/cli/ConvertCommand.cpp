@@ -387,11 +387,14 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         if (result.type == ConvertModule::emConvertSucceed) {
             ++converted;
             reserved.keep();
-            std::error_code ec;
-            if (fs::exists(dest, ec))
-                std::cout << shownSrc << " -> " << dvout::EscapeForMessage(dest) << "\n" << std::flush;
-            else  // plain text of a document without text: nothing to write
+            if (result.output.empty())  // plain text of a document without text: nothing to write
                 std::cout << shownSrc << " -> nothing written (no text found)\n" << std::flush;
+            else if (result.output != dest)
+                std::cout << shownSrc << " -> " << dvout::EscapeForMessage(result.output) << " ("
+                          << dvout::EscapeForMessage(dest) << " was taken by another file during the run)\n"
+                          << std::flush;
+            else
+                std::cout << shownSrc << " -> " << dvout::EscapeForMessage(dest) << "\n" << std::flush;
         } else {
             failLine(result.type == ConvertModule::emConvertCanceled
                          ? std::string("cancelled; nothing was written")
