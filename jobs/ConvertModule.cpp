@@ -73,9 +73,18 @@ std::string WriteFailureLine(const std::string& writerLine, int e, const std::st
     // block is then where the write failed.
     const bool tempFull = (inTemp || cause.empty() || e == ENOSPC || e == EDQUOT) && NoRoomLeft(jobTemp);
     if (tempFull) return "cannot write " + output + ": the temporary folder " + tempPlace + " is full";
-    if (inTemp)
-        return "cannot write " + output + ": " + (cause.empty() ? "a work file could not be written" : cause) +
-               " in the temporary folder " + tempPlace;
+    if (inTemp) {
+        // The work file's own name still tells which part failed.
+        std::string part;
+        for (const std::string& folder : {privateFolder, jobTemp}) {
+            const size_t at = folder.empty() ? std::string::npos : writerLine.find(folder);
+            if (at == std::string::npos) continue;
+            part = dvout::NameOf(writerLine.substr(at, writerLine.find_first_of(": \n", at) - at));
+            break;
+        }
+        return "cannot write " + output + ": the work file " + (part.empty() ? "" : part + " ") +
+               "in the temporary folder " + tempPlace + " could not be written" + (cause.empty() ? "" : ": " + cause);
+    }
     if (writerLine.empty()) return WithCause("cannot write " + output, e);
     if (writerLine.find(output) != std::string::npos) return WithCause(writerLine, e);
     const std::string_view lead = "cannot write ";
