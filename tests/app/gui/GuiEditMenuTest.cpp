@@ -15,6 +15,7 @@
 
 #include "GuiTestSupport.h"
 #include "app/gui/EditActions.h"
+#include "app/gui/Localized.h"
 #include "app/gui/SkinnedControls.h"
 
 using namespace guitest;
@@ -190,4 +191,42 @@ TEST(EditMenu, NumberAndTextBoxesTakeTheItems) {
     QWidget plain;
     EXPECT_FALSE(ApplyEditAction(&plain, EEditAction::Copy));
     EXPECT_FALSE(ApplyEditAction(nullptr, EEditAction::Copy));
+}
+
+namespace {
+
+// Every item's text of a menu and its submenus.
+void ItemTexts(const QMenu& menu, QStringList& texts) {
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator()) continue;
+        if (action->isVisible()) texts << action->text();
+        if (action->menu()) ItemTexts(*action->menu(), texts);
+    }
+}
+
+}  // namespace
+
+// The application-menu items the window leaves out, and the one that does
+// nothing, are named in the README's list of what the system does not do.
+TEST(WindowMenus, ItemsLeftOutAreNamedInTheReadme) {
+    FreshUser user;
+    StartedApp app;
+    app.start();
+    QStringList shown;
+    for (QAction* top : app.window->menuBar()->actions())
+        if (top->menu()) ItemTexts(*top->menu(), shown);
+    const std::string readme = dvtest::ReadFile(dvtest::FixturesDir() / ".." / ".." / "README.md");
+    const size_t section = readme.find("## What the system does not do");
+    ASSERT_NE(section, std::string::npos);
+    const std::string list = readme.substr(section, readme.find("\n## ", section + 1) - section);
+    struct Row {
+        const char* key;
+        bool inMenu;
+    };
+    for (const Row& row : {Row{"menu.hideothers", false}, Row{"menu.showall", false}, Row{"menu.update", true}}) {
+        SCOPED_TRACE(row.key);
+        const QString text = Localized(row.key);
+        EXPECT_EQ(shown.contains(text), row.inMenu);
+        EXPECT_NE(list.find("**" + text.toStdString() + "**"), std::string::npos);
+    }
 }
