@@ -3,12 +3,12 @@
 # cause ("No space left on device"), exit status 1, and nothing under the
 # output's name. The disk is a full tmpfs in a private mount namespace.
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
 BIN="${DV_BIN:?}/docuvane"
 FIX="${DV_FIXTURES:?}"
-if ! unshare -m true 2> /dev/null; then
-  echo "SKIP: no mount namespace here"
-  exit 0
-fi
+# A mount namespace of our own is what lets the check fill or remove a
+# folder; some containers refuse one.
+unshare -m true 2> /dev/null || skip "no mount namespace here"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/full"
@@ -25,7 +25,7 @@ unshare -m sh -c '
   echo "left: $(ls -A "$3/out" 2> /dev/null | tr "\n" " ")"
 ' sh "$BIN" "$FIX/extraction/letter.pdf" "$work/full" > "$work/log" 2>&1
 rc=$?
-[ $rc -ne 99 ] || { echo "SKIP: cannot mount a tmpfs"; exit 0; }
+[ $rc -ne 99 ] || skip "cannot mount a tmpfs"
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 [ "$(grep -c '^rc=1$' "$work/log")" -eq 8 ] || fail "exit statuses: $(cat "$work/log")"
