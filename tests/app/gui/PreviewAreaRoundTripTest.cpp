@@ -101,6 +101,7 @@ namespace {
 // that it is shown as the upright page is: areas are drawn on the page as
 // shown, and every reader finds the same cells under them.
 void MergedCellsAreOneCellInEveryReader(const std::string& fixture) {
+    ASSERT_TRUE(dvtest::Installed("unzip"));
     Editing e;
     ASSERT_TRUE(e.open(fixture));
     const std::string output = fs::path(fixture).replace_extension(".docx").string();
@@ -233,6 +234,7 @@ TEST(AreaRoundTrip, EveryAnalysisLeavesRuleBoxesOnTheirExtents) {
 // picture of what the area shows: as wide and high as drawn, upright (its
 // long side across), and holding the table's rules.
 TEST(AreaRoundTrip, ImageAreaOnATurnedPageIsThePictureShown) {
+    ASSERT_TRUE(dvtest::Installed("unzip"));
     for (const char* fixture : {"ruled_table.pdf", "ruled_table_turned.pdf"}) {
         SCOPED_TRACE(fixture);
         Editing e;
