@@ -158,6 +158,10 @@ MainWndCtrl::~MainWndCtrl() {
     // The worker may still be answering lookups or posting notices: stop it
     // before anything it reaches goes.
     m_runner->shutdown();
+    // A pass over every page works on the selected file's detector on a
+    // thread of its own: end and join it while the files are still here
+    // (the window's children would go only after the members).
+    delete m_tableDetectWndCtrl.data();
     // The model and cells are members and go before the list view does.
     m_tableview->selectionModel()->disconnect(this);
     m_tableview->setItemDelegateForColumn(FileListModel::kColumnIndex, nullptr);
