@@ -556,12 +556,8 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                     if (prevWord == gone) prevWord = into;
                     dispose(gone);
                 };
-                if (MergeRedrawnGlyphs(page, current, order, word, drawn, kMaxDuplicateSearchFlows, absorbed) &&
+                if (SettleRedrawnGlyphs(page, current, order, word, drawn, kMaxDuplicateSearchFlows, absorbed) &&
                     word->m_strText.empty()) {
-                    dropWord();
-                    continue;
-                }
-                if (RemoveDuplicatedGlyphsInPage(page, current, word, &order) && word->m_strText.empty()) {
                     dropWord();
                     continue;
                 }

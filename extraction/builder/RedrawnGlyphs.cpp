@@ -20,6 +20,11 @@ namespace {
 // Two glyphs overlapping by more than this share of the smaller one, both
 // across and up, stand at one place.
 constexpr float kSamePlaceShare = 0.7f;
+// A word is another copy of earlier text when more than this share of its
+// glyphs (clipped ones included), or of the earlier word's, stand where the
+// same glyphs already do: words of lines that merely overlap meet a letter
+// of the same kind here and there.
+constexpr float kMinCopyShare = 0.5f;
 // A glyph of the copy goes between the earlier word's letters only where it
 // overlaps none of them by more than this share of the narrower: the copies
 // stand a hair apart, but a letter in the middle of another is another text.
@@ -87,6 +92,43 @@ sMatch findSame(const std::vector<sPlaced>& near, const sDrawnGlyph& g) {
             if (w->m_strText[i] == g.c && SameGlyphPlace(w->m_vecCharLayouts[i], g.box)) return {p, i, true};
     }
     return {};
+}
+
+// What the earlier words say of the new one.
+enum class EDrawnBefore { nothing, someGlyphs, copy };
+
+EDrawnBefore drawnBefore(const std::vector<sPlaced>& near, const std::vector<sDrawnGlyph>& glyphs) {
+    // Only glyphs the first of those words holds count towards a copy of it.
+    size_t same = 0;
+    const CTextWord* first = nullptr;
+    for (const sDrawnGlyph& g : glyphs) {
+        const sMatch m = findSame(near, g);
+        if (!m.found) continue;
+        if (!first) first = near[m.placed].word;
+        if (near[m.placed].word == first) ++same;
+    }
+    if (!first) return EDrawnBefore::nothing;
+    const bool copy = same > kMinCopyShare * glyphs.size() || same > kMinCopyShare * first->m_strText.size();
+    return copy ? EDrawnBefore::copy : EDrawnBefore::someGlyphs;
+}
+
+// The glyphs of `word` that an earlier line holds at their place go, line
+// by line as RemoveDuplicatedGlyphsInPage walks them: the lines of the
+// flows that meet the word by a point each way, then the line being built.
+bool dropDrawnAgain(const std::vector<sPlaced>& near, CTextLine* current, CTextWord* word) {
+    constexpr float kMinFlowOverlap = 1.0f;  // points each way, as the page-wide search asks
+    bool any = false;
+    const CTextLine* seen = nullptr;
+    for (const sPlaced& p : near) {
+        if (!p.flow || p.line == seen) continue;
+        seen = p.line;
+        const CLayout c = CommonRect(p.flow->m_layout, word->m_layout);
+        if (c.siz.sx < kMinFlowOverlap || c.siz.sy < kMinFlowOverlap) continue;
+        if (RemoveDuplicatedGlyphsInLine(p.line, word)) any = true;
+        if (word->m_strText.empty()) return true;
+    }
+    if (current && RemoveDuplicatedGlyphsInLine(current, word)) any = true;
+    return any;
 }
 
 bool fitsBetweenLetters(const CTextWord* target, const CLayout& box) {
@@ -202,27 +244,32 @@ bool SameGlyphPlace(const CLayout& a, const CLayout& b) {
            x.siz.sy > kSamePlaceShare * std::min(a.siz.sy, b.siz.sy);
 }
 
-bool MergeRedrawnGlyphs(CTextPage* page, CTextLine* current, CFlowOrder& order, CTextWord* word,
-                        const std::vector<sDrawnGlyph>& glyphs, size_t maxFlows,
-                        const std::function<void(CTextWord* gone, CTextWord* into)>& absorbed) {
+bool SettleRedrawnGlyphs(CTextPage* page, CTextLine* current, CFlowOrder& order, CTextWord* word,
+                         const std::vector<sDrawnGlyph>& glyphs, size_t maxFlows,
+                         const std::function<void(CTextWord* gone, CTextWord* into)>& absorbed) {
     if (glyphs.empty()) return false;
     CLayout all = glyphs.front().box;
     for (const sDrawnGlyph& g : glyphs) all = UnionRect(all, g.box);
     std::vector<sPlaced> near = wordsNear(page, current, order, all, maxFlows, word);
-    if (near.empty()) return false;
-    CCopyMerge walk(near, absorbed);
-    for (const sDrawnGlyph& g : glyphs) walk.glyph(g);
-    const std::vector<sDrawnGlyph>& kept = walk.finish();
-    if (!walk.target()) return false;
-    settleLayouts(*walk.target(), order);
-    word->m_strText.clear();
-    word->m_vecCharLayouts.clear();
-    for (const sDrawnGlyph& g : kept) {
-        word->m_strText += g.c;
-        word->m_vecCharLayouts.push_back(g.box);
+    const EDrawnBefore found = near.empty() ? EDrawnBefore::nothing : drawnBefore(near, glyphs);
+    if (found == EDrawnBefore::nothing) return false;
+    bool lost = false;
+    if (found == EDrawnBefore::copy) {
+        CCopyMerge walk(near, absorbed);
+        for (const sDrawnGlyph& g : glyphs) walk.glyph(g);
+        const std::vector<sDrawnGlyph>& kept = walk.finish();
+        settleLayouts(*walk.target(), order);
+        lost = kept.size() != word->m_strText.size();
+        word->m_strText.clear();
+        word->m_vecCharLayouts.clear();
+        for (const sDrawnGlyph& g : kept) {
+            word->m_strText += g.c;
+            word->m_vecCharLayouts.push_back(g.box);
+        }
+        if (kept.empty()) return true;
+        ResetTextWordLayout(word);
     }
-    if (!kept.empty()) ResetTextWordLayout(word);
-    return true;
+    return dropDrawnAgain(near, current, word) || lost;
 }
 
 }  // namespace nsDvBuilder
