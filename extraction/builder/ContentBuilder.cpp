@@ -554,6 +554,7 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                 }
                 auto absorbed = [&](CTextWord* gone, CTextWord* into) {
                     if (prevWord == gone) prevWord = into;
+                    pieces.joined(gone);
                     dispose(gone);
                 };
                 if (SettleRedrawnGlyphs(page, current, order, word, drawn, kMaxDuplicateSearchFlows, absorbed) &&
@@ -602,6 +603,7 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
             }
         }
     }
+    pieces.closeUpJoinedNumbers(page);
 }
 
 }  // namespace nsDvBuilder

@@ -11,6 +11,7 @@ namespace nsDvBuilder {
 using nsPDFData::CLayout;
 using nsPDFData::CTextBase;
 using nsPDFData::CTextLine;
+using nsPDFData::CTextPage;
 using nsPDFData::CTextWord;
 
 namespace {
@@ -78,7 +79,32 @@ bool CWordPieceFacts::spaceBefore(const CTextWord* word) const {
     return it != m_facts.end() && it->second.spaceBefore;
 }
 
-int JoinWordPieces(CTextLine* line, std::list<CTextBase*>::iterator from, const CWordPieceFacts& facts,
+void CWordPieceFacts::joined(const CTextWord* word) { m_joinedNumbers.push_back(word->m_iSeqNum); }
+
+void CWordPieceFacts::closeUpJoinedNumbers(CTextPage* page) const {
+    if (m_joinedNumbers.empty()) return;
+    std::vector<int> gone = m_joinedNumbers;
+    std::sort(gone.begin(), gone.end());
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    auto renumber = [&](int& seq) {
+        if (seq < 0) return;
+        seq -= static_cast<int>(std::lower_bound(gone.begin(), gone.end(), seq) - gone.begin());
+    };
+    auto line = [&](CTextBase* l) {
+        if (l->m_type != CTextBase::emLine) return;
+        CTextLine* ln = static_cast<CTextLine*>(l);
+        renumber(ln->m_iSeqNum);
+        for (CTextBase* w : ln->m_lstTextWords)
+            if (w->m_type == CTextBase::emWord) renumber(static_cast<CTextWord*>(w)->m_iSeqNum);
+    };
+    for (CTextBase* f : page->m_lstTextFlows)
+        for (CTextBase* b : static_cast<CTextLine*>(f)->m_lstTextLines)
+            for (CTextBase* l : static_cast<CTextLine*>(b)->m_lstTextLines) line(l);
+    for (nsPDFData::CTextBox* box : page->m_vecTextBoxes)
+        if (box && box->m_pText) line(box->m_pText);
+}
+
+int JoinWordPieces(CTextLine* line, std::list<CTextBase*>::iterator from, CWordPieceFacts& facts,
                    const std::function<void(CTextWord*)>& dispose) {
     if (!line) return 0;
     auto& words = line->m_lstTextWords;
@@ -101,6 +127,7 @@ int JoinWordPieces(CTextLine* line, std::list<CTextBase*>::iterator from, const 
                                       right->m_vecCharLayouts.end());
         left->m_layout = UnionRect(left->m_layout, right->m_layout);
         words.erase(next);
+        facts.joined(right);
         dispose(right);
         ++joined;
     }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 #include "Common/BaseData/PDFData.h"
 
@@ -25,12 +26,21 @@ public:
     float wordGap(const nsPDFData::CTextWord* word) const;
     bool spaceBefore(const nsPDFData::CTextWord* word) const;
 
+    // A word joined another: its drawing-order number is gone.
+    void joined(const nsPDFData::CTextWord* word);
+    // Numbers the words and lines of the page as if the joined words had
+    // been drawn with the words they joined: the later numbers close up, so
+    // that a line still follows the one drawn just before it (the layout
+    // joins lines whose numbers run on). Gaps of other kinds stay.
+    void closeUpJoinedNumbers(nsPDFData::CTextPage* page) const;
+
 private:
     struct sFacts {
         float wordGap = 0;
         bool spaceBefore = false;
     };
     std::unordered_map<const nsPDFData::CTextWord*, sFacts> m_facts;
+    std::vector<int> m_joinedNumbers;
 };
 
 // Joins neighbouring words of the line, from the pair that starts at
@@ -40,6 +50,6 @@ private:
 // a word space for that font and size. A joined piece is taken out of the
 // line and handed to `dispose`. Returns how many pieces joined.
 int JoinWordPieces(nsPDFData::CTextLine* line, std::list<nsPDFData::CTextBase*>::iterator from,
-                   const CWordPieceFacts& facts, const std::function<void(nsPDFData::CTextWord*)>& dispose);
+                   CWordPieceFacts& facts, const std::function<void(nsPDFData::CTextWord*)>& dispose);
 
 }  // namespace nsDvBuilder

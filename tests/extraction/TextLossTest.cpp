@@ -8,6 +8,7 @@
 
 #include "MuInterface/MuInterface.h"
 #include "builder/CombiningMarks.h"
+#include "builder/WordPieces.h"
 #include "engine/FontLoading.h"
 #include "engine/TextCapture.h"
 #include "support/TestSupport.h"
@@ -106,6 +107,48 @@ TEST(WordGaps, DigitGroupsOfAStandInFontKeepTheirSpaces) {
     Words expect = {L"71802", L"*****", L"12271", L"43807", L"\uB4F1\uB85D\uBC88\uD638", L"710802"};
     std::sort(expect.begin(), expect.end());
     EXPECT_EQ(words, expect);
+}
+
+TEST(WordGaps, JoinedPiecesLeaveNoHoleInTheDrawingOrder) {
+    // "Dhamangaon" (10) and "," (11) became one word; the line drawn next
+    // (12, and a vertical box at 13) still follows it without a gap, while a
+    // gap of another kind (15 after 13) and the marks below 0 stay.
+    CTextPage page;
+    auto word = [](int seq) {
+        auto* w = new CTextWord();
+        w->m_iSeqNum = seq;
+        return w;
+    };
+    auto lineOf = [](std::initializer_list<CTextWord*> ws, int seq) {
+        auto* l = new CTextLine(CTextBase::emLine);
+        for (CTextWord* w : ws) l->m_lstTextWords.push_back(w);
+        l->m_iSeqNum = seq;
+        return l;
+    };
+    auto flowOf = [](CTextLine* l) {
+        auto* b = new CTextLine(CTextBase::emBlock);
+        b->m_lstTextLines.push_back(l);
+        auto* f = new CTextLine(CTextBase::emFlow);
+        f->m_lstTextLines.push_back(b);
+        return f;
+    };
+    CTextWord* joinedAway = word(11);
+    CTextWord *a = word(10), *b = word(12), *c = word(15), *mark = word(-2), *boxed = word(13);
+    page.m_lstTextFlows.push_back(flowOf(lineOf({a}, 10)));
+    page.m_lstTextFlows.push_back(flowOf(lineOf({b, c, mark}, 12)));
+    auto* box = new CTextBox();
+    box->m_pText = lineOf({boxed}, 13);
+    page.m_vecTextBoxes.push_back(box);
+    nsDvBuilder::CWordPieceFacts facts;
+    facts.joined(joinedAway);
+    delete joinedAway;
+    facts.closeUpJoinedNumbers(&page);
+    EXPECT_EQ(a->m_iSeqNum, 10);
+    EXPECT_EQ(b->m_iSeqNum, 11);
+    EXPECT_EQ(boxed->m_iSeqNum, 12);
+    EXPECT_EQ(c->m_iSeqNum, 14);
+    EXPECT_EQ(mark->m_iSeqNum, -2);
+    EXPECT_EQ(static_cast<CTextLine*>(box->m_pText)->m_iSeqNum, 12);
 }
 
 TEST(RedrawnText, AGlyphDrawnAgainAtItsPlaceIsOneGlyph) {
