@@ -186,7 +186,7 @@ public:
         }
     }
 
-    // The glyphs the copy keeps, in its order; whether an earlier word took any.
+    // The glyphs the copy keeps, in its order.
     const std::vector<sDrawnGlyph>& finish() {
         m_kept.insert(m_kept.begin(), m_before.begin(), m_before.end());
         return m_kept;

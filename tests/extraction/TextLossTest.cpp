@@ -84,7 +84,8 @@ TEST(WordGaps, LetterSpacingCountsOnlyWhenEveryPairShowsIt) {
         {3.5f, 3, 0.0f},   // farther apart than any spacing: words or cells
     };
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(nsDvEngine::LetterSpacing(c.narrowest, c.gaps, 10.0f), c.expect) << c.narrowest << " " << c.gaps;
+        EXPECT_FLOAT_EQ(nsDvEngine::LetterSpacing(c.narrowest, c.gaps, 10.0f), c.expect)
+            << c.narrowest << " " << c.gaps;
 }
 
 TEST(WordGaps, KerningAndLetterSpacingPartNoWords) {
