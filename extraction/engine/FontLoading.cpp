@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace nsDvEngine {
@@ -91,6 +92,33 @@ bool FillSimpleFontUnicode(sDocFontState& state, const char* const* names, int* 
         if (u != 0) guessed = true;
     }
     return guessed;
+}
+
+int ZapfDingbatsUnicode(int code) {
+    // Unicode's Dingbats block follows the font's own encoding in runs, but
+    // for the glyphs Unicode already had elsewhere (the telephone, the
+    // pointing hands, the star, the black circle and square, the triangles,
+    // the card suits, the circled digits, the arrows).
+    struct sOne {
+        int code, unicode;
+    };
+    static constexpr sOne kElsewhere[] = {
+        {0x20, 0x0020}, {0x25, 0x260E}, {0x2A, 0x261B}, {0x2B, 0x261E}, {0x48, 0x2605}, {0x6C, 0x25CF},
+        {0x6E, 0x25A0}, {0x73, 0x25B2}, {0x74, 0x25BC}, {0x75, 0x25C6}, {0x77, 0x25D7}, {0xA8, 0x2663},
+        {0xA9, 0x2666}, {0xAA, 0x2665}, {0xAB, 0x2660}, {0xD5, 0x2192}, {0xD6, 0x2194}, {0xD7, 0x2195},
+    };
+    struct sRun {
+        int first, last, unicode;  // codes first..last are unicode, unicode + 1, ...
+    };
+    static constexpr sRun kRuns[] = {
+        {0xAC, 0xB5, 0x2460},  // circled digits one to ten
+        {0x21, 0x7E, 0x2701}, {0x80, 0x8D, 0x2768}, {0xA1, 0xEF, 0x2761}, {0xF1, 0xFE, 0x27B1},
+    };
+    for (const sOne& e : kElsewhere)
+        if (e.code == code) return e.unicode;
+    for (const sRun& r : kRuns)
+        if (code >= r.first && code <= r.last) return r.unicode + (code - r.first);
+    return 0;
 }
 
 bool NamedFontExtent(const char* baseFont, float descriptorAscent, float descriptorDescent, float& ascent,
@@ -203,6 +231,30 @@ float simpleFontSpaceAdvance(fz_context* ctx, pdf_font_desc* desc) {
     return h.w / 1000.0f;
 }
 
+// The Zapf Dingbats font drawn by its own encoding: no Encoding entry, or
+// one that changes nothing. Its glyph names ("a73") are no names of the
+// glyph list, and the engine's reading of such a name as "a" and a decimal
+// code turns its black square into the letter "I".
+bool usesDingbatsEncoding(fz_context* ctx, pdf_obj* fontdict, const char* baseFont) {
+    std::string name = baseFont ? baseFont : "";
+    constexpr size_t kSubsetPrefix = 7;  // "ABCDEF+"
+    if (name.size() > kSubsetPrefix && name[kSubsetPrefix - 1] == '+') name = name.substr(kSubsetPrefix);
+    if (name != "ZapfDingbats" && name != "Dingbats") return false;
+    pdf_obj* enc = pdf_dict_get(ctx, fontdict, PDF_NAME(Encoding));
+    if (!enc) return true;
+    return pdf_is_dict(ctx, enc) && !pdf_dict_get(ctx, enc, PDF_NAME(Differences)) &&
+           !pdf_dict_get(ctx, enc, PDF_NAME(BaseEncoding));
+}
+
+void dingbatsUnicode(pdf_font_desc* desc) {
+    constexpr int kSimpleCodes = 256;
+    constexpr unsigned short kNoText = 0xFFFD;
+    for (int code = 0; code < kSimpleCodes; ++code) {
+        const int u = ZapfDingbatsUnicode(code);
+        desc->cid_to_ucs[code] = u ? static_cast<unsigned short>(u) : kNoText;
+    }
+}
+
 void recordFont(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* fontdict, sDocFontState& state) {
     pdf_font_desc* desc = nullptr;
     fz_var(desc);
@@ -237,8 +289,12 @@ void recordFont(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* fontd
                 rec.spaceAdvance = simpleFontSpaceAdvance(ctx, desc);
                 if (rec.spaceAdvance == 0.0f) rec.spaceAdvance = kUnstatedSpaceAdvance;
             }
-            if (simple && !pdf_dict_get(ctx, fontdict, PDF_NAME(ToUnicode)) && desc->cid_to_ucs &&
-                desc->cid_to_ucs_len >= 256) {
+            // A simple font whose codes take their Unicode values from its encoding.
+            const bool byEncoding = simple && !pdf_dict_get(ctx, fontdict, PDF_NAME(ToUnicode)) &&
+                                    desc->cid_to_ucs && desc->cid_to_ucs_len >= 256;
+            if (byEncoding && !type3 && usesDingbatsEncoding(ctx, fontdict, rec.docName)) {
+                dingbatsUnicode(desc);
+            } else if (byEncoding) {
                 const char* names[256];
                 bool fromDiff[256];
                 if (encodingNames(ctx, fontdict, names, fromDiff)) {

@@ -36,6 +36,10 @@ struct sFontRecord {
 bool NamedFontExtent(const char* baseFont, float descriptorAscent, float descriptorDescent, float& ascent,
                      float& descent);
 
+// The Unicode character of a code of the Zapf Dingbats font in its own
+// encoding; 0 for a code that encoding leaves empty.
+int ZapfDingbatsUnicode(int code);
+
 // The glyph-name style of one open document and what we know of its fonts.
 struct sDocFontState {
     int bCheck = 0;  // the glyph-name style has been examined
