@@ -380,7 +380,7 @@ std::wstring CKeynoteStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTe
     else if (fontName == L"Arial Unicode MS") fontName = L"ArialUnicodeMS";
     // A font name comes from the PDF: it must not break the attribute.
     content += CreateFontName(EscapeXmlForWord(fontName));
-    content += CreateFontSize(Num(int(font.m_fSize)), L"f");
+    content += CreateFontSize(Num(TruncToInt(font.m_fSize)), L"f");
     content += CreateFontColor(L"sfa:calibrated-rgb-color-type", float(word.m_color.r) / kColorScale,
                                float(word.m_color.g) / kColorScale, float(word.m_color.b) / kColorScale,
                                float(word.m_color.a));

@@ -84,7 +84,7 @@ std::wstring CKeynoteTextHelper::GetSpaceNoUseTabStr(float /*tabPos*/, float& ga
         gap = 2 * spaceWidth;
         return L"  ";
     }
-    int blanks = int(gap / spaceWidth);
+    int blanks = TruncToInt(gap / spaceWidth);
     gap = float(blanks + 1) * spaceWidth;
     return std::wstring(size_t(blanks) + 1, L' ');
 }
@@ -147,7 +147,7 @@ std::wstring CKeynoteTextHelper::GetTextBoxElements(const ShapeElement& shape) c
                                    L"sfa:ID=\"sf:shape-" + Num(shape.shapeNum) + L"\">";
     out += L"<sf:geometry sfa:ID=\"sf:geometry-" + Num(shape.objectNum) + L"\"";
     if (shape.angle > 0 && !shape.graphic) out += L" sf:angle=\"" + number(shape.angle) + L"\"";
-    auto whole = [&](float value) { return Num(int(value)); };  // toward zero
+    auto whole = [&](float value) { return Num(TruncToInt(value)); };  // toward zero
     out += L"><sf:naturalSize sfa:w=\"" + whole(shape.naturalWidth) + L"\" sfa:h=\"" + whole(shape.naturalHeight) +
            L"\"/><sf:size sfa:w=\"" + number(shape.naturalWidth) + L"\" sfa:h=\"" + number(shape.naturalHeight) +
            L"\"/><sf:position sfa:x=\"" + number(shape.x) + L"\" sfa:y=\"" + number(shape.y) + L"\"/></sf:geometry>";

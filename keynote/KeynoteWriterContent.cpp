@@ -131,7 +131,7 @@ std::wstring CKeynoteWriter::GetEmptyParagraphElements(float gap, int slide) {
     const CKeynoteTextHelper& text = *m_textHelper;
     std::wstring out;
     if (gap >= kEmptySpaceStep) {
-        const int steps = int(gap / kEmptySpaceStep);
+        const int steps = TruncToInt(gap / kEmptySpaceStep);
         const std::wstring style = L"paragraph-style-emptyspace-page-" + Num(slide);
         for (int i = 0; i < steps; ++i) out += text.GetParagraphElement(style, text.GetBrElements());
         gap -= kEmptySpaceStep * float(steps);

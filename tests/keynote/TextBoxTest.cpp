@@ -2,6 +2,7 @@
 // half its size wide and as high as its size.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "KeynoteTestPages.h"
@@ -246,5 +247,22 @@ TEST(KeynoteTextBoxes, TouchingWordsGetNoBlank) {
         EXPECT_EQ(out.find(L"\">-Plan</sf:span>") != std::wstring::npos, !item.blank) << item.offset;
         // The first word, flush with the box's edge, keeps its one blank.
         EXPECT_NE(out.find(L"\"> Non</sf:span>"), std::wstring::npos) << item.offset;
+    }
+}
+
+TEST(KeynoteTextBoxes, NaturalSizesOutsideTheIntRangeAreClampedNotWrapped) {
+    CKeynoteTextHelper text(StubWidth);
+    struct Case {
+        float width, height;
+        const wchar_t* written;
+    } cases[] = {{1e10f, -1e10f, L"sfa:w=\"2147483647\" sfa:h=\"-2147483648\""},
+                 {std::nanf(""), 12.9f, L"sfa:w=\"0\" sfa:h=\"12\""}};
+    for (const Case& item : cases) {
+        ShapeElement shape;
+        shape.naturalWidth = shape.width = item.width;
+        shape.naturalHeight = shape.height = item.height;
+        EXPECT_NE(text.GetTextBoxElements(shape).find(std::wstring(L"<sf:naturalSize ") + item.written + L"/>"),
+                  std::wstring::npos)
+            << item.width;
     }
 }
