@@ -92,7 +92,7 @@ std::wstring CKeynoteTextHelper::GetSpaceNoUseTabStr(float /*tabPos*/, float& ga
 std::wstring CKeynoteTextHelper::GetTextWordsStr(const nsPDFData::CTextWord& word,
                                                  const nsPDFData::CTextWord& previous, const std::wstring& charStyle,
                                                  const std::wstring& spaceStyle, float& gap, std::vector<float>& tabs,
-                                                 bool relativeTabs, float left) const {
+                                                 bool relativeTabs, float left, bool& spaceStyleUsed) const {
     float spaceWidth = 0, spaceHeight = 0;
     GetWordWidAndHei(previous, spaceWidth, spaceHeight, true);
     const float tabPos = relativeTabs ? word.m_layout.pos.x - left : word.m_layout.pos.x;
@@ -101,10 +101,10 @@ std::wstring CKeynoteTextHelper::GetTextWordsStr(const nsPDFData::CTextWord& wor
     std::wstring text;
     ConvertSpecialChar(word.m_strText, text);
     // The Keynote readers drop a text node of blanks alone, which would run
-    // the words together: blanks open the word's own span instead, and the
-    // space span is kept for its style.
-    if (!gapText.empty() && gapText.find_first_not_of(L' ') == std::wstring::npos)
-        return GetTextSpanElement(spaceStyle, L"") + GetTextSpanElement(charStyle, gapText + text);
+    // the words together: blanks open the word's own span instead. An empty
+    // space span would only keep a style alive that nothing draws.
+    spaceStyleUsed = gapText.find_first_not_of(L' ') != std::wstring::npos;
+    if (!spaceStyleUsed) return GetTextSpanElement(charStyle, gapText + text);
     return GetTextSpanElement(spaceStyle, gapText) + GetTextSpanElement(charStyle, text);
 }
 

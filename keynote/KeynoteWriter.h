@@ -62,8 +62,12 @@ public:
                              std::vector<float>& tabs, bool relativeTabs, float& lastHeight,
                              LineAxis axis = LineAxis::Horizontal);
     std::wstring GetEmptyParagraphElements(float gap, int slide);
-    void SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
-                          const nsPDFData::CTextWord& first, std::wstring& charStyle, std::wstring& spaceStyle);
+    // Names the word's character style (adding it when new) and its space
+    // style, which is written by AddSpaceStyle only when a span refers to it.
+    void SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& first, std::wstring& charStyle,
+                          std::wstring& spaceStyle);
+    void AddSpaceStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
+                       const nsPDFData::CTextWord& first, const std::wstring& spaceStyle);
     void GetLogicTable(const nsPDFData::CLogicTable& table);
     std::wstring GetPdfBlockInTableCell(const nsPDFData::CTextLine& content, float left, float top);
 

@@ -190,26 +190,30 @@ std::wstring CKeynoteWriter::GetPdfLines(const CTextLine& block, float top, floa
     return helper.GetTextBoxElements(shape);
 }
 
-void CKeynoteWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord& previous, const CTextWord& first,
-                                      std::wstring& charStyle, std::wstring& spaceStyle) {
+void CKeynoteWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord& first, std::wstring& charStyle,
+                                      std::wstring& spaceStyle) {
     const int slide = m_iPageIndex - 1;
     CKeynoteStyleSheetHelepr& styles = *m_styleSheetHelper;
     std::wstring xml;
     charStyle = styles.GetCurWordCharacterInfoName(word, xml, slide);
-    std::wstring spaceXml;
-    if (&word == &first) {
-        spaceStyle = L"character-style-for-space-" + Num(m_iSpaceStyleNum) + L"-page-" + Num(slide);
-        spaceXml = styles.GetCharacterStyleStr(word, spaceStyle, {true, true, true, true});
-    } else {
-        spaceStyle = L"character-style-for-space" + Num(m_iSpaceStyleNum) + L"-page-" + Num(slide);
-        CharacterStyleOmissions omit;
-        omit.noBackground = previous.m_bHighlight != word.m_bHighlight;
-        omit.noUnderline = previous.m_font.m_bUnderline != word.m_font.m_bUnderline;
-        omit.noStrike = previous.m_font.m_bStrike != word.m_font.m_bStrike;
-        spaceXml = styles.GetCharacterStyleStr(previous, spaceStyle, omit);
-    }
+    spaceStyle = (&word == &first ? L"character-style-for-space-" : L"character-style-for-space") +
+                 Num(m_iSpaceStyleNum) + L"-page-" + Num(slide);
     ++m_iSpaceStyleNum;
-    m_strCharStyles += xml + spaceXml;
+    m_strCharStyles += xml;
+}
+
+void CKeynoteWriter::AddSpaceStyle(const CTextWord& word, const CTextWord& previous, const CTextWord& first,
+                                   const std::wstring& spaceStyle) {
+    CKeynoteStyleSheetHelepr& styles = *m_styleSheetHelper;
+    if (&word == &first) {
+        m_strCharStyles += styles.GetCharacterStyleStr(word, spaceStyle, {true, true, true, true});
+        return;
+    }
+    CharacterStyleOmissions omit;
+    omit.noBackground = previous.m_bHighlight != word.m_bHighlight;
+    omit.noUnderline = previous.m_font.m_bUnderline != word.m_font.m_bUnderline;
+    omit.noStrike = previous.m_font.m_bStrike != word.m_font.m_bStrike;
+    m_strCharStyles += styles.GetCharacterStyleStr(previous, spaceStyle, omit);
 }
 
 std::wstring CKeynoteWriter::GetPdfWords(const CTextLine& line, float& height, float& width, float left,
@@ -233,7 +237,7 @@ std::wstring CKeynoteWriter::GetPdfWords(const CTextLine& line, float& height, f
     const CTextWord* previous = words.empty() ? nullptr : words.front();
     for (const CTextWord* word : words) {
         std::wstring charStyle, spaceStyle;
-        SetPdfWordsStyle(*word, *previous, *words.front(), charStyle, spaceStyle);
+        SetPdfWordsStyle(*word, *words.front(), charStyle, spaceStyle);
         float ww = 0, wh = 0;
         helper.GetWordWidAndHei(*word, ww, wh, false);
         lastHeight = wh;
@@ -250,8 +254,10 @@ std::wstring CKeynoteWriter::GetPdfWords(const CTextLine& line, float& height, f
                                         : std::max(before.pos.y - (here.pos.y + here.siz.sy), here.pos.y - (before.pos.y + before.siz.sy));
         }
         if (word != words.front()) gap = nsIWork::GapBetweenWords(gap, *previous, *word);
+        bool spaceStyleUsed = false;
         std::wstring element =
-            helper.GetTextWordsStr(*word, *previous, charStyle, spaceStyle, gap, tabs, relativeTabs, left);
+            helper.GetTextWordsStr(*word, *previous, charStyle, spaceStyle, gap, tabs, relativeTabs, left, spaceStyleUsed);
+        if (spaceStyleUsed) AddSpaceStyle(*word, *previous, *words.front(), spaceStyle);
         width += gap + ww;
         const int type = word->m_link.m_iLinkType;
         if (type == kWebLink || type == kMailLink) {

@@ -33,11 +33,11 @@ TEST(KeynoteTextBoxes, TwoLinesFourteenPointsApart) {
     std::wstring box = slide.writer.GetPdfLines(*block, 100, 50);
     // A blank before each line's first word; 2 pt between the lines.
     const std::wstring body =
-        L"<sf:p sf:style=\"paragraph-new-style-33-page-0\"><sf:span sf:style=\"character-style-for-space-0-page-0\">"
-        L"</sf:span><sf:span sf:style=\"character-new-style-33-page-0\"> ab</sf:span><sf:br/></sf:p>"
+        L"<sf:p sf:style=\"paragraph-new-style-33-page-0\">"
+        L"<sf:span sf:style=\"character-new-style-33-page-0\"> ab</sf:span><sf:br/></sf:p>"
         L"<sf:p sf:style=\"paragraph-empty-new-style-1-page-0\"><sf:br/></sf:p>"
-        L"<sf:p sf:style=\"paragraph-new-style-33-page-0\"><sf:span sf:style=\"character-style-for-space-1-page-0\">"
-        L"</sf:span><sf:span sf:style=\"character-new-style-33-page-0\"> cd</sf:span></sf:p>";
+        L"<sf:p sf:style=\"paragraph-new-style-33-page-0\">"
+        L"<sf:span sf:style=\"character-new-style-33-page-0\"> cd</sf:span></sf:p>";
     EXPECT_NE(box.find(body), std::wstring::npos) << std::string(box.begin(), box.end());
     EXPECT_NE(slide.writer.emptyLineStyles().find(L"sfa:ID=\"paragraph-empty-new-style-1-page-0\"><sf:property-map>"
                                               L"<sf:lineSpacing><sf:linespacing sfa:ID=\"sf:linespacing-2-page-0\" "
@@ -130,7 +130,7 @@ TEST(KeynoteTextBoxes, WordsTabsSymbolsAndOverlaps) {
     std::unique_ptr<CTextLine> overlap(Line({Word(L"ab", 0), Word(L"c", 4)}, CLayout(0, 10, 20, 10)));
     lineWidth = 0;
     words = slide.writer.GetPdfWords(*overlap, lineHeight, lineWidth, 0, tabs, true, last);
-    EXPECT_NE(words.find(L"-page-0\"></sf:span><sf:span sf:style=\"character-new-style-33-page-0\">c</sf:span>"),
+    EXPECT_NE(words.find(L"> ab</sf:span><sf:span sf:style=\"character-new-style-33-page-0\">c</sf:span>"),
               std::wstring::npos);
     EXPECT_EQ(lineWidth, 5 + 10 + 0 + 5);  // blank, "ab", no gap, "c"
 }
@@ -265,4 +265,29 @@ TEST(KeynoteTextBoxes, NaturalSizesOutsideTheIntRangeAreClampedNotWrapped) {
                   std::wstring::npos)
             << item.width;
     }
+}
+
+TEST(KeynoteTextBoxes, EveryCharacterStyleWrittenIsReferred) {
+    // Blanks, a tab, an overlap and symbol-font blanks: only the tab's span
+    // draws with a space style, so it is the one space style written.
+    SlideFixture slide;
+    std::unique_ptr<CTextLine> line(Line({Word(L"ab", 0), Word(L"cd", 15), Word(L"e", 45), Word(L"f", 46),
+                                          Word(L"g", 60, 10, L"Wingdings3"), Word(L"h", 85, 10, L"Wingdings3")},
+                                         CLayout(0, 0, 100, 10)));
+    float height = 10, width = 0, last = 0;
+    std::vector<float> tabs;
+    const std::wstring words = slide.writer.GetPdfWords(*line, height, width, 0, tabs, true, last);
+    ASSERT_EQ(tabs.size(), 1u);
+    const std::wstring& styles = slide.writer.charStyles();
+    std::vector<std::wstring> written;
+    const std::wstring id = L"sfa:ID=\"";
+    for (size_t at = styles.find(id); at != std::wstring::npos; at = styles.find(id, at + 1)) {
+        const size_t from = at + id.size();
+        written.push_back(styles.substr(from, styles.find(L'"', from) - from));
+    }
+    // The Arial style, the Wingdings3 style and the tab's space style.
+    EXPECT_EQ(written.size(), 3u) << std::string(styles.begin(), styles.end());
+    for (const std::wstring& name : written)
+        EXPECT_NE(words.find(L"sf:style=\"" + name + L"\""), std::wstring::npos) << std::string(name.begin(), name.end());
+    EXPECT_EQ(Count(words, L"sf:style=\"character-style-for-space"), 1u);
 }
