@@ -1,5 +1,8 @@
 #include "keynote/KeynoteStyleSheetHelper.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Common/StringHelper.h"
 
 namespace nsKeynoteWriter {
@@ -289,6 +292,18 @@ std::wstring CKeynoteStyleSheetHelepr::GetCurLineStyleNameStr(float height, std:
                 styleXml.clear();
                 return name(i);
             }
+        }
+    }
+    // A value that is not a number matches nothing, and would upset the
+    // order of the map: such a line keeps a style of its own.
+    const bool comparable = !std::isnan(height) && std::none_of(tabs.begin(), tabs.end(), [](float t) { return std::isnan(t); });
+    std::map<std::tuple<bool, float, std::vector<float>>, size_t>::iterator shared;
+    if (!tabs.empty() && comparable) {
+        bool made = false;
+        std::tie(shared, made) = m_tabbedLineStyles.try_emplace({textBox, height, tabs}, m_vecLineStyleKeys.size());
+        if (!made) {
+            styleXml.clear();
+            return name(shared->second);
         }
     }
     m_vecLineStyleKeys.push_back(height);

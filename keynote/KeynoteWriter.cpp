@@ -30,6 +30,20 @@ bool WriteAll(std::FILE* file, const std::string& bytes) {
     return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
+// Writes wide text as UTF-8 a slice at a time, so that a large slide is
+// never held twice.
+bool WriteWide(std::FILE* file, const std::wstring& text, size_t from = 0, size_t count = std::wstring::npos) {
+    constexpr size_t kSlice = 1 << 20;
+    const size_t end = count == std::wstring::npos ? text.size() : std::min(text.size(), from + count);
+    for (size_t at = from; at < end; at += kSlice)
+        if (!WriteAll(file, ToUtf8(text.substr(at, std::min(kSlice, end - at))))) return false;
+    return true;
+}
+
+// Stands in the slide's frame for the parts written from the writer's own
+// strings: a character XML does not allow, so no escaped text holds it.
+constexpr wchar_t kPartMark = L'\x01';
+
 // Copies one fragment into the open main document.
 bool CopyInto(std::FILE* out, const std::string& path) {
     File in(std::fopen(path.c_str(), "rb"));
@@ -106,12 +120,35 @@ bool CKeynoteWriter::WritePage(const nsPDFData::CTextPage& page, int pageIndex) 
             GetPdfBlocks(static_cast<const nsPDFData::CTextLine&>(*flow));
     if (!page.m_vecTextBoxes.empty()) m_strDrawables += GetPdfTextBox(page);
 
-    // 9-11. The style sheet, the slide element and its fragment file.
-    std::wstring styleText = m_strCharStyles + m_strEmptyLineStyles + m_strSlideStyles + m_strImageStyle;
-    std::wstring styleSheet = styles.GetSlideStyleSheetAndStyleRef(styleText, sheet, slide);
-    std::wstring slideXml = m_slideHelper->GetSlideStr(slide, m_strDrawables, styleSheet, sheet);
+    // 9-11. The style sheet, the slide element and its fragment file. The
+    // styles and the drawables, the bulk of a crowded slide, are written
+    // into the slide's frame where they belong rather than copied into it.
+    const std::wstring* styleParts[] = {&m_strCharStyles, &m_strEmptyLineStyles, &m_strSlideStyles, &m_strImageStyle};
+    bool anyStyle = false;
+    for (const std::wstring* part : styleParts) anyStyle = anyStyle || !part->empty();
+    const std::wstring mark(1, kPartMark);
+    std::wstring styleSheet = styles.GetSlideStyleSheetAndStyleRef(anyStyle ? mark : L"", sheet, slide);
+    const std::wstring frame = m_slideHelper->GetSlideStr(slide, m_strDrawables.empty() ? L"" : mark, styleSheet, sheet);
+    styleSheet.clear();
     std::wstring path = m_strPackageDir + L"/tempStyle/slide-" + Num(slide) + L".xml";
-    bool written = fileFromString(path, slideXml);
+    bool written = false;
+    {
+        File out(std::fopen(ToUtf8(path).c_str(), "wb"));
+        written = out != nullptr;
+        size_t from = 0;
+        for (bool stylesNext = anyStyle; written; stylesNext = false) {
+            const size_t at = frame.find(kPartMark, from);
+            written = WriteWide(out.get(), frame, from, at == std::wstring::npos ? at : at - from);
+            if (at == std::wstring::npos || !written) break;
+            if (stylesNext) {
+                for (const std::wstring* part : styleParts) written = written && WriteWide(out.get(), *part);
+            } else {
+                written = WriteWide(out.get(), m_strDrawables);
+            }
+            from = at + 1;
+        }
+        if (out && std::fclose(out.release()) != 0) written = false;
+    }
 
     // 12.
     ++m_iStyleSheetNum;

@@ -4,6 +4,7 @@
 //
 // Slides are written to fragment files as they are made and copied into the
 // main document at the end, so memory does not grow with the page count.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,12 +63,17 @@ public:
                              std::vector<float>& tabs, bool relativeTabs, float& lastHeight,
                              LineAxis axis = LineAxis::Horizontal);
     std::wstring GetEmptyParagraphElements(float gap, int slide);
-    // Names the word's character style (adding it when new) and its space
-    // style, which is written by AddSpaceStyle only when a span refers to it.
-    void SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& first, std::wstring& charStyle,
-                          std::wstring& spaceStyle);
-    void AddSpaceStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
-                       const nsPDFData::CTextWord& first, const std::wstring& spaceStyle);
+    // The style of the gap before a word. Gaps whose styles would be alike
+    // share the first one's name, and its XML waits until a span refers to
+    // it: most gaps ride in their word's own span.
+    struct SpaceStyle {
+        std::wstring name;
+        std::wstring pendingXml;  // emptied once written
+    };
+    // Names the word's character style (adding it when new) and finds or
+    // makes its space style.
+    SpaceStyle& SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
+                                 const nsPDFData::CTextWord& first, std::wstring& charStyle);
     void GetLogicTable(const nsPDFData::CLogicTable& table);
     std::wstring GetPdfBlockInTableCell(const nsPDFData::CTextLine& content, float left, float top);
 
@@ -93,6 +99,8 @@ private:
     std::optional<CKeynoteTextHelper> m_textHelper;
 
     std::vector<std::string> m_vecSlideFiles;
+    // The slide's space styles, keyed by their XML without the name.
+    std::map<std::wstring, SpaceStyle> m_spaceStyles;
     std::wstring m_strDrawables;
     std::wstring m_strCharStyles;
     std::wstring m_strEmptyLineStyles;

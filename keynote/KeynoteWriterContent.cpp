@@ -18,6 +18,19 @@ using nsPDFData::CTextWord;
 namespace {
 constexpr int kWebLink = 1;
 constexpr int kMailLink = 2;
+
+// Stands in a text box's frame for its paragraphs until they are put in: a
+// character XML does not allow, so no escaped text holds it.
+constexpr wchar_t kTextMark = L'\x01';
+
+// Appends without a copy when the target is still empty: a crowded page's
+// text boxes run to hundreds of megabytes.
+void AppendMoved(std::wstring& target, std::wstring&& part) {
+    if (target.empty())
+        target = std::move(part);
+    else
+        target += part;
+}
 }  // namespace
 
 void CKeynoteWriter::BeginSlide(int pageIndex, GetStringWidthFunc widthCallback) {
@@ -29,6 +42,7 @@ void CKeynoteWriter::BeginSlide(int pageIndex, GetStringWidthFunc widthCallback)
     m_strImageStyle.clear();
     m_strCharStyles.clear();
     m_strSlideStyles.clear();
+    m_spaceStyles.clear();
     m_strEmptyLineStyles = m_styleSheetHelper->GetEmptyLineStyleStr(
         kEmptySpaceStep, L"paragraph-style-emptyspace-page-" + Num(slide), slide);
     m_bTableStylesWritten = false;
@@ -120,9 +134,9 @@ std::wstring CKeynoteWriter::GetPdfBlocks(const CTextLine& flow) {
             continue;
         }
         const auto& lines = static_cast<const CTextLine&>(*block);
-        boxes += GetPdfLines(lines, lines.m_layout.pos.y, lines.m_layout.pos.x);
+        AppendMoved(boxes, GetPdfLines(lines, lines.m_layout.pos.y, lines.m_layout.pos.x));
     }
-    m_strDrawables += boxes;
+    AppendMoved(m_strDrawables, std::move(boxes));
     return L"";
 }
 
@@ -175,7 +189,10 @@ std::wstring CKeynoteWriter::GetPdfLines(const CTextLine& block, float top, floa
     }
     if (!anyParagraph) return L"";
     const int object = m_iElementId;
-    std::wstring storage = helper.GetTextStorageElement(text, true, object, L"SFSStylesheet-" + Num(m_iStyleSheetNum));
+    // The shape is built around a mark and the paragraphs put in its place,
+    // so that they are copied once, not once per enclosing element.
+    std::wstring storage = helper.GetTextStorageElement(std::wstring(1, kTextMark), true, object,
+                                                        L"SFSStylesheet-" + Num(m_iStyleSheetNum));
     ShapeElement shape;
     shape.x = block.m_layout.pos.x;
     shape.y = block.m_layout.pos.y;
@@ -187,33 +204,38 @@ std::wstring CKeynoteWriter::GetPdfLines(const CTextLine& block, float top, floa
     shape.slide = slide;
     ++m_iShapeNum;
     ++m_iElementId;
-    return helper.GetTextBoxElements(shape);
+    const std::wstring frame = helper.GetTextBoxElements(shape);
+    const size_t at = frame.find(kTextMark);
+    std::wstring box;
+    box.reserve(frame.size() - 1 + text.size());
+    box.append(frame, 0, at).append(text).append(frame, at + 1);
+    return box;
 }
 
-void CKeynoteWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord& first, std::wstring& charStyle,
-                                      std::wstring& spaceStyle) {
+CKeynoteWriter::SpaceStyle& CKeynoteWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord& previous,
+                                                             const CTextWord& first, std::wstring& charStyle) {
     const int slide = m_iPageIndex - 1;
     CKeynoteStyleSheetHelepr& styles = *m_styleSheetHelper;
     std::wstring xml;
     charStyle = styles.GetCurWordCharacterInfoName(word, xml, slide);
-    spaceStyle = (&word == &first ? L"character-style-for-space-" : L"character-style-for-space") +
-                 Num(m_iSpaceStyleNum) + L"-page-" + Num(slide);
-    ++m_iSpaceStyleNum;
     m_strCharStyles += xml;
-}
-
-void CKeynoteWriter::AddSpaceStyle(const CTextWord& word, const CTextWord& previous, const CTextWord& first,
-                                   const std::wstring& spaceStyle) {
-    CKeynoteStyleSheetHelepr& styles = *m_styleSheetHelper;
-    if (&word == &first) {
-        m_strCharStyles += styles.GetCharacterStyleStr(word, spaceStyle, {true, true, true, true});
-        return;
+    // The first gap of a line takes the word's font without decorations;
+    // a later one the previous word's, with what both words share.
+    const bool lineStart = &word == &first;
+    const CTextWord& source = lineStart ? word : previous;
+    CharacterStyleOmissions omit{true, true, true, true};
+    if (!lineStart) {
+        omit.noDecorations = false;
+        omit.noBackground = previous.m_bHighlight != word.m_bHighlight;
+        omit.noUnderline = previous.m_font.m_bUnderline != word.m_font.m_bUnderline;
+        omit.noStrike = previous.m_font.m_bStrike != word.m_font.m_bStrike;
     }
-    CharacterStyleOmissions omit;
-    omit.noBackground = previous.m_bHighlight != word.m_bHighlight;
-    omit.noUnderline = previous.m_font.m_bUnderline != word.m_font.m_bUnderline;
-    omit.noStrike = previous.m_font.m_bStrike != word.m_font.m_bStrike;
-    m_strCharStyles += styles.GetCharacterStyleStr(previous, spaceStyle, omit);
+    const std::wstring name = (lineStart ? L"character-style-for-space-" : L"character-style-for-space") +
+                              Num(m_iSpaceStyleNum) + L"-page-" + Num(slide);
+    ++m_iSpaceStyleNum;
+    auto [entry, made] = m_spaceStyles.try_emplace(styles.GetCharacterStyleStr(source, L"", omit));
+    if (made) entry->second = {name, styles.GetCharacterStyleStr(source, name, omit)};
+    return entry->second;
 }
 
 std::wstring CKeynoteWriter::GetPdfWords(const CTextLine& line, float& height, float& width, float left,
@@ -236,8 +258,8 @@ std::wstring CKeynoteWriter::GetPdfWords(const CTextLine& line, float& height, f
     };
     const CTextWord* previous = words.empty() ? nullptr : words.front();
     for (const CTextWord* word : words) {
-        std::wstring charStyle, spaceStyle;
-        SetPdfWordsStyle(*word, *words.front(), charStyle, spaceStyle);
+        std::wstring charStyle;
+        SpaceStyle& space = SetPdfWordsStyle(*word, *previous, *words.front(), charStyle);
         float ww = 0, wh = 0;
         helper.GetWordWidAndHei(*word, ww, wh, false);
         lastHeight = wh;
@@ -256,8 +278,11 @@ std::wstring CKeynoteWriter::GetPdfWords(const CTextLine& line, float& height, f
         if (word != words.front()) gap = nsIWork::GapBetweenWords(gap, *previous, *word);
         bool spaceStyleUsed = false;
         std::wstring element =
-            helper.GetTextWordsStr(*word, *previous, charStyle, spaceStyle, gap, tabs, relativeTabs, left, spaceStyleUsed);
-        if (spaceStyleUsed) AddSpaceStyle(*word, *previous, *words.front(), spaceStyle);
+            helper.GetTextWordsStr(*word, *previous, charStyle, space.name, gap, tabs, relativeTabs, left, spaceStyleUsed);
+        if (spaceStyleUsed && !space.pendingXml.empty()) {
+            m_strCharStyles += space.pendingXml;
+            space.pendingXml.clear();
+        }
         width += gap + ww;
         const int type = word->m_link.m_iLinkType;
         if (type == kWebLink || type == kMailLink) {

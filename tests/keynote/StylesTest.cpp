@@ -178,6 +178,13 @@ TEST(KeynoteParagraphStyles, TabStopsMakeAStyleOfTheirOwn) {
     EXPECT_EQ(styles.GetCurLineStyleNameStr(12, xml, {20}, tabs, true, 0), L"paragraph-new-style-34-page-0");
     EXPECT_NE(xml.find(L"sfa:ID=\"sf:tabs-6\""), std::wstring::npos);
     EXPECT_EQ(tabs, 7);
+    // The same height and stops again share the style; a table cell's line,
+    // whose parent differs, does not.
+    EXPECT_EQ(styles.GetCurLineStyleNameStr(12, xml, {40, 80}, tabs, true, 0), L"paragraph-new-style-33-page-0");
+    EXPECT_EQ(xml, L"");
+    EXPECT_EQ(styles.GetCurLineStyleNameStr(12, xml, {40, 80}, tabs, false, 0), L"paragraph-new-style-35-page-0");
+    EXPECT_NE(xml.find(L"tabular-default-body-cell-paragraph-style-id"), std::wstring::npos);
+    EXPECT_EQ(tabs, 8);
 }
 
 TEST(KeynoteParagraphStyles, AmountsParentsAndEmptyLines) {

@@ -291,3 +291,18 @@ TEST(KeynoteTextBoxes, EveryCharacterStyleWrittenIsReferred) {
         EXPECT_NE(words.find(L"sf:style=\"" + name + L"\""), std::wstring::npos) << std::string(name.begin(), name.end());
     EXPECT_EQ(Count(words, L"sf:style=\"character-style-for-space"), 1u);
 }
+
+TEST(KeynoteTextBoxes, TabsOfOneFontShareTheirSpaceStyle) {
+    // A crowded page of tabbed columns made a style per tab: equal blanks
+    // share the first one's.
+    SlideFixture slide;
+    std::unique_ptr<CTextLine> line(
+        Line({Word(L"a", 0), Word(L"b", 40), Word(L"c", 80), Word(L"d", 120)}, CLayout(0, 0, 130, 10)));
+    float height = 10, width = 0, last = 0;
+    std::vector<float> tabs;
+    const std::wstring words = slide.writer.GetPdfWords(*line, height, width, 0, tabs, true, last);
+    ASSERT_EQ(tabs.size(), 3u);
+    EXPECT_EQ(Count(words, L"<sf:span sf:style=\"character-style-for-space1-page-0\"><sf:tab /></sf:span>"), 3u)
+        << std::string(words.begin(), words.end());
+    EXPECT_EQ(Count(slide.writer.charStyles(), L"<sf:characterstyle "), 2u);
+}
