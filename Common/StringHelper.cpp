@@ -71,6 +71,15 @@ int TruncToInt(double v) {
     return static_cast<int>(v);
 }
 
+void AppendMoved(std::wstring& target, std::wstring&& part) {
+    if (part.size() > target.size()) {
+        part.insert(0, target);
+        target.swap(part);
+    } else {
+        target += part;
+    }
+}
+
 int POUNDS_TO_T(float points) {
     float x = NudgeAwayFromZero(points);
     float t = x * 20.0f;

@@ -23,14 +23,6 @@ constexpr int kMailLink = 2;
 // character XML does not allow, so no escaped text holds it.
 constexpr wchar_t kTextMark = L'\x01';
 
-// Appends without a copy when the target is still empty: a crowded page's
-// text boxes run to hundreds of megabytes.
-void AppendMoved(std::wstring& target, std::wstring&& part) {
-    if (target.empty())
-        target = std::move(part);
-    else
-        target += part;
-}
 }  // namespace
 
 void CKeynoteWriter::BeginSlide(int pageIndex, GetStringWidthFunc widthCallback) {

@@ -23,15 +23,6 @@ constexpr int kFirstTableNumber = 2;
 
 std::wstring Tabs(int depth) { return L"\n" + std::wstring(std::size_t(depth), L'\t'); }
 
-// Appends without a copy while the target is empty: one text box of a
-// crowded page runs to hundreds of megabytes.
-void AppendMoved(std::wstring& target, std::wstring&& part) {
-    if (target.empty())
-        target = std::move(part);
-    else
-        target += part;
-}
-
 bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
     if (text.size() <= prefix.size()) return false;
     for (std::size_t at = 0; at < prefix.size(); ++at)
