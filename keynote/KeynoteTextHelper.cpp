@@ -92,10 +92,9 @@ std::wstring CKeynoteTextHelper::GetSpaceNoUseTabStr(float /*tabPos*/, float& ga
 std::wstring CKeynoteTextHelper::GetTextWordsStr(const nsPDFData::CTextWord& word,
                                                  const nsPDFData::CTextWord& previous, const std::wstring& charStyle,
                                                  const std::wstring& spaceStyle, float& gap, std::vector<float>& tabs,
-                                                 bool relativeTabs, float left, bool& spaceStyleUsed) const {
+                                                 float tabPos, bool& spaceStyleUsed) const {
     float spaceWidth = 0, spaceHeight = 0;
     GetWordWidAndHei(previous, spaceWidth, spaceHeight, true);
-    const float tabPos = relativeTabs ? word.m_layout.pos.x - left : word.m_layout.pos.x;
     std::wstring gapText = IsSymbolFont(word.m_font.m_strName) ? GetSpaceNoUseTabStr(tabPos, gap, spaceWidth)
                                                                : GetSpaceStr(tabPos, gap, spaceWidth, tabs);
     std::wstring text;

@@ -56,9 +56,11 @@ public:
     std::wstring GetPdfBlocks(const nsPDFData::CTextLine& flow);
     std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
     std::wstring GetPdfLines(const nsPDFData::CTextLine& block, float top, float left);
-    // How a line's words follow each other: along x, or, in a turned text
-    // box, along y.
-    enum class LineAxis { Horizontal, Vertical };
+    // How a line's words follow each other: along x, or, in a text box
+    // turned a quarter, up or down the page. For a turned line `left` is
+    // where the line starts along y: its foot when it reads upwards, its
+    // head when it reads downwards; its tab stops are measured from there.
+    enum class LineAxis { Horizontal, Upward, Downward };
     std::wstring GetPdfWords(const nsPDFData::CTextLine& line, float& height, float& width, float left,
                              std::vector<float>& tabs, bool relativeTabs, float& lastHeight,
                              LineAxis axis = LineAxis::Horizontal);
@@ -93,6 +95,8 @@ private:
     void TableSide(CKeynoteTableHelper& helper, const nsPDFData::CLogicUnitCell& cell, int side, int tableNum,
                    int cellIndex, std::wstring& styleText);
     std::wstring DocumentHead() const;
+    // A line of the page's text box list as a one-paragraph text box.
+    std::wstring GetPdfTextBoxLine(const nsPDFData::CTextBox& box, const nsPDFData::CTextLine& line);
 
     std::optional<CKeynotSlideHelper> m_slideHelper;
     std::optional<CKeynoteStyleSheetHelepr> m_styleSheetHelper;

@@ -259,18 +259,21 @@ std::wstring CKeynoteWriter::GetPdfWords(const CTextLine& line, float& height, f
         float gap = word == words.front()
                         ? word->m_layout.pos.x - left
                         : word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
+        const CLayout& here = word->m_layout;
+        float tabPos = relativeTabs ? here.pos.x - left : here.pos.x;
         // The words of a turned line share their x: the room between them
-        // lies along y, above or below as the line reads.
-        if (axis == LineAxis::Vertical) {
+        // lies along y, above or below as the line reads, and so does a tab
+        // stop's distance from the line's start.
+        if (axis != LineAxis::Horizontal) {
             const CLayout& before = previous->m_layout;
-            const CLayout& here = word->m_layout;
             gap = word == words.front() ? 0.0f
                                         : std::max(before.pos.y - (here.pos.y + here.siz.sy), here.pos.y - (before.pos.y + before.siz.sy));
+            tabPos = axis == LineAxis::Upward ? left - (here.pos.y + here.siz.sy) : here.pos.y - left;
         }
         if (word != words.front()) gap = nsIWork::GapBetweenWords(gap, *previous, *word);
         bool spaceStyleUsed = false;
         std::wstring element =
-            helper.GetTextWordsStr(*word, *previous, charStyle, space.name, gap, tabs, relativeTabs, left, spaceStyleUsed);
+            helper.GetTextWordsStr(*word, *previous, charStyle, space.name, gap, tabs, tabPos, spaceStyleUsed);
         if (spaceStyleUsed && !space.pendingXml.empty()) {
             m_strCharStyles += space.pendingXml;
             space.pendingXml.clear();
@@ -295,7 +298,6 @@ std::wstring CKeynoteWriter::GetPdfWords(const CTextLine& line, float& height, f
 }
 
 std::wstring CKeynoteWriter::GetPdfTextBox(const nsPDFData::CTextPage& page) {
-    const int slide = m_iPageIndex - 1;
     std::wstring out;
     for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {
         if (!box || !box->m_pText) continue;
@@ -306,36 +308,61 @@ std::wstring CKeynoteWriter::GetPdfTextBox(const nsPDFData::CTextPage& page) {
         } else if (content.m_type == CTextBase::emTable) {
             GetLogicTable(static_cast<const nsPDFData::CLogicTable&>(content));
         } else if (content.m_type == CTextBase::emLine) {
-            const auto& line = static_cast<const CTextLine&>(content);
-            const CKeynoteTextHelper& helper = *m_textHelper;
-            float lineHeight = box->m_layout.siz.sy, lineWidth = 0, last = 0;
-            std::vector<float> tabs;
-            constexpr int kUpward = 90, kDownward = 270;
-            const LineAxis axis =
-                box->m_iAngle == kUpward || box->m_iAngle == kDownward ? LineAxis::Vertical : LineAxis::Horizontal;
-            std::wstring words = GetPdfWords(line, lineHeight, lineWidth, line.m_layout.pos.x, tabs, true, last, axis);
-            std::wstring xml;
-            std::wstring name = m_styleSheetHelper->GetCurLineStyleNameStr(lineHeight, xml, tabs, m_iTabsNum, true, slide);
-            m_strSlideStyles += xml;
-            const int object = m_iElementId;
-            std::wstring storage = helper.GetTextStorageElement(helper.GetParagraphElement(name, words), true, object,
-                                                                L"SFSStylesheet-" + Num(m_iStyleSheetNum));
-            ShapeElement shape;
-            shape.x = box->m_layout.pos.x;
-            shape.y = box->m_layout.pos.y;
-            shape.naturalWidth = shape.width = std::max(box->m_layout.siz.sx, lineWidth);
-            shape.naturalHeight = shape.height = last;
-            shape.text = helper.GetTextBoxLayoutElements(storage, L"SFWPLayoutStyle-" + Num(slide) + L"-258", object);
-            shape.shapeNum = m_iShapeNum;
-            shape.angle = float(box->m_iAngle);
-            shape.objectNum = object;
-            shape.slide = slide;
-            out += helper.GetTextBoxElements(shape);
-            ++m_iElementId;
-            ++m_iShapeNum;
+            out += GetPdfTextBoxLine(*box, static_cast<const CTextLine&>(content));
         }
     }
     return out;
+}
+
+std::wstring CKeynoteWriter::GetPdfTextBoxLine(const nsPDFData::CTextBox& box, const CTextLine& line) {
+    const int slide = m_iPageIndex - 1;
+    const CKeynoteTextHelper& helper = *m_textHelper;
+    const CLayout& place = box.m_layout;
+    constexpr int kUpward = 90, kDownward = 270;
+    const LineAxis axis = box.m_iAngle == kUpward ? LineAxis::Upward
+                        : box.m_iAngle == kDownward ? LineAxis::Downward
+                                                    : LineAxis::Horizontal;
+    // A turned line starts at the foot of its place when it reads upwards,
+    // at the head when downwards.
+    const float start = axis == LineAxis::Upward   ? place.pos.y + place.siz.sy
+                      : axis == LineAxis::Downward ? place.pos.y
+                                                   : line.m_layout.pos.x;
+    float lineHeight = place.siz.sy, lineWidth = 0, last = 0;
+    std::vector<float> tabs;
+    std::wstring words = GetPdfWords(line, lineHeight, lineWidth, start, tabs, true, last, axis);
+
+    // The box is as long as the larger of the line's place and its measured
+    // width, and as high as its last word. A turned box is turned about its
+    // centre by the readers, so that centre goes where the text's place has
+    // its own: the turned box then covers that place, and the readers that
+    // import it unturned find its corner there too.
+    const float along = axis == LineAxis::Horizontal ? place.siz.sx : place.siz.sy;
+    const float length = std::max(along, lineWidth);
+    if (axis != LineAxis::Horizontal)
+        for (float& stop : tabs) stop += (length - along) / 2;  // measured from the place's end, not the box's
+    ShapeElement shape;
+    shape.naturalWidth = shape.width = length;
+    shape.naturalHeight = shape.height = last;
+    shape.x = place.pos.x;
+    shape.y = place.pos.y;
+    if (box.m_iAngle != 0) {
+        shape.x = place.pos.x + place.siz.sx / 2 - length / 2;
+        shape.y = place.pos.y + place.siz.sy / 2 - last / 2;
+    }
+    std::wstring xml;
+    std::wstring name = m_styleSheetHelper->GetCurLineStyleNameStr(lineHeight, xml, tabs, m_iTabsNum, true, slide);
+    m_strSlideStyles += xml;
+    const int object = m_iElementId;
+    std::wstring storage = helper.GetTextStorageElement(helper.GetParagraphElement(name, words), true, object,
+                                                        L"SFSStylesheet-" + Num(m_iStyleSheetNum));
+    shape.text = helper.GetTextBoxLayoutElements(storage, L"SFWPLayoutStyle-" + Num(slide) + L"-258", object);
+    shape.shapeNum = m_iShapeNum;
+    shape.angle = float(box.m_iAngle);
+    shape.objectNum = object;
+    shape.slide = slide;
+    ++m_iElementId;
+    ++m_iShapeNum;
+    return helper.GetTextBoxElements(shape);
 }
 
 // --- Tables -------------------------------------------------------------------

@@ -167,12 +167,87 @@ TEST(KeynoteTextBoxes, TurnedLineOfThePageList) {
     box->m_pText = Line({Word(L"Up", 300)}, CLayout(300, 100, 10, 10));
     page.m_vecTextBoxes.push_back(box);
     std::wstring out = slide.writer.GetPdfTextBox(page);
-    // Width: the larger of the box (12) and blank + word (15); height: the word.
-    EXPECT_NE(out.find(L"<sf:geometry sfa:ID=\"sf:geometry-21\" sf:angle=\"90\"><sf:naturalSize sfa:w=\"15\" "
-                       L"sfa:h=\"10\"/><sf:size sfa:w=\"15\" sfa:h=\"10\"/><sf:position sfa:x=\"300\" sfa:y=\"100\"/>"),
+    // Length: the larger of the place along the line (80) and blank + word
+    // (15); height: the word. Centred on the place's centre (306, 140), so
+    // that the readers, which turn a box about its centre, lay it over the
+    // place.
+    EXPECT_NE(out.find(L"<sf:geometry sfa:ID=\"sf:geometry-21\" sf:angle=\"90\"><sf:naturalSize sfa:w=\"80\" "
+                       L"sfa:h=\"10\"/><sf:size sfa:w=\"80\" sfa:h=\"10\"/><sf:position sfa:x=\"266\" sfa:y=\"135\"/>"),
               std::wstring::npos)
         << std::string(out.begin(), out.end());
     EXPECT_EQ(Count(out, L"<sf:br/>"), 0u);
+}
+
+TEST(KeynoteTextBoxes, TurnedBoxesCoverTheirPlaceOnceTurned) {
+    // The readers place a box at its position and turn it about its centre,
+    // sf:angle degrees anticlockwise on the page; the box's corners, so
+    // turned, must span the text's place along the line and lie inside it
+    // across.
+    struct Case {
+        int angle;
+        CLayout place;
+    } cases[] = {{90, CLayout(560, 400, 12, 300)}, {270, CLayout(40, 80, 12, 200)}, {180, CLayout(100, 700, 200, 12)}};
+    for (const Case& item : cases) {
+        SlideFixture slide;
+        nsPDFData::CTextPage page;
+        auto* box = new nsPDFData::CTextBox();
+        box->m_layout = item.place;
+        box->m_iAngle = item.angle;
+        box->m_pText = Line({Word(L"word", item.place.pos.x)}, item.place);
+        page.m_vecTextBoxes.push_back(box);
+        const std::wstring out = slide.writer.GetPdfTextBox(page);
+        auto number = [&](const std::wstring& name) {
+            const size_t at = out.find(name + L"=\"");
+            return at == std::wstring::npos ? std::nanf("") : std::stof(out.substr(at + name.size() + 2));
+        };
+        const float x = number(L"<sf:position sfa:x"), y = number(L"sfa:y");
+        const float w = number(L"<sf:size sfa:w"), h = number(L"sfa:h");
+        const double turn = -item.angle * 3.14159265358979 / 180;  // y grows downwards
+        const double cx = x + w / 2, cy = y + h / 2;
+        double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+        for (double dx : {-w / 2.0, w / 2.0})
+            for (double dy : {-h / 2.0, h / 2.0}) {
+                const double px = cx + dx * std::cos(turn) - dy * std::sin(turn);
+                const double py = cy + dx * std::sin(turn) + dy * std::cos(turn);
+                left = std::min(left, px), right = std::max(right, px), top = std::min(top, py), bottom = std::max(bottom, py);
+            }
+        const CLayout& p = item.place;
+        const bool upright = item.angle % 180 != 0;
+        const double tolerance = 0.01;
+        EXPECT_NEAR(upright ? top : left, upright ? p.pos.y : p.pos.x, tolerance) << item.angle;
+        EXPECT_NEAR(upright ? bottom : right, upright ? p.pos.y + p.siz.sy : p.pos.x + p.siz.sx, tolerance) << item.angle;
+        EXPECT_GE(upright ? left : top, (upright ? p.pos.x : p.pos.y) - tolerance) << item.angle;
+        EXPECT_LE(upright ? right : bottom, (upright ? p.pos.x + p.siz.sx : p.pos.y + p.siz.sy) + tolerance) << item.angle;
+    }
+}
+
+TEST(KeynoteTextBoxes, TabStopsOfTurnedLinesRunAlongTheLine) {
+    // Two words 30 pt apart up or down the page: a tab, whose stop is the
+    // second word's distance from the line's start (its foot when it reads
+    // upwards, its head when downwards), never its x.
+    struct Case {
+        int angle;
+        CLayout first, second;
+    } cases[] = {{90, CLayout(300, 160, 10, 20), CLayout(300, 100, 10, 30)},
+                 {270, CLayout(300, 100, 10, 20), CLayout(300, 150, 10, 30)}};
+    for (const Case& item : cases) {
+        SlideFixture slide;
+        nsPDFData::CTextPage page;
+        auto* box = new nsPDFData::CTextBox();
+        box->m_layout = CLayout(300, 100, 10, 80);
+        box->m_iAngle = item.angle;
+        CTextWord* first = Word(L"ab", 300);
+        CTextWord* second = Word(L"cde", 300);
+        box->m_pText = Line({first, second}, box->m_layout);
+        first->m_layout = item.first;
+        second->m_layout = item.second;
+        page.m_vecTextBoxes.push_back(box);
+        const std::wstring out = slide.writer.GetPdfTextBox(page);
+        EXPECT_EQ(Count(out, L"<sf:tab />"), 1u) << item.angle;
+        const std::wstring& styles = slide.writer.slideStyles();
+        EXPECT_NE(styles.find(L"<sf:tabstop sf:pos=\"50\" sf:align=\"left\"/>"), std::wstring::npos)
+            << item.angle << ": " << std::string(styles.begin(), styles.end());
+    }
 }
 
 TEST(KeynoteTextBoxes, LineStylesAreSharedOnASlideAndRenamedOnTheNext) {
