@@ -381,3 +381,34 @@ TEST(KeynoteTextBoxes, TabsOfOneFontShareTheirSpaceStyle) {
         << std::string(words.begin(), words.end());
     EXPECT_EQ(Count(slide.writer.charStyles(), L"<sf:characterstyle "), 2u);
 }
+
+TEST(KeynoteTextBoxes, PageListBlocksTablesAndLines) {
+    // A block of the list becomes a text box of its lines, a table goes
+    // straight to the slide's drawables, a line becomes a one-paragraph box;
+    // an empty entry is passed over.
+    SlideFixture slide;
+    nsPDFData::CTextPage page;
+    auto add = [&](CTextBase* content) {
+        auto* box = new nsPDFData::CTextBox();
+        box->m_pText = content;
+        if (content) box->m_layout = content->m_layout;
+        page.m_vecTextBoxes.push_back(box);
+    };
+    add(Container(CTextBase::emBlock,
+                  {Line({Word(L"blockone", 50)}, CLayout(50, 100, 40, 10)), Line({Word(L"blocktwo", 50)}, CLayout(50, 114, 40, 10))},
+                  CLayout(50, 100, 40, 24)));
+    add(Table({200, 220}, {50, 90}, {Cell(1, 1, 1, 1, Container(CTextBase::emBlock, {Line({Word(L"celltext", 52)}, CLayout(52, 202, 40, 10))},
+                                                               CLayout(52, 202, 40, 10)))}));
+    add(nullptr);
+    add(Line({Word(L"lineword", 50)}, CLayout(50, 300, 40, 10)));
+    const std::wstring boxes = slide.writer.GetPdfTextBox(page);
+    EXPECT_EQ(Count(boxes, L"<sf:shape "), 2u) << std::string(boxes.begin(), boxes.end());
+    const size_t block = boxes.find(L"> blockone</sf:span><sf:br/></sf:p>");
+    ASSERT_NE(block, std::wstring::npos);
+    EXPECT_LT(block, boxes.find(L"> blocktwo</sf:span></sf:p>"));
+    EXPECT_EQ(boxes.rfind(L"<sf:shape ", block), 0u);  // both block lines in the first box
+    EXPECT_NE(boxes.find(L"> lineword</sf:span></sf:p>"), std::wstring::npos);
+    EXPECT_EQ(boxes.find(L"celltext"), std::wstring::npos);
+    EXPECT_EQ(Count(slide.writer.drawables(), L"<sf:tabular-info "), 1u);
+    EXPECT_NE(slide.writer.drawables().find(L"celltext"), std::wstring::npos);
+}
