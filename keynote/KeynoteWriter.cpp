@@ -44,6 +44,21 @@ bool WriteWide(std::FILE* file, const std::wstring& text, size_t from = 0, size_
 // strings: a character XML does not allow, so no escaped text holds it.
 constexpr wchar_t kPartMark = L'\x01';
 
+// Writes the frame with the k-th group of parts in place of its k-th mark.
+bool WriteAround(std::FILE* file, const std::wstring& frame,
+                 const std::vector<std::vector<const std::wstring*>>& groups) {
+    size_t from = 0;
+    for (const std::vector<const std::wstring*>& group : groups) {
+        const size_t at = frame.find(kPartMark, from);
+        if (at == std::wstring::npos) break;
+        if (!WriteWide(file, frame, from, at - from)) return false;
+        for (const std::wstring* part : group)
+            if (!WriteWide(file, *part)) return false;
+        from = at + 1;
+    }
+    return WriteWide(file, frame, from);
+}
+
 // Copies one fragment into the open main document.
 bool CopyInto(std::FILE* out, const std::string& path) {
     File in(std::fopen(path.c_str(), "rb"));
@@ -123,31 +138,23 @@ bool CKeynoteWriter::WritePage(const nsPDFData::CTextPage& page, int pageIndex) 
     // 9-11. The style sheet, the slide element and its fragment file. The
     // styles and the drawables, the bulk of a crowded slide, are written
     // into the slide's frame where they belong rather than copied into it.
-    const std::wstring* styleParts[] = {&m_strCharStyles, &m_strEmptyLineStyles, &m_strSlideStyles, &m_strImageStyle};
+    const std::vector<const std::wstring*> styleParts = {&m_strCharStyles, &m_strEmptyLineStyles, &m_strSlideStyles,
+                                                         &m_strImageStyle};
     bool anyStyle = false;
     for (const std::wstring* part : styleParts) anyStyle = anyStyle || !part->empty();
     const std::wstring mark(1, kPartMark);
-    std::wstring styleSheet = styles.GetSlideStyleSheetAndStyleRef(anyStyle ? mark : L"", sheet, slide);
-    const std::wstring frame = m_slideHelper->GetSlideStr(slide, m_strDrawables.empty() ? L"" : mark, styleSheet, sheet);
-    styleSheet.clear();
+    const std::wstring frame = m_slideHelper->GetSlideStr(
+        slide, m_strDrawables.empty() ? L"" : mark,
+        styles.GetSlideStyleSheetAndStyleRef(anyStyle ? mark : L"", sheet, slide), sheet);
+    // The style sheet comes before the drawables in the slide.
+    std::vector<std::vector<const std::wstring*>> groups;
+    if (anyStyle) groups.push_back(styleParts);
+    if (!m_strDrawables.empty()) groups.push_back({&m_strDrawables});
     std::wstring path = m_strPackageDir + L"/tempStyle/slide-" + Num(slide) + L".xml";
     bool written = false;
-    {
-        File out(std::fopen(ToUtf8(path).c_str(), "wb"));
-        written = out != nullptr;
-        size_t from = 0;
-        for (bool stylesNext = anyStyle; written; stylesNext = false) {
-            const size_t at = frame.find(kPartMark, from);
-            written = WriteWide(out.get(), frame, from, at == std::wstring::npos ? at : at - from);
-            if (at == std::wstring::npos || !written) break;
-            if (stylesNext) {
-                for (const std::wstring* part : styleParts) written = written && WriteWide(out.get(), *part);
-            } else {
-                written = WriteWide(out.get(), m_strDrawables);
-            }
-            from = at + 1;
-        }
-        if (out && std::fclose(out.release()) != 0) written = false;
+    if (File out(std::fopen(ToUtf8(path).c_str(), "wb")); out) {
+        written = WriteAround(out.get(), frame, groups);
+        if (std::fclose(out.release()) != 0) written = false;
     }
 
     // 12.
