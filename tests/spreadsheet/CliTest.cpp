@@ -61,6 +61,16 @@ print(wb.sheetnames, [r for r in ws.iter_rows(values_only=True)])
               "['Sheet1'] [('First', 'page'), ('one', 'two'), (None, None), ('Second', 'page'), ('three', 'four')]\n");
 }
 
+TEST_F(CliTest, BlanksWhereCjkMeetsLatinReachTheCell) {
+    // One line in one CJK font whose blanks are narrower than its space.
+    ASSERT_EQ(Convert("--to xlsx --sheet-mode data", "cjk_latin.pdf"), 0);
+    std::string got = Python("import openpyxl\nwb = openpyxl.load_workbook(r'" + (m_out / "cjk_latin.xlsx").string() +
+                             R"PY(')
+print([c for r in wb.active.iter_rows(values_only=True) for c in r if c])
+)PY");
+    EXPECT_EQ(got, "['\xE6\x95\xB0\xE5\xAD\x97 2026 \xE5\x92\x8C\xE8\x8B\xB1\xE6\x96\x87 report \xE6\xB7\xB7\xE6\x8E\x92']\n");
+}
+
 TEST_F(CliTest, CsvFilesReadStrictly) {
     ASSERT_EQ(Convert("--to csv --sheet-mode data", "two_pages.pdf"), 0);
     ASSERT_EQ(Convert("--to csv --sheet-mode data", "csv_text.pdf"), 0);
