@@ -106,7 +106,7 @@ std::wstring RTFGraphics::CreateGraphicsTitileStr(float left, float top, float r
     return L"\\shpleft" + m_flavor.twipsText(left) + L"\\shptop" + m_flavor.twipsText(top) + L"\\shpright" +
            m_flavor.twipsText(right) + L"\\shpbottom" + m_flavor.twipsText(bottom) +
            L"\n\\shpfhdr0\\shpwr3\\shpwrk0\\shpfblwtxt1\\shplid" + Num(shapeNumber) + L"\\shpz" + Num(drawingNumber) +
-           L"\n\\shpbxpage\\shpbypage  ";
+           L"\n\\shpbxpage\\shpbypage";
 }
 
 std::wstring RTFGraphics::GraphicAnchor(const CGraphicsLine& graphic, int drawingNumber, CShapeNumbers& numbers) const {
@@ -139,8 +139,12 @@ std::wstring RTFGraphics::GetLineCommonElementsStr(const CGraphicsLine& graphic,
     return out;
 }
 
+// No text character may stand in the shape's instruction, not even a
+// blank: a reader that meets one takes the shape as in front of the text,
+// whatever "\shpfblwtxt" and "fBehindDocument" say (LibreOffice then hides
+// the words a fill lies under). Line feeds are no text.
 std::wstring RTFGraphics::AssembleShape(const std::wstring& anchorAndProperties) {
-    return L"\n{\\shp {\\*\\shpinst\n " + anchorAndProperties + L"}}";
+    return L"\n{\\shp {\\*\\shpinst\n" + anchorAndProperties + L"}}";
 }
 
 std::wstring RTFGraphics::GetGraphicalStr(const CGraphicsLine& graphic, int drawingNumber, bool closed,

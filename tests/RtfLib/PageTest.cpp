@@ -41,8 +41,8 @@ TEST(RtfPage, DrawingsStandRightAfterTheBreakWord) {
         page->m_lstTextFlows.push_back(Flow({Block({WordSection(L"t")})}));
         w.writePage(*page, index);
         const std::wstring doc = w.documentText();
-        const std::wstring breakWord = index == 1 ? L"\\sectd\\sbknone\n{\\shp {\\*\\shpinst\n \\shpleft0"
-                                                  : L"\\sect\\sectd\\sbkpage\n{\\shp {\\*\\shpinst\n \\shpleft0";
+        const std::wstring breakWord = index == 1 ? L"\\sectd\\sbknone\n{\\shp {\\*\\shpinst\n\\shpleft0"
+                                                  : L"\\sect\\sectd\\sbkpage\n{\\shp {\\*\\shpinst\n\\shpleft0";
         EXPECT_NE(doc.find(breakWord), std::wstring::npos) << index;
         if (index == 2) {
             const size_t shape = doc.find(L"\\sbkpage\n{\\shp");

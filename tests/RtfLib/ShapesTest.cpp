@@ -1,6 +1,8 @@
 // Vector graphics, pictures and frames.
 #include <gtest/gtest.h>
 
+#include <cwctype>
+
 #include "RtfLib/RTFGraphics.h"
 #include "RtfTestPages.h"
 
@@ -36,8 +38,8 @@ TEST(RtfShapes, OneStraightSegmentIsOneShape) {
     g->m_vecLineObjects[0]->m_strokeColor = CColor(0, 0, 255, 255);
     const std::wstring v = Shapes(g);
     EXPECT_EQ(v,
-              L"\n{\\shp {\\*\\shpinst\n \\shpleft200\\shptop400\\shpright2200\\shpbottom400"
-              L"\n\\shpfhdr0\\shpwr3\\shpwrk0\\shpfblwtxt1\\shplid1000\\shpz0\n\\shpbxpage\\shpbypage  "
+              L"\n{\\shp {\\*\\shpinst\n\\shpleft200\\shptop400\\shpright2200\\shpbottom400"
+              L"\n\\shpfhdr0\\shpwr3\\shpwrk0\\shpfblwtxt1\\shplid1000\\shpz0\n\\shpbxpage\\shpbypage"
               L"\n{\\sp{\\sn geoRight}{\\sv 2000}}\n{\\sp{\\sn geoBottom}{\\sv 0}}"
               L"\n{\\sp{\\sn lineWidth}{\\sv 6350}}\n{\\sp{\\sn lineDashing}{\\sv 3}}"
               L"\n{\\sp{\\sn shapeType}{\\sv 0}}\n{\\sp{\\sn rotation}{\\sv 0}}\n{\\sp{\\sn shapePath}{\\sv 4}}"
@@ -46,6 +48,45 @@ TEST(RtfShapes, OneStraightSegmentIsOneShape) {
               L"\n{\\sp{\\sn fArrowheadsOK}{\\sv 1}}\n{\\sp{\\sn fBehindDocument}{\\sv 1}}"
               L"\n{\\sp{\\sn pVerticies}{\\sv 8;2;(0,0);(2000,0);}}"
               L"\n{\\sp{\\sn pSegmentInfo}{\\sv 2;5;16384;45824;1;45824;32768}}}}");
+}
+
+// What a shape's instruction holds besides control words, its properties
+// and its text box: a reader takes any text character there, a blank too,
+// as a reason to set the shape in front of the text.
+std::wstring InstructionText(const std::wstring& rtf) {
+    std::wstring out;
+    for (size_t at = rtf.find(L"{\\*\\shpinst"); at != std::wstring::npos; at = rtf.find(L"{\\*\\shpinst", at + 1)) {
+        int depth = 0;
+        for (size_t pos = at; pos < rtf.size(); ++pos) {
+            const wchar_t c = rtf[pos];
+            if (c == L'{') {
+                ++depth;
+            } else if (c == L'}') {
+                if (--depth == 0) break;
+            } else if (c == L'\\') {
+                ++pos;  // the word's first letter; the rest are letters and digits
+                while (pos + 1 < rtf.size() && std::iswalnum(rtf[pos + 1])) ++pos;
+                if (pos + 1 < rtf.size() && rtf[pos + 1] == L' ') ++pos;  // the delimiter
+            } else if (depth == 1 && c != L'\n' && c != L'\r') {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
+TEST(RtfShapes, InstructionsHoldNoTextSoReadersKeepShapesBehindIt) {
+    CGraphicsLine* filled = Graphic({Straight({0, 0}, {100, 0}), Straight({100, 0}, {50, 80}), Straight({50, 80}, {0, 0})},
+                                    CLayout(0, 0, 100, 80), true);
+    CGraphicsLine* open = Graphic({Straight({0, 0}, {100, 0}), Curve({100, 0}, {120, 10}, {120, 20}, {100, 30})},
+                                  CLayout(0, 0, 120, 30), false);
+    auto numbers = Counting();
+    const std::wstring frame =
+        RTFGraphics().GetImageFrameStr(0, 0, 50, 20, L"\\pard text\\par", FrameTextFlow{true, 90}, 3, numbers);
+    for (const std::wstring& v : {Shapes(filled), Shapes(open), frame}) {
+        EXPECT_NE(v.find(L"\\shpfblwtxt1"), std::wstring::npos);
+        EXPECT_EQ(InstructionText(v), L"") << Narrow(v);
+    }
 }
 
 TEST(RtfShapes, FilledTriangleIsOneClosedShapeOf57Points) {
@@ -159,7 +200,7 @@ TEST(RtfPictures, PictureGroupAndFrame) {
     auto numbers = Counting();
     const std::wstring frame = RTFGraphics().GetImageFrameStr(100, 200, 150, 220, picture, FrameTextFlow{}, 3, numbers);
     EXPECT_EQ(frame.rfind(L"\n{\\shp{\\*\\shpinst\\shpleft2000\\shptop4000\\shpright3060\\shpbottom4520\n"
-                          L"\\shpfhdr0\\shpwr3\\shpwrk0\\shpfblwtxt1\\shplid1000\\shpz3\n\\shpbxpage\\shpbypage  "
+                          L"\\shpfhdr0\\shpwr3\\shpwrk0\\shpfblwtxt1\\shplid1000\\shpz3\n\\shpbxpage\\shpbypage"
                           L"\n{\\sp{\\sn shapeType}{\\sv 1}}\n{\\sp{\\sn lTxid}{\\sv 1001}}",
                           0),
               0u);
