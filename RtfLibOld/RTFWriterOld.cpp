@@ -239,9 +239,12 @@ std::wstring CRTFWriterOld::GetPdfTextBlocksStr(const CTextLine& flow, const CTe
         }
         if (m_bMultiColumns && column + 1 < blockCount) body += L"\\column";
     }
+    // The gap reaches down to the next flow. The node after the last line
+    // cannot tell: a column that ends in a table leaves it at the table's
+    // last cell, which has none.
     std::wstring gapText;
-    if (m_bMultiColumns && m_pNextLine) {
-        const float gap = m_pNextLine->m_layout.pos.y - m_fColumnBottom;
+    if (m_bMultiColumns && nextFlow) {
+        const float gap = nextFlow->m_layout.pos.y - m_fColumnBottom;
         if (static_cast<int>(gap) > 0) {
             gapText =
                 L"\\sect\\sectd\\sbknone\\cols1\\colno1\\colw" + ConvertIntToWstring(POUNDS_TO_T(m_fPageWidth), 10);
@@ -270,6 +273,8 @@ std::wstring CRTFWriterOld::GetPdfTextLinesStr(const CTextLine& container, const
             out += m_create.CreateBeforeTblSurplusLines();
             int top = 0;
             out += GetPDFTextTableStr(static_cast<const CLogicTable&>(node), false, 0, 0, top);
+            // The cells' lines moved the record on; the table's own next node stands.
+            m_pNextLine = next;
             if (next)
                 out += GetSurplusLines(pitch, static_cast<float>(top) + node.m_layout.siz.sy, node, container);
             else
