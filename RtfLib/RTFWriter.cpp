@@ -69,7 +69,7 @@ bool CRTFWriter::HasSamePageInfo(const CTextPage& page, int pageIndex) {
 
 ParagraphFormat CRTFWriter::FormatOf(const CTextLine& node, bool inTable) {
     return ParagraphFormat{node.m_fSpaceBefore, node.m_fSpaceAfter, node.m_fLeftIndent, node.m_fRightIndent,
-                           node.m_fFirstIndent, node.m_fLineSpace,  node.m_lineMode,    inTable};
+                           node.m_fFirstIndent, node.m_fLineSpace,  node.m_lineMode,    inTable, {}};
 }
 
 void CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
@@ -193,10 +193,27 @@ std::wstring CRTFWriter::GetPDFTextTableStr(const CLogicTable& table, bool inTex
     return rtfTable.GetTableStr() + L"\\pard";
 }
 
+std::vector<float> CRTFWriter::GetSectionTabStops(const CTextLine& section) {
+    std::vector<float> stops;
+    for (const CTextBase* node : section.m_lstTextLines) {
+        if (!node || node->m_type == CTextBase::emWord) continue;
+        // A table ends the paragraph the head starts.
+        if (node->m_type == CTextBase::emTable) break;
+        for (const CTextBase* item : static_cast<const CTextLine&>(*node).m_lstTextWords)
+            if (item && item->m_type == CTextBase::emWord) {
+                const float position = static_cast<const CTextWord&>(*item).m_fTabPos;
+                if (position > 0) stops.push_back(position);
+            }
+    }
+    return stops;
+}
+
 std::wstring CRTFWriter::GetPdfTextLinesStr(const CTextLine& section, TextPlace place, bool lastChild) {
     const bool inTable = place.inTable;
     const bool inTextBox = place.inTextBox;
-    std::wstring out = m_create.CreateParagraphInfoStrWithoutEndParFlag(FormatOf(section, inTable));
+    ParagraphFormat head = FormatOf(section, inTable);
+    head.tabStops = GetSectionTabStops(section);
+    std::wstring out = m_create.CreateParagraphInfoStrWithoutEndParFlag(head);
     size_t position = 0;
     for (const CTextBase* node : section.m_lstTextLines) {
         ++position;

@@ -55,6 +55,8 @@ public:
     std::wstring GetTextWordStr(const nsPDFData::CTextWord& word, int wordCount);
 
     static ParagraphFormat FormatOf(const nsPDFData::CTextLine& node, bool inTable);
+    // The stops of the tabs a section's words write, for its paragraph head.
+    static std::vector<float> GetSectionTabStops(const nsPDFData::CTextLine& section);
 
 private:
     float m_fPageHeight = 0.0f;
