@@ -75,7 +75,7 @@ std::wstring InstructionText(const std::wstring& rtf) {
     return out;
 }
 
-TEST(RtfShapes, InstructionsHoldNoTextSoReadersKeepShapesBehindIt) {
+TEST(RtfShapes, InstructionsHoldNoTextSoShapesStayBehindIt) {
     CGraphicsLine* filled = Graphic({Straight({0, 0}, {100, 0}), Straight({100, 0}, {50, 80}), Straight({50, 80}, {0, 0})},
                                     CLayout(0, 0, 100, 80), true);
     CGraphicsLine* open = Graphic({Straight({0, 0}, {100, 0}), Curve({100, 0}, {120, 10}, {120, 20}, {100, 30})},
