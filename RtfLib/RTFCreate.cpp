@@ -116,7 +116,8 @@ std::vector<RunGroups::Group> RunGroups::Carried(const TextAttri& run) {
     if (run.m_bLink) out.push_back(Group{Kind::link, run.m_iLinkType, 0, run.m_strLinkTarget});
     if (run.m_bUnderline && UnderlineKindKnown(run.m_iUnderlineType))
         out.push_back(Group{Kind::underline, run.m_iUnderlineType, run.m_iUnderlineColor, {}});
-    if (run.m_bStrike && StrikeKindKnown(run.m_iStrikeType)) out.push_back(Group{Kind::strike, run.m_iStrikeType, 0, {}});
+    if (run.m_bStrike && StrikeKindKnown(run.m_iStrikeType))
+        out.push_back(Group{Kind::strike, run.m_iStrikeType, 0, {}});
     if (run.m_bHighlight) out.push_back(Group{Kind::highlight, 0, run.m_iHighlightColor, {}});
     return out;
 }
@@ -137,9 +138,7 @@ std::wstring RunGroups::Closer(const Group& group) { return group.kind == Kind::
 std::wstring RunGroups::CloseEnded(const TextAttri& next) {
     const std::vector<Group> carried = Carried(next);
     size_t kept = 0;
-    while (kept < m_open.size() &&
-           std::find(carried.begin(), carried.end(), m_open[kept]) != carried.end())
-        ++kept;
+    while (kept < m_open.size() && std::find(carried.begin(), carried.end(), m_open[kept]) != carried.end()) ++kept;
     std::wstring out;
     while (m_open.size() > kept) {
         out += Closer(m_open.back());

@@ -99,7 +99,8 @@ TEST(RtfRuns, LinksWithOtherTargetsCloseBeforeTheNextOpens) {
     page->m_link.m_iLinkType = 3;
     page->m_link.m_strLinkTarget = L"2";
     const std::wstring v = Runs({a, b, page});
-    EXPECT_NE(v.find(L"  }}\\f0\\fs24\\cf1\\b0\\i0{\\field {\\fldinst { HYPERLINK \"http://b/\" }}"), std::wstring::npos)
+    EXPECT_NE(v.find(L"  }}\\f0\\fs24\\cf1\\b0\\i0{\\field {\\fldinst { HYPERLINK \"http://b/\" }}"),
+              std::wstring::npos)
         << Narrow(v);
     EXPECT_EQ(Count(v, L"HYPERLINK"), 2u);  // a page link is plain text
     EXPECT_TRUE(RTFTextHelper::BracesBalance(v));
@@ -272,7 +273,8 @@ TEST(RtfRuns, RandomDecorationsReadBackWordByWord) {
         std::vector<ReadWord> want;
         for (int k = 0, m = 1 + pick(8); k < m; ++k) {
             const int font = pick(2);
-            const float size = 8.0f + static_cast<float>(pick(3));
+            const int halfPoints = 16 + 2 * pick(3);
+            const float size = static_cast<float>(halfPoints) / 2;
             CTextWord* w = Word(L"w" + std::to_wstring(k), size, fonts[font]);
             w->m_font.m_bUnderline = pick(2);
             w->m_font.m_iUnderlineType = 1 + pick(3);
@@ -288,7 +290,7 @@ TEST(RtfRuns, RandomDecorationsReadBackWordByWord) {
             }
             // Fonts are numbered in order of first use.
             words.push_back(w);
-            want.push_back(ReadWord{w->m_strText, -1, static_cast<int>(2 * size), w->m_font.m_bUnderline, target, false});
+            want.push_back(ReadWord{w->m_strText, -1, halfPoints, w->m_font.m_bUnderline, target, false});
         }
         std::vector<std::wstring> seen;
         for (size_t k = 0; k < words.size(); ++k) {

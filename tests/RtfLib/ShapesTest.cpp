@@ -76,8 +76,9 @@ std::wstring InstructionText(const std::wstring& rtf) {
 }
 
 TEST(RtfShapes, InstructionsHoldNoTextSoShapesStayBehindIt) {
-    CGraphicsLine* filled = Graphic({Straight({0, 0}, {100, 0}), Straight({100, 0}, {50, 80}), Straight({50, 80}, {0, 0})},
-                                    CLayout(0, 0, 100, 80), true);
+    CGraphicsLine* filled =
+        Graphic({Straight({0, 0}, {100, 0}), Straight({100, 0}, {50, 80}), Straight({50, 80}, {0, 0})},
+                CLayout(0, 0, 100, 80), true);
     CGraphicsLine* open = Graphic({Straight({0, 0}, {100, 0}), Curve({100, 0}, {120, 10}, {120, 20}, {100, 30})},
                                   CLayout(0, 0, 120, 30), false);
     auto numbers = Counting();

@@ -64,8 +64,8 @@ TEST(OcrRtfLibreOffice, FillsLieBehindTheWordsTheyMark) {
     auto page = LinesPage({Line({Word(L"shading", 100, 200), Word(L"style", 150, 200)})});
     auto* fill = new CGraphicsLine();
     const float l = 90, t = 195, r = 200, b = 218;
-    for (auto [from, to] : {std::pair<CPoint, CPoint>{{l, t}, {r, t}}, {{r, t}, {r, b}}, {{r, b}, {l, b}}, {{l, b}, {l, t}}})
-        fill->m_vecLineObjects.push_back(new CLineObject(from, from, from, to, false));
+    const std::pair<CPoint, CPoint> sides[] = {{{l, t}, {r, t}}, {{r, t}, {r, b}}, {{r, b}, {l, b}}, {{l, b}, {l, t}}};
+    for (const auto& [from, to] : sides) fill->m_vecLineObjects.push_back(new CLineObject(from, from, from, to, false));
     fill->m_layout = CLayout(l, t, r - l, b - t);
     fill->m_bFill = true;
     fill->m_fillColor = CColor(254, 0, 254, 255);
