@@ -88,9 +88,23 @@ TEST(RtfLibreOffice, TabbedWordsLandOnTheirStops) {
 TEST(RtfLibreOffice, FillsLieBehindTheWordsTheyMark) {
     dvtest::ScratchDir dir;
     auto page = Page();
-    // The flow's first paragraph stands at the page's top left.
+    // The flow's first paragraph stands at the page's top left. A flow in
+    // columns and a table follow: in such a document LibreOffice sets every
+    // drawing object in front of the text, whatever it asks.
     page->m_lstTextFlows.push_back(
         Flow({Block({Section({Line({Placed(L"shading", 72, 100), Placed(L"style", 130, 100)})})})}));
+    page->m_lstTextFlows.push_back(Flow({Block({Section({Line({Placed(L"left", 72, 400)})})}, CLayout(72, 400, 200, 14)),
+                                         Block({Section({Line({Placed(L"right", 320, 400)})})}, CLayout(320, 400, 200, 14))}));
+    auto* table = new CLogicTable();
+    table->m_layout = CLayout(72, 450, 200, 20);
+    table->m_vecRowPos = {450, 470};
+    table->m_vecColPos = {72, 272};
+    auto* cell = new CLogicUnitCell();
+    cell->m_startUnitCell = CBaseUnitCellNum(1, 1);
+    cell->m_endUnitCell = CBaseUnitCellNum(1, 1);
+    cell->m_pText = Block({Section({Line({Placed(L"cell", 80, 452)})})});
+    table->m_vecLogicCells.push_back(cell);
+    page->m_lstTextFlows.push_back(Flow({Block({Section({table})})}));
     const CLayout magenta(0, 0, 200, 30), yellow(290, 290, 120, 30);
     page->m_vecGraphicsLines.push_back(FilledBox(magenta, CColor(254, 0, 254, 255)));
     page->m_vecGraphicsLines.push_back(FilledBox(yellow, CColor(255, 255, 0, 255)));

@@ -61,7 +61,24 @@ TEST(OcrRtfLibreOffice, WordsAfterWideGapsLandOnTheirStops) {
 
 TEST(OcrRtfLibreOffice, FillsLieBehindTheWordsTheyMark) {
     dvtest::ScratchDir dir;
+    // A flow in columns and a table follow: in such a document LibreOffice
+    // sets every drawing object in front of the text, whatever it asks.
     auto page = LinesPage({Line({Word(L"shading", 100, 200), Word(L"style", 150, 200)})});
+    CTextLine* left = Container(CTextBase::emBlock, {Line({Word(L"left", 72, 400)})}, CLayout(72, 400, 200, 12));
+    CTextLine* right = Container(CTextBase::emBlock, {Line({Word(L"right", 320, 400)})}, CLayout(320, 400, 200, 12));
+    page->m_lstTextFlows.push_back(Container(CTextBase::emFlow, {left, right}, CLayout(72, 400, 448, 12)));
+    auto* table = new CLogicTable();
+    table->m_layout = CLayout(72, 450, 200, 20);
+    table->m_vecRowPos = {450, 470};
+    table->m_vecColPos = {72, 272};
+    auto* cell = new CLogicUnitCell();
+    cell->m_startUnitCell = CBaseUnitCellNum(1, 1);
+    cell->m_endUnitCell = CBaseUnitCellNum(1, 1);
+    cell->m_pText = Container(CTextBase::emBlock, {Line({Word(L"cell", 80, 452)})}, CLayout(80, 452, 20, 12));
+    table->m_vecLogicCells.push_back(cell);
+    page->m_lstTextFlows.push_back(
+        Container(CTextBase::emFlow, {Container(CTextBase::emBlock, {table}, CLayout(72, 450, 200, 20))},
+                  CLayout(72, 450, 200, 20)));
     auto* fill = new CGraphicsLine();
     const float l = 90, t = 195, r = 200, b = 218;
     const std::pair<CPoint, CPoint> sides[] = {{{l, t}, {r, t}}, {{r, t}, {r, b}}, {{r, b}, {l, b}}, {{l, b}, {l, t}}};

@@ -223,18 +223,18 @@ TEST(OcrRtfWriter, TextBoxesAndDrawingsBeforeTheText) {
     page->m_vecTextBoxes.push_back(other);
     page->m_vecGraphicsLines.push_back(new CGraphicsLine());
     const std::wstring text = Content(Document(One(std::move(page))));
-    // Graphic, then the two boxes, then the separator, all right after the break word.
-    EXPECT_EQ(
-        text.rfind(
-            L"\\sectd\\sbknone\n{\\shp }\n{\\shp{\\*\\shpinst\\shpleft1440\\shptop2000\\shpright2300\\shpbottom2920",
-            0),
-        0u)
+    // The two boxes right after the break word, then the separator holding
+    // the graphic after its head (a reader gives a picture met before a
+    // paragraph's head a paragraph of its own).
+    EXPECT_EQ(text.rfind(L"\\sectd\\sbknone\n{\\shp{\\*\\shpinst\\shpleft1440\\shptop2000\\shpright2300\\shpbottom2920",
+                         0),
+              0u)
         << Narrow(text);
+    EXPECT_NE(text.find(L"\\itap0 }}}\n\\pard\\sl-14\\slmult0\n{\\shp }\\par"), std::wstring::npos) << Narrow(text);
     EXPECT_NE(text.find(L"\\pard\\sl-100\\slmult0\\par\\pard\\charscalex100\\sl-720\\slmult0\\tx80 "
                         L"\\tab\\f0\\fs60\\cf1\\b0\\i0 D\\par}}}"),
               std::wstring::npos)
         << Narrow(text);
-    EXPECT_NE(text.find(L"\\itap0 }}}\n" + kSeparator), std::wstring::npos);
 }
 
 TEST(OcrRtfWriter, DocumentHasNoStyleSheetAndEscapesWhatThePdfBrings) {
