@@ -45,10 +45,15 @@ TEST(RtfPage, FramesFollowTheBreakWordAndShapesTheFirstParagraphHead) {
             auto* image = new CImage();
             image->m_layout = CLayout(10, 10, 20, 20);
             page->m_lstImages.push_back(image);
-            auto* table = new CLogicTable();
-            table->m_vecRowPos = {0, 20};
-            table->m_vecColPos = {0, 100};
-            CTextLine* first = tableFirst ? Section({table}) : WordSection(L"t");
+            CTextLine* first = nullptr;
+            if (tableFirst) {
+                auto* table = new CLogicTable();
+                table->m_vecRowPos = {0, 20};
+                table->m_vecColPos = {0, 100};
+                first = Section({table});
+            } else {
+                first = WordSection(L"t");
+            }
             page->m_lstTextFlows.push_back(Flow({Block({first, WordSection(L"u")})}));
             w.writePage(*page, index);
             const std::wstring doc = w.documentText();
