@@ -183,7 +183,8 @@ std::wstring RTFGraphics::GetFilledPictureStr(const CGraphicsLine& graphic, int 
     }
     const CLineObject& last = *graphic.m_vecLineObjects.back();
     points.emplace_back(last.m_ptEnd.x - box.pos.x, last.m_ptEnd.y - box.pos.y);
-    for (const CPoint& point : points) fill.outline.push_back(MetafilePoint{m_flavor.twips(point.x), m_flavor.twips(point.y)});
+    for (const CPoint& point : points)
+        fill.outline.push_back(MetafilePoint{m_flavor.twips(point.x), m_flavor.twips(point.y)});
     fill.fillColor = static_cast<unsigned>(ConvertRGBColor(graphic.m_fillColor));
     fill.stroked = last.m_bStroke;
     fill.strokeColor = static_cast<unsigned>(ConvertRGBColor(last.m_strokeColor));

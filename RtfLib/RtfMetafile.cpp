@@ -57,7 +57,8 @@ public:
         m_bytes += static_cast<char>(value >> 8);
     }
     void patch(size_t at, std::uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8) m_bytes[at + shift / 8] = static_cast<char>((value >> shift) & 0xFF);
+        for (int shift = 0; shift < 32; shift += 8)
+            m_bytes[at + shift / 8] = static_cast<char>((value >> shift) & 0xFF);
     }
     void patch16(size_t at, std::uint16_t value) {
         m_bytes[at] = static_cast<char>(value & 0xFF);
@@ -90,8 +91,8 @@ void PutHeader(Records& out, int width, int height) {
     for (std::uint32_t value : {0u, 0u, 0u}) out.put(value);  // no description, no palette
     for (std::int32_t value : {kDeviceUnits, kDeviceUnits, kDeviceMillimetres, kDeviceMillimetres}) out.put(value);
     for (std::uint32_t value : {0u, 0u, 0u}) out.put(value);  // no pixel format, no OpenGL
-    for (std::int32_t value : {kDeviceMillimetres * kMicrometresPerMillimetre, kDeviceMillimetres * kMicrometresPerMillimetre})
-        out.put(value);
+    constexpr std::int32_t kDeviceMicrometres = kDeviceMillimetres * kMicrometresPerMillimetre;
+    for (std::int32_t value : {kDeviceMicrometres, kDeviceMicrometres}) out.put(value);
     out.end();
 }
 

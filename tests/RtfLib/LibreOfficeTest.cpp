@@ -93,8 +93,9 @@ TEST(RtfLibreOffice, FillsLieBehindTheWordsTheyMark) {
     // drawing object in front of the text, whatever it asks.
     page->m_lstTextFlows.push_back(
         Flow({Block({Section({Line({Placed(L"shading", 72, 100), Placed(L"style", 130, 100)})})})}));
-    page->m_lstTextFlows.push_back(Flow({Block({Section({Line({Placed(L"left", 72, 400)})})}, CLayout(72, 400, 200, 14)),
-                                         Block({Section({Line({Placed(L"right", 320, 400)})})}, CLayout(320, 400, 200, 14))}));
+    CTextLine* left = Block({Section({Line({Placed(L"left", 72, 400)})})}, CLayout(72, 400, 200, 14));
+    CTextLine* right = Block({Section({Line({Placed(L"right", 320, 400)})})}, CLayout(320, 400, 200, 14));
+    page->m_lstTextFlows.push_back(Flow({left, right}));
     auto* table = new CLogicTable();
     table->m_layout = CLayout(72, 450, 200, 20);
     table->m_vecRowPos = {450, 470};

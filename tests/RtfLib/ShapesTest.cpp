@@ -133,7 +133,8 @@ TEST(RtfShapes, FillsArePicturesOfTheirPathBehindTheText) {
     const std::wstring v = Shapes(g);
     EXPECT_EQ(v.rfind(L"\n{\\shp{\\*\\shpinst\\shpleft200\\shptop400\\shpright2200\\shpbottom2000"
                       L"\n\\shpfhdr0\\shpwr3\\shpwrk0\\shpfblwtxt1\\shplid1000\\shpz0\n\\shpbxpage\\shpbypage"
-                      L"\n{\\sp{\\sn shapeType}{\\sv 75}}\n{\\sp{\\sn fLine}{\\sv 0}}\n{\\sp{\\sn fBehindDocument}{\\sv 1}}"
+                      L"\n{\\sp{\\sn shapeType}{\\sv 75}}\n{\\sp{\\sn fLine}{\\sv 0}}"
+                      L"\n{\\sp{\\sn fBehindDocument}{\\sv 1}}"
                       L"\n{\\sp{\\sn pib}{\\sv {\\pict\\picscalex100\\picscaley100\\picw3527\\pich2822"
                       L"\\picwgoal2000\\pichgoal1600\\emfblip\n",
                       0),
@@ -178,7 +179,8 @@ TEST(RtfShapes, RoutingOfOpenAndFilledPaths) {
     };
     std::vector<Case> cases;
     // A fill with an area is a picture of its path.
-    cases.push_back({"two filled segments", {Straight({0, 0}, {10, 0}), Straight({10, 0}, {10, 10})}, true, 0, {}, false});
+    cases.push_back(
+        {"two filled segments", {Straight({0, 0}, {10, 0}), Straight({10, 0}, {10, 10})}, true, 0, {}, false});
     cases.push_back({"open three",
                      {Straight({0, 0}, {10, 0}), Straight({10, 0}, {10, 10}), Straight({10, 10}, {20, 20})},
                      false,
