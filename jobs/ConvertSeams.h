@@ -22,6 +22,11 @@ struct ConvertState {
     unsigned int index = 0;
     float value = 0.0f;
     std::string reason;
+    // A done or partly done job: the path of its output (a file, or a folder
+    // of CSV files or page images). It is the name the job was given, unless
+    // another program took that name during the run and the output went
+    // under the next free one. Empty when nothing was written.
+    std::string output;
 };
 
 // Observer of the notices. Called synchronously on the worker thread (and,

@@ -396,7 +396,8 @@ std::string BuiltTypeNames() {
     return names;
 }
 
-std::string ProductVersionLine() { return std::string(DV_PRODUCT_NAME) + " " + DV_PRODUCT_VERSION; }
+std::string ProductVersion() { return DV_PRODUCT_VERSION; }
+std::string ProductVersionLine() { return std::string(DV_PRODUCT_NAME) + " " + ProductVersion(); }
 
 std::string NearestOption(const std::string& unknown) {
     std::string best;

@@ -88,6 +88,9 @@ std::string BuiltTypeNames();
 
 // "Docuvane OCR 0.1.0": the product name and version the build sets.
 std::string ProductVersionLine();
+// "0.1.0": the version alone, the one source of it for --version and the
+// About window.
+std::string ProductVersion();
 
 // The known option nearest to an unknown one, or empty when none is near.
 std::string NearestOption(const std::string& unknown);

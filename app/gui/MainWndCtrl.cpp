@@ -158,6 +158,10 @@ MainWndCtrl::~MainWndCtrl() {
     // The worker may still be answering lookups or posting notices: stop it
     // before anything it reaches goes.
     m_runner->shutdown();
+    // A pass over every page works on the selected file's detector on a
+    // thread of its own: end and join it while the files are still here
+    // (the window's children would go only after the members).
+    delete m_tableDetectWndCtrl.data();
     // The model and cells are members and go before the list view does.
     m_tableview->selectionModel()->disconnect(this);
     m_tableview->setItemDelegateForColumn(FileListModel::kColumnIndex, nullptr);
@@ -1310,13 +1314,15 @@ void MainWndCtrl::notifyConvertState(const dvjobs::ConvertState& state) {
     const int type = state.type;
     const unsigned index = state.index;
     const float value = state.value;
+    const QString output = QString::fromStdString(state.output);
     QMetaObject::invokeMethod(
-        this, [this, type, index, value] { handleConvertState(type, index, value); }, Qt::QueuedConnection);
+        this, [this, type, index, value, output] { handleConvertState(type, index, value, output); },
+        Qt::QueuedConnection);
 }
 
-void MainWndCtrl::handleConvertState(int type, unsigned index, float value) {
+void MainWndCtrl::handleConvertState(int type, unsigned index, float value, const QString& output) {
     switch (type) {
-        case kNoticeDone: convertSucceed(index); break;
+        case kNoticeDone: convertSucceed(index, output); break;
         case kNoticeFailed: convertFailed(index); break;
         case kNoticeCancelled: convertCanceled(); break;
         case kNoticeProgress: convertProgress(index, value); break;
@@ -1331,9 +1337,11 @@ bool IsCurrentJob(const FileListModel& files, int position, unsigned index) {
 }
 }  // namespace
 
-void MainWndCtrl::convertSucceed(unsigned index) {
+void MainWndCtrl::convertSucceed(unsigned index, const QString& output) {
     if (!m_bConverting || !IsCurrentJob(m_filesArray, m_convertIndex, index)) return;
-    m_filesArray.at(m_convertIndex - 1)->setStateIndex(kStateConverted);
+    PDFFileInfo* file = m_filesArray.at(m_convertIndex - 1);
+    if (!output.isEmpty() && output != file->destFilePathName()) file->setDestFilePathName(output);
+    file->setStateIndex(kStateConverted);
     m_filesArray.refresh();
     if (m_bCancelRequested) {
         endRunAfterCancel();

@@ -159,7 +159,9 @@ public:
     // The job the run builds for the file at that list position (1-based);
     // names its destination and makes the image folder.
     ConvertTargetObj buildJob(PDFFileInfo* file);
-    void convertSucceed(unsigned index);
+    // `output`: where the job put its output, when another program took the
+    // name chosen for it during the run (empty otherwise).
+    void convertSucceed(unsigned index, const QString& output = {});
     void convertFailed(unsigned index);
     void convertProgress(unsigned index, float value);
     void convertCanceled();
@@ -290,7 +292,7 @@ private:
     void removeFile(PDFFileInfo* file);
     QString passwordOf(const PDFFileInfo* file) const;
     QMessageBox* makeAlert(const QString& message, const QString& informative);
-    void handleConvertState(int type, unsigned index, float value);
+    void handleConvertState(int type, unsigned index, float value, const QString& output);
     int fileCount() const;
     void takeAreaSnapshot(const PDFFileInfo& file, int fileIndex);
     void endRunAfterCancel();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
 #include <string>
 #include <vector>
 
@@ -65,7 +67,7 @@ TEST(FloatText, NaNAndHugeStillReadAsOneNumber) {
 // Number text must not follow the process locale: the GUI sets the user's.
 TEST(FloatText, SameUnderCommaDecimalLocale) {
     std::string old = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 locale not generated (tools/setup)";
+    ASSERT_TRUE(dvtest::SwitchedToLocale("de_DE.UTF-8"));
     for (const auto& c : kFloatCases) EXPECT_EQ(ConvertFloatToWstring(c.in), c.out) << c.in;
     EXPECT_EQ(ConvertIntToWstring(1234567, 10), L"1234567");
     EXPECT_EQ(ConvertTipToWstring(12.5f), L"12");

@@ -2,13 +2,11 @@
 # The symptoms real papers showed in Word output stay mended: words of
 # tightly justified lines apart, accents on their letters, no table row cut
 # off by its text box. Reads the real documents beside the project; skipped
-# when they are not there.
+# (not passed) when they are not there.
 set -euo pipefail
-real="$DV_SRC/../shared/corpus/real"
-if [ ! -d "$real" ]; then
-  echo "no real documents at $real: skipped"
-  exit 0
-fi
+source "$(dirname "$0")/lib/need.sh"
+need_corpus
+real="$CORPUS/real"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 words() { /usr/bin/python3 - "$1" <<'PY'

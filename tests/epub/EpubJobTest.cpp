@@ -115,7 +115,7 @@ TEST(EpubJob, ABookAfterACancelledOneHoldsOnlyItsOwnPagesAndTheLocaleChangesNoth
     const int result = listener.next();
     std::locale::global(std::locale::classic());
     std::setlocale(LC_ALL, saved.c_str());
-    if (!german) GTEST_SKIP() << "de_DE.UTF-8 is not generated here";
+    ASSERT_TRUE(german) << "de_DE.UTF-8 is not generated (tools/setup generates it)";
     ASSERT_EQ(result, ConvertModule::emConvertSucceed);
     EXPECT_EQ(WithoutIdentifier((dir / "second-de.epub").string()), second);
 }

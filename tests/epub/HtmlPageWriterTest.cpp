@@ -128,7 +128,7 @@ TEST(HtmlPageWriter, NumbersIgnoreTheProcessLocale) {
     try {
         std::locale::global(std::locale("de_DE.UTF-8"));
     } catch (const std::exception&) {
-        GTEST_SKIP() << "de_DE.UTF-8 is not generated here";
+        FAIL() << "de_DE.UTF-8 is not generated (tools/setup generates it)";
     }
     auto page = MakePage();
     page->m_lstImages.push_back(MakePicture(12345, 72, 72, 1234.5f, 10));

@@ -53,10 +53,8 @@ void FakeExtractor::dropPages() {
 
 bool FakeWriter::finish(const ConvertTargetObj& job) {
     m_log->add("finish");
-    if (writeOutput) {
-        std::string path(job.m_destFile.begin(), job.m_destFile.end());
-        std::ofstream(path) << "document";
-    }
+    destination.assign(job.m_destFile.begin(), job.m_destFile.end());
+    if (writeOutput) std::ofstream(destination) << "document";
     if (onFinish) onFinish();
     return finishResult;
 }

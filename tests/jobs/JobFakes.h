@@ -128,6 +128,7 @@ public:
     bool finishResult = true;
     bool writeOutput = true;                 // finish puts a file at m_destFile
     std::function<void()> onFinish;          // runs inside finish, after the write
+    std::string destination;                 // the m_destFile finish was given
     bool keepPages = true;                   // what keepsPages answers
 
     bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& setup) override {

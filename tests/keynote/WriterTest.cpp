@@ -83,12 +83,11 @@ TEST(KeynoteWriter, TwoEmptyPagesOfDifferentSizes) {
     dvtest::WriteFile(dir / "index.apxl", index);
     EXPECT_EQ(dvtest::RunCommand("xmllint --noout '" + (dir / "index.apxl").string() + "'"), 0);
     EXPECT_EQ(dvtest::RunCommand("/usr/bin/python3 " + Checker() + " '" + key.string() + "' --theme"), 0);
-    if (dvtest::HaveProgram("key2text")) {
-        EXPECT_EQ(dvtest::RunCommand("key2text '" + key.string() + "' > /dev/null"), 0);
-        std::string raw;
-        dvtest::RunCommand("key2raw '" + key.string() + "' | grep -c startSlide", &raw);
-        EXPECT_EQ(raw, "2\n");
-    }
+    ASSERT_TRUE(dvtest::Installed("key2text"));
+    EXPECT_EQ(dvtest::RunCommand("key2text '" + key.string() + "' > /dev/null"), 0);
+    std::string raw;
+    dvtest::RunCommand("key2raw '" + key.string() + "' | grep -c startSlide", &raw);
+    EXPECT_EQ(raw, "2\n");
 }
 
 TEST(KeynoteWriter, JobWithoutPages) {

@@ -55,9 +55,6 @@ std::string Utf8(const std::wstring& w) {
     return out;
 }
 
-bool HaveFontTools() {
-    return dvtest::RunCommand("/usr/bin/python3 -c 'import fontTools' >/dev/null 2>&1") == 0;
-}
 
 // Advance sum and hhea line height of text in a font file, as fontTools
 // reads them, in points at `size`.
@@ -99,7 +96,7 @@ struct CFileCase {
 };
 
 TEST(TextMetrics, WidthIsTheAdvanceSumOfTheResolvedFont) {
-    if (!HaveFontTools()) GTEST_SKIP() << "python3-fonttools is not installed";
+    ASSERT_TRUE(dvtest::PythonModule("fontTools"));
     const CFileCase cases[] = {
         {L"Liberation Sans", false, false, L"abc", 12.0f, "LiberationSans-Regular.ttf"},
         {L"LiberationSans", false, false, L"Hello, world!", 9.5f, "LiberationSans-Regular.ttf"},
@@ -128,7 +125,7 @@ TEST(TextMetrics, WidthIsTheAdvanceSumOfTheResolvedFont) {
 }
 
 TEST(TextMetrics, CjkFallbackNamesResolveThroughTheAliasTable) {
-    if (!HaveFontTools()) GTEST_SKIP() << "python3-fonttools is not installed";
+    ASSERT_TRUE(dvtest::PythonModule("fontTools"));
     struct {
         const wchar_t* font;
         const char* expectedFile;

@@ -17,9 +17,8 @@ protected:
         const char* bin = std::getenv("DV_BIN");
         std::error_code ec;
         m_exe = bin && *bin ? fs::path(bin) / "docuvane" : fs::read_symlink("/proc/self/exe", ec).parent_path() / "docuvane";
-        if (m_exe.empty() || !fs::exists(m_exe)) GTEST_SKIP() << "docuvane not built";
-        if (dvtest::RunCommand("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "python3-openpyxl not installed";
+        ASSERT_TRUE(fs::exists(m_exe)) << m_exe << " is not built";
+        ASSERT_TRUE(dvtest::PythonModule("openpyxl"));
     }
     int Convert(const std::string& args, const std::string& fixture) {
         return dvtest::RunCommand("'" + m_exe.string() + "' convert --quiet " + args + " --out '" +

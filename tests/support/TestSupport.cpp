@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -47,6 +48,22 @@ int RunCommand(const std::string& command, std::string* output) {
 
 bool HaveProgram(const std::string& name) {
     return RunCommand("command -v " + name + " >/dev/null 2>&1") == 0;
+}
+
+::testing::AssertionResult Installed(const std::string& program) {
+    if (HaveProgram(program)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << program << " is not installed (tools/setup installs it)";
+}
+
+::testing::AssertionResult PythonModule(const std::string& module) {
+    if (RunCommand("/usr/bin/python3 -c 'import " + module + "' >/dev/null 2>&1") == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the python3 module " << module << " is missing (tools/setup installs it)";
+}
+
+::testing::AssertionResult SwitchedToLocale(const char* name) {
+    if (std::setlocale(LC_ALL, name)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the locale " << name << " is not generated (tools/setup generates it)";
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

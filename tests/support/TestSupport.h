@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
+
 namespace dvtest {
 
 // The committed fixtures folder (tests/fixtures).
@@ -29,6 +31,16 @@ int RunCommand(const std::string& command, std::string* output = nullptr);
 
 // True when the named program is on PATH.
 bool HaveProgram(const std::string& name);
+
+// tools/setup installs every reader, module and locale the checks use, so
+// one that is missing is a broken setup: these fail the check and name what
+// is missing (ASSERT_TRUE(dvtest::Installed("soffice"))), where a skip would
+// let a check pass that never looked.
+::testing::AssertionResult Installed(const std::string& program);
+// A module of Debian's /usr/bin/python3.
+::testing::AssertionResult PythonModule(const std::string& module);
+// Switches the whole C locale (LC_ALL) to `name`.
+::testing::AssertionResult SwitchedToLocale(const char* name);
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
