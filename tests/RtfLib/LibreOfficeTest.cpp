@@ -32,7 +32,7 @@ fs::path WriteDocument(const CTextPage& page, const dvtest::ScratchDir& dir) {
 }
 
 fs::path Printed(const CTextPage& page, const dvtest::ScratchDir& dir) {
-    EXPECT_TRUE(dvtest::HaveProgram("soffice")) << "LibreOffice is needed for this check";
+    for (const char* reader : {"soffice", "pdftotext", "pdftoppm"}) EXPECT_TRUE(dvtest::Installed(reader));
     std::string log;
     const fs::path pdf = ConvertWithLibreOffice(WriteDocument(page, dir), dir.path(), "pdf", "pdf", log);
     EXPECT_FALSE(pdf.empty()) << log;
@@ -150,7 +150,7 @@ TEST(RtfLibreOffice, WordsAfterAnUnderlineEndingInALinkKeepLinkFontAndSize) {
         {word(L"alpha", true, false, 12, L"Liberation Sans"), word(L"bravo", true, true, 12, L"Liberation Sans"),
          word(L"charlie", false, true, 14, L"Liberation Serif"), word(L"delta", false, true, 14, L"Liberation Serif"),
          word(L"echo", false, false, 14, L"Liberation Serif")})})})}));
-    ASSERT_TRUE(dvtest::HaveProgram("soffice")) << "LibreOffice is needed for this check";
+    ASSERT_TRUE(dvtest::Installed("soffice"));
     std::string log;
     const fs::path html =
         ConvertWithLibreOffice(WriteDocument(*page, dir), dir.path(), "html:XHTML Writer File:UTF8", "html", log);

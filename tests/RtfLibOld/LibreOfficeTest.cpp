@@ -24,7 +24,7 @@ fs::path Printed(std::unique_ptr<CTextPage> page, const dvtest::ScratchDir& dir)
     writer.initConvert(1, emFlowLayout, out.wstring(), L"", L"", FakeWidth);
     writer.writePage(*page, 1);
     EXPECT_TRUE(writer.writeRTFFile(dir.path().wstring())) << writer.error();
-    EXPECT_TRUE(dvtest::HaveProgram("soffice")) << "LibreOffice is needed for this check";
+    for (const char* reader : {"soffice", "pdftotext", "pdftoppm"}) EXPECT_TRUE(dvtest::Installed(reader));
     std::string log;
     const fs::path pdf = rtftest::ConvertWithLibreOffice(out, dir.path(), "pdf", "pdf", log);
     EXPECT_FALSE(pdf.empty()) << log;

@@ -72,7 +72,7 @@ std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
 }  // namespace
 
 TEST(EpubLinkTargetsEpubcheck, TargetsWithQuotesBracketsAmpersandsAndBlanksAreValidUris) {
-    ASSERT_TRUE(dvtest::HaveProgram("epubcheck")) << "epubcheck is needed for this check";
+    ASSERT_TRUE(dvtest::Installed("epubcheck"));
     dvtest::ScratchDir dir;
     const fs::path pdf = dir / "links.pdf";
     dvtest::WriteFile(pdf, LinkedPdf({
