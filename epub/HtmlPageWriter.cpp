@@ -194,7 +194,9 @@ private:
             closeLink();
             m_out += "<a href=\"";
             if (kind == 2) m_out += "mailto:";
-            m_out += HtmlText(link.m_strLinkTarget) + "\">";
+            // A target as the PDF gives it may hold blanks, quotes or angle
+            // brackets, which no URI holds: percent-encoded, then escaped.
+            m_out += HtmlText(PercentEncodeUri(link.m_strLinkTarget)) + "\">";
             reopenRuns();
             m_run.linkKind = kind;
             m_run.linkTarget = link.m_strLinkTarget;

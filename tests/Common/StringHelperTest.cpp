@@ -115,6 +115,26 @@ TEST(Escaping, Table) {
     }
 }
 
+TEST(PercentEncoding, Table) {
+    struct Case {
+        std::wstring in, out;
+    } cases[] = {
+        {L"http://example.org/a?x=1&y=2#top", L"http://example.org/a?x=1&y=2#top"},
+        {L"http://x.org/say \"hi\" <b>", L"http://x.org/say%20%22hi%22%20%3Cb%3E"},
+        {L"http://x.org/it's(1)*+,;=!$@:~_.-", L"http://x.org/it's(1)*+,;=!$@:~_.-"},
+        {L"http://x.org/a\\b{c}|d^e`f", L"http://x.org/a%5Cb%7Bc%7D%7Cd%5Ee%60f"},
+        {L"http://x.org/caf\u00e9/\u4e2d", L"http://x.org/caf%C3%A9/%E4%B8%AD"},
+        {L"http://x.org/100%25/50%/%zz", L"http://x.org/100%25/50%25/%25zz"},
+        {L"http://x.org/#a#b", L"http://x.org/#a%23b"},
+        {L"http://[::1]:8080/[x]", L"http://[::1]:8080/%5Bx%5D"},
+        {L"a@b.org?subject=x y", L"a@b.org?subject=x%20y"},
+        {L"tab\there\n", L"tab%09here%0A"},
+        {std::wstring(L"http://a/\0b", 11), L"http://a/"},
+        {L"", L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PercentEncodeUri(c.in), c.out) << ToUtf8(c.in);
+}
+
 TEST(Escaping, DropsEveryCharacterXmlForbids) {
     std::wstring in;
     for (wchar_t c = 1; c < 0x20; ++c) in.push_back(c);

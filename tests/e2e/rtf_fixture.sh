@@ -63,8 +63,10 @@ if len(pages) != 2:
     errors.append("%d new-page sections, not 1" % (len(pages) - 1))
 elif "\\paperw16840\\paperh11900" not in pages[1][:4000]:
     errors.append("page 2 lacks its A4 landscape paper")
-if doc.count("{\\shp ") != 1 or "2;116;16384;" not in doc:
-    errors.append("the triangle is not one closed shape of 57 points")
+# The filled triangle is a picture of its path behind the text (a reader
+# may set a drawing object in front of it whatever it asks).
+if doc.count("\\emfblip") != 1 or "{\\sn shapeType}{\\sv 75}" not in doc or "\\shpfblwtxt1" not in doc:
+    errors.append("the triangle is not one picture behind the text")
 if doc.count("\\jpegblip") != 1:
     errors.append("%d pictures, not 1" % doc.count("\\jpegblip"))
 if errors:

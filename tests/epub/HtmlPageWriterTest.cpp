@@ -202,7 +202,9 @@ TEST(HtmlPageWriter, BoldItalicRunsAndWebAndMailLinks) {
     italic.italic = true;
     WordAt web1{L"see", 80, 0, 30, 10};
     web1.linkType = 1;
-    web1.target = L"https://example.org/?a=1&b=\"2\"";
+    // A URI holds no quote, blank or angle bracket: they are percent-encoded,
+    // and what stays ("&", "'") is escaped for the attribute.
+    web1.target = L"https://example.org/?a=1&b=\"2\" <c> it's";
     WordAt web2 = web1;
     web2.text = L"here";
     web2.x = 120;
@@ -213,7 +215,7 @@ TEST(HtmlPageWriter, BoldItalicRunsAndWebAndMailLinks) {
     WordAt plain{L"end", 200, 0, 30, 10};
     AddBlock(*page, {MakeSection({{bold, italic, web1, web2, mail, plain}})});
     EXPECT_EQ(Write(*page),
-              InDiv("\t\t<b>Bold </b><i>it </i><a href=\"https://example.org/?a=1&amp;b=&quot;2&quot;\">see "
+              InDiv("\t\t<b>Bold </b><i>it </i><a href=\"https://example.org/?a=1&amp;b=%222%22%20%3Cc%3E%20it's\">see "
                     "<b>here </b></a><a href=\"mailto:help@example.org\">me </a>end<br/>\n"));
 }
 
