@@ -10,6 +10,7 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/ConvertCommand.h"
 #include "extraction/MuInterface/MuInterface.h"
+#include "extraction/MuInterface/OpenResult.h"
 #include "jobs/ConvertSeams.h"
 #include "jobs/JobPlatform.h"
 #include "jobs/PageRange.h"
@@ -96,11 +97,13 @@ bool SplitAreaArgs(const std::vector<std::string>& args, AreaArgs& out, std::str
 }
 
 bool ReadTemplate(const std::string& path, dvareas::TemplateDoc& doc, std::string& error) {
-    switch (dvareas::ReadTemplateFile(path, doc)) {
+    std::string problem;
+    switch (dvareas::ReadTemplateFile(path, doc, &problem)) {
     case dvareas::TemplateRead::Read: return true;
     case dvareas::TemplateRead::Missing: error = "cannot read the area template '" + path + "'"; return false;
     case dvareas::TemplateRead::TooLarge: error = "'" + path + "' is too large to be an area template"; return false;
     case dvareas::TemplateRead::NotXml: error = "'" + path + "' is not an area template (not XML)"; return false;
+    case dvareas::TemplateRead::PastBounds: error = "the area template '" + path + "' is refused: " + problem; return false;
     }
     return false;
 }
@@ -246,10 +249,10 @@ int RunAreas(const std::vector<std::string>& args) {
     }
     const long count = PageCountOf(file, password, ownerPassword);
     if (count < 1) {
+        const dvopen::EOpenResult result =
+            dvopen::OpenResultOf(count, !password.empty() || !ownerPassword.empty());
         std::cerr << "docuvane: " << file << ": "
-                  << (count == CMuInterface::emOpenBadPassword ? "the password is missing or wrong"
-                                                               : "not a PDF file, or damaged beyond repair")
-                  << "\n";
+                  << (count == 0 ? "the file has no pages" : dvopen::OpenResultMessage(result)) << "\n";
         return 1;
     }
     std::vector<int> pages;
