@@ -90,6 +90,9 @@ int OpenPdf(fz_context* ctx, const std::string& path, const std::string& passwor
             result = -4;
         } else {
             result = fz_count_pages(ctx, doc);
+            // The engine hands the page tree's /Count on as it stands: a
+            // negative one is a damaged tree, whatever code it spells.
+            if (result < 0) result = -7;
             // The count is the page tree's own word (/Count), read before any
             // page is; a file of a few objects claiming a billion pages would
             // make every per-page table of the job allocate for pages that do
