@@ -20,9 +20,11 @@ namespace dvcli {
 
 const char* const kAreasUsage =
     "usage: docuvane areas FILE [--password P] [--owner-password P] [--pages LIST]\n"
+    "                      [--password-file FILE] [--owner-password-file FILE]\n"
     "                      [--load TEMPLATE] [--detect] --save TEMPLATE\n"
     "  Loads a template, detects the tables of the selected pages and saves the\n"
-    "  areas: every page to a .vnap template, the first selected page to a .vnsp.\n";
+    "  areas: every page to a .vnap template, the first selected page to a .vnsp.\n"
+    "  The passwords can also come from DOCUVANE_PASSWORD and DOCUVANE_OWNER_PASSWORD.\n";
 
 namespace {
 
@@ -206,6 +208,8 @@ int RunConvertWithAreas(const std::vector<std::string>& args) {
 
 int RunAreas(const std::vector<std::string>& args) {
     std::string file, password, ownerPassword, pagesText, loadPath, savePath;
+    bool passwordGiven = false, ownerPasswordGiven = false;
+    const SPasswordSlots passwords{password, passwordGiven, ownerPassword, ownerPasswordGiven};
     bool detect = false;
     auto usageError = [](const std::string& why) {
         std::cerr << "docuvane areas: " << why << "\n";
@@ -221,12 +225,16 @@ int RunAreas(const std::vector<std::string>& args) {
             detect = true;
             continue;
         }
-        std::string* target = arg == "--password"         ? &password
-                              : arg == "--owner-password" ? &ownerPassword
-                              : arg == "--pages"          ? &pagesText
-                              : arg == "--load"           ? &loadPath
-                              : arg == "--save"           ? &savePath
-                                                          : nullptr;
+        if (IsPasswordOption(arg)) {
+            if (at + 1 >= args.size()) return usageError(arg + " needs a value");
+            std::string error;
+            if (!TakePasswordOption(arg, args[++at], passwords, error)) return usageError(error);
+            continue;
+        }
+        std::string* target = arg == "--pages"  ? &pagesText
+                              : arg == "--load" ? &loadPath
+                              : arg == "--save" ? &savePath
+                                                : nullptr;
         if (target) {
             if (at + 1 >= args.size()) return usageError(arg + " needs a value");
             *target = args[++at];
@@ -239,6 +247,7 @@ int RunAreas(const std::vector<std::string>& args) {
         }
     }
     if (file.empty()) return usageError("no input file (see docuvane areas --help)");
+    PasswordsFromEnvironment(passwords);
     if (savePath.empty()) return usageError("--save TEMPLATE is needed");
     const bool allPages = EndsWith(savePath, std::string(".") + dvareas::kAllPagesExtension);
     if (!allPages && !EndsWith(savePath, std::string(".") + dvareas::kOnePageExtension))
@@ -252,7 +261,10 @@ int RunAreas(const std::vector<std::string>& args) {
         const dvopen::EOpenResult result =
             dvopen::OpenResultOf(count, !password.empty() || !ownerPassword.empty());
         std::cerr << "docuvane: " << file << ": "
-                  << (count == 0 ? "the file has no pages" : dvopen::OpenResultMessage(result)) << "\n";
+                  << (count == 0 ? "the file has no pages" : dvopen::OpenResultMessage(result))
+                  << (result == dvopen::EOpenResult::NeedsPassword ? " (give it with --password or --password-file)"
+                                                                   : "")
+                  << "\n";
         return 1;
     }
     std::vector<int> pages;
