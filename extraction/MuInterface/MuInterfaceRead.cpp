@@ -365,7 +365,9 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
     }
     Engine().tableLines.clear();
 
-    // Thumbnail of the first page.
+    // Thumbnail of the first page: drawn again from the file, seconds on a
+    // crowded page, so not for a page the cancel drops.
+    if (m_pCookie->aborted.load()) return false;
     if (page == 1 && knobs.firstPageThumbnail) {
         if (!m_pImageOutputDev) {
             m_pImageOutputDev = std::make_unique<CXpdfImageOutputDev>(m_strPDFPath, m_strPassword);
@@ -374,6 +376,8 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
         int w = 0, h = 0;
         std::wstring thumb = m_pImageOutputDev->GetCoverImage(1, w, h);
         if (!thumb.empty()) p->m_strImagePath = thumb;
+        // A thumbnail cut short by the cancel: the page goes with it.
+        if (m_pCookie->aborted.load()) return false;
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "builder/FlowOrder.h"
 #include "Common/StringHelper.h"
 #include "MuInterface/FontMatcherCall.h"
+#include "engine/EngineDoc.h"
 #include "engine/EngineUtil.h"
 
 #include <mupdf/fitz.h>
@@ -427,8 +428,12 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
     CTextLine* prevFlow = nullptr;
     CFlowOrder order(page);
 
+    // Cancelled, the page is dropped: a line ends at the span that saw it and
+    // no other line is built.
+    bool cancelled = false;
     for (const nsDvEngine::sTextBlock& eb : text.blocks) {
         for (const nsDvEngine::sTextLine& el : eb.lines) {
+            if (cancelled) return;
             CTextLine* current = new CTextLine(CTextBase::emLine);
             current->m_iSeqNum = -1;
             CTextWord* prevWord = nullptr;
@@ -442,6 +447,7 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
             // direction from its glyphs.
             bool boxOrdered = false;
             for (const nsDvEngine::sTextSpan& sp : el.spans) {
+                if ((cancelled = nsDvEngine::PassAborted())) break;
                 if (sp.seq < 0 || sp.ignore > 0) continue;
                 if (sp.bbox.x1 < 0 || sp.bbox.y1 < 0 || sp.bbox.x0 > pageW || sp.bbox.y0 > pageH) continue;
                 if (std::fabs(sp.bbox.x1 - sp.bbox.x0) < 0.1f) continue;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/EngineDoc.h"
 #include "engine/EngineUtil.h"
 
 namespace nsDvEngine {
@@ -26,6 +27,9 @@ constexpr float kWordGapOfSize = 0.2f;
 // A move back keeps that rule: kerning pulls letters together by up to
 // about an eighth of the size, which the space share would split.
 constexpr float kBackwardWordGap = kWordGapOfSize;
+// A page drawn as one text of tens of thousands of glyphs takes seconds to
+// capture; the pass's cancel is looked at every so many glyphs.
+constexpr int kGlyphsPerCancelCheck = 256;
 
 // The advances of the glyphs a page has shown, per font and writing mode.
 // The engine answers each advance under the lock every reader shares, so a
@@ -253,6 +257,7 @@ void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm
     sTextState* st = T(dev);
     Engine().charSeqNum = 0;
     int index = 0;
+    int looked = 0;
     for (const fz_text_span* span = text->head; span; span = span->next) {
         fz_matrix tm0 = span->trm;
         tm0.e = tm0.f = 0;
@@ -268,6 +273,8 @@ void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm
         fontMetrics(ctx, st, span->font, &asc, &desc);
         const float wordGap = WordGapThreshold(st->fonts ? st->fonts->find(span->font) : nullptr, size);
         for (int i = 0; i < span->len;) {
+            // Cancelled, the page is dropped: the rest of its text is not wanted.
+            if (++looked % kGlyphsPerCancelCheck == 0 && PassAborted()) return;
             const fz_text_item& it = span->items[i];
             // One glyph may stand for several characters: the items after it
             // carry no glyph.
