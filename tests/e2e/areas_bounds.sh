@@ -2,13 +2,15 @@
 # Area templates that no page holds: areas reaching past the page or lying
 # off it are clipped to it, repeated ones count once, and a template asking
 # for more than a page can show is refused with one line. The templates are
-# made here (the large ones are megabytes). An image area past the edge of a
+# made here (the large ones are megabytes), by
+# tools/fixtures/make_big_area_templates.py. An image area past the edge of a
 # scanned page gives a picture of the page's part, at the page's place: in
 # LibreOffice's PDF of the document the picture is not stretched (the same
 # pixels per inch across and down). Speed figures are in tools/bench/areas.sh.
 set -uo pipefail
 BIN="${DV_BIN:?}/docuvane"
 FIX="${DV_FIXTURES:?}"
+SRC="${DV_SRC:?}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -17,39 +19,7 @@ for tool in soffice pdfimages xmllint; do command -v "$tool" > /dev/null || { ec
 letter="$FIX/extraction/letter.pdf"   # 612 x 792 points
 
 # template KIND COUNT > FILE: one page of generated areas.
-template() {
-  /usr/bin/python3 - "$1" "$2" <<'PY'
-import sys
-kind, n = sys.argv[1], int(sys.argv[2])
-out = ["<root><Page1>"]
-if kind == "small-tables":    # n one-cell tables, each its own place
-    for i in range(n):
-        x, y = 5 + (i % 100) * 6, 5 + (i // 100) % 130 * 6 + (i // 13000) * 0.5
-        out.append("<Grid%d><Type>0</Type><Layout>%g,%g,5,5</Layout><Horilize><Line>%g,%g,5,1</Line>"
-                   "<Line>%g,%g,5,1</Line></Horilize><Vertical><Line>%g,%g,1,5</Line><Line>%g,%g,1,5</Line>"
-                   "</Vertical><Cells><Cell>1,1,1,1</Cell></Cells></Grid%d>"
-                   % (i + 1, x, y, x, y, x, y + 4, x, y, x + 4, y, i + 1))
-elif kind == "page-images":   # n image areas over the whole page
-    for i in range(n):
-        out.append("<Grid%d><Type>1</Type><Layout>0,0,612,792</Layout></Grid%d>" % (i + 1, i + 1))
-elif kind == "off-page-grid": # one table of n x n lines over 20,000 points around the page
-    step = 20000.0 / n
-    out.append("<Grid1><Type>0</Type><Layout>-5000,-5000,20000,20000</Layout><Horilize>")
-    out += ["<Line>-5000,%g,20000,1</Line>" % (-5000 + i * step) for i in range(n)]
-    out.append("</Horilize><Vertical>")
-    out += ["<Line>%g,-5000,1,20000</Line>" % (-5000 + i * step) for i in range(n)]
-    out.append("</Vertical><Cells></Cells></Grid1>")
-elif kind == "lines":         # a table of n line pieces, one per cell side
-    side = int(-(-(n / 2) ** 0.5 // 1))
-    out.append("<Grid1><Type>0</Type><Layout>10,10,%d,%d</Layout><Horilize>" % (side * 5, side * 5))
-    out += ["<Line>%d,%d,5,1</Line>" % (10 + c * 5, 10 + r * 5) for r in range(side) for c in range(side)]
-    out.append("</Horilize><Vertical>")
-    out += ["<Line>%d,%d,1,5</Line>" % (10 + c * 5, 10 + r * 5) for r in range(side) for c in range(side)]
-    out.append("</Vertical><Cells></Cells></Grid1>")
-out.append("</Page1></root>")
-print("".join(out))
-PY
-}
+template() { /usr/bin/python3 "$SRC/tools/fixtures/make_big_area_templates.py" "$@"; }
 
 # Past what a page shows: refused, one line naming the template, exit 2, no output.
 template small-tables 50000 > "$work/many.vnsp"
