@@ -110,15 +110,21 @@ bool ReadTemplate(const std::string& path, dvareas::TemplateDoc& doc, std::strin
     return false;
 }
 
+bool PutOnEveryPage(const std::string& path, int onePage) {
+    return !EndsWith(path, std::string(".") + dvareas::kAllPagesExtension) && onePage < 1;
+}
+
 // Onto a store of the file's page count: an all-pages template page by
-// page, a one-page template onto the named page or onto every page.
+// page, a one-page template onto the named page. A one-page template put on
+// every page is read once, into a store of its own (PutOnEveryPage), rather
+// than copied onto each page of a long file; the pages take copies of it
+// when they are read, and their switches go off as loading it would turn
+// them.
 void ApplyTemplate(dvareas::CAreaStore& store, const std::string& path, int onePage, _xmlDoc* doc) {
-    if (EndsWith(path, std::string(".") + dvareas::kAllPagesExtension)) {
-        dvareas::LoadArea(store, -1, doc);
-    } else if (onePage >= 1) {
-        dvareas::LoadArea(store, onePage, doc);
+    if (PutOnEveryPage(path, onePage)) {
+        for (int page = 1; page <= store.pageCount(); ++page) store.setAutoDetectTable(page, false);
     } else {
-        for (int page = 1; page <= store.pageCount(); ++page) dvareas::LoadArea(store, page, doc);
+        dvareas::LoadArea(store, onePage >= 1 ? onePage : -1, doc);
     }
 }
 
@@ -133,10 +139,16 @@ long PageCountOf(const std::string& path, const std::string& password, const std
 class CTemplateDelegate : public dvjobs::IConvertDelegate {
 public:
     std::vector<std::unique_ptr<dvareas::CAreaStore>> stores;  // by position in the file list
+    // A one-page template put on every page: its areas, on its one page.
+    std::unique_ptr<dvareas::CAreaStore> everyPage;
 
     std::vector<std::unique_ptr<nsPDFData::CGrid>> getGrids(int fileIndex, int page) override {
         const dvareas::CAreaStore* store = at(fileIndex);
-        return store ? store->copyForJob(page) : std::vector<std::unique_ptr<nsPDFData::CGrid>>{};
+        if (!store || !store->hasPage(page)) return {};
+        if (!everyPage) return store->copyForJob(page);
+        std::vector<std::unique_ptr<nsPDFData::CGrid>> copies = everyPage->copyForJob(1);
+        for (auto& copy : copies) copy->m_pageNum = page;
+        return copies;
     }
     int getPageImageRotation(int page, int fileIndex) override {
         const dvareas::CAreaStore* store = at(fileIndex);
@@ -183,6 +195,11 @@ int RunConvertWithAreas(const std::vector<std::string>& args) {
     }
 
     CTemplateDelegate delegate;
+    if (doc && PutOnEveryPage(areaArgs.templatePath, areaArgs.templatePage)) {
+        delegate.everyPage = std::make_unique<dvareas::CAreaStore>();
+        delegate.everyPage->setPageCount(1);
+        dvareas::LoadArea(*delegate.everyPage, 1, doc.get());
+    }
     for (const std::string& file : options.files) {
         const long count = PageCountOf(file, options.password, options.ownerPassword);
         auto store = std::make_unique<dvareas::CAreaStore>();

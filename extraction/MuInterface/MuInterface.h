@@ -84,6 +84,8 @@ public:
     int TryPassword(const std::wstring& path, const std::string& password1, const std::string& password2);
 
     // ---- areas for the next Read --------------------------------------------
+    // The caller's areas: a Read works on copies of them (m_vecPageAreaCopies),
+    // so they may go once Read has returned and ClearGrids ran.
     void ClearGrids();
     void AddGrid(nsPDFData::CGrid* grid);
 

@@ -94,12 +94,8 @@ void CMuInterface::placeAreasOnPage(int page) {
     m_vecPageTableGrids.clear();
     if (m_vecUserImageGrids.empty() && m_vecUserTableGrids.empty()) return;
     const nsPDFData::CSize size = getPageSize(page);
-    if (!(size.sx > 0 && size.sy > 0)) {
-        // No page to place them on: the read fails on its own.
-        m_vecPageImageGrids = m_vecUserImageGrids;
-        m_vecPageTableGrids = m_vecUserTableGrids;
-        return;
-    }
+    // No page to place them on: the read fails on its own.
+    if (!(size.sx > 0 && size.sy > 0)) return;
     auto place = [&](const std::vector<nsPDFData::CGrid*>& areas, std::vector<nsPDFData::CGrid*>& placed) {
         for (auto& copy : nsDvPageAreas::AreasOnPage(areas, size)) {
             placed.push_back(copy.get());

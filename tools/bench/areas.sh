@@ -67,3 +67,14 @@ for spec in "lines 100000" "lines 400000" "dense-lines 100000" "dense-lines 4000
     measure "  convert --to $type" "$exe" convert -q --to "$type" --areas "$work/t.vnsp" --out "$work/out" "$letter"
   done
 done
+# A one-page template is put on every page of a long file: it is held once,
+# and each page's copies only while that page is read.
+pages=()
+for _ in $(seq 1 100); do pages+=("$letter"); done
+qpdf --empty --pages "${pages[@]}" -- "$work/letter100.pdf"
+make_template small-tables 5000 > "$work/t.vnsp"
+for type in txt docx; do
+  rm -rf "$work/out"
+  measure "small-tables 5000 on 100 pages: --to $type" "$exe" convert -q --to "$type" --areas "$work/t.vnsp" \
+    --out "$work/out" "$work/letter100.pdf"
+done
