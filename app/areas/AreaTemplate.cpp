@@ -237,12 +237,18 @@ void CountArea(xmlNodePtr areaNode, PageLoad& load) {
     load.baseCells += base > kMaxCellsPerPage ? kMaxCellsPerPage + 1 : static_cast<size_t>(base);
 }
 
-// A page element's name as a message shows it: names come from the file.
+// A page element's name as a message shows it: names come from the file,
+// at any length, so a long one is cut (at a character's start) to this many
+// bytes and keeps the message to one line a terminal shows.
+constexpr size_t kShownNameBytes = 40;
+
 std::string ShownName(xmlNodePtr node) {
-    constexpr size_t kShownNameChars = 40;
     std::string name = reinterpret_cast<const char*>(node->name);
-    if (name.size() > kShownNameChars) name = name.substr(0, kShownNameChars) + "...";
-    return name;
+    if (name.size() <= kShownNameBytes) return name;
+    size_t cut = kShownNameBytes;
+    constexpr unsigned char kContinuationMask = 0xC0, kContinuationByte = 0x80;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & kContinuationMask) == kContinuationByte) --cut;
+    return name.substr(0, cut) + "...";
 }
 
 std::string Excess(xmlNodePtr pageNode, size_t count, const char* what, size_t bound) {

@@ -402,6 +402,13 @@ TEST(AreaTemplate, TemplatesPastWhatAPageShowsAreRefused) {
         {"lines in one run", "<Page1>" + lines(1000) + "</Page1>", ""},
         {"too many lines", "<Page1>" + lines(kMaxLinesPerPage + 1) + "</Page1>", "Page1 holds 627265 lines"},
         {"too many listed cells", "<Page1>" + cells(kMaxCellsPerPage + 1) + "</Page1>", "Page1 holds 156817 cells"},
+        // A page element of a long name is named by its start, cut between characters.
+        {"a long name", "<Seite" + std::string(20, 'x') + "\xc3\xa4\xc3\xa4\xc3\xa4>" + imageAreas(kMaxAreasPerPage + 1) +
+             "</Seite" + std::string(20, 'x') + "\xc3\xa4\xc3\xa4\xc3\xa4>",
+         "Seitexxxxxxxxxxxxxxxxxxxx\xc3\xa4\xc3\xa4\xc3\xa4 holds"},
+        {"a longer name", "<Seite" + std::string(30, 'x') + "\xc3\xa4\xc3\xa4\xc3\xa4>" + imageAreas(kMaxAreasPerPage + 1) +
+             "</Seite" + std::string(30, 'x') + "\xc3\xa4\xc3\xa4\xc3\xa4>",
+         "Seitexxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\xc3\xa4\xc3\xa4... holds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
