@@ -165,7 +165,7 @@ bool WritesDrawingOrderNumbers(const dvprofile::SOutputProfile& profile) {
 }  // namespace
 
 // One reader of the pool: its extractor (the runner's own for the first),
-// its work folder and the copies of the marked areas its pages point into.
+// its work folder and the copies of the marked areas of the page it reads.
 struct ConvertModule::PageReader {
     IPageExtractor* mu = nullptr;
     std::unique_ptr<IPageExtractor> owned;
@@ -583,6 +583,11 @@ ConvertModule::ReadResult ConvertModule::readPage(PageReader& reader, const JobC
         out.page = mu.Read(p, ctx.detect, job.m_bTableBaseOnData, job.m_bTableMinimunDivide);
         out.showsText = out.page && PageShowsText(*out.page);
     }
+    // The read keeps its own copies of what its page needs of the areas:
+    // these go now, so that a template put on every page of a long file is
+    // held for one page at a time.
+    mu.ClearGrids();
+    reader.areas.clear();
     // A recognition stopped by the cancel fails; the job is cancelled, not failed.
     if (!out.page || out.ocrFailed) {
         if (m_cancelSeen.load()) {

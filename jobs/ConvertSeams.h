@@ -80,6 +80,8 @@ public:
     // -5 the file cannot be opened.
     virtual long Open(const std::wstring& path, const std::string& userPassword,
                       const std::string& ownerPassword) = 0;
+    // The areas for the next Read, the caller's: a Read copies what its page
+    // keeps of them, so they may go once it has returned and ClearGrids ran.
     virtual void ClearGrids() = 0;
     virtual void AddGrid(nsPDFData::CGrid* grid) = 0;
     // The page stays owned by the extractor; null when the page cannot be read.

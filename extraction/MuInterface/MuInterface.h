@@ -37,6 +37,7 @@ public:
         emOpenBadPassword = -4,  // a password is needed and the chosen one was refused
         emOpenEngineError = -5,  // the file cannot be opened or read as a PDF
         emOpenPageCountBeyondFile = -6,  // the page tree claims more pages than the file holds
+        emOpenDamagedPageTree = -7,      // the page tree claims fewer than no pages
     };
 
     // Both passwords are cut to this many bytes before they reach the engine.
@@ -83,6 +84,8 @@ public:
     int TryPassword(const std::wstring& path, const std::string& password1, const std::string& password2);
 
     // ---- areas for the next Read --------------------------------------------
+    // The caller's areas: a Read works on copies of them (m_vecPageAreaCopies),
+    // so they may go once Read has returned and ClearGrids ran.
     void ClearGrids();
     void AddGrid(nsPDFData::CGrid* grid);
 
@@ -162,6 +165,9 @@ private:
     bool readOcrRoad(nsPDFData::CTextPage* page, int pageNum, bool detectTables);
     bool readImageRoad(nsPDFData::CTextPage* page, int pageNum);
     nsPDFData::CTextPage* recognize(int pageNum, bool tables, bool byDataStruct, bool minimumDivide);
+    // The user's areas as the page to be read holds them (m_vecPageImageGrids,
+    // m_vecPageTableGrids), in copies the page may point into.
+    void placeAreasOnPage(int pageNum);
     // Picture crops (JPEG bytes into the page's pictures) from an RGB raster.
     void DivideImages(const nsPDFData::CImage* raster, nsPDFData::CTextPage* page, bool writeFiles);
     void DivideImagesWithText(const nsPDFData::CImage* raster, nsPDFData::CTextPage* page, bool writeFiles);
@@ -191,6 +197,12 @@ private:
     std::string m_strOCRLanguage = "eng";
     std::vector<nsPDFData::CGrid*> m_vecUserImageGrids;
     std::vector<nsPDFData::CGrid*> m_vecUserTableGrids;
+    // What a read works on: the user's areas clipped to the page, without
+    // empty and repeated ones. The copies live while a page read from them
+    // may (until the next read releases its page, or Close).
+    std::vector<nsPDFData::CGrid*> m_vecPageImageGrids;
+    std::vector<nsPDFData::CGrid*> m_vecPageTableGrids;
+    std::vector<std::unique_ptr<nsPDFData::CGrid>> m_vecPageAreaCopies;
     std::list<std::string> m_lstTempImageFiles;
     int m_iTempImageNum = 0;
     GetStringWidthFunc m_pfnGetStringWidth = nullptr;

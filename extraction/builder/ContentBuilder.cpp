@@ -11,6 +11,7 @@
 #include "builder/WordPieces.h"
 #include "Common/StringHelper.h"
 #include "MuInterface/FontMatcherCall.h"
+#include "engine/EngineDoc.h"
 #include "engine/EngineUtil.h"
 
 #include <mupdf/fitz.h>
@@ -437,8 +438,12 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
         delete w;
     };
 
+    // Cancelled, the page is dropped: a line ends at the span that saw it and
+    // no other line is built.
+    bool cancelled = false;
     for (const nsDvEngine::sTextBlock& eb : text.blocks) {
         for (const nsDvEngine::sTextLine& el : eb.lines) {
+            if (cancelled) return;
             CTextLine* current = new CTextLine(CTextBase::emLine);
             current->m_iSeqNum = -1;
             CTextWord* prevWord = nullptr;
@@ -454,6 +459,7 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
             // A space span of the text (not of an ignored copy) since the last word.
             bool spaceSeen = false;
             for (const nsDvEngine::sTextSpan& sp : el.spans) {
+                if ((cancelled = nsDvEngine::PassAborted())) break;
                 if (sp.seq < 0 && sp.ignore <= 0) spaceSeen = true;
                 if (sp.seq < 0 || sp.ignore > 0) continue;
                 if (sp.bbox.x1 < 0 || sp.bbox.y1 < 0 || sp.bbox.x0 > pageW || sp.bbox.y0 > pageH) continue;

@@ -32,7 +32,13 @@ struct sPageCapture {
     sPageCapture& operator=(const sPageCapture&) = delete;
 };
 
-enum { emCaptureOk = 0, emCaptureCannotLoad = -1, emCaptureCannotInterpret = -2, emCaptureFailed = -3 };
+enum {
+    emCaptureOk = 0,
+    emCaptureCannotLoad = -1,
+    emCaptureCannotInterpret = -2,
+    emCaptureFailed = -3,
+    emCaptureCancelled = -4,  // the pass's cancel came: what was recorded is not replayed
+};
 
 struct sCaptureOptions {
     // Run the fake-bold test during the text replay.

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/EngineDoc.h"
 #include "engine/EngineUtil.h"
 
 namespace nsDvEngine {
@@ -26,6 +27,9 @@ constexpr float kWordGapOfSize = 0.2f;
 // A move back keeps that rule: kerning pulls letters together by up to
 // about an eighth of the size, which the space share would split.
 constexpr float kBackwardWordGap = kWordGapOfSize;
+// A page drawn as one text of tens of thousands of glyphs takes seconds to
+// capture; the pass's cancel is looked at every so many glyphs.
+constexpr int kGlyphsPerCancelCheck = 256;
 
 // The advances of the glyphs a page has shown, per font and writing mode.
 // The engine answers each advance under the lock every reader shares, so a
@@ -396,6 +400,7 @@ void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm
     sTextState* st = T(dev);
     Engine().charSeqNum = 0;
     int index = 0;
+    int looked = 0;
     for (const fz_text_span* span = text->head; span; span = span->next) {
         fz_matrix tm0 = span->trm;
         tm0.e = tm0.f = 0;
@@ -414,6 +419,8 @@ void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm
         const float spacing = runLetterSpacing(st, span, size);
         int i = 0;
         for (size_t k = 0; k < st->items.size(); ++k) {
+            // Cancelled, the page is dropped: the rest of its text is not wanted.
+            if (++looked % kGlyphsPerCancelCheck == 0 && PassAborted()) return;
             const sPenItem& p = st->items[k];
             if (index == 0) style->first = 1;
             if (st->havePen) {
