@@ -77,6 +77,8 @@ private:
         dvjobs::OutputGuard output;  // what a successful (or partly converted) job wrote
         // Failed, but the readable pages were written and the output stays.
         bool partial = false;
+        // Done, but with something left out (pages whose content nests too deep).
+        std::string notice;
     };
     struct PageReader;
     struct ReadResult;
@@ -92,7 +94,7 @@ private:
     bool savePageImage(const ConvertTargetObj& job, nsPDFData::CTextPage& page, int k, std::string& error);
     void registerReaders(const std::vector<dvjobs::IPageExtractor*>& readers);
     void fileConvertedInfo(const std::wstring& fileName, EConvertRetType type, float value,
-                           unsigned int index, const std::string& reason = {});
+                           unsigned int index, const std::string& reason = {}, const std::string& notice = {});
     bool cancelRequested();
     void emptyQueue();
 

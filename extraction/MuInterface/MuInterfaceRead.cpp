@@ -73,6 +73,7 @@ nsPDFData::CTextPage* CMuInterface::Read(int page, bool detectTables, bool table
     p->m_iPageNum = page;
     for (nsPDFData::CGrid* g : m_vecUserImageGrids) p->m_vecImageGrids.push_back(g);
     m_bLastOcrFailed = false;
+    m_bLastReadCutShort = false;
     bool read = false;
     if (m_bUseOCR)
         read = readOcrRoad(p, page, detectTables);
@@ -227,6 +228,7 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
         return false;
     }
     p->m_layout = nsPDFData::CLayout(0, 0, cap->bounds.x1, cap->bounds.y1);
+    m_bLastReadCutShort = cap->cutShort;
 
     nsDvBuilder::fz_set_page_graphic(cap->graphics, p);
     cap->graphics = nullptr;
