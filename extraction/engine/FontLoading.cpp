@@ -296,16 +296,6 @@ bool glyphLean(fz_context* ctx, fz_font* font, int gid, float& lean) {
     return ok && std::isfinite(lean);
 }
 
-}  // namespace
-
-bool DrawnSlanted(const fz_matrix& m) {
-    // tan of the slant: the axes' dot product over their area.
-    const double area = std::fabs(static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c);
-    const double dot = static_cast<double>(m.a) * m.c + static_cast<double>(m.b) * m.d;
-    return area > 0 && std::isfinite(area) && dot / area >= kUprightLean;
-}
-
-namespace {
 
 // The Unicode value a simple font's code stands for; 0 when none is known.
 int simpleCodeUnicode(pdf_font_desc* desc, int code) {
@@ -313,12 +303,14 @@ int simpleCodeUnicode(pdf_font_desc* desc, int code) {
         int ucs[8];
         if (pdf_lookup_cmap_full(desc->to_unicode, static_cast<unsigned>(code), ucs) == 1) return ucs[0];
     }
-    if (desc->cid_to_ucs && code >= 0 && desc->cid_to_ucs_len > static_cast<size_t>(code)) return desc->cid_to_ucs[code];
+    if (desc->cid_to_ucs && code >= 0 && desc->cid_to_ucs_len > static_cast<size_t>(code))
+        return desc->cid_to_ucs[code];
     return 0;
 }
 
 bool isLeanProbe(int c) {
-    return std::find(std::begin(kLeanProbes), std::end(kLeanProbes), static_cast<char32_t>(c)) != std::end(kLeanProbes);
+    const char32_t u = static_cast<char32_t>(c);
+    return std::find(std::begin(kLeanProbes), std::end(kLeanProbes), u) != std::end(kLeanProbes);
 }
 
 // True when the embedded program's glyphs stand upright: the middle lean of
@@ -341,7 +333,10 @@ bool glyphsStandUpright(fz_context* ctx, pdf_font_desc* desc, bool simple) {
         }
     // Otherwise the program's own character map.
     if (leans.empty())
-        for (char32_t c : kLeanProbes) probe(static_cast<int>(c), fz_encode_character(ctx, desc->font, static_cast<int>(c)));
+        for (char32_t c : kLeanProbes) {
+            const int u = static_cast<int>(c);
+            probe(u, fz_encode_character(ctx, desc->font, u));
+        }
     if (leans.empty()) return false;
     std::nth_element(leans.begin(), leans.begin() + leans.size() / 2, leans.end());
     return std::fabs(leans[leans.size() / 2]) < kUprightLean;
@@ -438,6 +433,13 @@ void walkResources(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, sDocFontSta
 }
 
 }  // namespace
+
+bool DrawnSlanted(const fz_matrix& m) {
+    // tan of the slant: the axes' dot product over their area.
+    const double area = std::fabs(static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c);
+    const double dot = static_cast<double>(m.a) * m.c + static_cast<double>(m.b) * m.d;
+    return area > 0 && std::isfinite(area) && dot / area >= kUprightLean;
+}
 
 void PrepareDocumentFonts(fz_context* ctx, fz_document* fdoc, fz_page* page, sDocFontState& state) {
     pdf_document* doc = pdf_document_from_fz_document(ctx, fdoc);

@@ -9,8 +9,8 @@ namespace {
 using DoFormCall = void (*)(fz_context*, pdf_processor*, const char*, pdf_obj*, pdf_obj*);
 
 // One bounded run: its interpreter, the interpreter's own way into a form,
-// and whether a form was left out. Runs on one thread may nest (a page drawn
-// while another is read); each finds its own by its interpreter.
+// and whether a form was left out. Should runs on one thread nest, each
+// finds its own by its interpreter.
 struct sBoundedRun {
     pdf_processor* proc = nullptr;
     DoFormCall forward = nullptr;
@@ -20,6 +20,8 @@ struct sBoundedRun {
 
 thread_local sBoundedRun* t_boundedRun = nullptr;
 
+// The engine's error frames still free on this context: every fz_try takes
+// one while it runs, and one that finds none left fails as if thrown.
 int FreeErrorFrames(fz_context* ctx) {
     constexpr int kFrames = static_cast<int>(sizeof(ctx->error.stack) / sizeof(ctx->error.stack[0]));
     return static_cast<int>(ctx->error.stack_base + kFrames - ctx->error.top);
