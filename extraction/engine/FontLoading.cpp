@@ -214,15 +214,20 @@ float simpleFontSpaceAdvance(fz_context* ctx, pdf_font_desc* desc) {
 // of the page would be written italic. The glyphs themselves say how they
 // are drawn: the stems of a few letters lean with the face or stand upright.
 
-// Letters and figures whose lowest and highest parts are centred on one
-// another in an upright face: stems, bars and round forms.
-constexpr char32_t kLeanProbes[] = {U'H', U'I', U'E', U'T', U'l', U'i', U'o', U'0', U'8'};
+// Capitals and figures whose foot and top are centred on one another in an
+// upright face and lean with an italic's slant. Lower-case letters do not
+// tell: an italic i or l turns its foot forward, which brings the middle of
+// the foot under the top, and the stress of an upright o tilts it back.
+constexpr char32_t kLeanProbes[] = {U'H', U'I', U'T', U'E', U'M', U'N', U'U', U'0', U'8'};
+// Probes needed before the glyphs overrule the engine: one glyph may be a
+// form of its own (a swash, a math letter).
+constexpr size_t kMinLeanProbes = 2;
 // The share of a glyph's height at its foot and at its top whose middles are
 // compared.
 constexpr float kLeanBand = 0.2f;
-// Italic and oblique faces lean 7 to 20 degrees; upright stems stand within a
-// degree or two, and serifs on one side only move a middle a little more.
-// Half way, about 4 degrees, tells them apart.
+// Italic and oblique faces lean 7 to 20 degrees; the probes of an upright
+// face measure within 3 (the stress of a round figure). About 4 degrees
+// tells them apart.
 constexpr float kUprightLean = 0.07f;
 // Points kept of one glyph's outline; the probe letters have a few dozen.
 constexpr int kMaxOutlinePoints = 512;
@@ -314,7 +319,8 @@ bool isLeanProbe(int c) {
 }
 
 // True when the embedded program's glyphs stand upright: the middle lean of
-// the probe letters it holds is below an italic's. False when it holds none.
+// the probe glyphs it holds is below an italic's. False when it holds too
+// few of them to say.
 bool glyphsStandUpright(fz_context* ctx, pdf_font_desc* desc, bool simple) {
     constexpr int kSimpleCodes = 256;
     std::vector<float> leans;
@@ -332,12 +338,12 @@ bool glyphsStandUpright(fz_context* ctx, pdf_font_desc* desc, bool simple) {
             if (isLeanProbe(c)) probe(c, pdf_font_cid_to_gid(ctx, desc, code));
         }
     // Otherwise the program's own character map.
-    if (leans.empty())
+    if (leans.size() < kMinLeanProbes)
         for (char32_t c : kLeanProbes) {
             const int u = static_cast<int>(c);
             probe(u, fz_encode_character(ctx, desc->font, u));
         }
-    if (leans.empty()) return false;
+    if (leans.size() < kMinLeanProbes) return false;
     std::nth_element(leans.begin(), leans.begin() + leans.size() / 2, leans.end());
     return std::fabs(leans[leans.size() / 2]) < kUprightLean;
 }

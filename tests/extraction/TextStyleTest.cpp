@@ -118,4 +118,14 @@ TEST(TextStyle, TheSizeIsBoundedByTheLargestPage) {
     EXPECT_FLOAT_EQ(sizes[L"Normal"], 12.0f);
     ASSERT_EQ(sizes.count(L"Huge"), 1u);
     EXPECT_FLOAT_EQ(sizes[L"Huge"], kLargestPageSide);
+
+    // A page whose unit is 75,000 points is that much larger, and so is its
+    // 12-point text: the bound grows with the page.
+    CMuInterface large;
+    CTextPage* q = ReadFirstPage(large, dvtest::Fixture("robustness/user_unit.pdf").string());
+    ASSERT_NE(q, nullptr);
+    std::vector<CTextWord*> words = Words(q);
+    ASSERT_FALSE(words.empty());
+    constexpr float kUserUnit = 75000.0f, kDrawnSize = 12.0f;
+    for (CTextWord* w : words) EXPECT_FLOAT_EQ(w->m_font.m_fSize, kUserUnit * kDrawnSize);
 }
