@@ -147,11 +147,14 @@ TEST(TextMetrics, ArialNarrowIsMeasuredWithItsOwnWidths) {
         {L"Arial Narrow", true, true, L"2.2", 2 * kDigit + kStop},
     };
     constexpr float kSize = 10.0f;
+    // Its lines are as far apart as Arial's (hhea 1854 + 434 + 67 of 2048).
+    constexpr double kLineHeight = 2355.0 / 2048.0;
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf8(c.font) + " " + Utf8(c.text));
         CMeasure m = Measure(c.text, c.font, kSize, c.bold, c.italic);
         ASSERT_TRUE(m.ok);
         EXPECT_NEAR(m.width, c.ems * kSize, 0.01);
+        EXPECT_NEAR(m.height, kLineHeight * kSize, 0.01);
     }
 }
 
