@@ -116,6 +116,13 @@ std::string BaseOfDestination(const std::string& destination, int type) {
     return destination;
 }
 
+// "page 3" or "pages 3, 5" for a result line.
+std::string PageList(const std::vector<int>& pages) {
+    std::string list = pages.size() == 1 ? "page " : "pages ";
+    for (size_t i = 0; i < pages.size(); ++i) list += (i ? ", " : "") + std::to_string(pages[i]);
+    return list;
+}
+
 // Why Open refused the file, for the result line.
 std::string OpenFailureReason(long code, const ConvertTargetObj& job) {
     const bool given = !job.m_userPassword.empty() || !job.m_ownerPassword.empty();
@@ -184,6 +191,7 @@ struct ConvertModule::ReadResult {
     std::unique_ptr<nsPDFData::CTextPage> standIn;
     bool unreadable = false;  // page is an empty stand-in
     bool ocrFailed = false;
+    bool cutShort = false;  // content nested too deep to follow was left out
     bool cancelled = false;
     bool showsText = false;
     // The read ran out of memory on a reader's thread; the job fails as a
@@ -434,7 +442,8 @@ void ConvertModule::emptyQueue() {
 }
 
 void ConvertModule::fileConvertedInfo(const std::wstring& fileName, EConvertRetType type, float value,
-                                      unsigned int index, const std::string& reason, const std::string& output) {
+                                      unsigned int index, const std::string& reason, const std::string& output,
+                                      const std::string& notice) {
     if (!m_pListener) return;
     ConvertState state;
     state.fileName = fileName;
@@ -443,6 +452,7 @@ void ConvertModule::fileConvertedInfo(const std::wstring& fileName, EConvertRetT
     state.value = value;
     state.reason = reason;
     state.output = output;
+    state.notice = notice;
     m_pListener->notifyConvertState(state);
 }
 
@@ -497,9 +507,12 @@ void ConvertModule::ConvertFunction() {
             }
             m_bBusy = false;
         }
-        if (outcome.result == emConvertCanceled) outcome.outputPath.clear();
+        if (outcome.result == emConvertCanceled) {
+            outcome.outputPath.clear();
+            outcome.notice.clear();
+        }
         fileConvertedInfo(job.m_srcFile, EConvertRetType(outcome.result), 0.0f, job.m_fileIndex, outcome.reason,
-                          outcome.outputPath);
+                          outcome.outputPath, outcome.notice);
     }
 }
 
@@ -582,6 +595,7 @@ ConvertModule::ReadResult ConvertModule::readPage(PageReader& reader, const JobC
         }
         out.page = mu.Read(p, ctx.detect, job.m_bTableBaseOnData, job.m_bTableMinimunDivide);
         out.showsText = out.page && PageShowsText(*out.page);
+        out.cutShort = out.page && mu.lastReadCutShort();
     }
     // The read keeps its own copies of what its page needs of the areas:
     // these go now, so that a template put on every page of a long file is
@@ -831,6 +845,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     ctx.writerKeepsPages = !writer || writer->keepsPages();
     bool noTextCandidate = !job.m_bUseOCR && profile.noTextCase;
     std::vector<int> unreadable;  // PDF pages left empty
+    std::vector<int> cutShort;    // PDF pages converted without what they nest too deep
 
     if (readers.size() > 1) {
         pool = std::make_unique<ReaderPool>(*this, readers, ctx, n);
@@ -853,6 +868,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
             return abandon(false, "page " + std::to_string(p) + " could not be recognised (OCR failed; is the '" +
                                       job.m_ocrLanguage + "' language data installed?)");
         if (read.unreadable) unreadable.push_back(p);
+        if (read.cutShort) cutShort.push_back(p);
         if (read.showsText) noTextCandidate = false;
         nsPDFData::CTextPage* page = read.page;
 
@@ -910,14 +926,17 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     }
     if (cancelRequested()) return abandon(true, {});
 
+    if (!cutShort.empty()) {
+        const bool one = cutShort.size() == 1;
+        out.notice = PageList(cutShort) + " nest" + (one ? "s" : "") +
+                     " content deeper than can be followed; what lies deeper was left out";
+    }
     if (!unreadable.empty()) {
         // The readable pages are kept, but the job is no success.
-        std::string list;
-        for (size_t i = 0; i < unreadable.size(); ++i) list += (i ? ", " : "") + std::to_string(unreadable[i]);
         out.result = emConvertFailed;
         out.partial = true;
         const bool one = unreadable.size() == 1;
-        out.reason = (one ? "page " : "pages ") + list + " could not be read and " + (one ? "is" : "are") +
+        out.reason = PageList(unreadable) + " could not be read and " + (one ? "is" : "are") +
                      " left empty; the other pages were converted";
     } else if (noTextCandidate) {
         std::lock_guard<std::mutex> lock(m_noTextMutex);

@@ -80,6 +80,8 @@ private:
         std::string outputPath;      // where it went (see ConvertState::output)
         // Failed, but the readable pages were written and the output stays.
         bool partial = false;
+        // Done, but with something left out (pages whose content nests too deep).
+        std::string notice;
     };
     struct PageReader;
     struct ReadResult;
@@ -95,7 +97,8 @@ private:
     bool savePageImage(const ConvertTargetObj& job, nsPDFData::CTextPage& page, int k, std::string& error);
     void registerReaders(const std::vector<dvjobs::IPageExtractor*>& readers);
     void fileConvertedInfo(const std::wstring& fileName, EConvertRetType type, float value,
-                           unsigned int index, const std::string& reason = {}, const std::string& output = {});
+                           unsigned int index, const std::string& reason = {}, const std::string& output = {},
+                           const std::string& notice = {});
     // Publishes the finished output of `work` under `destination`, or, when
     // another program took that name during the run, under the next free
     // name of the naming rule (then `movedTo` holds its reservation and

@@ -387,6 +387,8 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
             }
         }
         bar.clear();
+        // What a converted file left out, on the line that names it.
+        if (!result.notice.empty()) std::cerr << "warning: " << shownSrc << ": " << result.notice << "\n";
         if (result.type == ConvertModule::emConvertSucceed) {
             ++converted;
             reserved.keep();

@@ -97,6 +97,9 @@ public:
     nsPDFData::CTextPage* getTextPage() { return m_pTextPage; }
     // Whether the OCR pass of the last Read failed (its page is then empty).
     bool lastOcrFailed() const { return m_bLastOcrFailed; }
+    // Whether the last Read left out forms nested too deep to follow (the
+    // page holds what was drawn before and after them).
+    bool lastReadCutShort() const { return m_bLastReadCutShort; }
 
     // The 1-based page's width and height in points; (0, 0) when it cannot be loaded.
     nsPDFData::CSize getPageSize(int page);
@@ -193,6 +196,7 @@ private:
     std::list<nsPDFData::CTextPage*> m_lstKeptPages;
     bool m_bUseOCR = false;
     bool m_bLastOcrFailed = false;
+    bool m_bLastReadCutShort = false;
     int m_iPageImageRotation = 0;
     std::string m_strOCRLanguage = "eng";
     std::vector<nsPDFData::CGrid*> m_vecUserImageGrids;

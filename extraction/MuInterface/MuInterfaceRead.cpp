@@ -75,6 +75,7 @@ nsPDFData::CTextPage* CMuInterface::Read(int page, bool detectTables, bool table
     placeAreasOnPage(page);
     for (nsPDFData::CGrid* g : m_vecPageImageGrids) p->m_vecImageGrids.push_back(g);
     m_bLastOcrFailed = false;
+    m_bLastReadCutShort = false;
     bool read = false;
     if (m_bUseOCR)
         read = readOcrRoad(p, page, detectTables);
@@ -248,6 +249,7 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
         return false;
     }
     p->m_layout = nsPDFData::CLayout(0, 0, cap->bounds.x1, cap->bounds.y1);
+    m_bLastReadCutShort = cap->cutShort;
 
     nsDvBuilder::fz_set_page_graphic(cap->graphics, p);
     cap->graphics = nullptr;

@@ -519,7 +519,8 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                 bool bold = font && build.ctx && fz_font_is_bold(build.ctx, font);
                 bool italic = font && build.ctx && fz_font_is_italic(build.ctx, font);
                 bold = bold || FindBoldString(engineName) || FindBoldString(docName);
-                italic = italic || FindItalicString(engineName) || FindItalicString(docName);
+                italic = italic || FindItalicString(engineName) || FindItalicString(docName) ||
+                         (sp.style && sp.style->hasMatrix && nsDvEngine::DrawnSlanted(sp.matrix));
                 if (!bold)
                     for (int b : Engine().boldText) {
                         if (b > sp.cmd) break;

@@ -4,6 +4,7 @@
 #include <mupdf/pdf.h>
 
 #include "engine/EngineState.h"
+#include "engine/PageRun.h"
 
 #include <cmath>
 #include <cstddef>
@@ -132,7 +133,7 @@ int OpenPdf(fz_context* ctx, const std::string& path, const std::string& passwor
 // engine's setjmp.
 [[gnu::noinline]] bool RunPageKeepingWhatWasDrawn(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ctm) {
     volatile bool ok = true;
-    fz_try(ctx) fz_run_page(ctx, page, dev, ctm, PassCookie());
+    fz_try(ctx) RunPageBounded(ctx, page, dev, ctm, PassCookie(), nullptr);
     fz_catch(ctx) {
         if (fz_caught(ctx) == FZ_ERROR_ABORT)
             ok = false;

@@ -71,7 +71,8 @@ int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, const sCapture
         // Record with the page moved to the origin, so that points run from
         // (0, 0) whatever the page's media box.
         dev = NewRecordDevice(ctx, out->list);
-        fz_run_page(ctx, out->page, dev, fz_translate(-out->bounds.x0, -out->bounds.y0), PassCookie());
+        RunPageBounded(ctx, out->page, dev, fz_translate(-out->bounds.x0, -out->bounds.y0), PassCookie(),
+                       &out->cutShort);
         fz_close_device(ctx, dev);
     }
     fz_always(ctx) {

@@ -22,6 +22,24 @@ CTextCapturePage::~CTextCapturePage() {
 
 namespace {
 
+// No glyph is taller than the largest page a PDF can describe at its
+// default unit (14,400 units, 200 inches, a side), nor than its own page
+// where a larger user unit makes that larger. A larger size is no size a
+// page shows but a wrapped operand (the engine reads 5000000000 Tf as
+// 705032704) or an absurd one, and it would reach the size field of every
+// writer.
+constexpr float kLargestPageSide = 14400.0f;
+
+// The size the text is drawn at, bounded; an undefined one (a degenerate
+// matrix) is none.
+float ReadTextSize(const fz_matrix& m, const fz_rect& page) {
+    const float size = fz_matrix_expansion(m);
+    if (!(size > 0.0f)) return 0.0f;
+    float bound = kLargestPageSide;
+    if (!fz_is_empty_rect(page)) bound = std::max({bound, page.x1 - page.x0, page.y1 - page.y0});
+    return std::min(size, bound);
+}
+
 // Gaps of a fifth of the size split words whatever the font.
 constexpr float kWordGapOfSize = 0.2f;
 // A move back keeps that rule: kerning pulls letters together by up to
@@ -405,7 +423,7 @@ void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm
         fz_matrix tm0 = span->trm;
         tm0.e = tm0.f = 0;
         const fz_matrix sizeM = fz_concat(tm0, ctm);
-        const float size = fz_matrix_expansion(sizeM);
+        const float size = ReadTextSize(sizeM, st->page ? st->page->mediabox : fz_empty_rect);
         sTextStyle* style = lookupStyle(st, ctx, span->font, size, span->wmode, rgb);
         if (setMatrix) {
             style->matrix = sizeM;

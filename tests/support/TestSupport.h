@@ -3,6 +3,7 @@
 // folder that cleans itself up, and running an external reader.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -44,5 +45,12 @@ bool HaveProgram(const std::string& name);
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
+// A PDF of the given object bodies, numbered from 1 (object 1 the catalog),
+// with a cross-reference table.
+std::string PdfFromObjects(const std::vector<std::string>& objects);
+// The body of a stream object: its dictionary entries (`entries`, without
+// the brackets) and its data, unfiltered.
+std::string PdfStream(const std::string& data, const std::string& entries = {});
 
 }  // namespace dvtest
