@@ -25,6 +25,7 @@ using mainwnd::kStateConverted;
 
 namespace {
 
+// The state column, whose text is a link once the file is converted.
 constexpr int kStateColumn = 3;
 
 }  // namespace
