@@ -10,6 +10,7 @@
 #include "analysis/layout/LayoutGeometry.h"
 #include "analysis/layout/LayoutTree.h"
 #include "analysis/layout/ParagraphFilter.h"
+#include "analysis/layout/TextMarks.h"
 #include "analysis/layout/WordFilter.h"
 
 using namespace nsPDFData;
