@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
@@ -400,6 +401,64 @@ bool glyphsStandUpright(fz_context* ctx, pdf_font_desc* desc, bool simple) {
     return std::fabs(leans[leans.size() / 2]) < kUprightLean;
 }
 
+// Visits each code the encoding maps to a CID, by its own ranges and those
+// of the maps it builds on; a damaged map may claim the whole 32-bit range.
+template <typename Visit>
+void eachMappedCode(const pdf_cmap* cmap, Visit visit) {
+    constexpr uint64_t kMostCodes = 0x110000;  // as many as Unicode has code points
+    constexpr int kDeepestUse = 8;             // maps built on maps built on ...
+    uint64_t budget = kMostCodes;
+    auto span = [&](uint64_t low, uint64_t high) {
+        for (uint64_t code = low; code <= high && budget > 0; ++code, --budget) visit(static_cast<unsigned>(code));
+    };
+    for (int depth = 0; cmap && depth < kDeepestUse; cmap = cmap->usecmap, ++depth) {
+        for (int i = 0; i < cmap->rlen; ++i) span(cmap->ranges[i].low, cmap->ranges[i].high);
+        for (int i = 0; i < cmap->xlen; ++i) span(cmap->xranges[i].low, cmap->xranges[i].high);
+    }
+}
+
+// The character the engine reads a CID as (the first, where it reads
+// several); -1 for none.
+int cidText(pdf_font_desc* desc, int cid) {
+    int ucs[PDF_MRANGE_CAP];
+    if (desc->to_unicode && pdf_lookup_cmap_full(desc->to_unicode, static_cast<unsigned>(cid), ucs) > 0)
+        return ucs[0];
+    if (desc->cid_to_ucs && static_cast<size_t>(cid) < desc->cid_to_ucs_len) return desc->cid_to_ucs[cid];
+    return -1;
+}
+
+// The PDF's width of each glyph of a CID font's stand-in: the width of the
+// CID a code of the encoding reaches, by the glyph the engine draws for that
+// CID. Where codes of different widths share a glyph (a Korean font's
+// teardrop asterisk drawn as the plain one, at a full em), the text tells
+// them apart no better, so the code that reads as its own character wins,
+// else the first. Glyph 0 draws whatever the stand-in lacks, at any CID's
+// width: it keeps the default.
+void recordStandInWidths(fz_context* ctx, pdf_font_desc* desc, sFontRecord& rec) {
+    constexpr int kGlyphIds = 0x10000;  // glyph ids are 16-bit
+    constexpr int kUnset = -1;
+    struct sPick {
+        int width = kUnset;
+        bool ownText = false;  // the code reads as its own character
+    };
+    std::vector<sPick> picks;
+    eachMappedCode(desc->encoding, [&](unsigned code) {
+        const int cid = pdf_lookup_cmap(desc->encoding, code);
+        if (cid < 0) return;
+        const int gid = pdf_font_cid_to_gid(ctx, desc, cid);
+        if (gid <= 0 || gid >= kGlyphIds) return;
+        const size_t g = static_cast<size_t>(gid);
+        if (picks.size() <= g) picks.resize(g + 1);
+        const bool ownText = cidText(desc, cid) == static_cast<int>(code);
+        if (picks[g].width == kUnset || (ownText && !picks[g].ownText))
+            picks[g] = {pdf_lookup_hmtx(ctx, desc, cid).w, ownText};
+    });
+    if (picks.empty()) return;
+    rec.standInWidths.reserve(picks.size());
+    for (const sPick& p : picks) rec.standInWidths.push_back(p.width == kUnset ? desc->dhmtx.w : p.width);
+    rec.standInDefaultWidth = desc->dhmtx.w;
+}
+
 void recordFont(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* fontdict, sDocFontState& state) {
     pdf_font_desc* desc = nullptr;
     fz_var(desc);
@@ -436,6 +495,8 @@ void recordFont(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* fontd
             if (rec.embedded && !type3 && fz_font_is_italic(ctx, desc->font) && !FindItalicString(rec.docName) &&
                 !FindItalicString(fz_font_name(ctx, desc->font)) && glyphsStandUpright(ctx, desc, simple))
                 fz_font_flags(desc->font)->is_italic = 0;
+            if (!simple && desc->font->flags.ft_substitute && desc->wmode == 0 && desc->encoding)
+                recordStandInWidths(ctx, desc, rec);
             if (simple && !type3) {
                 rec.spaceAdvance = simpleFontSpaceAdvance(ctx, desc);
                 if (rec.spaceAdvance == 0.0f) rec.spaceAdvance = kUnstatedSpaceAdvance;

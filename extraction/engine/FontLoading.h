@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include <mupdf/fitz.h>
 
@@ -28,6 +29,14 @@ struct sFontRecord {
     // that does not say (no code maps to a space, or its width is not given)
     // gets the narrowest common text space; other fonts 0.
     float spaceAdvance = 0.0f;
+    // For a CID font the PDF does not carry: the width (thousandths of an
+    // em) at which the PDF places each glyph of the engine's stand-in, by
+    // glyph id, and the width of a glyph no code reaches; empty for other
+    // fonts. The engine's own table beside such a font reads the PDF's
+    // widths, which are keyed by CID, as if they were keyed by character
+    // code: right only for an encoding whose codes are the CIDs.
+    std::vector<int> standInWidths;
+    int standInDefaultWidth = 0;
 };
 
 // Ascender and descender per em of a font the PDF names without a file:

@@ -289,15 +289,17 @@ void fontMetrics(fz_context* ctx, const sTextState* st, fz_font* font, float* as
 }
 
 // The advance the PDF positions the glyph with. An engine stand-in for a
-// CJK font the PDF does not carry is drawn at its own widths, not stretched
+// CID font the PDF does not carry is drawn at its own widths, not stretched
 // to the PDF's, so its own advances put every pen position off by the
-// difference (a twentieth of an em per digit, enough to hide a word space);
-// the PDF's widths it keeps beside them are the ones its glyphs stand at.
-float PdfAdvance(fz_context* ctx, const fz_font* font, int gid, int wmode) {
+// difference (a twentieth of an em per digit, enough to hide a word space).
+// The font's record holds the PDF's widths by the stand-in's glyphs.
+float PdfAdvance(fz_context* ctx, fz_font* font, const sFontRecord* rec, int gid, int wmode) {
     constexpr float kUnitsPerEm = 1000.0f;
-    if (wmode == 0 && font->flags.ft_substitute && !font->flags.ft_stretch && font->width_table && gid >= 0)
-        return (gid < font->width_count ? font->width_table[gid] : font->width_default) / kUnitsPerEm;
-    return GlyphAdvance(ctx, const_cast<fz_font*>(font), gid, wmode);
+    if (wmode == 0 && rec && !rec->standInWidths.empty() && gid >= 0) {
+        const size_t g = static_cast<size_t>(gid);
+        return (g < rec->standInWidths.size() ? rec->standInWidths[g] : rec->standInDefaultWidth) / kUnitsPerEm;
+    }
+    return GlyphAdvance(ctx, font, gid, wmode);
 }
 
 // Spaces as the capture maps them (a code below 32 among them).
@@ -314,8 +316,10 @@ void penItems(fz_context* ctx, sTextState* st, const fz_text_span* span, fz_matr
         p.trm.f = it.y;
         p.trm = fz_concat(p.trm, ctm);
         if (it.gid >= 0)
-            p.adv = st->advances.get(span->font, it.gid, span->wmode,
-                                     [&] { return PdfAdvance(ctx, span->font, it.gid, span->wmode); });
+            p.adv = st->advances.get(span->font, it.gid, span->wmode, [&] {
+                return PdfAdvance(ctx, span->font, st->fonts ? st->fonts->find(span->font) : nullptr, it.gid,
+                                  span->wmode);
+            });
         p.origin = fz_make_point(p.trm.e, p.trm.f);
         p.dir = fz_transform_vector(span->wmode ? fz_make_point(0, -1) : fz_make_point(1, 0), p.trm);
         const float dl = std::hypot(p.dir.x, p.dir.y);

@@ -57,6 +57,11 @@ TEST(WordGaps, TightJustificationKerningAndWideSpaces) {
         // An italic whose widths leave its space out: 0.196 em still parts
         // words, 0.06 em of kerning inside one does not.
         {"word_gaps_unstated_space.pdf", 1, {L"Advances", L"in", L"neural", L"information", L"Word"}},
+        // A Chinese font drawn by a stand-in, its encoding's codes no CIDs:
+        // the PDF's proportional widths of its Latin CIDs keep each word
+        // whole, and the fifth-of-an-em blanks stay.
+        {"cjk_latin_widths.pdf", 1,
+         {L"\u6570\u5B57", L"2026", L"\u548C\u82F1\u6587", L"report", L"\u6DF7\u6392"}},
     };
     for (const auto& c : cases) EXPECT_EQ(PageWords(c.fixture, c.page), c.expect) << c.fixture << " " << c.page;
 }
