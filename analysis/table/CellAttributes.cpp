@@ -9,13 +9,23 @@
 using namespace nsPDFData;
 using namespace nsTableDetail;
 
+namespace {
+
+// The largest fill map made, one entry a point: 256 MB, for pages up to
+// about 111 inches square. A larger page gets no fills rather than an
+// allocation its size would make absurd (a page wider than the int range
+// asked for terabytes).
+constexpr size_t kMostFillMapCells = size_t(64) << 20;
+
+}  // namespace
+
 FillMapEntry* ProcessFilledRectangles(std::vector<CColor>& colours, std::vector<CGraphicsLine*>& rectangles, int W,
                                       int H)
 {
     if (rectangles.empty() || W <= 0 || H <= 0) return nullptr;
     const size_t cells = static_cast<size_t>(W) * static_cast<size_t>(H);
-    // A page too large for a map of its own gets no fills rather than
-    // failing the whole page.
+    if (cells > kMostFillMapCells) return nullptr;
+    // Memory that cannot be had costs the page its fills, not the page.
     FillMapEntry* map = new (std::nothrow) FillMapEntry[cells]();
     if (!map) return nullptr;
     std::stable_sort(rectangles.begin(), rectangles.end(),

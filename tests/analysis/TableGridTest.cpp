@@ -1,4 +1,5 @@
 // Grid lines, base and logical cells, cell text, fills and rule removal.
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -282,6 +283,9 @@ TEST(TableFills, LaterRectangleDecidesAndMapIsClipped)
     EXPECT_EQ(rects.front(), &a);  // sorted by top afterwards (ties unspecified)
     std::vector<CGraphicsLine*> none;
     EXPECT_EQ(ProcessFilledRectangles(colours, none, 10, 3), nullptr);
+    // A page wider than any map is worth gets none, without asking for one
+    // (the sanitizers' allocator stops at such a request).
+    EXPECT_EQ(ProcessFilledRectangles(colours, rects, std::numeric_limits<int>::max(), 793), nullptr);
     for (CGraphicsLine* g : {&a, &b, &c}) g->m_vecLineObjects.clear();
 }
 
