@@ -56,15 +56,6 @@ std::string UpperAscii(const char* name) {
     return s;
 }
 
-// Truncation toward zero into an int, with NaN as 0 and the range clamped,
-// so that no float-to-int conversion is undefined.
-int TruncToInt(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return std::numeric_limits<int>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
-}
-
 float NudgeAwayFromZero(float x) {
     if (x < 0) return static_cast<float>(static_cast<double>(x) - 0.0001);
     if (x > 0) return static_cast<float>(static_cast<double>(x) + 0.0001);
@@ -72,6 +63,13 @@ float NudgeAwayFromZero(float x) {
 }
 
 }  // namespace
+
+int TruncToInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
 
 int POUNDS_TO_T(float points) {
     float x = NudgeAwayFromZero(points);

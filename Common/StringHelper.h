@@ -11,6 +11,10 @@
 // empty or cut a whole conversion.
 #include <string>
 
+// Truncation toward zero into an int, with NaN as 0 and the range clamped,
+// so that no float-to-int conversion is undefined.
+int TruncToInt(double v);
+
 // Points to twentieths of a point (twips): moved 0.0001 away from zero,
 // times 20, truncated toward zero. 0.35 gives 7, -0.35 gives -7, 72 gives 1440.
 int POUNDS_TO_T(float points);

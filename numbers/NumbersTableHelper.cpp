@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Common/StringHelper.h"
+
 namespace nsNumbersWriter {
 
 const wchar_t* const kHoleCellStyle = L"sf:cell-style-2";
@@ -201,8 +203,8 @@ std::wstring CNumbersTableHelper::GetTableFlagStr(const nsPDFData::CLogicTable& 
     const std::wstring geometry =
         L"<sf:geometry" + xml.CreateAttriWStr(L"sfa:ID", L"sf:geometry-" + std::to_wstring(at.geometryNumber)) + L">" +
         xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:naturalSize", L"sfa:w",
-                               std::to_wstring(static_cast<long long>(width)), L"sfa:h",
-                               std::to_wstring(static_cast<long long>(height))) +
+                               std::to_wstring(TruncToInt(width)), L"sfa:h",
+                               std::to_wstring(TruncToInt(height))) +
         xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:size", L"sfa:w", xml.ConvertValueToWStrByWStream(width), L"sfa:h",
                                xml.ConvertValueToWStrByWStream(height)) +
         xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:position", L"sfa:x", xml.ConvertValueToWStrByWStream(posX),

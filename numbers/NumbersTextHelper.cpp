@@ -20,8 +20,8 @@ std::wstring CNumbersTextHelper::GetTextBoxElements(const ShapeElementInput& sha
     std::wstring geometry = GetNode(NodeForm::Open, L"sf:geometry", geometryAttrs);
     CombineWStr(geometry,
                 GetNodeWithAttriWStr(NodeForm::Empty, L"sf:naturalSize", L"sfa:w",
-                                     std::to_wstring(static_cast<long long>(shape.width)), L"sfa:h",
-                                     std::to_wstring(static_cast<long long>(shape.height))) +
+                                     std::to_wstring(TruncToInt(shape.width)), L"sfa:h",
+                                     std::to_wstring(TruncToInt(shape.height))) +
                     GetNodeWithAttriWStr(NodeForm::Empty, L"sf:size", L"sfa:w", ConvertValueToWStrByWStream(shape.width),
                                          L"sfa:h", ConvertValueToWStrByWStream(shape.height)) +
                     GetNodeWithAttriWStr(NodeForm::Empty, L"sf:position", L"sfa:x", ConvertValueToWStrByWStream(shape.x),

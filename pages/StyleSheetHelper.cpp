@@ -182,7 +182,7 @@ std::wstring CPageStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTextW
     }
     props += CreateStrikeColorStr() + CreateStrikeWidthStr() + CreateUnderLineColorStr() + CreateUnderLineWidthStr();
     props += CreateFontName(EscapeXml(font.m_strFamilyName));
-    props += CreateFontSize(Int(long(font.m_fSize)), L"f");
+    props += CreateFontSize(Int(TruncToInt(font.m_fSize)), L"f");
     props += CreateFontColor(kRgbType, float(word.m_color.r), float(word.m_color.g), float(word.m_color.b),
                              float(word.m_color.a));
     const float spacing = options.tracking == TrackingSource::Blanks ? word.m_fSpaceSpacing : word.m_fCharSpacing;

@@ -87,8 +87,8 @@ std::wstring CPaegsTextHelper::GetTextBoxElements(const ShapeElement& shape) con
                                 ? GetNodeWithAttriWStr(NodeForm::Open, L"sf:geometry", L"sf:angle", Num(shape.angle))
                                 : CreateNodeWStr(L"sf:geometry");
     std::wstring sizes =
-        GetNodeWithAttriWStr(NodeForm::Closed, L"sf:naturalSize", L"sfa:w", ConvertValueToWStrByWStream(int(shape.width)),
-                             L"sfa:h", ConvertValueToWStrByWStream(int(shape.height))) +
+        GetNodeWithAttriWStr(NodeForm::Closed, L"sf:naturalSize", L"sfa:w", ConvertValueToWStrByWStream(TruncToInt(shape.width)),
+                             L"sfa:h", ConvertValueToWStrByWStream(TruncToInt(shape.height))) +
         GetNodeWithAttriWStr(NodeForm::Closed, L"sf:size", L"sfa:w", Num(shape.width), L"sfa:h", Num(shape.height)) +
         GetNodeWithAttriWStr(NodeForm::Closed, L"sf:position", L"sfa:x", Num(shape.x), L"sfa:y", Num(shape.y));
     CombineWStr(geometry, sizes, L"</");

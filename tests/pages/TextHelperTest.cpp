@@ -1,6 +1,11 @@
+#include <cmath>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "PagesTestPages.h"
+#include "pages/DrawableHelpers.h"
+#include "pages/StyleSheetHelper.h"
 #include "pages/TextHelper.h"
 
 using namespace nsPagesWriter;
@@ -72,4 +77,37 @@ TEST(PagesTextHelper, TextBoxGeometryAndOutline) {
     EXPECT_EQ(shape.find(L"sf:angle"), std::wstring::npos);
     EXPECT_NE(shape.find(L"<sf:graphic-style-ref sfa:IDREF=\"shape-style-1\"/>"), std::wstring::npos);
     EXPECT_NE(shape.find(L"sfa:path=\"M 0 0 L 1 1\"/></sf:bezier-path></sf:path></sf:drawable-shape>"), std::wstring::npos);
+}
+
+// A size the page model should never hold (not a number, or beyond the int
+// range) still gives a whole number in every integer field: a cast would
+// write whatever the processor makes of it, such as -9223372036854775808.
+TEST(PagesTextHelper, SizesBeyondTheIntRangeBecomeBoundedWholeNumbers) {
+    struct Case {
+        float size;
+        const wchar_t* written;
+    };
+    const Case cases[] = {{std::nanf(""), L"0"}, {1e12f, L"2147483647"}, {-1e12f, L"-2147483648"}, {12.9f, L"12"}};
+    CPaegsTextHelper text;
+    CPageStyleSheetHelepr styles;
+    for (const Case& item : cases) {
+        const std::wstring number = std::wstring(L"\"") + item.written + L"\"";
+        ShapeElement box;
+        box.width = box.height = item.size;
+        const std::wstring shape = text.GetTextBoxElements(box);
+        EXPECT_NE(shape.find(L"<sf:naturalSize sfa:w=" + number + L" sfa:h=" + number + L"/>"), std::wstring::npos)
+            << shape;
+
+        std::unique_ptr<CLogicTable> table(Table({0, 20}, {0, 50}));
+        table->m_layout.siz = CSize(item.size, item.size);
+        CPagesTableHelper helper(1, 1);
+        const std::wstring grid = helper.GetTableFlagStr(*table, 0, 65535);
+        EXPECT_NE(grid.find(L"<sf:naturalSize sfa:w=" + number + L" sfa:h=" + number + L"/>"), std::wstring::npos)
+            << grid.substr(0, 300);
+
+        std::unique_ptr<CTextWord> word(Word(L"w", 0, 0, 10, 12, item.size));
+        const std::wstring style = styles.GetCharacterStyleStr(*word, L"id", CharacterStyleOptions{});
+        EXPECT_NE(style.find(L"<sf:fontSize><sf:number sfa:number=" + number + L" sfa:type=\"f\"/>"), std::wstring::npos)
+            << style;
+    }
 }
