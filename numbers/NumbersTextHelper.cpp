@@ -1,5 +1,6 @@
 #include "numbers/NumbersTextHelper.h"
 
+#include "Common/IWorkXml.h"
 #include "Common/StringHelper.h"
 
 namespace nsNumbersWriter {
@@ -179,7 +180,7 @@ std::wstring CNumbersTextHelper::GetHyperLineElements(int linkKind, const std::w
     // The target comes from the PDF: escaped with its quotes, so that it
     // cannot end the attribute.
     std::wstring href = EscapeXml(target);
-    if (linkKind == kMailLink) href = L"mailto:" + href + L"?subject=email%20subject";
+    if (linkKind == kMailLink) href = nsIWork::MailLinkHref(href);
     return L"<sf:link" + CreateAttriWStr(L"href", href) + L">" + content + L"</sf:link>";
 }
 

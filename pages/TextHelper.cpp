@@ -1,5 +1,6 @@
 #include "pages/TextHelper.h"
 
+#include "Common/IWorkXml.h"
 #include "Common/StringHelper.h"
 
 namespace nsPagesWriter {
@@ -48,7 +49,7 @@ std::wstring CPaegsTextHelper::GetHyperLineElements(int linkType, const std::wst
     constexpr int kMailLink = 2;
     std::wstring escaped;
     ConvertSpecialChar(target, escaped);
-    std::wstring href = linkType == kMailLink ? L"mailto:" + escaped + L"?subject=email%20subject" : escaped;
+    std::wstring href = linkType == kMailLink ? nsIWork::MailLinkHref(escaped) : escaped;
     std::wstring node = GetNodeWithAttriWStr(NodeForm::Open, L"sf:link", L"href", href);
     CombineWStr(node, content, L"</");
     return node;

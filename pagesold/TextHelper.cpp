@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "Common/IWorkXml.h"
 #include "Common/StringHelper.h"
 #include "pagesold/StyleSheetHelper.h"
 
@@ -148,7 +149,7 @@ std::wstring CPaegsTextHelperOld::GetParagraphElement(const std::wstring& style,
 std::wstring CPaegsTextHelperOld::GetHyperLineElements(int linkType, const std::wstring& target,
                                                        const std::wstring& content) const {
     std::wstring href = EscapeXml(target);
-    if (linkType == kMailLink) href = L"mailto:" + href + L"?subject=email%20subject";
+    if (linkType == kMailLink) href = nsIWork::MailLinkHref(href);
     std::wstring node = GetNodeWithAttriWStr(NodeForm::Open, L"sf:link", L"href", href);
     node.insert(node.size() - std::wstring(L"</sf:link>").size(), content);
     return node;

@@ -90,6 +90,9 @@ TEST(NumbersText, MeasuredFontsAndEscapedWords) {
               L"<sf:span sf:style=\"s0\"></sf:span><sf:span sf:style=\"c33\">a&lt;b&quot;&amp;</sf:span>");
     EXPECT_EQ(text.GetHyperLineElements(2, L"help@example.org", L"x"),
               L"<sf:link href=\"mailto:help@example.org?subject=email%20subject\">x</sf:link>");
+    // An address with a query of its own takes the subject as one more field.
+    EXPECT_EQ(text.GetHyperLineElements(2, L"a@b.c?subject=x", L"x"),
+              L"<sf:link href=\"mailto:a@b.c?subject=x&amp;subject=email%20subject\">x</sf:link>");
     EXPECT_EQ(text.GetHyperLineElements(1, L"http://e.org/?a=\"1\"&b", L"x"),
               L"<sf:link href=\"http://e.org/?a=&quot;1&quot;&amp;b\">x</sf:link>");
     EXPECT_EQ(text.GetTextStorageElement(L"<P/>", 21),

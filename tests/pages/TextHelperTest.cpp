@@ -33,6 +33,9 @@ TEST(PagesTextHelper, LinksAreEscapedAndMailGetsItsSubject) {
     CPaegsTextHelper text;
     EXPECT_EQ(text.GetHyperLineElements(2, L"help@example.org", L"x"),
               L"<sf:link href=\"mailto:help@example.org?subject=email%20subject\">x</sf:link>");
+    // An address with a query of its own takes the subject as one more field.
+    EXPECT_EQ(text.GetHyperLineElements(2, L"a@b.c?subject=x", L"x"),
+              L"<sf:link href=\"mailto:a@b.c?subject=x&amp;subject=email%20subject\">x</sf:link>");
     EXPECT_EQ(text.GetHyperLineElements(1, L"http://a.b/?q=1&r=\"2\"", L"x"),
               L"<sf:link href=\"http://a.b/?q=1&amp;r=&quot;2&quot;\">x</sf:link>");
 }

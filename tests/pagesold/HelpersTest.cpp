@@ -11,6 +11,7 @@
 #include "Common/StringHelper.h"
 #include "pages/PagesConstantTexts.h"
 #include "pagesold/StyleSheetHelper.h"
+#include "pagesold/TextHelper.h"
 #include "pagesold/XmlHelper.h"
 
 using namespace nsPagesWriterOld;
@@ -219,4 +220,12 @@ TEST(OldPagesStyles, TextBoxStyleIsConstant) {
                           0),
               0u);
     EXPECT_NE(style.find(L"<sf:fill><sf:color"), std::wstring::npos);
+}
+
+TEST(OldPagesText, MailLinksJoinTheirSubjectToAQueryWithAnAmpersand) {
+    CPaegsTextHelperOld text;
+    EXPECT_EQ(text.GetHyperLineElements(2, L"a@b.c", L"x"),
+              L"<sf:link href=\"mailto:a@b.c?subject=email%20subject\">x</sf:link>");
+    EXPECT_EQ(text.GetHyperLineElements(2, L"a@b.c?subject=x", L"x"),
+              L"<sf:link href=\"mailto:a@b.c?subject=x&amp;subject=email%20subject\">x</sf:link>");
 }
