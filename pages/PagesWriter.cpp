@@ -731,6 +731,10 @@ void CPagesWriter::GetLogicTable(const CLogicTable& table) {
     const int columns = int(table.m_vecColPos.size()) - 1;
     // A table without one whole row and column has no grid to write.
     if (rows < 1 || columns < 1) return;
+    // The number is taken before the cells are written: a table inside a
+    // cell is written on the way and must not reuse it, or both would carry
+    // the same style and model identifiers.
+    const int number = m_iTableNum++;
     CPagesTableHelper helper(rows, columns);
     std::wstring styles;
     if (!m_bTableStyleWritten) {
@@ -740,7 +744,7 @@ void CPagesWriter::GetLogicTable(const CLogicTable& table) {
     const int edgeColumns = columns + 1, edgeRows = rows + 1;
     std::vector<bool> verticalTaken(size_t(edgeColumns) * size_t(rows), false);
     std::vector<bool> horizontalTaken(size_t(columns) * size_t(edgeRows), false);
-    const std::wstring tableNumber = Int(m_iTableNum);
+    const std::wstring tableNumber = Int(number);
 
     enum class Side { Left, Right, Top, Bottom };
     struct SideBorder {
@@ -816,9 +820,8 @@ void CPagesWriter::GetLogicTable(const CLogicTable& table) {
         styles += m_styleHelper->GetTableCellStyle(gapStyle, false, nsPDFData::CColor(0, 0, 0, 0));
         helper.FillUncoveredCells(gapStyle);
     }
-    m_strPageDrawables += helper.GetTableFlagStr(table, m_iTableNum, m_iTextBoxOrder);
+    m_strPageDrawables += helper.GetTableFlagStr(table, number, m_iTextBoxOrder);
     m_strGraphicStyles += styles;
-    ++m_iTableNum;
 }
 
 }  // namespace nsPagesWriter

@@ -567,3 +567,31 @@ TEST(PagesWriterTables, CellTextLosesTheInsetAndTablesWithoutAGridAreLeftOut) {
         EXPECT_NE(index.find(std::string("<sf:leftIndent><sf:number sfa:number=\"") + left + "\""), std::string::npos)
             << left;
 }
+
+TEST(PagesWriterTables, ATableInsideACellGetsANumberOfItsOwn) {
+    Job job(1);
+    auto page = Page();
+    auto* outer = Table({100, 200}, {50, 350});
+    auto* inner = Table({120, 140}, {60, 160});
+    CLayout innerArea(60, 120, 100, 20);
+    Cell(*inner, 1, 1, 1, 1, Block(innerArea, {Section(innerArea, {Line({Word(L"inner", 62, 122, 20, 12)})})}));
+    CLayout area(52, 102, 296, 96);
+    auto* holder = Section(area, {Line({Word(L"outer", 52, 102, 20, 12)})});
+    holder->m_lstTextLines.push_back(inner);
+    Cell(*outer, 1, 1, 1, 1, Block(area, {holder}));
+    auto* box = new CTextBox;
+    box->m_pText = outer;
+    page->m_vecTextBoxes.push_back(box);
+    job.writer.WritePage(*page, 1);
+    const std::string index = job.Finish();
+    EXPECT_EQ(Count(index, "<sf:tabular-info "), 2u);
+    EXPECT_EQ(Count(index, "sfa:ID=\"table-cell-style-0-0\""), 1u);
+    EXPECT_EQ(Count(index, "sfa:ID=\"table-cell-style-1-0\""), 1u);
+    EXPECT_EQ(job.writer.tableCount(), 2);
+    std::string report;
+    EXPECT_EQ(dvtest::RunCommand("/usr/bin/python3 '" + (dvtest::FixturesDir() / ".." / ".." / "tools" / "pages_check.py").string() +
+                                     "' '" + job.Output().string() + "' 2>&1",
+                                 &report),
+              0)
+        << report;
+}
