@@ -151,17 +151,29 @@ std::wstring CNumbersTextHelper::GetSpaceNoUseTabStr(float& gap, float spaceWidt
 std::wstring CNumbersTextHelper::GetTextWordsStr(const nsPDFData::CTextWord& word,
                                                  const nsPDFData::CTextWord& previous, const WordStyleNames& styles,
                                                  float& gap, std::vector<float>& tabStops, float tabEdge) const {
+    return GetWordSpansStr(word, GetWordSpacesStr(word, previous, gap, tabStops, tabEdge), styles);
+}
+
+std::wstring CNumbersTextHelper::GetWordSpacesStr(const nsPDFData::CTextWord& word,
+                                                  const nsPDFData::CTextWord& previous, float& gap,
+                                                  std::vector<float>& tabStops, float tabEdge) const {
     const float spaceWidth = GetOneSpaceWidth(previous);
     const float tabPosition = word.m_layout.pos.x - tabEdge;
-    const std::wstring spaces = OneOf(word.m_font.m_strName, kSymbolFonts)
-                                    ? GetSpaceNoUseTabStr(gap, spaceWidth)
-                                    : GetSpaceStr(tabPosition, gap, spaceWidth, tabStops);
+    return OneOf(word.m_font.m_strName, kSymbolFonts) ? GetSpaceNoUseTabStr(gap, spaceWidth)
+                                                      : GetSpaceStr(tabPosition, gap, spaceWidth, tabStops);
+}
+
+bool CNumbersTextHelper::SpacesNeedTheirOwnSpan(const std::wstring& spaces) {
+    return spaces.find_first_not_of(L' ') != std::wstring::npos;
+}
+
+std::wstring CNumbersTextHelper::GetWordSpansStr(const nsPDFData::CTextWord& word, const std::wstring& spaces,
+                                                 const WordStyleNames& styles) const {
     const std::wstring text = EscapeXml(word.m_strText);
     // Readers drop a span that holds nothing but blanks, and the words then
-    // run together; blanks therefore go into the word's own span. A tab, or
-    // no space at all, keeps the space style's span.
-    const bool blanks = !spaces.empty() && spaces.find_first_not_of(L' ') == std::wstring::npos;
-    if (styles.space.empty() || blanks) return GetTextSpanElement(styles.character, spaces + text);
+    // run together; blanks therefore go into the word's own span. Only a tab
+    // keeps the space style's span: an empty one would draw nothing.
+    if (styles.space.empty() || !SpacesNeedTheirOwnSpan(spaces)) return GetTextSpanElement(styles.character, spaces + text);
     return GetTextSpanElement(styles.space, spaces) + GetTextSpanElement(styles.character, text);
 }
 

@@ -68,6 +68,14 @@ public:
     std::wstring GetTextWordsStr(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
                                  const WordStyleNames& styles, float& gap, std::vector<float>& tabStops,
                                  float tabEdge) const;
+    // GetTextWordsStr in its two steps: the blanks or tab in front of the
+    // word, then its spans. Only spaces that hold a tab take the space
+    // style's span (SpacesNeedTheirOwnSpan), so only they need that style.
+    std::wstring GetWordSpacesStr(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous, float& gap,
+                                  std::vector<float>& tabStops, float tabEdge) const;
+    std::wstring GetWordSpansStr(const nsPDFData::CTextWord& word, const std::wstring& spaces,
+                                 const WordStyleNames& styles) const;
+    static bool SpacesNeedTheirOwnSpan(const std::wstring& spaces);
     std::wstring GetTextSpanElement(const std::wstring& style, const std::wstring& content) const;
     std::wstring GetParagraphElement(const std::wstring& style, const std::wstring& content) const;
     std::wstring GetBrElements() const;

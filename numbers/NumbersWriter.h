@@ -96,8 +96,10 @@ private:
     std::wstring GetPdfWords(const nsPDFData::CTextLine& line, LineMeasure& measure, float left,
                              LineAxis axis = LineAxis::Horizontal);
     std::wstring GetEmptyParagraphElements(float gap);
+    // The space style is made only when `withSpaceStyle`: for the spaces
+    // that hold a tab, the only ones with a span of that style.
     WordStyleNames SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
-                                    bool firstOfLine);
+                                    bool firstOfLine, bool withSpaceStyle);
     std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
     std::wstring GetLineTextBox(const nsPDFData::CTextBox& box, const nsPDFData::CTextLine& line);
     void GetLogicTable(const nsPDFData::CLogicTable& table);

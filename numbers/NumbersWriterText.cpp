@@ -65,10 +65,16 @@ std::wstring CNumbersWriter::GetEmptyParagraphElements(float gap) {
     return paragraphs;
 }
 
-WordStyleNames CNumbersWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord& previous, bool firstOfLine) {
+WordStyleNames CNumbersWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord& previous, bool firstOfLine,
+                                                bool withSpaceStyle) {
     WordStyleNames names;
     std::wstring characterText;
     names.character = m_styleSheetHelper.GetCurWordCharacterInfoName(word, characterText);
+    m_strCharaStyles += characterText;
+    if (!withSpaceStyle) {
+        ++m_iSpaceStyleNum;
+        return names;
+    }
     std::wstring spaceText;
     if (firstOfLine) {
         names.space = L"character-style-for-space-" + Int(m_iSpaceStyleNum);
@@ -83,7 +89,7 @@ WordStyleNames CNumbersWriter::SetPdfWordsStyle(const CTextWord& word, const CTe
         spaceText = m_styleSheetHelper.GetCharacterStyleStr(previous, names.space, flags);
     }
     ++m_iSpaceStyleNum;
-    m_strCharaStyles += characterText + spaceText;
+    m_strCharaStyles += spaceText;
     return names;
 }
 
@@ -111,7 +117,6 @@ std::wstring CNumbersWriter::GetPdfWords(const CTextLine& line, LineMeasure& mea
         const CTextWord& word = words[index];
         const bool first = index == 0;
         const CTextWord& previous = first ? word : words[index - 1];
-        const WordStyleNames names = SetPdfWordsStyle(word, previous, first);
         float width = 0.0f, height = 0.0f;
         m_textHelper.GetWordWidAndHei(word, width, height, MeasureText::Word);
         measure.lastWordHeight = height;
@@ -127,7 +132,10 @@ std::wstring CNumbersWriter::GetPdfWords(const CTextLine& line, LineMeasure& mea
                         : std::max(before.pos.y - (here.pos.y + here.siz.sy), here.pos.y - (before.pos.y + before.siz.sy));
         }
         if (!first) gap = nsIWork::GapBetweenWords(gap, previous, word);
-        const std::wstring text = m_textHelper.GetTextWordsStr(word, previous, names, gap, measure.tabStops, left);
+        const std::wstring spaces = m_textHelper.GetWordSpacesStr(word, previous, gap, measure.tabStops, left);
+        const WordStyleNames names =
+            SetPdfWordsStyle(word, previous, first, CNumbersTextHelper::SpacesNeedTheirOwnSpan(spaces));
+        const std::wstring text = m_textHelper.GetWordSpansStr(word, spaces, names);
         measure.width += gap + width;
 
         const std::wstring& target = word.m_link.m_strLinkTarget;

@@ -660,19 +660,24 @@ void CPagesWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord* next
                                     std::wstring& characterStyle, std::wstring& spaceStyle) {
     std::wstring wordXml;
     characterStyle = m_styleHelper->GetCurWordCharacterInfoName(word, wordXml);
+    m_strCharacterStyles += wordXml;
+    // Only a tab has a span of the space style: the blanks ride in the
+    // word's own span. A style for a word without a tab would be written
+    // for nothing to refer to, and such styles were most of a document.
+    const int spaceNumber = m_iSpaceStyleNum++;
+    spaceStyle.clear();
+    if (m_textHelper->GetTabStr(word.m_fTabPos).empty()) return;
     CharacterStyleOptions options;
     options.tracking = TrackingSource::Blanks;
     if (lastWord || !next) {
-        spaceStyle = L"character-style-for-space-" + Int(m_iSpaceStyleNum);
+        spaceStyle = L"character-style-for-space-" + Int(spaceNumber);
         options.plain = options.noHighlight = options.noUnderline = options.noStrike = true;
     } else {
-        spaceStyle = L"character-style-for-space" + Int(m_iSpaceStyleNum);
+        spaceStyle = L"character-style-for-space" + Int(spaceNumber);
         options.noHighlight = word.m_bHighlight != next->m_bHighlight;
         options.noUnderline = word.m_font.m_bUnderline != next->m_font.m_bUnderline;
         options.noStrike = word.m_font.m_bStrike != next->m_font.m_bStrike;
     }
-    ++m_iSpaceStyleNum;
-    m_strCharacterStyles += wordXml;
     m_strCharacterStyles += m_styleHelper->GetCharacterStyleStr(word, spaceStyle, options);
 }
 

@@ -96,7 +96,9 @@ TEST_F(NumbersFlowsTest, BlockParagraphsGapsAndBreaks) {
     EXPECT_EQ(Count(body, "<sf:br/>"), 4);  // one line break and three empty paragraphs
     // The first word sits at the box's edge: one blank, then the word.
     EXPECT_NE(body.find("<sf:span sf:style=\"character-new-style-33\"> Alpha</sf:span>"), std::string::npos);
-    EXPECT_NE(xml.find("<sf:characterstyle sfa:ID=\"character-style-for-space-0\">"), std::string::npos);
+    // The blank rides in the word's span: no style is written for a space
+    // span that does not exist.
+    EXPECT_EQ(xml.find("character-style-for-space"), std::string::npos);
     EXPECT_NE(xml.find("sfa:ID=\"paragraph-empty-new-style-1\"><sf:property-map><sf:lineSpacing><sf:linespacing "
                        "sfa:ID=\"sf:linespacing-2\" sf:amt=\"5\""),
               std::string::npos);
@@ -108,6 +110,22 @@ TEST_F(NumbersFlowsTest, BlockParagraphsGapsAndBreaks) {
                        "<sf:text-storage sf:kind=\"textbox\" sfa:ID=\"sf:text-storage-21\">"),
               std::string::npos);
     EXPECT_EQ(xml.find("sf:angle"), std::string::npos);
+}
+
+// A space style is written only for the spaces that take its span, a tab:
+// blanks ride in the word's own span, and overlapping words have no space.
+// Every character style of the document is one some span names.
+TEST_F(NumbersFlowsTest, OnlyATabGetsASpaceStyle) {
+    nsPDFData::CTextPage page;
+    // Blanks are 5 wide: "far" stands 40 after "near" (a tab), "touch" overlaps it.
+    auto* line = MakeLine({MakeWord(L"near", 72, 100), MakeWord(L"far", 132, 100), MakeWord(L"touch", 146, 100)});
+    AddBlock(page, {line}, CLayout(72, 100, 200, 12));
+    const std::string xml = Write({&page});
+    EXPECT_NE(xml.find("<sf:span sf:style=\"character-style-for-space1\"><sf:tab /></sf:span>"), std::string::npos)
+        << xml;
+    EXPECT_EQ(Count(xml, "<sf:characterstyle sfa:ID=\"character-style-for-space"), 1);
+    for (const std::string& id : All(xml, "<sf:characterstyle sfa:ID=\"([^\"]*)\""))
+        EXPECT_NE(xml.find("sf:style=\"" + id + "\""), std::string::npos) << id << " is written for nothing";
 }
 
 TEST_F(NumbersFlowsTest, LinkRunsAndPageLinks) {

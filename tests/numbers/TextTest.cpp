@@ -85,9 +85,11 @@ TEST(NumbersText, MeasuredFontsAndEscapedWords) {
     gap = 12;
     EXPECT_EQ(text.GetTextWordsStr(word, word, {L"c33", L"s0"}, gap, stops, 0),
               L"<sf:span sf:style=\"s0\"><sf:tab /></sf:span><sf:span sf:style=\"c33\">a&lt;b&quot;&amp;</sf:span>");
+    // Overlapping words have no space in between, and no empty span of the
+    // space style either: it would draw nothing.
     gap = -1;
     EXPECT_EQ(text.GetTextWordsStr(word, word, {L"c33", L"s0"}, gap, stops, 0),
-              L"<sf:span sf:style=\"s0\"></sf:span><sf:span sf:style=\"c33\">a&lt;b&quot;&amp;</sf:span>");
+              L"<sf:span sf:style=\"c33\">a&lt;b&quot;&amp;</sf:span>");
     EXPECT_EQ(text.GetHyperLineElements(2, L"help@example.org", L"x"),
               L"<sf:link href=\"mailto:help@example.org?subject=email%20subject\">x</sf:link>");
     // An address with a query of its own takes the subject as one more field.

@@ -449,7 +449,7 @@ TEST(PagesWriterText, LinksRunWithinALineAndPageLinksArePlain) {
               std::string::npos);
 }
 
-TEST(PagesWriterText, EveryWordMakesTwoCharacterStyles) {
+TEST(PagesWriterText, EveryWordHasAStyleAndATabOneOfItsOwn) {
     Job job(1);
     auto page = Page();
     CLayout area(50, 50, 300, 12);
@@ -457,10 +457,28 @@ TEST(PagesWriterText, EveryWordMakesTwoCharacterStyles) {
     under->m_font.m_bUnderline = true;
     auto* under2 = Word(L"u2", 70, 50, 10, 12);
     under2->m_font.m_bUnderline = true;
-    page->m_lstTextFlows.push_back(TextFlow(area, {under, under2, Word(L"plain", 90, 50, 10, 12)}));
+    auto* plain = Word(L"plain", 90, 50, 10, 12);
+    for (auto* word : {under, under2, plain}) word->m_fTabPos = 36;
+    auto* blankOnly = Word(L"blank", 50, 70, 10, 12);
+    blankOnly->m_iSpaceCount = 1;
+    CLayout second(50, 70, 300, 12);
+    page->m_lstTextFlows.push_back(TextFlow(area, {under, under2, plain}));
+    page->m_lstTextFlows.push_back(TextFlow(second, {blankOnly, Word(L"end", 80, 70, 10, 12)}));
     job.writer.WritePage(*page, 1);
     const std::string index = job.Finish();
-    EXPECT_EQ(Count(index, "<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"character-new-style-"), 3u);
+    EXPECT_EQ(Count(index, "<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"character-new-style-"), 5u);
+    // Words without a tab get no space style: nothing would refer to it.
+    EXPECT_EQ(Count(index, "sfa:ID=\"character-style-for-space"), 3u);
+    EXPECT_EQ(index.find("character-style-for-space3"), std::string::npos);
+    EXPECT_EQ(index.find("character-style-for-space-4"), std::string::npos);
+    EXPECT_NE(index.find("<sf:span sf:style=\"character-new-style-36\">blank </sf:span>"), std::string::npos);
+    for (size_t at = index.find("<sf:characterstyle "); at != std::string::npos;
+         at = index.find("<sf:characterstyle ", at + 1)) {
+        const size_t id = index.find("sfa:ID=\"", at) + 8;
+        const std::string name = index.substr(id, index.find('"', id) - id);
+        if (name.rfind("character-new-style-", 0) != 0 && name.rfind("character-style-for-space", 0) != 0) continue;
+        EXPECT_NE(index.find("sf:style=\"" + name + "\""), std::string::npos) << name << " is written for nothing";
+    }
     auto style = [&index](const std::string& id) {
         size_t at = index.find("sfa:ID=\"" + id + "\"");
         return at == std::string::npos ? std::string() : index.substr(at, index.find("</sf:characterstyle>", at) - at);
