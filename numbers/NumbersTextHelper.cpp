@@ -5,13 +5,23 @@
 
 namespace nsNumbersWriter {
 
+namespace {
+// `content` between `head` and `tail`, in the content's own buffer.
+std::wstring Between(const std::wstring& head, std::wstring content, const std::wstring& tail) {
+    content.reserve(head.size() + content.size() + tail.size());
+    content.insert(0, head);
+    content += tail;
+    return content;
+}
+}  // namespace
+
 std::wstring CNumbersTextHelper::GetTextBoxOutline(float width, float height) const {
     const std::wstring across = ConvertValueToWStrByWStream(width);
     const std::wstring down = ConvertValueToWStrByWStream(height);
     return L"M 0 " + down + L" L " + across + L" " + down + L" L " + across + L" 0" + L" L 0 0 Z M 0 " + down;
 }
 
-std::wstring CNumbersTextHelper::GetTextBoxElements(const ShapeElementInput& shape) const {
+std::wstring CNumbersTextHelper::GetTextBoxElements(ShapeElementInput shape) const {
     const bool textBox = shape.kind == ShapeKind::TextBox;
     const std::wstring shapeNum = std::to_wstring(shape.shapeNumber);
 
@@ -44,14 +54,15 @@ std::wstring CNumbersTextHelper::GetTextBoxElements(const ShapeElementInput& sha
     std::wstring attrs;
     if (textBox) attrs = CreateAttriWStr(L"can-autosize-h", L"true") + CreateAttriWStr(L"can-autosize-v", L"true");
     attrs += CreateAttriWStr(L"sfa:sfclass", L"shape") + CreateAttriWStr(L"sfa:ID", L"sf:shape-" + shapeNum);
-    return L"<sf:shape" + attrs + L">" + geometry + style + path + (textBox ? shape.content : std::wstring()) +
-           L"</sf:shape>";
+    return Between(L"<sf:shape" + attrs + L">" + geometry + style + path,
+                   textBox ? std::move(shape.content) : std::wstring(), L"</sf:shape>");
 }
 
-std::wstring CNumbersTextHelper::GetTextBoxLayoutElements(const std::wstring& content,
-                                                          const std::wstring& layoutStyleId, int number) const {
-    return L"<sf:text" + CreateAttriWStr(L"sfa:ID", L"sf:text-" + std::to_wstring(number)) +
-           CreateAttriWStr(L"sf:layoutstyle", layoutStyleId) + L">" + content + L"</sf:text>";
+std::wstring CNumbersTextHelper::GetTextBoxLayoutElements(std::wstring content, const std::wstring& layoutStyleId,
+                                                          int number) const {
+    return Between(L"<sf:text" + CreateAttriWStr(L"sfa:ID", L"sf:text-" + std::to_wstring(number)) +
+                       CreateAttriWStr(L"sf:layoutstyle", layoutStyleId) + L">",
+                   std::move(content), L"</sf:text>");
 }
 
 }  // namespace nsNumbersWriter
@@ -196,11 +207,12 @@ std::wstring CNumbersTextHelper::GetHyperLineElements(int linkKind, const std::w
     return L"<sf:link" + CreateAttriWStr(L"href", href) + L">" + content + L"</sf:link>";
 }
 
-std::wstring CNumbersTextHelper::GetTextStorageElement(const std::wstring& content, int number) const {
-    return L"<sf:text-storage" + CreateAttriWStr(L"sf:kind", L"textbox") +
-           CreateAttriWStr(L"sfa:ID", L"sf:text-storage-" + std::to_wstring(number)) + L">" +
-           GetNodeWithAttriWStr(NodeForm::Empty, L"sf:stylesheet-ref", L"sfa:IDREF", L"SFSStylesheet-2") +
-           GetNodeWithContentWStr(L"sf:text-body", content) + L"</sf:text-storage>";
+std::wstring CNumbersTextHelper::GetTextStorageElement(std::wstring content, int number) const {
+    return Between(L"<sf:text-storage" + CreateAttriWStr(L"sf:kind", L"textbox") +
+                       CreateAttriWStr(L"sfa:ID", L"sf:text-storage-" + std::to_wstring(number)) + L">" +
+                       GetNodeWithAttriWStr(NodeForm::Empty, L"sf:stylesheet-ref", L"sfa:IDREF", L"SFSStylesheet-2") +
+                       L"<sf:text-body>",
+                   std::move(content), L"</sf:text-body></sf:text-storage>");
 }
 
 }  // namespace nsNumbersWriter

@@ -47,9 +47,11 @@ public:
     CNumbersTextHelper() = default;
     explicit CNumbersTextHelper(GetStringWidthFunc widthFunc) : m_pfnGetWidth(widthFunc) {}
 
-    std::wstring GetTextBoxElements(const ShapeElementInput& shape) const;
-    std::wstring GetTextBoxLayoutElements(const std::wstring& content, const std::wstring& layoutStyleId,
-                                          int number) const;
+    // The wrappers of a text box take their content by value and build
+    // around it in its own buffer: moved in, the text of a page of many
+    // words is not copied once per wrapper.
+    std::wstring GetTextBoxElements(ShapeElementInput shape) const;
+    std::wstring GetTextBoxLayoutElements(std::wstring content, const std::wstring& layoutStyleId, int number) const;
     // The outline of a text box: its rectangle from the lower-left corner.
     std::wstring GetTextBoxOutline(float width, float height) const;
     GetStringWidthFunc WidthFunc() const { return m_pfnGetWidth; }
@@ -80,7 +82,7 @@ public:
     std::wstring GetParagraphElement(const std::wstring& style, const std::wstring& content) const;
     std::wstring GetBrElements() const;
     std::wstring GetHyperLineElements(int linkKind, const std::wstring& target, const std::wstring& content) const;
-    std::wstring GetTextStorageElement(const std::wstring& content, int number) const;
+    std::wstring GetTextStorageElement(std::wstring content, int number) const;
 
 private:
     GetStringWidthFunc m_pfnGetWidth = nullptr;

@@ -8,6 +8,7 @@
 // Calling order: InitNumbersConvert, WritePage for each page (index from 1),
 // WritePagesFile, Close. Every step that writes returns false when a write
 // failed; LastError() says what failed, in one line.
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,6 +108,22 @@ private:
     void RaiseLowestBottom(float bottom);
     bool Fail(const std::string& what);
     bool WriteFragment(const std::wstring& path, const std::wstring& text);
+    // A fragment of several pieces, written one after the other.
+    bool WriteFragment(const std::wstring& path, std::initializer_list<const std::wstring*> pieces);
+    // A page's styles go to its fragment files in pieces: the page's
+    // character styles ("chara") or its other styles ("styles") made so far
+    // are appended to the page's file of that kind and emptied.
+    struct Spill {
+        std::wstring& text;
+        const wchar_t* stem;
+        bool& started;
+        std::vector<std::string>& files;
+    };
+    void SpillStyles(const Spill& spill);
+    void SpillCharacterStyles() { SpillStyles({m_strCharaStyles, L"/chara", m_bCharaFileStarted, m_vecCharaFiles}); }
+    void SpillOtherStyles() { SpillStyles({m_strStyles, L"/styles", m_bStyleFileStarted, m_vecStyleFiles}); }
+    // Spills both kinds once either has grown to a piece's size.
+    void SpillLargeStyles();
     bool AppendFile(int fd, const std::string& path);
 
     std::vector<std::string> m_vecCharaFiles;
@@ -147,6 +164,8 @@ private:
     int m_iSpaceStyleNum = 0;
     bool m_bImageStyleWritten = false;
     bool m_bOpen = false;
+    bool m_bCharaFileStarted = false;  // the page's character-style fragment holds a first piece
+    bool m_bStyleFileStarted = false;  // the same for its other styles
     std::string m_strError;
 };
 

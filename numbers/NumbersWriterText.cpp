@@ -24,6 +24,15 @@ const CTextLine* AsContainer(const CTextBase* node) { return dynamic_cast<const 
 
 std::wstring Int(int value) { return std::to_wstring(value); }
 
+// Appends `text` to `target`, taking its buffer when the target is empty: a
+// page's first text box is often all of its text.
+void AppendTaking(std::wstring& target, std::wstring text) {
+    if (target.empty())
+        target = std::move(text);
+    else
+        target += text;
+}
+
 // A border side of a cell as the claim rules see it.
 struct BorderSide {
     const nsPDFData::CColor* color;
@@ -71,6 +80,7 @@ WordStyleNames CNumbersWriter::SetPdfWordsStyle(const CTextWord& word, const CTe
     std::wstring characterText;
     names.character = m_styleSheetHelper.GetCurWordCharacterInfoName(word, characterText);
     m_strCharaStyles += characterText;
+    SpillLargeStyles();
     if (!withSpaceStyle) {
         ++m_iSpaceStyleNum;
         return names;
@@ -90,6 +100,7 @@ WordStyleNames CNumbersWriter::SetPdfWordsStyle(const CTextWord& word, const CTe
     }
     ++m_iSpaceStyleNum;
     m_strCharaStyles += spaceText;
+    SpillLargeStyles();
     return names;
 }
 
@@ -192,21 +203,23 @@ std::wstring CNumbersWriter::GetPdfLines(const CTextLine& block, float top, floa
     }
     if (paragraphs.empty() || !m_option.m_bWriteText) return {};
 
-    const std::wstring storage = m_textHelper.GetTextStorageElement(paragraphs, m_iID);
+    std::wstring storage = m_textHelper.GetTextStorageElement(std::move(paragraphs), m_iID);
     ShapeElementInput shape;
     shape.x = block.m_layout.pos.x;
     shape.y = block.m_layout.pos.y + m_fPageOffsetY;
     shape.width = shape.pathWidth = std::max(block.m_layout.siz.sx, widest);
     shape.height = shape.pathHeight = std::max(block.m_layout.siz.sy, textHeight);
-    shape.content = m_textHelper.GetTextBoxLayoutElements(storage, L"graphic-textbox-layout-style-default", m_iID);
+    shape.content =
+        m_textHelper.GetTextBoxLayoutElements(std::move(storage), L"graphic-textbox-layout-style-default", m_iID);
     shape.shapeNumber = m_iShapeNum;
     shape.angle = -1.0f;
     shape.geometryNumber = m_iID;
-    const std::wstring element = m_textHelper.GetTextBoxElements(shape);
+    const float bottom = shape.y + shape.height;
+    std::wstring element = m_textHelper.GetTextBoxElements(std::move(shape));
     m_strZOrder += m_infoHelper.GetZOrderIDRefStr(DrawableKind::Shape, L"sf:shape-" + Int(m_iShapeNum));
     ++m_iShapeNum;
     ++m_iID;
-    RaiseLowestBottom(shape.y + shape.height);
+    RaiseLowestBottom(bottom);
     return element;
 }
 
@@ -217,9 +230,9 @@ void CNumbersWriter::GetPdfBlocks(const CTextBase& flow) {
     for (const CTextBase* child : container->m_lstTextLines) {
         const CTextLine* block = AsContainer(child);
         if (!block) continue;
-        boxes += GetPdfLines(*block, block->m_layout.pos.y + m_fPageOffsetY, block->m_layout.pos.x);
+        AppendTaking(boxes, GetPdfLines(*block, block->m_layout.pos.y + m_fPageOffsetY, block->m_layout.pos.x));
     }
-    m_strDrawables += boxes;
+    AppendTaking(m_strDrawables, std::move(boxes));
 }
 
 std::wstring CNumbersWriter::GetLineTextBox(const nsPDFData::CTextBox& box, const CTextLine& line) {
@@ -244,11 +257,12 @@ std::wstring CNumbersWriter::GetLineTextBox(const nsPDFData::CTextBox& box, cons
     shape.shapeNumber = m_iShapeNum;
     shape.angle = float(box.m_iAngle);
     shape.geometryNumber = m_iID;
-    const std::wstring element = m_textHelper.GetTextBoxElements(shape);
+    const float bottom = shape.y + shape.height;
+    std::wstring element = m_textHelper.GetTextBoxElements(std::move(shape));
     ++m_iID;
     m_strZOrder += m_infoHelper.GetZOrderIDRefStr(DrawableKind::Shape, L"sf:shape-" + Int(m_iShapeNum));
     ++m_iShapeNum;
-    RaiseLowestBottom(shape.y + shape.height);
+    RaiseLowestBottom(bottom);
     return element;
 }
 

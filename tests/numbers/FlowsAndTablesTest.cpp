@@ -128,6 +128,29 @@ TEST_F(NumbersFlowsTest, OnlyATabGetsASpaceStyle) {
         EXPECT_NE(xml.find("sf:style=\"" + id + "\""), std::string::npos) << id << " is written for nothing";
 }
 
+// A page of many tabbed words writes its styles to the fragments in pieces:
+// every style arrives, once and in order, and the document holds.
+TEST_F(NumbersFlowsTest, APageOfManyWordsKeepsEveryStyleInOrder) {
+    constexpr int kLines = 40, kWordsPerLine = 50;  // about 2 M characters of space styles: several pieces
+    nsPDFData::CTextPage page;
+    std::vector<CTextBase*> lines;
+    for (int line = 0; line < kLines; ++line) {
+        std::vector<nsPDFData::CTextWord*> words;
+        for (int k = 0; k < kWordsPerLine; ++k) words.push_back(MakeWord(L"w", 72.0f + 40.0f * k, 100.0f + 12.0f * line));
+        lines.push_back(MakeLine(words));
+    }
+    AddBlock(page, lines, CLayout(72, 100, 2000, 12.0f * kLines));
+    const std::string xml = Write({&page});
+    const int spaces = kLines * (kWordsPerLine - 1);
+    EXPECT_EQ(Count(xml, "<sf:characterstyle sfa:ID=\"character-style-for-space"), spaces);
+    size_t at = 0;
+    for (int n = 0; n < kLines * kWordsPerLine; ++n) {
+        if (n % kWordsPerLine == 0) continue;  // a line's first word stands at its edge: a blank
+        at = xml.find("<sf:characterstyle sfa:ID=\"character-style-for-space" + std::to_string(n) + "\">", at);
+        ASSERT_NE(at, std::string::npos) << n;
+    }
+}
+
 TEST_F(NumbersFlowsTest, LinkRunsAndPageLinks) {
     nsPDFData::CTextPage page;
     auto link = [](nsPDFData::CTextWord* w, int kind, const std::wstring& target) {

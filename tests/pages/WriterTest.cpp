@@ -613,3 +613,30 @@ TEST(PagesWriterTables, ATableInsideACellGetsANumberOfItsOwn) {
               0)
         << report;
 }
+
+// A page of many words writes its character styles to the fragment in
+// pieces: every style arrives, once and in order, and the document holds.
+TEST(PagesWriterText, APageOfManyWordsKeepsEveryStyleInOrder) {
+    constexpr int kLines = 60, kWordsPerLine = 50;  // about 3 M characters of styles: several pieces
+    Job job(1);
+    auto page = Page();
+    CLayout area(10, 10, 590, 12.0f * kLines);
+    auto* section = Section(area, {});
+    for (int line = 0; line < kLines; ++line) {
+        auto* row = Line({});
+        for (int k = 0; k < kWordsPerLine; ++k)
+            row->m_lstTextWords.push_back(Word(L"w" + std::to_wstring(k), 10.0f + 11.0f * k, 10.0f + 12.0f * line, 10, 12));
+        section->m_lstTextLines.push_back(row);
+    }
+    page->m_lstTextFlows.push_back(Flow(area, {Block(area, {section})}));
+    ASSERT_TRUE(job.writer.WritePage(*page, 1));
+    ASSERT_EQ(job.writer.charaFiles().size(), 1u);
+    const std::string index = job.Finish();
+    ASSERT_FALSE(index.empty()) << job.writer.error();
+    EXPECT_EQ(Count(index, "sfa:ID=\"character-new-style-"), size_t(kLines * kWordsPerLine));
+    size_t at = 0;
+    for (int k = 0; k < kLines * kWordsPerLine; ++k) {
+        at = index.find("sfa:ID=\"character-new-style-" + std::to_string(k + 33) + "\">", at);
+        ASSERT_NE(at, std::string::npos) << k;
+    }
+}
