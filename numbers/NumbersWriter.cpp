@@ -24,6 +24,10 @@ constexpr int kMinPagesForOffset = 2;    // a one-page job is never moved
 constexpr mode_t kPrivateFolderMode = 0700;
 constexpr mode_t kPrivateFileMode = 0600;
 constexpr size_t kCopyChunk = 1 << 16;
+// The one cell of the sheet a job without content gets: the size of a
+// cell of a new Numbers table.
+constexpr float kEmptyCellWidth = 98.0f;
+constexpr float kEmptyCellHeight = 18.0f;
 // A page's styles go to its fragment files in pieces of about this many
 // characters, so that a page of many words never holds them all at once.
 constexpr size_t kSpillCharacters = size_t(1) << 20;
@@ -402,6 +406,23 @@ bool CNumbersWriter::AppendFile(int fd, const std::string& path) {
     return ok;
 }
 
+std::wstring CNumbersWriter::EmptySheet() {
+    // The readers show no sheet that has neither a table nor a shape on it:
+    // the empty sheet holds one empty cell.
+    nsPDFData::CLogicTable cell;
+    cell.m_vecRowPos = {0.0f, kEmptyCellHeight};
+    cell.m_vecColPos = {0.0f, kEmptyCellWidth};
+    cell.m_layout = nsPDFData::CLayout(0.0f, 0.0f, kEmptyCellWidth, kEmptyCellHeight);
+    m_strDrawables.clear();
+    m_strZOrder.clear();
+    GetLogicTable(cell);
+    std::wstring sheet = m_infoHelper.GetWorkSpaceElementStr(1, m_strDrawables, m_strZOrder, m_iID);
+    ++m_iID;
+    m_strDrawables.clear();
+    m_strZOrder.clear();
+    return sheet;
+}
+
 bool CNumbersWriter::WritePagesFile(const std::wstring&) {
     if (!m_bOpen) return Fail("the Numbers document was not begun");
     m_bOpen = false;
@@ -413,6 +434,10 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
         return false;
     };
     if (!m_strError.empty()) return abandonPackage();
+    // A document without a sheet is one the readers refuse: a job whose
+    // pages held nothing to write gets one empty sheet. Made before the
+    // styles are written, since its table has a style of its own.
+    const std::wstring emptySheet = m_vecWorkspaceFiles.empty() ? EmptySheet() : std::wstring();
 
     const std::string indexPath = ToUtf8(m_strPackageDir) + "/index.xml";
     int fd = CreateNew(indexPath);
@@ -441,9 +466,11 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
     copyAll(m_vecStyleFiles);
     put(m_strStyles + m_strEmptyLineStyles + m_styleSheetHelper.GetTextBoxStyleStr());
     put(L"</sf:anon-styles></ls:stylesheet><ls:workspace-array sfa:ID=\"ls:workspace-array-0\">");
-    if (m_option.m_bOnePageOneSheet) {
+    if (!emptySheet.empty()) {
+        put(emptySheet);
+    } else if (m_option.m_bOnePageOneSheet) {
         copyAll(m_vecWorkspaceFiles);
-    } else if (!m_vecWorkspaceFiles.empty()) {
+    } else {
         put(L"<ls:workspace ls:workspace-name=\"Sheet 1\" sfa:ID=\"ls:workspace-0\"><ls:page-info sfa:ID=\"ls:page-info-0\">" +
             m_infoHelper.GetGeomtryStr(L"sf:geometry-" + Int(m_iID), kSheetExtent, kSheetExtent, kSheetExtent,
                                        kSheetExtent, L"0", L"0") +

@@ -107,6 +107,8 @@ private:
     std::wstring GetPdfBlockInTableCell(const std::vector<const nsPDFData::CTextBase*>& lines, float x, float y);
     void RaiseLowestBottom(float bottom);
     bool Fail(const std::string& what);
+    // The sheet of a job whose pages held nothing to write.
+    std::wstring EmptySheet();
     bool WriteFragment(const std::wstring& path, const std::wstring& text);
     // A fragment of several pieces, written one after the other.
     bool WriteFragment(const std::wstring& path, std::initializer_list<const std::wstring*> pieces);
