@@ -168,6 +168,8 @@ bool CNumbersWriter::InitNumbersConvert(const NumbersJobSetup& setup) {
     m_strStyles.clear();
     m_strEmptyLineStyles = m_styleSheetHelper.GetEmptyLineStyleStr(kEmptySpaceLineSpacing, L"paragraph-style-emptyspace");
     m_bTableStyleWritten = false;
+    m_borderStyleByLook.clear();
+    m_cellStyleByLook.clear();
     m_iSpaceStyleNum = 0;
     m_bImageStyleWritten = false;
     m_vecCharaFiles.clear();

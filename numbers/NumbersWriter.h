@@ -10,6 +10,7 @@
 // failed; LastError() says what failed, in one line.
 #include <initializer_list>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,12 @@ private:
     bool Fail(const std::string& what);
     // The sheet of a job whose pages held nothing to write.
     std::wstring EmptySheet();
+    // The name of the border or cell style of this look: the one made first
+    // for it, or `name` with its text appended to `styles` when the look is
+    // new. One style per look keeps a table's styles from growing with its
+    // cells: a ruled grid of 250 x 250 cells made 190,000 equal styles.
+    std::wstring BorderStyleOfLook(const BorderStyleInput& border, std::wstring& styles);
+    std::wstring CellStyleOfLook(const CellStyleInput& cell, std::wstring& styles);
     bool WriteFragment(const std::wstring& path, const std::wstring& text);
     // A fragment of several pieces, written one after the other.
     bool WriteFragment(const std::wstring& path, std::initializer_list<const std::wstring*> pieces);
@@ -163,6 +170,8 @@ private:
     std::wstring m_strEmptyLineStyles;
     std::wstring m_strImageStyle;
     bool m_bTableStyleWritten = false;
+    std::unordered_map<std::wstring, std::wstring> m_borderStyleByLook;
+    std::unordered_map<std::wstring, std::wstring> m_cellStyleByLook;
     int m_iSpaceStyleNum = 0;
     bool m_bImageStyleWritten = false;
     bool m_bOpen = false;

@@ -2,6 +2,9 @@
 // order and from the page's own text boxes, and Numbers tables from the
 // logical tables found in either.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 
 #include "Common/IWorkXml.h"
 #include "numbers/NumberCells.h"
@@ -307,6 +310,43 @@ std::wstring CNumbersWriter::GetPdfBlockInTableCell(const std::vector<const CTex
     return result;
 }
 
+namespace {
+// The look of a style as a key: the exact bits of its values.
+std::wstring LookKey(std::initializer_list<float> values) {
+    std::wstring key;
+    for (float value : values) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        key += std::to_wstring(bits) + L",";
+    }
+    return key;
+}
+}  // namespace
+
+std::wstring CNumbersWriter::BorderStyleOfLook(const BorderStyleInput& border, std::wstring& styles) {
+    const std::wstring key =
+        LookKey({border.red, border.green, border.blue, border.alpha, border.width, float(border.dashKind)});
+    const auto known = m_borderStyleByLook.find(key);
+    if (known != m_borderStyleByLook.end()) return known->second;
+    styles += m_styleSheetHelper.GetTableBorderStyle(border);
+    m_borderStyleByLook.emplace(key, border.id);
+    return border.id;
+}
+
+std::wstring CNumbersWriter::CellStyleOfLook(const CellStyleInput& cell, std::wstring& styles) {
+    // A number cell names a number format and a paragraph style of its own.
+    if (cell.isNumber) {
+        styles += m_styleSheetHelper.GetTableCellStyle(cell);
+        return cell.id;
+    }
+    const std::wstring key = LookKey({cell.hasFill ? 1.0f : 0.0f, cell.red, cell.green, cell.blue, cell.alpha});
+    const auto known = m_cellStyleByLook.find(key);
+    if (known != m_cellStyleByLook.end()) return known->second;
+    styles += m_styleSheetHelper.GetTableCellStyle(cell);
+    m_cellStyleByLook.emplace(key, cell.id);
+    return cell.id;
+}
+
 void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
     const int rows = std::max(0, int(table.m_vecRowPos.size()) - 1);
     const int cols = std::max(0, int(table.m_vecColPos.size()) - 1);
@@ -355,7 +395,6 @@ void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
                     claimed = true;
                 }
                 if (claimed && id.empty()) {
-                    id = side.prefix + tableId + L"-" + cellId;
                     BorderStyleInput border;
                     border.red = float(side.color->r);
                     border.green = float(side.color->g);
@@ -363,8 +402,8 @@ void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
                     border.alpha = float(side.color->a);
                     border.width = side.width;
                     border.dashKind = side.dashKind;
-                    border.id = id;
-                    styleText = m_styleSheetHelper.GetTableBorderStyle(border);
+                    border.id = side.prefix + tableId + L"-" + cellId;
+                    id = BorderStyleOfLook(border, styleText);
                 }
                 if (side.vertical) {
                     if (claimed) helper.SetCellBorderVerLineStyleInVec(along, side.lineIndex, id);
@@ -421,8 +460,7 @@ void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
         style.tableNumber = m_iTableNum;
         style.cellIndex = int(index);
         style.numberParagraphStyleId = numberStyleId;
-        styles += m_styleSheetHelper.GetTableCellStyle(style);
-        entry.styleName = style.id;
+        entry.styleName = CellStyleOfLook(style, styles);
         helper.AnalysizeUnitCell(entry);
     }
 
@@ -432,7 +470,7 @@ void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
     at.pageOffsetY = m_fPageOffsetY;
     at.tablesOnly = m_bTablesOnly;
     at.tablesOnlyOffsetY = m_fTablesOnlyOffsetY;
-    m_strDrawables += helper.GetTableFlagStr(table, at);
+    AppendTaking(m_strDrawables, helper.GetTableFlagStr(table, at));
     m_strZOrder += m_infoHelper.GetZOrderIDRefStr(DrawableKind::Table, L"sf:tabular-info-" + tableId);
     m_strStyles += styles;
     m_tableHelper.reset();

@@ -361,11 +361,16 @@ TEST_F(NumbersFlowsTest, TableCellsBordersAndNumbers) {
     auto* left = MakeCell(1, 1, 1, 1, {MakeWord(L"Name", 12, 12)});
     auto* right = MakeCell(1, 2, 1, 2, {MakeWord(L"1,234.50", 112, 12)});
     auto* plain = MakeCell(2, 1, 2, 2, {MakeWord(L"Plain", 12, 32)});
+    // Every side of its own look, so that each keeps a style of its own.
+    float width = 2;
     for (auto* c : {left, right}) {
         c->m_attributes.m_leftColor = c->m_attributes.m_rightColor = black;
         c->m_attributes.m_topColor = c->m_attributes.m_bottomColor = black;
-        c->m_attributes.m_fLeftWidth = c->m_attributes.m_fRightWidth = 2;
-        c->m_attributes.m_fTopWidth = c->m_attributes.m_fBottomWidth = 2;
+        for (float* side : {&c->m_attributes.m_fLeftWidth, &c->m_attributes.m_fRightWidth, &c->m_attributes.m_fTopWidth,
+                            &c->m_attributes.m_fBottomWidth}) {
+            *side = width;
+            width += 0.5f;
+        }
     }
     right->m_attributes.m_fillColor = CColor(255, 0, 0, 255);
     // A cell whose borders are the plain defaults claims nothing.
@@ -402,10 +407,41 @@ TEST_F(NumbersFlowsTest, TableCellsBordersAndNumbers) {
     EXPECT_NE(xml.find("sfa:ID=\"table-cell-style-0-1\"><sf:property-map><sf:fill><sf:color "
                        "xsi:type=\"sfa:calibrated-rgb-color-type\" sfa:r=\"1\" sfa:g=\"0\" sfa:b=\"0\"  sfa:a=\"1\"/>"),
               std::string::npos);
-    EXPECT_NE(xml.find("<sf:t sf:s=\"table-cell-style-0-2\" sf:col-span=\"2\""), std::string::npos);
+    // The plain cell looks like the first one and shares its style.
+    EXPECT_NE(xml.find("<sf:t sf:s=\"table-cell-style-0-0\" sf:col-span=\"2\""), std::string::npos);
+    EXPECT_EQ(xml.find("table-cell-style-0-2"), std::string::npos);
     EXPECT_EQ(Count(xml, "sfa:ID=\"sf:layoutstyle-new-23\""), 1);
     EXPECT_EQ(xml.find("table-cell-style-0-4"), std::string::npos);  // the reversed cell
     EXPECT_NE(xml.find("<sf:tabular-info-ref sfa:IDREF=\"sf:tabular-info-0\"/>"), std::string::npos);
+}
+
+// The styles of a table do not grow with its cells: a ruled grid whose
+// cells and borders all look alike has one cell style and one border style,
+// in every table of the document.
+TEST_F(NumbersFlowsTest, ARuledGridHasOneStylePerLook) {
+    constexpr int kSide = 12;
+    nsPDFData::CTextPage page;
+    for (int copy = 0; copy < 2; ++copy) {
+        std::vector<float> edges;
+        for (int k = 0; k <= kSide; ++k) edges.push_back(10.0f + 20.0f * float(k) + 300.0f * float(copy));
+        std::vector<nsPDFData::CLogicUnitCell*> cells;
+        for (int r = 1; r <= kSide; ++r)
+            for (int c = 1; c <= kSide; ++c) {
+                auto* cell = MakeCell(r, c, r, c, {MakeWord(L"x", edges[size_t(c - 1)] + 2, edges[size_t(r - 1)] + 2)});
+                auto& a = cell->m_attributes;
+                a.m_leftColor = a.m_rightColor = a.m_topColor = a.m_bottomColor = CColor(200, 0, 0, 255);
+                a.m_fLeftWidth = a.m_fRightWidth = a.m_fTopWidth = a.m_fBottomWidth = 0.5f;
+                cells.push_back(cell);
+            }
+        auto* table = MakeTable(edges, edges, cells);
+        AddBlock(page, {table}, table->m_layout);
+    }
+    const std::string xml = Write({&page});
+    EXPECT_EQ(Count(xml, "<sf:vector-style sf:parent-ident=\"tabular-default-border-vector-style-id\""), 1);
+    EXPECT_EQ(Count(xml, "<sf:cell-style sf:parent-ident=\"tabular-default-body-cell-style-id\""), 1);
+    // Every segment of both grids is still drawn, with that one style.
+    EXPECT_EQ(Count(xml, "<sf:vector-style-ref sfa:IDREF=\"table-border-ver-left-0-0\""),
+              2 * 2 * kSide * (kSide + 1));
 }
 
 TEST_F(NumbersFlowsTest, TablesOnlyStacksAndOneSheetOffsets) {
