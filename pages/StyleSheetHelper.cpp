@@ -235,7 +235,9 @@ std::wstring CPageStyleSheetHelepr::GetCurLineStyleStr(const std::wstring& ident
                                               format.lineMode == nsPDFData::emLineExact ? L"absolute" : L"relative");
     props += CreateIndentStr(format.leftIndent, L"f", L"sf:leftIndent");
     props += CreateIndentStr(format.rightIndent, L"f", L"sf:rightIndent");
-    props += CreateIndentStr(format.firstIndent, L"f", L"sf:firstLineIndent");
+    // The format holds where the first line starts; the readers take the
+    // first-line indent from the left indent on, as a text indent.
+    props += CreateIndentStr(format.firstIndent - format.leftIndent, L"f", L"sf:firstLineIndent");
     props += CreateIndentStr(format.spaceBefore, L"f", L"sf:spaceBefore");
     props += CreateIndentStr(format.spaceAfter, L"f", L"sf:spaceAfter");
     if (!format.tabStops.empty()) {

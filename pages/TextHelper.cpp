@@ -93,12 +93,18 @@ std::wstring CPaegsTextHelper::GetTextBoxLayoutElements(std::wstring content, co
 
 std::wstring CPaegsTextHelper::GetTextBoxElements(ShapeElement shape) const {
     const bool isShape = shape.kind == ShapeKind::Shape;
-    std::wstring geometry = (shape.angle > 0 && !isShape)
-                                ? GetNodeWithAttriWStr(NodeForm::Open, L"sf:geometry", L"sf:angle", Num(shape.angle))
-                                : CreateNodeWStr(L"sf:geometry");
+    const bool turned = shape.angle > 0 && !isShape;
+    std::wstring geometry = turned ? GetNodeWithAttriWStr(NodeForm::Open, L"sf:geometry", L"sf:angle", Num(shape.angle))
+                                   : CreateNodeWStr(L"sf:geometry");
+    // The iWork importer makes a text box a frame of its natural size, and
+    // the word processor hides every line its fonts push past a fixed
+    // height: lines lost at the foot, or, printed, all lines before a link.
+    // A natural height of 0 makes the frame grow to its text; the box keeps
+    // its height in sf:size. A turned box keeps it: it turns about its centre.
+    const float naturalHeight = isShape || turned ? shape.height : 0.0f;
     std::wstring sizes =
         GetNodeWithAttriWStr(NodeForm::Closed, L"sf:naturalSize", L"sfa:w", ConvertValueToWStrByWStream(TruncToInt(shape.width)),
-                             L"sfa:h", ConvertValueToWStrByWStream(TruncToInt(shape.height))) +
+                             L"sfa:h", ConvertValueToWStrByWStream(TruncToInt(naturalHeight))) +
         GetNodeWithAttriWStr(NodeForm::Closed, L"sf:size", L"sfa:w", Num(shape.width), L"sfa:h", Num(shape.height)) +
         GetNodeWithAttriWStr(NodeForm::Closed, L"sf:position", L"sfa:x", Num(shape.x), L"sfa:y", Num(shape.y));
     CombineWStr(geometry, sizes, L"</");

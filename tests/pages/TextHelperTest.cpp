@@ -65,14 +65,19 @@ TEST(PagesTextHelper, TextBoxGeometryAndOutline) {
     box.height = box.pathHeight = 30.75f;
     box.content = L"<sf:text/>";
     box.order = 7;
+    // A text box has no natural height: the readers grow it to its text
+    // (sf:size keeps its height), where a fixed frame would hide the lines
+    // their fonts push past it.
     EXPECT_EQ(text.GetTextBoxElements(box),
               L"<sf:drawable-shape sfa:sfclass=\"shape\" sl:order=\"7\"><sf:geometry><sf:naturalSize sfa:w=\"200\" "
-              L"sfa:h=\"30\"/><sf:size sfa:w=\"200.5\" sfa:h=\"30.75\"/><sf:position sfa:x=\"10\" sfa:y=\"20\"/>"
+              L"sfa:h=\"0\"/><sf:size sfa:w=\"200.5\" sfa:h=\"30.75\"/><sf:position sfa:x=\"10\" sfa:y=\"20\"/>"
               L"</sf:geometry><sf:style><sf:graphic-style-ref sfa:IDREF=\"textbox-style-1\"/></sf:style><sf:path>"
               L"<sf:bezier-path><sf:bezier sfa:path=\"M 0 30.75 L 200.5 30.75 L 200.5 0 L 0 0 Z M 0 30.75\"/>"
               L"</sf:bezier-path></sf:path><sf:text/></sf:drawable-shape>");
+    // A turned box keeps its natural height: it turns about its centre.
     box.angle = 90;
-    EXPECT_NE(text.GetTextBoxElements(box).find(L"<sf:geometry sf:angle=\"90\"><sf:naturalSize"), std::wstring::npos);
+    EXPECT_NE(text.GetTextBoxElements(box).find(L"<sf:geometry sf:angle=\"90\"><sf:naturalSize sfa:w=\"200\" sfa:h=\"30\"/>"),
+              std::wstring::npos);
     box.kind = ShapeKind::Shape;
     box.path = L"M 0 0 L 1 1";
     box.styleName = L"shape-style-1";
@@ -96,6 +101,7 @@ TEST(PagesTextHelper, SizesBeyondTheIntRangeBecomeBoundedWholeNumbers) {
     for (const Case& item : cases) {
         const std::wstring number = std::wstring(L"\"") + item.written + L"\"";
         ShapeElement box;
+        box.kind = ShapeKind::Shape;
         box.width = box.height = item.size;
         const std::wstring shape = text.GetTextBoxElements(box);
         EXPECT_NE(shape.find(L"<sf:naturalSize sfa:w=" + number + L" sfa:h=" + number + L"/>"), std::wstring::npos)

@@ -199,7 +199,7 @@ TEST(PagesWriterPages, TextBoxLayoutPutsEveryFlowInABox) {
     const std::string drawables = job.Drawables(1);
     EXPECT_EQ(Count(drawables, "<sf:text sf:layoutstyle=\"graphic-textbox-layout-style-default\">"), 2u);
     EXPECT_NE(drawables.find("<sf:drawable-shape sfa:sfclass=\"shape\" sl:order=\"65535\"><sf:geometry><sf:naturalSize "
-                             "sfa:w=\"200\" sfa:h=\"15\"/><sf:size sfa:w=\"200\" sfa:h=\"15\"/><sf:position sfa:x=\"0\" "
+                             "sfa:w=\"200\" sfa:h=\"0\"/><sf:size sfa:w=\"200\" sfa:h=\"15\"/><sf:position sfa:x=\"0\" "
                              "sfa:y=\"100\"/>"),
               std::string::npos)
         << drawables;
