@@ -94,8 +94,11 @@ TEST_F(NumbersFlowsTest, BlockParagraphsGapsAndBreaks) {
               std::string::npos)
         << body;
     EXPECT_EQ(Count(body, "<sf:br/>"), 4);  // one line break and three empty paragraphs
-    // The first word sits at the box's edge: one blank, then the word.
-    EXPECT_NE(body.find("<sf:span sf:style=\"character-new-style-33\"> Alpha</sf:span>"), std::string::npos);
+    // The first word sits at the box's edge: one blank, then the word; the
+    // next word, of the same style, joins its span after the two blanks of
+    // its 13-point gap.
+    EXPECT_NE(body.find("<sf:span sf:style=\"character-new-style-33\"> Alpha  beta</sf:span>"), std::string::npos)
+        << body;
     // The blank rides in the word's span: no style is written for a space
     // span that does not exist.
     EXPECT_EQ(xml.find("character-style-for-space"), std::string::npos);
@@ -168,8 +171,7 @@ TEST_F(NumbersFlowsTest, LinkRunsAndPageLinks) {
     const std::string xml = Write({&page});
     const auto links = All(xml, "(<sf:link href=\"[^\"]*\">.*?</sf:link>)");
     ASSERT_EQ(links.size(), 4u) << xml;
-    EXPECT_NE(links[0].find("one</sf:span>"), std::string::npos);
-    EXPECT_NE(links[0].find("two</sf:span>"), std::string::npos);
+    EXPECT_NE(links[0].find(" one two</sf:span>"), std::string::npos) << links[0];
     EXPECT_EQ(links[0].find("three"), std::string::npos);
     EXPECT_NE(links[1].find("href=\"https://a.example/\">"), std::string::npos);
     EXPECT_NE(links[2].find("href=\"mailto:me@b.example?subject=email%20subject\">"), std::string::npos);
@@ -227,8 +229,7 @@ TEST_F(NumbersFlowsTest, TurnedLinesKeepTheBlanksBetweenTheirWords) {
     box->m_iAngle = 90;
     page.m_vecTextBoxes = {box};
     const std::string xml = Write({&page});
-    EXPECT_NE(xml.find("\"> up</sf:span>"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("\"> here</sf:span>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("\"> up here</sf:span>"), std::string::npos) << xml;
 }
 
 TEST_F(NumbersFlowsTest, TouchingWordsGetNoBlank) {
@@ -251,10 +252,14 @@ TEST_F(NumbersFlowsTest, TouchingWordsGetNoBlank) {
         AddBlock(page, {MakeLine({MakeWord(L"Non", 72, 100), MakeWord(L"-Plan", 87 + item.offset, 100, item.size, item.font)})},
                  CLayout(72, 100, 60, 12));
         const std::string xml = Write({&page});
-        EXPECT_EQ(xml.find("\"> -Plan</sf:span>") != std::string::npos, item.blank) << item.offset;
-        EXPECT_EQ(xml.find("\">-Plan</sf:span>") != std::string::npos, !item.blank) << item.offset;
-        // The first word, flush with the box's edge, keeps its one blank.
-        EXPECT_NE(xml.find("\"> Non</sf:span>"), std::string::npos) << item.offset;
+        // Words of one style share a span: "Non-Plan" or "Non -Plan".
+        const size_t plan = xml.find("-Plan</sf:span>");
+        ASSERT_NE(plan, std::string::npos);
+        EXPECT_EQ(xml[plan - 1] == ' ', item.blank) << item.offset;
+        const bool sameStyle = item.size == 10.0f && std::wstring(item.font) == L"Arial";
+        EXPECT_EQ(xml.find("\"> Non") != std::string::npos, true) << item.offset;
+        EXPECT_EQ(xml.find("Non-Plan") != std::string::npos || xml.find("Non -Plan") != std::string::npos, sameStyle)
+            << item.offset;
     }
 }
 
