@@ -111,6 +111,16 @@ std::wstring CPaegsTextHelperOld::GetTextWordsStr(const nsPDFData::CTextWord& wo
                                                   const nsPDFData::CTextWord& previous, const std::wstring& wordStyle,
                                                   const std::wstring& spaceStyle, float& gap,
                                                   std::vector<float>& tabStops, const WordPlacement& placement) const {
+    return GetWordSpansStr(word, GetWordGapStr(word, previous, gap, tabStops, placement), wordStyle, spaceStyle);
+}
+
+bool CPaegsTextHelperOld::GapNeedsItsOwnSpan(const std::wstring& gapText) {
+    return !gapText.empty() && gapText.front() != L' ';
+}
+
+std::wstring CPaegsTextHelperOld::GetWordGapStr(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
+                                                float& gap, std::vector<float>& tabStops,
+                                                const WordPlacement& placement) const {
     const float blankWidth = GetOneSpaceWidth(previous);
     WordGap wordGap;
     wordGap.gap = gap;
@@ -123,13 +133,17 @@ std::wstring CPaegsTextHelperOld::GetTextWordsStr(const nsPDFData::CTextWord& wo
         gapText = GetSpaceStr(wordGap, blankWidth);
     }
     gap = wordGap.gap;
+    return gapText;
+}
+
+std::wstring CPaegsTextHelperOld::GetWordSpansStr(const nsPDFData::CTextWord& word, const std::wstring& gapText,
+                                                  const std::wstring& wordStyle, const std::wstring& spaceStyle) const {
     const std::wstring text = EscapeXml(word.m_strText);
     // The readers' XML parser drops text nodes made of blanks only, which
     // glues the word to the one before: blanks go into the word's own span,
-    // and the space style's span carries the tab alone.
-    if (spaceStyle.empty() || gapText.empty() || gapText.front() == L' ')
-        return (spaceStyle.empty() ? L"" : GetTextSpanElement(spaceStyle, L"")) +
-               GetTextSpanElement(wordStyle, gapText + text);
+    // and the space style's span carries the tab alone. An empty span of the
+    // space style would draw nothing.
+    if (spaceStyle.empty() || !GapNeedsItsOwnSpan(gapText)) return GetTextSpanElement(wordStyle, gapText + text);
     return GetTextSpanElement(spaceStyle, gapText) + GetTextSpanElement(wordStyle, text);
 }
 
