@@ -200,8 +200,8 @@ std::wstring CPaegsTextHelperOld::GetTextBoxElements(const ShapeElement& shape) 
     if (shape.angle > 0.0f && !shape.givenPath) geometryAttributes.push_back({L"sf:angle", Num(shape.angle)});
     std::wstring geometry = GetNodeWithAttriWStr(NodeForm::Open, L"sf:geometry", geometryAttributes);
     CombineWStr(geometry,
-                GetNodeWithAttriWStr(NodeForm::Closed, L"sf:naturalSize", L"sfa:w", Int(long(shape.width)), L"sfa:h",
-                                     Int(long(shape.height))) +
+                GetNodeWithAttriWStr(NodeForm::Closed, L"sf:naturalSize", L"sfa:w", Int(TruncToInt(shape.width)), L"sfa:h",
+                                     Int(TruncToInt(shape.height))) +
                     GetNodeWithAttriWStr(NodeForm::Closed, L"sf:size", L"sfa:w", Num(shape.width), L"sfa:h",
                                          Num(shape.height)) +
                     GetNodeWithAttriWStr(NodeForm::Closed, L"sf:position", L"sfa:x", Num(shape.x), L"sfa:y",
