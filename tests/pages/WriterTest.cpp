@@ -640,3 +640,73 @@ TEST(PagesWriterText, APageOfManyWordsKeepsEveryStyleInOrder) {
         ASSERT_NE(at, std::string::npos) << k;
     }
 }
+
+// The breaks that end paragraphs where a flow goes on elsewhere: the last
+// paragraph of a text-box flow's block that is not its last ends in a
+// column break; the line after a table in such a block starts with a
+// column-break paragraph; the body flow of a page that is not the job's last
+// ends in a section break.
+TEST(PagesWriterText, BreaksWhereTheFlowGoesOn) {
+    struct Case {
+        const char* name;
+        bool textBoxes;
+        bool tableBeforeLine;  // the first block: a table, then its line
+        const char* expected;  // in the page's drawables, or its body in paragraph layout
+    };
+    const Case cases[] = {
+        {"column break ending a block", true, false, "first </sf:span><sf:contbr/></sf:p>"},
+        {"column-break paragraph after a table", true, true,
+         "<sf:p sf:style=\"paragraph-style-emptyspace\"><sf:contbr /></sf:p><sf:p sf:style=\"paragraph-new-style-33\">"
+         "<sf:span sf:style=\"character-new-style-33\">first "},
+        {"section break ending the body of a page", false, false, "first </sf:span><sf:sectbr /></sf:p>"},
+    };
+    for (const Case& item : cases) {
+        Job job(2, item.textBoxes);
+        auto page = Page();
+        CLayout left(50, 50, 200, 40), right(300, 50, 200, 40);
+        auto* firstSection = Section(left, {});
+        if (item.tableBeforeLine) {
+            auto* table = Table({50, 60}, {50, 100});
+            Cell(*table, 1, 1, 1, 1);
+            firstSection->m_lstTextLines.push_back(table);
+        }
+        firstSection->m_lstTextLines.push_back(Line({Word(L"first", 50, 70, 20, 12)}));
+        if (item.textBoxes)
+            page->m_lstTextFlows.push_back(
+                Flow(CLayout(50, 50, 450, 40), {Block(left, {firstSection}),
+                                                Block(right, {Section(right, {Line({Word(L"second", 300, 50, 20, 12)})})})}));
+        else
+            page->m_lstTextFlows.push_back(Flow(left, {Block(left, {firstSection})}));
+        ASSERT_TRUE(job.writer.WritePage(*page, 1)) << item.name;
+        const std::string text = item.textBoxes ? job.Drawables(1) : job.Body();
+        EXPECT_NE(text.find(item.expected), std::string::npos) << item.name << "\n" << text;
+        // The flow's last block ends without a break.
+        if (item.textBoxes) EXPECT_NE(text.find("second </sf:span></sf:p>"), std::string::npos) << item.name;
+    }
+}
+
+// Line spacing by the section's rule: exact takes the section's spacing,
+// multiple counts twelfths of the tallest word (18 is one and a half), and
+// multiple 0 spaces nothing.
+TEST(PagesWriterText, LineSpacingFollowsTheSectionsRule) {
+    struct Case {
+        int mode;
+        float lineSpace;
+        const char* amount;
+    };
+    for (const Case& item : {Case{emLineExact, 20, "20"}, Case{emLineMultiple, 18, "21"}, Case{emLineMultiple, 0, "0"}}) {
+        Job job(1);
+        auto page = Page();
+        CLayout area(50, 50, 300, 30);
+        page->m_lstTextFlows.push_back(Flow(
+            area, {Block(area, {Section(area, {Line({Word(L"tall", 50, 50, 20, 14)}), Line({Word(L"next", 50, 64, 20, 14)})},
+                                        item.mode, item.lineSpace)})}));
+        job.writer.WritePage(*page, 1);
+        const std::string index = job.Finish();
+        EXPECT_NE(index.find(std::string("sfa:ID=\"paragraph-new-style-33\"><sf:property-map><sf:lineSpacing>"
+                                         "<sf:linespacing sf:amt=\"") +
+                             item.amount + "\" sf:mode=\"absolute\"/>"),
+                  std::string::npos)
+            << item.mode << " " << item.lineSpace;
+    }
+}
