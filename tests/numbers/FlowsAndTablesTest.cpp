@@ -118,6 +118,42 @@ TEST_F(NumbersFlowsTest, BlockParagraphsGapsAndBreaks) {
 // A space style is written only for the spaces that take its span, a tab:
 // blanks ride in the word's own span, and overlapping words have no space.
 // Every character style of the document is one some span names.
+// The room between two lines becomes empty paragraphs: one of 10 points for
+// every whole 10, then one for what is left, if anything is.
+TEST_F(NumbersFlowsTest, VerticalGapsBecomeEmptyParagraphs) {
+    struct Case {
+        float gap;
+        int tens;
+        bool rest;
+    };
+    for (const Case& item : {Case{25, 2, true}, Case{10, 1, false}, Case{0.5f, 0, true}, Case{0, 0, false}}) {
+        nsPDFData::CTextPage page;
+        // Words are 12 high: the first line ends at 112.
+        auto* first = MakeLine({MakeWord(L"Alpha", 72, 100)});
+        auto* second = MakeLine({MakeWord(L"Gamma", 72, 112 + item.gap)});
+        AddBlock(page, {first, second}, CLayout(72, 100, 200, 24 + item.gap));
+        const std::string body = All(Write({&page}), "<sf:text-body>(.*?)</sf:text-body>").at(0);
+        EXPECT_EQ(Count(body, "<sf:p sf:style=\"paragraph-style-emptyspace\">"), item.tens) << item.gap;
+        EXPECT_EQ(Count(body, "<sf:p sf:style=\"paragraph-empty-new-style-"), item.rest ? 1 : 0) << item.gap;
+    }
+}
+
+// A table between two lines of a block stands on the sheet on its own; the
+// line after it keeps its place, below empty paragraphs that cover the room
+// from the line before, the table's height included.
+TEST_F(NumbersFlowsTest, EmptyParagraphsKeepTheRoomOfATableInABlock) {
+    nsPDFData::CTextPage page;
+    auto* before = MakeLine({MakeWord(L"Alpha", 72, 100)});  // ends at 112
+    auto* table = MakeTable({120, 180}, {72, 172}, {MakeCell(1, 1, 1, 1, {MakeWord(L"cell", 74, 122)})});
+    auto* after = MakeLine({MakeWord(L"Omega", 72, 190)});   // 78 below the first line
+    AddBlock(page, {before, table, after}, CLayout(72, 100, 200, 102));
+    std::string body;  // the block's text box, not the table's cell
+    for (const std::string& text : All(Write({&page}), "<sf:text-body>(.*?)</sf:text-body>"))
+        if (text.find("Omega") != std::string::npos) body = text;
+    EXPECT_EQ(Count(body, "<sf:p sf:style=\"paragraph-style-emptyspace\">"), 7) << body;
+    EXPECT_EQ(Count(body, "<sf:p sf:style=\"paragraph-empty-new-style-"), 1) << body;
+}
+
 TEST_F(NumbersFlowsTest, OnlyATabGetsASpaceStyle) {
     nsPDFData::CTextPage page;
     // Blanks are 5 wide: "far" stands 40 after "near" (a tab), "touch" overlaps it.
