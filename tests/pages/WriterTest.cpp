@@ -681,7 +681,9 @@ TEST(PagesWriterText, BreaksWhereTheFlowGoesOn) {
         const std::string text = item.textBoxes ? job.Drawables(1) : job.Body();
         EXPECT_NE(text.find(item.expected), std::string::npos) << item.name << "\n" << text;
         // The flow's last block ends without a break.
-        if (item.textBoxes) EXPECT_NE(text.find("second </sf:span></sf:p>"), std::string::npos) << item.name;
+        if (item.textBoxes) {
+            EXPECT_NE(text.find("second </sf:span></sf:p>"), std::string::npos) << item.name;
+        }
     }
 }
 
