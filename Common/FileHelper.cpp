@@ -171,6 +171,7 @@ bool copyFile(const std::wstring& source, const std::wstring& destination) {
 
     int out = OpenForWrite(dst, false);
     if (out < 0) {
+        NoteWriteError(errno);
         ::close(in);
         return false;
     }
@@ -185,12 +186,16 @@ bool copyFile(const std::wstring& source, const std::wstring& destination) {
         }
         if (n == 0) break;
         if (!WriteAll(out, buf, static_cast<size_t>(n))) {
+            NoteWriteError(errno);
             ok = false;
             break;
         }
     }
     ::close(in);
-    ok = CloseChecked(out) && ok;
+    if (!CloseChecked(out) && ok) {
+        NoteWriteError(errno);
+        ok = false;
+    }
     if (!ok) ::unlink(dst.c_str());  // a half copy is worse than none
     return ok;
 }
@@ -199,6 +204,7 @@ bool CreatePathDir(const std::wstring& path) {
     std::string p = Narrow(path);
     if (p.empty()) return false;
     if (::mkdir(p.c_str(), 0777) == 0) return true;
+    if (errno != EEXIST) NoteWriteError(errno);
     struct stat st;
     return errno == EEXIST && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

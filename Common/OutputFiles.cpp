@@ -218,6 +218,69 @@ bool PublishFolder(const std::string& work, const std::string& destination, std:
         return false;
     }
     error = "the name was taken by another file during the run";
+    errno = EEXIST;
+    return false;
+}
+
+namespace {
+
+bool IsReservationFile(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == ::geteuid();
+}
+
+// Moves `entry` of the folder `dirFd` onto `destination`, where the empty
+// reservation is. Exchanging the two names is one atomic step: whatever held
+// the name comes back into the folder, where it can be looked at; when it is
+// not the reservation, the exchange is undone and the other file keeps its
+// name. A rename after a look would replace a file put there between the two.
+bool ReplaceReservation(int dirFd, const std::string& entry, const std::string& destination, std::string& error) {
+    if (::renameat2(dirFd, entry.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE) == 0) {
+        struct stat back;
+        if (::fstatat(dirFd, entry.c_str(), &back, AT_SYMLINK_NOFOLLOW) == 0 && IsReservationFile(back)) {
+            ::unlinkat(dirFd, entry.c_str(), 0);
+            return true;
+        }
+        ::renameat2(dirFd, entry.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE);
+        error = "the name was taken by another file during the run";
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        error = std::strerror(errno);
+        return false;
+    }
+    // A file system without the exchange: look, then replace.
+    struct stat st;
+    if (::lstat(destination.c_str(), &st) == 0 && IsReservationFile(st)) {
+        if (::renameat(dirFd, entry.c_str(), AT_FDCWD, destination.c_str()) == 0) return true;
+        error = std::strerror(errno);
+        return false;
+    }
+    error = "the name was taken by another file during the run";
+    errno = EEXIST;
+    return false;
+}
+
+}  // namespace
+
+bool WorkFolder::publishEntry(const std::string& entry, const std::string& destination, std::string& error) {
+    if (m_fd < 0) {
+        error = "no work folder";
+        return false;
+    }
+    if (::renameat2(m_fd, entry.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return ReplaceReservation(m_fd, entry, destination, error);
+    if (errno != EINVAL && errno != ENOSYS) {
+        error = std::strerror(errno);
+        return false;
+    }
+    // Without the flag, link fails on an existing name as the flag would.
+    if (::linkat(m_fd, entry.c_str(), AT_FDCWD, destination.c_str(), 0) == 0) {
+        ::unlinkat(m_fd, entry.c_str(), 0);
+        return true;
+    }
+    if (errno == EEXIST) return ReplaceReservation(m_fd, entry, destination, error);
+    error = std::strerror(errno);
     return false;
 }
 

@@ -42,8 +42,9 @@ pid_t WorkNameOwner(std::string_view name);
 
 // Moves a finished work folder to its final name. Replaces nothing but an
 // empty folder of this user there (the reservation made when the name was
-// chosen); anything else at the name makes it fail with `error` set. The
-// folder gets the mode a plain mkdir would have given it.
+// chosen); anything else at the name makes it fail with `error` set (errno
+// EEXIST when the name was taken). The folder gets the mode a plain mkdir
+// would have given it.
 bool PublishFolder(const std::string& work, const std::string& destination, std::string& error);
 
 // A work folder for a folder output, held open from the moment it is made.
@@ -72,6 +73,12 @@ public:
     const std::string& path() const { return m_access; }
     // Renames the folder to the destination (see PublishFolder).
     bool publish(const std::string& destination, std::string& error);
+    // Moves the file `entry` of the folder to the destination, for outputs
+    // that are one file: it replaces nothing but an empty file of this user
+    // there (the reservation made when the name was chosen), atomically, so
+    // a file another program put at the name in the meantime stays as it
+    // is. False with `error` set; errno is EEXIST when the name was taken.
+    bool publishEntry(const std::string& entry, const std::string& destination, std::string& error);
     // Removes what was written and the folder now.
     void discard();
 

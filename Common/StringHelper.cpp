@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -69,6 +70,15 @@ int TruncToInt(double v) {
     if (v >= 2147483647.0) return std::numeric_limits<int>::max();
     if (v <= -2147483648.0) return std::numeric_limits<int>::min();
     return static_cast<int>(v);
+}
+
+void AppendMoved(std::wstring& target, std::wstring&& part) {
+    if (part.size() > target.size()) {
+        part.insert(0, target);
+        target.swap(part);
+    } else {
+        target += part;
+    }
 }
 
 int POUNDS_TO_T(float points) {
@@ -165,6 +175,67 @@ std::wstring EscapeXml(const std::wstring& in) {
 std::wstring EscapeXmlForWord(const std::wstring& in) {
     std::wstring out;
     Escape(in, out, false);
+    return out;
+}
+
+namespace {
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// RFC 3986: unreserved and reserved characters but "#", "[" and "]", which
+// may stand only in one place each.
+bool UriMayHoldAnywhere(unsigned char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    return std::strchr("-._~:/?@!$&'()*+,;=", c) != nullptr && c != 0;
+}
+
+bool IsSchemeCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+           c == '.';
+}
+
+// Where the host part of "scheme://host/..." lies, [begin, end); empty when
+// the target has none.
+std::pair<size_t, size_t> AuthorityOf(const std::string& uri) {
+    const size_t mark = uri.find("://");
+    if (mark == std::string::npos || mark == 0) return {0, 0};
+    for (size_t index = 0; index < mark; ++index)
+        if (!IsSchemeCharacter(uri[index])) return {0, 0};
+    const size_t begin = mark + 3;
+    const size_t end = uri.find_first_of("/?#", begin);
+    return {begin, end == std::string::npos ? uri.size() : end};
+}
+
+}  // namespace
+
+std::wstring PercentEncodeUri(const std::wstring& target) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string bytes;
+    wstring_to_utf8string(target.substr(0, target.find(L'\0')), bytes);
+    const auto [hostBegin, hostEnd] = AuthorityOf(bytes);
+    std::wstring out;
+    out.reserve(bytes.size());
+    bool inFragment = false;
+    for (size_t index = 0; index < bytes.size(); ++index) {
+        const unsigned char c = static_cast<unsigned char>(bytes[index]);
+        bool keep = false;
+        if (c == '%')
+            keep = index + 2 < bytes.size() && IsHexDigit(bytes[index + 1]) && IsHexDigit(bytes[index + 2]);
+        else if (c == '#') {
+            keep = !inFragment;
+            inFragment = true;
+        } else if (c == '[' || c == ']')
+            keep = index >= hostBegin && index < hostEnd;
+        else
+            keep = UriMayHoldAnywhere(c);
+        if (keep) {
+            out += static_cast<wchar_t>(c);
+        } else {
+            out += L'%';
+            out += static_cast<wchar_t>(kHex[c >> 4]);
+            out += static_cast<wchar_t>(kHex[c & 0x0F]);
+        }
+    }
     return out;
 }
 

@@ -15,6 +15,10 @@
 // so that no float-to-int conversion is undefined.
 int TruncToInt(double v);
 
+// target += part, with the larger of the two moved into place rather than
+// copied: the XML of a crowded page runs to hundreds of megabytes.
+void AppendMoved(std::wstring& target, std::wstring&& part);
+
 // Points to twentieths of a point (twips): moved 0.0001 away from zero,
 // times 20, truncated toward zero. 0.35 gives 7, -0.35 gives -7, 72 gives 1440.
 int POUNDS_TO_T(float points);
@@ -53,6 +57,16 @@ void ConvertSpecialCharForWord(const std::wstring& in, std::wstring& out);
 // Returning forms of the escapers, handy inside string concatenations.
 std::wstring EscapeXml(const std::wstring& in);         // as ConvertSpecialChar
 std::wstring EscapeXmlForWord(const std::wstring& in);  // as ConvertSpecialCharForWord
+
+// A link target as a URI may hold it: every character outside RFC 3986's
+// unreserved and reserved sets (blanks, quotes, "<", ">", backslash, braces,
+// "|", "^", "`", controls, and everything beyond ASCII by its UTF-8 bytes)
+// becomes "%" and two upper-case hex digits; so does a "%" that starts no
+// escape, a "#" after the first, and "[" or "]" outside the host, the only
+// place they may stand. The result is ASCII and reads as the same address;
+// of what XML escapes it keeps only "&" and "'", of what RTF escapes nothing.
+// It stops at the first NUL, as the escapers do.
+std::wstring PercentEncodeUri(const std::wstring& target);
 
 // Font-name tests on a zero-terminated narrow name (null gives false).
 // Bold: the upper-cased name holds "BOLD"; or, with a subset prefix

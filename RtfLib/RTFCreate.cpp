@@ -1,5 +1,7 @@
 #include "RtfLib/RTFCreate.h"
 
+#include <algorithm>
+
 #include "Common/StringHelper.h"
 #include "Common/BaseData/PDFData.h"
 #include "RtfLib/RTFTextHelper.h"
@@ -45,6 +47,7 @@ std::wstring RTFCreate::CreateParagraphInfoStrWithoutEndParFlag(const ParagraphF
         break;
     default: out += L"\\sl-" + TwipsOf(format.lineSpace) + GetLineModeNameStr(format.lineMode); break;
     }
+    out += CreateTabStopsStr(format.tabStops);
     return out;
 }
 
@@ -89,7 +92,77 @@ std::wstring RTFCreate::CreateWordCompressAndTigtenStr(float spacing, int scale)
            L" ";
 }
 
-std::wstring RTFCreate::CreateWordTabStr(float position) { return L"\\tx" + TwipsOf(position) + L"\\tab"; }
+std::wstring RTFCreate::CreateWordTabStr() { return L"\\tab"; }
+
+std::wstring RTFCreate::CreateTabStopsStr(std::vector<float> positions) {
+    std::vector<int> twips;
+    for (float position : positions) twips.push_back(POUNDS_TO_T(position));
+    std::sort(twips.begin(), twips.end());
+    twips.erase(std::unique(twips.begin(), twips.end()), twips.end());
+    std::wstring out;
+    for (int stop : twips) out += L"\\tx" + Num(stop);
+    return out;
+}
+
+std::wstring RTFCreate::CreateHyperLinkStr(const std::wstring& target, int linkType) {
+    // Quoted, so that the reader takes the whole target as the field's
+    // argument; the encoding leaves no quote inside it.
+    return std::wstring(L"{\\field {\\fldinst { HYPERLINK \"") + (linkType == kMailLink ? L"mailto:" : L"") + target +
+           L"\" }}{\\fldrslt ";
+}
+
+std::vector<RunGroups::Group> RunGroups::Carried(const TextAttri& run) {
+    std::vector<Group> out;
+    if (run.m_bLink) out.push_back(Group{Kind::link, run.m_iLinkType, 0, run.m_strLinkTarget});
+    if (run.m_bUnderline && UnderlineKindKnown(run.m_iUnderlineType))
+        out.push_back(Group{Kind::underline, run.m_iUnderlineType, run.m_iUnderlineColor, {}});
+    if (run.m_bStrike && StrikeKindKnown(run.m_iStrikeType))
+        out.push_back(Group{Kind::strike, run.m_iStrikeType, 0, {}});
+    if (run.m_bHighlight) out.push_back(Group{Kind::highlight, 0, run.m_iHighlightColor, {}});
+    return out;
+}
+
+std::wstring RunGroups::Opener(const Group& group) {
+    switch (group.kind) {
+    case Kind::link: return RTFCreate::CreateHyperLinkStr(group.target, group.type);
+    case Kind::underline: return UnderlineOpener(group.type) + Num(group.color);
+    case Kind::strike: return group.type == 1 ? L"{\\strike " : L"{\\striked1 ";
+    case Kind::highlight: return L"{\\highlight" + Num(group.color);
+    }
+    return {};
+}
+
+// A link is two groups, the field and its result.
+std::wstring RunGroups::Closer(const Group& group) { return group.kind == Kind::link ? L"}}" : L"}"; }
+
+std::wstring RunGroups::CloseEnded(const TextAttri& next) {
+    const std::vector<Group> carried = Carried(next);
+    size_t kept = 0;
+    while (kept < m_open.size() && std::find(carried.begin(), carried.end(), m_open[kept]) != carried.end()) ++kept;
+    std::wstring out;
+    while (m_open.size() > kept) {
+        out += Closer(m_open.back());
+        m_open.pop_back();
+    }
+    return out;
+}
+
+std::wstring RunGroups::OpenMissing(const TextAttri& run) {
+    std::wstring out;
+    for (const Group& group : Carried(run)) {
+        if (std::find(m_open.begin(), m_open.end(), group) != m_open.end()) continue;
+        out += Opener(group);
+        m_open.push_back(group);
+    }
+    return out;
+}
+
+std::wstring RunGroups::CloseAll() {
+    std::wstring out;
+    for (auto group = m_open.rbegin(); group != m_open.rend(); ++group) out += Closer(*group);
+    m_open.clear();
+    return out;
+}
 
 std::wstring RTFCreate::CreateWordSpaceStr(int count, float spacing, int scale) {
     return CreateWordCompressAndTigtenStr(spacing, scale) + std::wstring(static_cast<size_t>(count), L' ');
@@ -97,29 +170,17 @@ std::wstring RTFCreate::CreateWordSpaceStr(int count, float spacing, int scale) 
 
 void RTFCreate::RealseStructTextAttri() {
     m_prev.reset();
+    m_groups.Clear();
     m_iWordIndex = 1;
 }
 
 std::wstring RTFCreate::CreateTextStr(const std::wstring& text, const TextAttri& cur, const RunSpacing& sp) {
     const bool first = !m_prev;
-    const OpenRun prev = first ? OpenRun{cur, false, false, false} : *m_prev;
-    const TextAttri& before = prev.attri;
-    const int run = m_iWordIndex;
+    const TextAttri& before = first ? cur : *m_prev;
 
-    // Closers of the groups the previous run left open.
-    std::wstring closers;
-    const int openGroups = (prev.underlineOpen ? 1 : 0) + (prev.strikeOpen ? 1 : 0) + (prev.highlightOpen ? 1 : 0);
-    if (before.m_bLink && (!cur.m_bLink || cur.m_strLinkTarget != before.m_strLinkTarget)) {
-        closers = L"}}" + std::wstring(static_cast<size_t>(openGroups), L'}');
-    } else {
-        const bool underlineEnds =
-            prev.underlineOpen && (!cur.m_bUnderline || cur.m_iUnderlineType != before.m_iUnderlineType ||
-                                   cur.m_iUnderlineColor != before.m_iUnderlineColor);
-        const bool strikeEnds = prev.strikeOpen && (!cur.m_bStrike || cur.m_iStrikeType != before.m_iStrikeType);
-        const bool highlightEnds =
-            prev.highlightOpen && (!cur.m_bHighlight || cur.m_iHighlightColor != before.m_iHighlightColor);
-        if (underlineEnds || strikeEnds || highlightEnds) closers = std::wstring(static_cast<size_t>(openGroups), L'}');
-    }
+    const std::wstring closers = first ? std::wstring() : m_groups.CloseEnded(cur);
+    // A closed group takes the formatting stated inside it along: the reader
+    // falls back to what stood outside, so everything is stated again.
     const bool restate = first || !closers.empty();
 
     std::wstring out = closers;
@@ -136,43 +197,15 @@ std::wstring RTFCreate::CreateTextStr(const std::wstring& text, const TextAttri&
     } else {
         out += L"\\i0";
     }
-
-    OpenRun now{cur, false, false, false};
-    if (cur.m_bLink && (run == 1 || !before.m_bLink || cur.m_strLinkTarget != before.m_strLinkTarget)) {
-        out += cur.m_iLinkType == kMailLink ? L"{\\field {\\fldinst { HYPERLINK mailto:"
-                                            : L"{\\field {\\fldinst { HYPERLINK ";
-        out += cur.m_strLinkTarget;
-        out += L" }}{\\fldrslt ";
-    }
-    if (cur.m_bUnderline && UnderlineKindKnown(cur.m_iUnderlineType)) {
-        now.underlineOpen = true;
-        if (run == 1 || !prev.underlineOpen || !closers.empty() || cur.m_iUnderlineType != before.m_iUnderlineType ||
-            cur.m_iUnderlineColor != before.m_iUnderlineColor)
-            out += UnderlineOpener(cur.m_iUnderlineType) + Num(cur.m_iUnderlineColor);
-    }
-    if (cur.m_bStrike && StrikeKindKnown(cur.m_iStrikeType)) {
-        now.strikeOpen = true;
-        if (run == 1 || !prev.strikeOpen || !closers.empty() || cur.m_iStrikeType != before.m_iStrikeType)
-            out += cur.m_iStrikeType == 1 ? L"{\\strike " : L"{\\striked1 ";
-    }
-    if (cur.m_bHighlight) {
-        now.highlightOpen = true;
-        if (run == 1 || !prev.highlightOpen || !closers.empty() || cur.m_iHighlightColor != before.m_iHighlightColor)
-            out += L"{\\highlight" + Num(cur.m_iHighlightColor);
-    }
+    out += m_groups.OpenMissing(cur);
 
     out += CreateWordCompressAndTigtenStr(sp.charSpacing, sp.charScale);
     out += text;
-    if (sp.tabPos > 0) out += CreateWordTabStr(sp.tabPos);
+    if (sp.tabPos > 0) out += CreateWordTabStr();
     if (sp.spaceCount >= 1) out += CreateWordSpaceStr(sp.spaceCount, sp.spaceSpacing, sp.spaceScale);
 
-    if (run == sp.wordCount) {
-        if (cur.m_bLink) out += L"}}";
-        if (now.underlineOpen) out += L"}";
-        if (now.strikeOpen) out += L"}";
-        if (now.highlightOpen) out += L"}";
-    }
-    m_prev = now;
+    if (m_iWordIndex == sp.wordCount) out += m_groups.CloseAll();
+    m_prev = cur;
     ++m_iWordIndex;
     return out;
 }

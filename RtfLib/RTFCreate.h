@@ -5,6 +5,7 @@
 // underline, strike, highlight) balanced.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace nsRtf {
 
@@ -23,7 +24,7 @@ inline bool StrikeKindKnown(int kind) { return kind >= 1 && kind <= kLastStrikeK
 // m_iColorIndex, the position of the text colour in the colour list.
 struct TextAttri {
     int m_iFontIndex = 0;
-    std::wstring m_strLinkTarget;  // escaped for the field instruction
+    std::wstring m_strLinkTarget;  // percent-encoded and escaped for the field instruction
     float m_fFontSize = 0.0f;
     int m_iColorIndex = 0;
     bool m_bBold = false;
@@ -37,6 +38,37 @@ struct TextAttri {
     bool m_bHighlight = false;
     int m_iHighlightColor = 0;
     int m_iLinkType = -1;  // 1 web, 2 mail
+};
+
+// The decoration groups open at a point of a line, outermost first. Groups
+// nest: a group that ends closes every group opened inside it, innermost
+// first, and those of them the next run still carries are opened again. A
+// set underline or strike of a kind this writer has no word for opens no
+// group, so the closers count what was opened, not the flags.
+class RunGroups {
+public:
+    // Closes the groups `next` does not carry on and all opened inside them.
+    std::wstring CloseEnded(const TextAttri& next);
+    // Opens the groups `run` carries that are not open, in the order link,
+    // underline, strike, highlight.
+    std::wstring OpenMissing(const TextAttri& run);
+    std::wstring CloseAll();
+    void Clear() { m_open.clear(); }
+
+private:
+    enum class Kind { link, underline, strike, highlight };
+    struct Group {
+        Kind kind;
+        int type = 0;   // link, underline or strike kind
+        int color = 0;  // underline or highlight colour number
+        std::wstring target;
+        bool operator==(const Group&) const = default;
+    };
+    static std::vector<Group> Carried(const TextAttri& run);
+    static std::wstring Opener(const Group& group);
+    static std::wstring Closer(const Group& group);
+
+    std::vector<Group> m_open;
 };
 
 // What a run writes besides its attributes.
@@ -59,6 +91,7 @@ struct ParagraphFormat {
     float lineSpace = 0.0f;
     int lineMode = 0;
     bool inTable = false;
+    std::vector<float> tabStops;  // where the paragraph's tab characters go, points
 };
 
 class RTFCreate {
@@ -82,20 +115,19 @@ public:
     void RealseStructTextAttri();
 
     static std::wstring CreateWordCompressAndTigtenStr(float spacing, int scale);
-    static std::wstring CreateWordTabStr(float position);
+    // The tab character of a run; its stop stands in the paragraph head.
+    static std::wstring CreateWordTabStr();
+    // Tab stops at the given positions (points from the left edge), in
+    // ascending order, each once: readers take a paragraph's stops only from
+    // its head, before its first text.
+    static std::wstring CreateTabStopsStr(std::vector<float> positions);
+    // A field opening for a link to `target` (already encoded and escaped).
+    static std::wstring CreateHyperLinkStr(const std::wstring& target, int linkType);
     static std::wstring CreateWordSpaceStr(int count, float spacing, int scale);
 
 private:
-    // The previous run and the groups it left open. A set underline or
-    // strike of a kind this writer has no word for opens no group, so the
-    // closers count what was opened, not the flags.
-    struct OpenRun {
-        TextAttri attri;
-        bool underlineOpen = false;
-        bool strikeOpen = false;
-        bool highlightOpen = false;
-    };
-    std::optional<OpenRun> m_prev;
+    std::optional<TextAttri> m_prev;
+    RunGroups m_groups;
     int m_iWordIndex = 1;
 };
 

@@ -1,6 +1,7 @@
 #include "RtfLib/RTFGraphics.h"
 
 #include "Common/StringHelper.h"
+#include "RtfLib/RtfMetafile.h"
 
 namespace nsRtf {
 
@@ -25,6 +26,8 @@ constexpr const wchar_t* kSegmentEnd = L"45824;32768";
 // touches its edge and wraps.
 constexpr float kFrameExtraWidth = 3.0f;
 constexpr float kFrameExtraHeight = 6.0f;
+// The drawing-object type of a picture frame.
+constexpr long kPictureShape = 75;
 // Text directions of a rotated box: up to half a turn reads top to bottom.
 constexpr int kHalfTurn = 180;
 constexpr int kFullTurn = 360;
@@ -106,7 +109,7 @@ std::wstring RTFGraphics::CreateGraphicsTitileStr(float left, float top, float r
     return L"\\shpleft" + m_flavor.twipsText(left) + L"\\shptop" + m_flavor.twipsText(top) + L"\\shpright" +
            m_flavor.twipsText(right) + L"\\shpbottom" + m_flavor.twipsText(bottom) +
            L"\n\\shpfhdr0\\shpwr3\\shpwrk0\\shpfblwtxt1\\shplid" + Num(shapeNumber) + L"\\shpz" + Num(drawingNumber) +
-           L"\n\\shpbxpage\\shpbypage  ";
+           L"\n\\shpbxpage\\shpbypage";
 }
 
 std::wstring RTFGraphics::GraphicAnchor(const CGraphicsLine& graphic, int drawingNumber, CShapeNumbers& numbers) const {
@@ -139,13 +142,21 @@ std::wstring RTFGraphics::GetLineCommonElementsStr(const CGraphicsLine& graphic,
     return out;
 }
 
+// No text character may stand in the shape's instruction, not even a
+// blank: a reader that meets one takes the shape as in front of the text,
+// whatever "\shpfblwtxt" and "fBehindDocument" say (LibreOffice then hides
+// the words a fill lies under). Line feeds are no text.
 std::wstring RTFGraphics::AssembleShape(const std::wstring& anchorAndProperties) {
-    return L"\n{\\shp {\\*\\shpinst\n " + anchorAndProperties + L"}}";
+    return L"\n{\\shp {\\*\\shpinst\n" + anchorAndProperties + L"}}";
 }
 
 std::wstring RTFGraphics::GetGraphicalStr(const CGraphicsLine& graphic, int drawingNumber, bool closed,
                                           CShapeNumbers& numbers) const {
     if (graphic.m_vecLineObjects.empty()) return L"\n{\\shp }";
+    if (graphic.m_bFill) {
+        std::wstring picture = GetFilledPictureStr(graphic, drawingNumber, numbers);
+        if (!picture.empty()) return picture;
+    }
     PointList points;
     for (const CLineObject* seg : graphic.m_vecLineObjects) GetCurveLinePoints(*seg, graphic.m_layout.pos, points);
     std::wstring body = GraphicAnchor(graphic, drawingNumber, numbers);
@@ -153,6 +164,44 @@ std::wstring RTFGraphics::GetGraphicalStr(const CGraphicsLine& graphic, int draw
     body += WriteSegmentInfo(points.size(), closed);
     body += WriteVerticiesInfo(points);
     return AssembleShape(body);
+}
+
+// A fill as a picture of its path behind the text. A reader may set a
+// drawing object in front of the text whatever it asks (LibreOffice does so
+// in every document that holds columns and a table), and the fill then
+// hides the words it marks; a picture keeps its place behind them.
+std::wstring RTFGraphics::GetFilledPictureStr(const CGraphicsLine& graphic, int drawingNumber,
+                                              CShapeNumbers& numbers) const {
+    const auto& box = graphic.m_layout;
+    MetafileFill fill;
+    fill.width = m_flavor.twips(box.siz.sx);
+    fill.height = m_flavor.twips(box.siz.sy);
+    PointList points;
+    for (const CLineObject* seg : graphic.m_vecLineObjects) {
+        points.emplace_back(seg->m_ptStart.x - box.pos.x, seg->m_ptStart.y - box.pos.y);
+        if (seg->m_bCurve) GetCurveLinePoints(*seg, box.pos, points);
+    }
+    const CLineObject& last = *graphic.m_vecLineObjects.back();
+    points.emplace_back(last.m_ptEnd.x - box.pos.x, last.m_ptEnd.y - box.pos.y);
+    for (const CPoint& point : points)
+        fill.outline.push_back(MetafilePoint{m_flavor.twips(point.x), m_flavor.twips(point.y)});
+    fill.fillColor = static_cast<unsigned>(ConvertRGBColor(graphic.m_fillColor));
+    fill.stroked = last.m_bStroke;
+    fill.strokeColor = static_cast<unsigned>(ConvertRGBColor(last.m_strokeColor));
+    fill.strokeWidth = m_flavor.twips(last.m_fWidth);
+    const std::string metafile = MakeFilledPathMetafile(fill);
+    if (metafile.empty()) return {};
+    std::wstring out = L"\n{\\shp{\\*\\shpinst" + GraphicAnchor(graphic, drawingNumber, numbers);
+    out += CreateGraphicsElementsStr(L"shapeType", kPictureShape);
+    out += CreateGraphicsElementsStr(L"fLine", 0L);
+    out += CreateGraphicsElementsStr(L"fBehindDocument", 1L);
+    out += L"\n{\\sp{\\sn pib}{\\sv {\\pict\\picscalex100\\picscaley100\\picw" + Num(MetafileFrameUnits(fill.width)) +
+           L"\\pich" + Num(MetafileFrameUnits(fill.height)) + L"\\picwgoal" + Num(fill.width) + L"\\pichgoal" +
+           Num(fill.height) + L"\\emfblip\n";
+    out += RTFImage::TranslatePictureData(reinterpret_cast<const unsigned char*>(metafile.data()),
+                                          static_cast<long>(metafile.size()));
+    out += L"}}}}}";
+    return out;
 }
 
 std::wstring RTFGraphics::GetCLineObject(const CGraphicsLine& graphic, int drawingNumber,

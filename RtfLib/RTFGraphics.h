@@ -49,6 +49,9 @@ private:
                                  CShapeNumbers& numbers) const;
     std::wstring GetCLineObject(const nsPDFData::CGraphicsLine& graphic, int drawingNumber,
                                 CShapeNumbers& numbers) const;
+    // Empty when the fill has no area.
+    std::wstring GetFilledPictureStr(const nsPDFData::CGraphicsLine& graphic, int drawingNumber,
+                                     CShapeNumbers& numbers) const;
     std::wstring GetLineCommonElementsStr(const nsPDFData::CGraphicsLine& graphic,
                                           const nsPDFData::CLineObject* outline) const;
     std::wstring GraphicAnchor(const nsPDFData::CGraphicsLine& graphic, int drawingNumber,

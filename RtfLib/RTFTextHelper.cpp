@@ -89,20 +89,7 @@ std::wstring RTFTextHelper::TranslateFontName(const std::wstring& name) {
 }
 
 std::wstring RTFTextHelper::TranslateLinkTarget(const std::wstring& target) {
-    std::wstring out;
-    for (wchar_t wc : target) {
-        const char32_t code = static_cast<char32_t>(wc);
-        if (code == 0) break;
-        if (IsRtfSpecial(code)) {
-            out += L'\\';
-            out += wc;
-        } else if (code <= kLastAscii) {
-            out += wc;
-        } else {
-            AppendUnicode(out, code, L"?");
-        }
-    }
-    return out;
+    return TranslateRtfText(PercentEncodeUri(target));
 }
 
 bool RTFTextHelper::HasMultiColumns(int blockCount, std::wstring& out) {

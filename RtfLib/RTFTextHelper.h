@@ -19,9 +19,10 @@ public:
     // dropped, so that a name cannot end its entry or the table.
     static std::wstring TranslateFontName(const std::wstring& name);
 
-    // A link target for a HYPERLINK field instruction: "\" "{" "}" escaped and
-    // characters above U+007F as "\u" + decimal + "?", so that a target can
-    // neither close the field nor bring control words of its own.
+    // A link target for a quoted HYPERLINK field instruction: percent-encoded
+    // as a URI (so no quote, blank, brace, backslash or character above
+    // U+007F is left), then escaped as text, so that a target can neither end
+    // the argument, close the field nor bring control words of its own.
     static std::wstring TranslateLinkTarget(const std::wstring& target);
 
     // "\cols" + count when a flow of that many blocks is written in columns.

@@ -22,6 +22,7 @@ void CRTFWriter::initConvert(int, nsPDFData::EWordOption, const std::wstring& ou
     m_iPageIndex = 0;
     m_bMultiColumns = false;
     m_create.RealseStructTextAttri();
+    m_pendingDrawings.clear();
     m_error.clear();
 }
 
@@ -69,7 +70,7 @@ bool CRTFWriter::HasSamePageInfo(const CTextPage& page, int pageIndex) {
 
 ParagraphFormat CRTFWriter::FormatOf(const CTextLine& node, bool inTable) {
     return ParagraphFormat{node.m_fSpaceBefore, node.m_fSpaceAfter, node.m_fLeftIndent, node.m_fRightIndent,
-                           node.m_fFirstIndent, node.m_fLineSpace,  node.m_lineMode,    inTable};
+                           node.m_fFirstIndent, node.m_fLineSpace,  node.m_lineMode,    inTable, {}};
 }
 
 void CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
@@ -103,13 +104,20 @@ void CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
     }
     const std::wstring drawings = shapes + pictures + boxes;
     if (!page.m_lstTextFlows.empty()) {
+        // Fills are pictures (RTFGraphics), and a reader makes a paragraph of
+        // its own for a picture met before a paragraph's head, which moves
+        // the whole page down: the first paragraph outside a table takes the
+        // shapes in after its head. The frames stand right after the page's
+        // break word, and so do the shapes when no paragraph took them.
+        m_pendingDrawings = shapes;
         text = GetPdfTextFlowsStr(page, pageIndex);
+        const std::wstring unplaced = TakePendingDrawings() + pictures + boxes;
         const wchar_t* breakWord = pageIndex == kFirstPage ? L"\\sbknone" : L"\\sbkpage";
         const size_t at = text.find(breakWord);
         if (at != std::wstring::npos)
-            text.insert(at + std::wcslen(breakWord), drawings);
+            text.insert(at + std::wcslen(breakWord), unplaced);
         else
-            text.insert(0, drawings);
+            text.insert(0, unplaced);
     } else {
         text = RTFCreate::CreateSectStr(pageIndex, m_fPageWidth, m_fPageHeight);
         text += drawings.empty() ? std::wstring(L"\\pard\\par") : drawings;
@@ -128,7 +136,7 @@ std::wstring CRTFWriter::GetPdfTextFlowsStr(const CTextPage& page, int pageIndex
         firstFlow = false;
         const auto& flow = static_cast<const CTextLine&>(*node);
         if (node->m_type == CTextBase::emWord) continue;  // a flow is a container; a word here has no place
-        out += flow.m_bEmptyLine ? m_create.CreateEmptyLineStr(FormatOf(flow, false)) : GetPdfTextBlocksStr(flow);
+        out += flow.m_bEmptyLine ? BlankParagraph(FormatOf(flow, false)) : GetPdfTextBlocksStr(flow);
     }
     return out;
 }
@@ -164,7 +172,8 @@ std::wstring CRTFWriter::GetPdfTextSectionsStr(const CTextLine& container, TextP
         if (!node || node->m_type == CTextBase::emWord) continue;
         const auto& child = static_cast<const CTextLine&>(*node);
         if (child.m_bEmptyLine)
-            out += m_create.CreateEmptyLineStr(FormatOf(child, place.inTable));
+            out += place.inTable || place.inTextBox ? m_create.CreateEmptyLineStr(FormatOf(child, place.inTable))
+                                                    : BlankParagraph(FormatOf(child, false));
         else
             out += GetPdfTextLinesStr(child, place, position == container.m_lstTextLines.size());
     }
@@ -193,10 +202,35 @@ std::wstring CRTFWriter::GetPDFTextTableStr(const CLogicTable& table, bool inTex
     return rtfTable.GetTableStr() + L"\\pard";
 }
 
+std::wstring CRTFWriter::BlankParagraph(const ParagraphFormat& format) {
+    return m_create.CreateParagraphInfoStrWithoutEndParFlag(format) + TakePendingDrawings() + L"\\par";
+}
+
+std::vector<float> CRTFWriter::GetSectionTabStops(const CTextLine& section) {
+    std::vector<float> stops;
+    for (const CTextBase* node : section.m_lstTextLines) {
+        if (!node || node->m_type == CTextBase::emWord) continue;
+        // A table ends the paragraph the head starts.
+        if (node->m_type == CTextBase::emTable) break;
+        for (const CTextBase* item : static_cast<const CTextLine&>(*node).m_lstTextWords)
+            if (item && item->m_type == CTextBase::emWord) {
+                const float position = static_cast<const CTextWord&>(*item).m_fTabPos;
+                if (position > 0) stops.push_back(position);
+            }
+    }
+    return stops;
+}
+
 std::wstring CRTFWriter::GetPdfTextLinesStr(const CTextLine& section, TextPlace place, bool lastChild) {
     const bool inTable = place.inTable;
     const bool inTextBox = place.inTextBox;
-    std::wstring out = m_create.CreateParagraphInfoStrWithoutEndParFlag(FormatOf(section, inTable));
+    ParagraphFormat head = FormatOf(section, inTable);
+    head.tabStops = GetSectionTabStops(section);
+    std::wstring out = m_create.CreateParagraphInfoStrWithoutEndParFlag(head);
+    // A head that a table follows starts no paragraph of text to hold the drawings.
+    const bool startsWithLine = !section.m_lstTextLines.empty() && section.m_lstTextLines.front() &&
+                                section.m_lstTextLines.front()->m_type != CTextBase::emTable;
+    if (!inTable && !inTextBox && startsWithLine) out += TakePendingDrawings();
     size_t position = 0;
     for (const CTextBase* node : section.m_lstTextLines) {
         ++position;

@@ -4,6 +4,7 @@
 // the final call.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Common/BaseData/PDFData.h"
 #include "RtfLib/RTFConvert.h"
@@ -55,6 +56,11 @@ public:
     std::wstring GetTextWordStr(const nsPDFData::CTextWord& word, int wordCount);
 
     static ParagraphFormat FormatOf(const nsPDFData::CTextLine& node, bool inTable);
+    // A blank paragraph outside tables and text boxes; the first of a page
+    // holds the page's drawings.
+    std::wstring BlankParagraph(const ParagraphFormat& format);
+    // The stops of the tabs a section's words write, for its paragraph head.
+    static std::vector<float> GetSectionTabStops(const nsPDFData::CTextLine& section);
 
 private:
     float m_fPageHeight = 0.0f;
@@ -64,6 +70,10 @@ private:
     GetStringWidthFunc m_pfnGetStringWidth = nullptr;
     std::optional<RTFConvert> m_pRTFConvert;
     RTFCreate m_create;
+    // The page's shapes until the first paragraph of its text takes them
+    // in, right after that paragraph's head (see writePage).
+    std::wstring m_pendingDrawings;
+    std::wstring TakePendingDrawings() { return std::exchange(m_pendingDrawings, std::wstring()); }
     RTFGraphics m_graphics{RtfFlavor::current()};
     RTFImage m_image{RtfFlavor::current()};
     CShapeNumbers m_shapeNumbers;

@@ -1,5 +1,7 @@
 #include "RtfLibOld/RTFCreateOld.h"
 
+#include <algorithm>
+
 #include "Common/StringHelper.h"
 #include "RtfLib/RtfUnits.h"
 
@@ -57,8 +59,18 @@ std::wstring RTFCreateOld::CreateCurrentLineInfo(float spacing, const LineHeadFo
         out += L"\\sb" + TwipsText(m_fSurplus);
         clearSurplus();
     }
+    // The stops, the line's own indent among them, all before the first
+    // character: readers take a paragraph's stops only from its head.
     const float indent = format.lineX - format.referenceX;
-    if (static_cast<int>(indent) > 0) out += L"\\tx" + TwipsText(indent) + L" \\tab";
+    const bool indented = static_cast<int>(indent) > 0;
+    if (indented) m_lineTabStops.push_back(indent);
+    std::vector<int> stops;
+    for (float stop : m_lineTabStops) stops.push_back(Twips(stop));
+    std::sort(stops.begin(), stops.end());
+    stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+    for (int stop : stops) out += L"\\tx" + Num(stop);
+    m_lineTabStops.clear();
+    if (indented) out += L" \\tab";
     return out;
 }
 
@@ -135,7 +147,8 @@ std::wstring RTFCreateOld::CreateWordSpaceStr(float wordX, float width, float bl
             out = L"  ";
             gap = offset;
         } else {
-            out = L"\\tx" + TwipsText(wordX) + L"\\tab ";
+            out = L"\\tab ";
+            m_lineTabStops.push_back(wordX);
             gap = offset;
         }
     }
@@ -146,32 +159,19 @@ std::wstring RTFCreateOld::CreateWordSpaceStr(float wordX, float width, float bl
 void RTFCreateOld::RealseStructTextAttri() {
     if (!m_prev) return;
     m_prev.reset();
+    m_groups.Clear();
     m_iWordIndex = 1;
     m_bLineStart = true;
+    m_lineTabStops.clear();
 }
 
 std::wstring RTFCreateOld::CreateTextStr(const std::wstring& text, const TextAttri& cur, const WordPlacement& place,
                                          int wordCount, float& gap) {
     const bool first = !m_prev;
-    const OpenRun prev = first ? OpenRun{cur, false, false, false} : *m_prev;
-    const TextAttri& before = prev.attri;
+    const TextAttri& before = first ? cur : *m_prev;
     const int run = m_iWordIndex;
 
-    // Closers count the groups the previous run really opened.
-    std::wstring closers;
-    if (run > 1) {
-        const int open = (prev.underlineOpen ? 1 : 0) + (prev.strikeOpen ? 1 : 0) + (prev.highlightOpen ? 1 : 0);
-        if (before.m_bLink && (!cur.m_bLink || cur.m_strLinkTarget != before.m_strLinkTarget)) {
-            closers = L"}}" + std::wstring(static_cast<size_t>(open), L'}');
-        } else {
-            const bool ends =
-                (prev.underlineOpen && (!cur.m_bUnderline || cur.m_iUnderlineType != before.m_iUnderlineType ||
-                                        cur.m_iUnderlineColor != before.m_iUnderlineColor)) ||
-                (prev.strikeOpen && (!cur.m_bStrike || cur.m_iStrikeType != before.m_iStrikeType)) ||
-                (prev.highlightOpen && (!cur.m_bHighlight || cur.m_iHighlightColor != before.m_iHighlightColor));
-            if (ends) closers = std::wstring(static_cast<size_t>(open), L'}');
-        }
-    }
+    const std::wstring closers = run > 1 ? m_groups.CloseEnded(cur) : std::wstring();
     std::wstring out = closers;
     out += CreateWordSpaceStr(place.wordX - place.referenceX, place.boxWidth, place.blankWidth, gap);
 
@@ -193,42 +193,12 @@ std::wstring RTFCreateOld::CreateTextStr(const std::wstring& text, const TextAtt
     } else {
         words += L"\\i0";
     }
-
-    OpenRun now{cur, false, false, false};
-    if (cur.m_bLink && (run == 1 || !before.m_bLink || cur.m_strLinkTarget != before.m_strLinkTarget))
-        words += (cur.m_iLinkType == nsRtf::kMailLink ? L"{\\field {\\fldinst { HYPERLINK mailto:"
-                                                      : L"{\\field {\\fldinst { HYPERLINK ") +
-                 cur.m_strLinkTarget + L" }}{\\fldrslt ";
-    if (cur.m_bUnderline && nsRtf::UnderlineKindKnown(cur.m_iUnderlineType)) {
-        now.underlineOpen = true;
-        if (run == 1 || !prev.underlineOpen || !closers.empty() || cur.m_iUnderlineType != before.m_iUnderlineType ||
-            cur.m_iUnderlineColor != before.m_iUnderlineColor) {
-            const wchar_t* opener = cur.m_iUnderlineType == 1   ? L"{\\ul\\ulc"
-                                    : cur.m_iUnderlineType == 2 ? L"{\\uldb\\ulc"
-                                                                : L"{\\uld\\ulc";
-            words += opener + Num(cur.m_iUnderlineColor);
-        }
-    }
-    if (cur.m_bStrike && nsRtf::StrikeKindKnown(cur.m_iStrikeType)) {
-        now.strikeOpen = true;
-        if (run == 1 || !prev.strikeOpen || !closers.empty() || cur.m_iStrikeType != before.m_iStrikeType)
-            words += cur.m_iStrikeType == 1 ? L"{\\strike " : L"{\\striked1 ";
-    }
-    if (cur.m_bHighlight) {
-        now.highlightOpen = true;
-        if (run == 1 || !prev.highlightOpen || !closers.empty() || cur.m_iHighlightColor != before.m_iHighlightColor)
-            words += L"{\\highlight" + Num(cur.m_iHighlightColor);
-    }
+    words += m_groups.OpenMissing(cur);
     out += words;
     if (!words.empty()) out += L" ";
     out += text;
-    if (wordCount == 1 || run == wordCount) {
-        if (cur.m_bLink) out += L"}}";
-        if (now.underlineOpen) out += L"}";
-        if (now.strikeOpen) out += L"}";
-        if (now.highlightOpen) out += L"}";
-    }
-    m_prev = now;
+    if (wordCount == 1 || run == wordCount) out += m_groups.CloseAll();
+    m_prev = cur;
     ++m_iWordIndex;
     return out;
 }

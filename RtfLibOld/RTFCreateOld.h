@@ -6,6 +6,7 @@
 // waits to be written as space before the next line).
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "RtfLib/RTFCreate.h"
 
@@ -44,6 +45,8 @@ public:
     static std::wstring CreatePaperInfoStr(float width, float height);
     static std::wstring CreateColumnsStr(int column, float width);
 
+    // The head of a line paragraph; it states the stops of the tabs the
+    // line's runs wrote since the last head.
     std::wstring CreateCurrentLineInfo(float spacing, const LineHeadFormat& format);
     // Distance form: from fromY down to targetY, the waiting remainder first.
     std::wstring CreateEmptyLinesStr(float targetY, float fromY, float errorValue, bool inTable);
@@ -67,16 +70,14 @@ private:
         m_fSurplus = 0.0f;
     }
 
-    struct OpenRun {
-        TextAttri attri;
-        bool underlineOpen = false;
-        bool strikeOpen = false;
-        bool highlightOpen = false;
-    };
-    std::optional<OpenRun> m_prev;
+    std::optional<TextAttri> m_prev;
+    nsRtf::RunGroups m_groups;
     int m_iWordIndex = 1;
     bool m_bLineStart = true;
     float m_fPrevWordEnd = -1.0f;
+    // Stops of the tabs the line's runs wrote, for its head (which is made
+    // after the runs, once the line is measured).
+    std::vector<float> m_lineTabStops;
     bool m_bHasSurplus = false;
     float m_fSurplus = 0.0f;
 };

@@ -22,6 +22,7 @@ namespace {
 // The 0.7 pt paragraph after a page's drawings and after a table that ends
 // its flow: it holds the anchors of the page's frames and keeps the text
 // below them in its place.
+constexpr const wchar_t* kSeparatorHead = L"\\pard\\sl-14\\slmult0";
 constexpr const wchar_t* kSeparator = L"\\pard\\sl-14\\slmult0\\par";
 // Share of the free width to the right that a line may use before its
 // characters are narrowed: 70 % beside a block, 80 % in a table cell.
@@ -133,9 +134,9 @@ void CRTFWriterOld::writePage(const CTextPage& page, int pageIndex) {
     m_iPageIndex = pageIndex;
     HasSamePageInfo(page, pageIndex);
 
-    std::wstring drawings;
+    std::wstring shapes, drawings;
     if (!page.m_vecGraphicsLines.empty())
-        drawings += m_graphics.GetPageGraphicsElements(page.m_vecGraphicsLines, m_shapeNumbers);
+        shapes = m_graphics.GetPageGraphicsElements(page.m_vecGraphicsLines, m_shapeNumbers);
     int number = static_cast<int>(page.m_vecGraphicsLines.size());
     for (const nsPDFData::CImage* image : page.m_lstImages) {
         if (!image) continue;
@@ -158,14 +159,17 @@ void CRTFWriterOld::writePage(const CTextPage& page, int pageIndex) {
         text = GetPdfTextFlowsStr(page, pageIndex);
         const wchar_t* key = pageIndex == nsRtf::kFirstPage ? L"\\sbknone" : L"\\sbkpage";
         const size_t at = text.find(key);
-        const std::wstring inserted = drawings + kSeparator;
+        // The shapes inside the separator, after its head: fills are
+        // pictures (RTFGraphics), and a reader makes a paragraph of its own
+        // for a picture met before a paragraph's head.
+        const std::wstring inserted = drawings + kSeparatorHead + shapes + L"\\par";
         if (at != std::wstring::npos)
             text.insert(at + std::wcslen(key), inserted);
         else
             text.insert(0, inserted);
     } else {
         text = RTFCreateOld::CreateSectStr(pageIndex, m_fPageWidth, m_fPageHeight);
-        text += drawings.empty() ? std::wstring(L"\\pard\\par") : drawings;
+        text += shapes.empty() && drawings.empty() ? std::wstring(L"\\pard\\par") : shapes + drawings;
     }
     m_fErrorValue = 0.0f;
     m_pNextLine = nullptr;
@@ -239,9 +243,12 @@ std::wstring CRTFWriterOld::GetPdfTextBlocksStr(const CTextLine& flow, const CTe
         }
         if (m_bMultiColumns && column + 1 < blockCount) body += L"\\column";
     }
+    // The gap reaches down to the next flow. The node after the last line
+    // cannot tell: a column that ends in a table leaves it at the table's
+    // last cell, which has none.
     std::wstring gapText;
-    if (m_bMultiColumns && m_pNextLine) {
-        const float gap = m_pNextLine->m_layout.pos.y - m_fColumnBottom;
+    if (m_bMultiColumns && nextFlow) {
+        const float gap = nextFlow->m_layout.pos.y - m_fColumnBottom;
         if (static_cast<int>(gap) > 0) {
             gapText =
                 L"\\sect\\sectd\\sbknone\\cols1\\colno1\\colw" + ConvertIntToWstring(POUNDS_TO_T(m_fPageWidth), 10);
@@ -270,6 +277,8 @@ std::wstring CRTFWriterOld::GetPdfTextLinesStr(const CTextLine& container, const
             out += m_create.CreateBeforeTblSurplusLines();
             int top = 0;
             out += GetPDFTextTableStr(static_cast<const CLogicTable&>(node), false, 0, 0, top);
+            // The cells' lines moved the record on; the table's own next node stands.
+            m_pNextLine = next;
             if (next)
                 out += GetSurplusLines(pitch, static_cast<float>(top) + node.m_layout.siz.sy, node, container);
             else

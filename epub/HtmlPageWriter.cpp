@@ -27,6 +27,12 @@ constexpr wchar_t kLastBlankSeparatedChar = 0x2E7F;
 // A gap wider than this share of the previous word's average character
 // width is a word space rather than kerning or a font change inside a word.
 constexpr float kWordGapShare = 0.3f;
+// Where CJK text meets other text, the CJK side's wide characters say
+// nothing of the space between them, which is often narrow in a CJK font:
+// there a gap wider than this share of the type size is a word space.
+constexpr float kScriptChangeGapShare = 0.1f;
+
+bool RunsWithoutBlanks(wchar_t c) { return c > kLastBlankSeparatedChar; }
 // A box no picture reaches past: a page without text writes all its pictures.
 constexpr float kBeyondEveryPicture = 10000.0f;
 constexpr float kBeyondEveryPictureSize = 100.0f;
@@ -126,6 +132,8 @@ private:
         const CTextWord& word = *words[i];
         if (prev.m_strText.empty()) return false;
         const float gap = word.m_layout.pos.x - (prev.m_layout.pos.x + prev.m_layout.siz.sx);
+        if (!word.m_strText.empty() && RunsWithoutBlanks(prev.m_strText.back()) != RunsWithoutBlanks(word.m_strText.front()))
+            return gap > kScriptChangeGapShare * std::min(prev.m_font.m_fSize, word.m_font.m_fSize);
         return gap > kWordGapShare * prev.m_layout.siz.sx / float(prev.m_strText.size());
     }
 
@@ -186,7 +194,9 @@ private:
             closeLink();
             m_out += "<a href=\"";
             if (kind == 2) m_out += "mailto:";
-            m_out += HtmlText(link.m_strLinkTarget) + "\">";
+            // A target as the PDF gives it may hold blanks, quotes or angle
+            // brackets, which no URI holds: percent-encoded, then escaped.
+            m_out += HtmlText(PercentEncodeUri(link.m_strLinkTarget)) + "\">";
             reopenRuns();
             m_run.linkKind = kind;
             m_run.linkTarget = link.m_strLinkTarget;

@@ -9,6 +9,8 @@
 #include <map>
 #include <new>
 #include <set>
+#include <string_view>
+#include <sys/statvfs.h>
 #include <utility>
 
 #include "Common/FileHelper.h"
@@ -19,6 +21,7 @@
 #include "jobs/NoTextTest.h"
 #include "jobs/OutputNaming.h"
 #include "jobs/OutputGuard.h"
+#include "platform/TempDir.h"
 
 using namespace dvjobs;
 
@@ -43,6 +46,81 @@ std::string WithCause(std::string line, int e) {
     const std::string cause = std::strerror(e);
     if (line.find(cause) == std::string::npos) line += ": " + cause;
     return line;
+}
+
+// True when the file system holding `folder` has no free block left for this
+// user.
+bool NoRoomLeft(const std::string& folder) {
+    struct statvfs fs;
+    return !folder.empty() && ::statvfs(folder.c_str(), &fs) == 0 && fs.f_bavail == 0;
+}
+
+// A failed write as the user can act on it: the output it was for, and the
+// cause. The work files of the job's private temporary folder mean nothing to
+// the user, so a failure among them is told as one of the temporary folder
+// they know (TMPDIR), where room can be made. `jobTemp` is the job's own
+// temporary folder.
+std::string WriteFailureLine(const std::string& writerLine, int e, const std::string& output,
+                             const std::string& jobTemp) {
+    if (!IsStorageFault(e)) e = LastWriteError();
+    const std::string cause = IsStorageFault(e) ? std::strerror(e) : std::string();
+    const std::string& privateFolder = dv::TempDirPath();
+    const std::string tempPlace =
+        dvout::EscapeForMessage(dvout::FolderOf(privateFolder.empty() ? jobTemp : privateFolder));
+    auto names = [&](const std::string& path) { return !path.empty() && writerLine.find(path) != std::string::npos; };
+    const bool inTemp = names(privateFolder) || names(jobTemp) || writerLine.find("temporary folder") != std::string::npos;
+    // Many a writer's step names no file; a temporary folder without a free
+    // block is then where the write failed.
+    const bool tempFull = (inTemp || cause.empty() || e == ENOSPC || e == EDQUOT) && NoRoomLeft(jobTemp);
+    if (tempFull) return "cannot write " + output + ": the temporary folder " + tempPlace + " is full";
+    if (inTemp) {
+        // The work file's own name still tells which part failed.
+        std::string part;
+        for (const std::string& folder : {privateFolder, jobTemp}) {
+            const size_t at = folder.empty() ? std::string::npos : writerLine.find(folder);
+            if (at == std::string::npos) continue;
+            part = dvout::NameOf(writerLine.substr(at, writerLine.find_first_of(": \n", at) - at));
+            break;
+        }
+        return "cannot write " + output + ": the work file " + (part.empty() ? "" : part + " ") +
+               "in the temporary folder " + tempPlace + " could not be written" + (cause.empty() ? "" : ": " + cause);
+    }
+    if (writerLine.empty()) return WithCause("cannot write " + output, e);
+    if (writerLine.find(output) != std::string::npos) return WithCause(writerLine, e);
+    const std::string_view lead = "cannot write ";
+    const std::string step = writerLine.rfind(lead, 0) == 0 ? writerLine.substr(lead.size()) : writerLine;
+    return WithCause("cannot write " + output + ": " + step, e);
+}
+
+// A line that names where the job wrote as the user knows it: the output's
+// own name, not the hidden work folder beside it nor the descriptor path the
+// writers reach that folder through.
+std::string NamingTheOutput(std::string line, const std::vector<std::pair<std::string, std::string>>& names) {
+    for (const auto& [inner, shown] : names) {
+        if (inner.empty()) continue;
+        for (const std::string& form : {inner, dvout::EscapeForMessage(inner)}) {
+            for (size_t at = line.find(form); at != std::string::npos; at = line.find(form, at + shown.size()))
+                line.replace(at, form.size(), shown);
+        }
+    }
+    return line;
+}
+
+// The destination base the naming rule adds "(n)" to: the name without the
+// type's extension.
+std::string BaseOfDestination(const std::string& destination, int type) {
+    const std::string ext = OutputExtension(type);
+    if (!ext.empty() && destination.size() > ext.size() &&
+        destination.compare(destination.size() - ext.size(), ext.size(), ext) == 0)
+        return destination.substr(0, destination.size() - ext.size());
+    return destination;
+}
+
+// "page 3" or "pages 3, 5" for a result line.
+std::string PageList(const std::vector<int>& pages) {
+    std::string list = pages.size() == 1 ? "page " : "pages ";
+    for (size_t i = 0; i < pages.size(); ++i) list += (i ? ", " : "") + std::to_string(pages[i]);
+    return list;
 }
 
 // Why Open refused the file, for the result line.
@@ -94,7 +172,7 @@ bool WritesDrawingOrderNumbers(const dvprofile::SOutputProfile& profile) {
 }  // namespace
 
 // One reader of the pool: its extractor (the runner's own for the first),
-// its work folder and the copies of the marked areas its pages point into.
+// its work folder and the copies of the marked areas of the page it reads.
 struct ConvertModule::PageReader {
     IPageExtractor* mu = nullptr;
     std::unique_ptr<IPageExtractor> owned;
@@ -113,6 +191,7 @@ struct ConvertModule::ReadResult {
     std::unique_ptr<nsPDFData::CTextPage> standIn;
     bool unreadable = false;  // page is an empty stand-in
     bool ocrFailed = false;
+    bool cutShort = false;  // content nested too deep to follow was left out
     bool cancelled = false;
     bool showsText = false;
     // The read ran out of memory on a reader's thread; the job fails as a
@@ -363,7 +442,8 @@ void ConvertModule::emptyQueue() {
 }
 
 void ConvertModule::fileConvertedInfo(const std::wstring& fileName, EConvertRetType type, float value,
-                                      unsigned int index, const std::string& reason) {
+                                      unsigned int index, const std::string& reason, const std::string& output,
+                                      const std::string& notice) {
     if (!m_pListener) return;
     ConvertState state;
     state.fileName = fileName;
@@ -371,6 +451,8 @@ void ConvertModule::fileConvertedInfo(const std::wstring& fileName, EConvertRetT
     state.index = index;
     state.value = value;
     state.reason = reason;
+    state.output = output;
+    state.notice = notice;
     m_pListener->notifyConvertState(state);
 }
 
@@ -392,8 +474,10 @@ void ConvertModule::ConvertFunction() {
 
         JobOutcome outcome;
         if (cancelRequested()) {
-            // Cancelled before it began: nothing is opened or written.
+            // Cancelled before it began: nothing is opened or written, and
+            // the name reserved for it goes.
             emptyQueue();
+            OutputGuard(dvout::PathBytes(job.m_destFile)).RemoveNew();
             outcome.result = emConvertCanceled;
         } else {
             // A file that needs more memory than there is fails alone, with
@@ -423,7 +507,12 @@ void ConvertModule::ConvertFunction() {
             }
             m_bBusy = false;
         }
-        fileConvertedInfo(job.m_srcFile, EConvertRetType(outcome.result), 0.0f, job.m_fileIndex, outcome.reason);
+        if (outcome.result == emConvertCanceled) {
+            outcome.outputPath.clear();
+            outcome.notice.clear();
+        }
+        fileConvertedInfo(job.m_srcFile, EConvertRetType(outcome.result), 0.0f, job.m_fileIndex, outcome.reason,
+                          outcome.outputPath, outcome.notice);
     }
 }
 
@@ -506,7 +595,13 @@ ConvertModule::ReadResult ConvertModule::readPage(PageReader& reader, const JobC
         }
         out.page = mu.Read(p, ctx.detect, job.m_bTableBaseOnData, job.m_bTableMinimunDivide);
         out.showsText = out.page && PageShowsText(*out.page);
+        out.cutShort = out.page && mu.lastReadCutShort();
     }
+    // The read keeps its own copies of what its page needs of the areas:
+    // these go now, so that a template put on every page of a long file is
+    // held for one page at a time.
+    mu.ClearGrids();
+    reader.areas.clear();
     // A recognition stopped by the cancel fails; the job is cancelled, not failed.
     if (!out.page || out.ocrFailed) {
         if (m_cancelSeen.load()) {
@@ -529,6 +624,31 @@ ConvertModule::ReadResult ConvertModule::readPage(PageReader& reader, const JobC
     return out;
 }
 
+bool ConvertModule::publishOutput(dvout::WorkFolder& work, const std::string& entry, int type, OutputGuard& guard,
+                                  OutputReservation& movedTo, std::string& destination, std::string& error) {
+    const bool folder = dvprofile::ProfileOf(type).outputIsFolder;
+    auto publishAt = [&](const std::string& name) {
+        return folder ? work.publish(name, error) : work.publishEntry(entry, name, error);
+    };
+    if (guard.NameStillOurs()) {
+        if (publishAt(destination)) return true;
+        if (errno != EEXIST) return false;
+    }
+    // Another program took the name during the run. The work is kept: the
+    // output goes under the next free name of the rule instead, and the
+    // result says so. The file that took the name is no longer the job's.
+    guard.Disown();
+    std::string why;
+    movedTo = ReserveDestination(BaseOfDestination(destination, type), OutputExtension(type), folder, why);
+    if (movedTo.empty()) {
+        error = "the name was taken by another file during the run, and " + why;
+        return false;
+    }
+    destination = movedTo.path();
+    guard = OutputGuard(destination);
+    return publishAt(destination);
+}
+
 ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     JobOutcome out;
     const int n = int(job.m_vecPages.size());
@@ -542,8 +662,12 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     // (their writers rename the finished file onto it), a hidden work folder
     // beside it for folder outputs, renamed into place when whole.
     std::string destFile = finalDest;
+    // Whatever this job adds at the destination is removed again when it
+    // does not finish, the name reserved for it included, on every way out.
+    OutputGuard guard(finalDest);
 
     auto fail = [&](std::string reason) {
+        guard.RemoveNew();
         out.result = emConvertFailed;
         out.reason = std::move(reason);
         return out;
@@ -603,19 +727,36 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
             std::filesystem::remove_all(std::filesystem::path(ToUtf8(readers[i].temp)), ec);
         readers.resize(1);
     };
+    dvout::WorkFolder workFolder;
+    IJobWriter* writer = nullptr;
+    std::unique_ptr<ReaderPool> pool;
+    // Messages name the output as the user knows it (filled in once the work
+    // folder is made).
+    std::vector<std::pair<std::string, std::string>> internalNames;
+    auto abandon = [&](bool cancelled, std::string reason) {
+        if (pool) pool->stop();
+        if (writer) writer->abandon();
+        closeReaders();
+        workFolder.discard();
+        guard.RemoveNew();
+        if (cancelled) {
+            emptyQueue();
+            out.result = emConvertCanceled;
+            out.reason.clear();
+        } else {
+            out.result = emConvertFailed;
+            out.reason = NamingTheOutput(std::move(reason), internalNames);
+        }
+        return out;
+    };
     settle(mu);
     registerReaders({&mu});
     long pageCount = mu.Open(job.m_srcFile, job.m_userPassword, job.m_ownerPassword);
-    if (pageCount < 0) {
-        closeReaders();
-        return fail(OpenFailureReason(pageCount, job));
-    }
+    if (pageCount < 0) return abandon(false, OpenFailureReason(pageCount, job));
     for (int p : job.m_vecPages) {
-        if (p < 1 || p > pageCount) {
-            closeReaders();
-            return fail("page " + std::to_string(p) + " does not exist (the file has " +
-                        std::to_string(pageCount) + (pageCount == 1 ? " page)" : " pages)"));
-        }
+        if (p < 1 || p > pageCount)
+            return abandon(false, "page " + std::to_string(p) + " does not exist (the file has " +
+                                      std::to_string(pageCount) + (pageCount == 1 ? " page)" : " pages)"));
     }
     afterOpen(mu);
 
@@ -650,36 +791,27 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
 
     // 2. The writer of the job. Image output needs none: the pages' rasters
     // are the output.
-    IJobWriter* writer = nullptr;
     if (!profile.pageImages) {
         std::string why;
         writer = m_writers->writerFor(job, why);
-        if (!writer) {
-            closeReaders();
-            return fail(why.empty() ? std::string("no writer for ") + profile.name + " output" : why);
-        }
+        if (!writer) return abandon(false, why.empty() ? std::string("no writer for ") + profile.name + " output" : why);
     } else if (PageImageName(job.m_imageOption.m_imageFormat, 1).empty()) {
-        closeReaders();
-        return fail("unknown image format " + std::to_string(job.m_imageOption.m_imageFormat));
+        return abandon(false, "unknown image format " + std::to_string(job.m_imageOption.m_imageFormat));
     }
 
-    // Whatever this job adds at the destination is removed again when it does
-    // not finish.
-    OutputGuard guard(finalDest);
-    dvout::WorkFolder workFolder;
-    // The writers and the page-image readers build a folder output in its
-    // work folder; the job's own name is only published at the end.
+    // The writers and the page-image readers build the output in a work
+    // folder beside its name (a single file under its own name inside it);
+    // the output is published under its name only when it is whole.
     ConvertTargetObj writerJob = job;
-    if (profile.outputIsFolder) {
+    {
         std::string why;
         workFolder = dvout::WorkFolder::MakeBeside(finalDest, why);
-        if (workFolder.empty()) {
-            closeReaders();
-            return fail("cannot write " + dvout::EscapeForMessage(finalDest) + ": " + why);
-        }
-        destFile = workFolder.path();
-        writerJob.m_destFile = dvout::WidePath(workFolder.path());
+        if (workFolder.empty()) return abandon(false, "cannot write " + dvout::EscapeForMessage(finalDest) + ": " + why);
     }
+    const std::string outputEntry = dvout::NameOf(finalDest);
+    destFile = profile.outputIsFolder ? workFolder.path() : workFolder.path() + "/" + outputEntry;
+    writerJob.m_destFile = dvout::WidePath(destFile);
+    internalNames = {{destFile, finalDest}, {workFolder.path(), finalDest}, {workFolder.name(), finalDest}};
     JobContext ctx{writerJob, profile, DetectTablesFlag(profile, job), int(job.m_fileIndex) - 1, widthFunc, true, {}};
     // A document the first extractor opened opens again; a reader that
     // cannot is left out rather than failing the job.
@@ -687,23 +819,6 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         if (r.mu->Open(job.m_srcFile, job.m_userPassword, job.m_ownerPassword) != pageCount) return false;
         afterOpen(*r.mu);
         return true;
-    };
-    std::unique_ptr<ReaderPool> pool;
-    auto abandon = [&](bool cancelled, std::string reason) {
-        if (pool) pool->stop();
-        if (writer) writer->abandon();
-        closeReaders();
-        workFolder.discard();
-        guard.RemoveNew();
-        if (cancelled) {
-            emptyQueue();
-            out.result = emConvertCanceled;
-            out.reason.clear();
-        } else {
-            out.result = emConvertFailed;
-            out.reason = std::move(reason);
-        }
-        return out;
     };
 
     WriterSetup setup;
@@ -713,15 +828,24 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     setup.tempPath = temp;
     setup.widthFunc = widthFunc;
     setup.extractor = &mu;
+    const std::string shownDest = dvout::EscapeForMessage(finalDest);
+    const std::string jobTemp = dvout::PathBytes(temp);
+    errno = 0;
+    ResetLastWriteError();
     if (writer && !writer->init(writerJob, setup)) {
-        std::string why = writer->error();
-        return abandon(false, why.empty() ? std::string("the ") + profile.name + " writer could not start" : why);
+        const int e = errno;
+        const std::string why = writer->error();
+        // A writer that says nothing failed before it wrote a byte.
+        if (why.empty() && !IsStorageFault(e) && !IsStorageFault(LastWriteError()))
+            return abandon(false, std::string("the ") + profile.name + " writer could not start");
+        return abandon(false, WriteFailureLine(NamingTheOutput(why, internalNames), e, shownDest, jobTemp));
     }
 
     // Pages are kept only where both the type and this job's writer need them.
     ctx.writerKeepsPages = !writer || writer->keepsPages();
     bool noTextCandidate = !job.m_bUseOCR && profile.noTextCase;
     std::vector<int> unreadable;  // PDF pages left empty
+    std::vector<int> cutShort;    // PDF pages converted without what they nest too deep
 
     if (readers.size() > 1) {
         pool = std::make_unique<ReaderPool>(*this, readers, ctx, n);
@@ -744,6 +868,7 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
             return abandon(false, "page " + std::to_string(p) + " could not be recognised (OCR failed; is the '" +
                                       job.m_ocrLanguage + "' language data installed?)");
         if (read.unreadable) unreadable.push_back(p);
+        if (read.cutShort) cutShort.push_back(p);
         if (read.showsText) noTextCandidate = false;
         nsPDFData::CTextPage* page = read.page;
 
@@ -762,8 +887,10 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
             ResetLastWriteError();
             if (!writer->writePage(*page, k)) {
                 const int e = errno;
-                std::string why = writer->error();
-                return abandon(false, WithCause(why.empty() ? "page " + std::to_string(p) + " could not be written" : why, e));
+                const std::string why = writer->error();
+                const std::string line = why.empty() ? "cannot write " + shownDest + " (page " + std::to_string(p) + ")"
+                                                     : NamingTheOutput(why, internalNames);
+                return abandon(false, WriteFailureLine(line, e, shownDest, jobTemp));
             }
         }
         if (pool) pool->release(k);
@@ -774,43 +901,42 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
     // Every reader is done before the final write reads the pages they keep.
     if (pool) pool->stop();
 
-    // 4. The final write. A name someone else has taken over during the run
-    // is not written over.
-    const std::string shownDest = dvout::EscapeForMessage(finalDest);
-    if (!guard.NameStillOurs()) {
-        guard.Disown();
-        return abandon(false, "cannot write " + shownDest + ": the name was taken by another file during the run");
-    }
+    // 4. The final write, into the work folder, then the output under its
+    // name.
     errno = 0;
     ResetLastWriteError();
     if (writer && !writer->finish(writerJob)) {
         const int e = errno;
-        std::string why = writer->error();
-        return abandon(false, WithCause(why.empty() ? "cannot write " + shownDest : why, e));
-    }
-    if (!workFolder.empty()) {
-        std::string why;
-        if (!workFolder.publish(finalDest, why)) {
-            if (!guard.NameStillOurs()) guard.Disown();
-            return abandon(false, "cannot write " + shownDest + ": " + why);
-        }
+        return abandon(false, WriteFailureLine(NamingTheOutput(writer->error(), internalNames), e, shownDest, jobTemp));
     }
     // A text job of a document without text ends done, with no file and the
     // document on the no-text list; every other job must leave its output.
     const bool nothingToWrite = writer && writer->wroteNothing() && noTextCandidate;
-    if (nothingToWrite) guard.RemoveNew();  // the empty reserved name is no output
-    if (!nothingToWrite && !guard.Present(profile.outputIsFolder))
-        return abandon(false, "cannot write " + shownDest);
+    if (nothingToWrite) {
+        guard.RemoveNew();  // the empty reserved name is no output
+    } else {
+        std::string why;
+        OutputReservation movedTo;
+        if (!publishOutput(workFolder, outputEntry, type, guard, movedTo, finalDest, why))
+            return abandon(false, "cannot write " + dvout::EscapeForMessage(finalDest) + ": " + why);
+        if (!guard.Present(profile.outputIsFolder))
+            return abandon(false, "cannot write " + dvout::EscapeForMessage(finalDest));
+        movedTo.keep();
+        out.outputPath = finalDest;
+    }
     if (cancelRequested()) return abandon(true, {});
 
+    if (!cutShort.empty()) {
+        const bool one = cutShort.size() == 1;
+        out.notice = PageList(cutShort) + " nest" + (one ? "s" : "") +
+                     " content deeper than can be followed; what lies deeper was left out";
+    }
     if (!unreadable.empty()) {
         // The readable pages are kept, but the job is no success.
-        std::string list;
-        for (size_t i = 0; i < unreadable.size(); ++i) list += (i ? ", " : "") + std::to_string(unreadable[i]);
         out.result = emConvertFailed;
         out.partial = true;
         const bool one = unreadable.size() == 1;
-        out.reason = (one ? "page " : "pages ") + list + " could not be read and " + (one ? "is" : "are") +
+        out.reason = PageList(unreadable) + " could not be read and " + (one ? "is" : "are") +
                      " left empty; the other pages were converted";
     } else if (noTextCandidate) {
         std::lock_guard<std::mutex> lock(m_noTextMutex);

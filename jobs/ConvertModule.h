@@ -15,7 +15,9 @@
 
 #include "jobs/ConvertSeams.h"
 #include "jobs/ConvertTypes.h"
+#include "Common/OutputFiles.h"
 #include "jobs/OutputGuard.h"
+#include "jobs/OutputNaming.h"
 
 class ConvertModule {
 public:
@@ -75,8 +77,11 @@ private:
         int result = emConvertSucceed;
         std::string reason;
         dvjobs::OutputGuard output;  // what a successful (or partly converted) job wrote
+        std::string outputPath;      // where it went (see ConvertState::output)
         // Failed, but the readable pages were written and the output stays.
         bool partial = false;
+        // Done, but with something left out (pages whose content nests too deep).
+        std::string notice;
     };
     struct PageReader;
     struct ReadResult;
@@ -92,7 +97,14 @@ private:
     bool savePageImage(const ConvertTargetObj& job, nsPDFData::CTextPage& page, int k, std::string& error);
     void registerReaders(const std::vector<dvjobs::IPageExtractor*>& readers);
     void fileConvertedInfo(const std::wstring& fileName, EConvertRetType type, float value,
-                           unsigned int index, const std::string& reason = {});
+                           unsigned int index, const std::string& reason = {}, const std::string& output = {},
+                           const std::string& notice = {});
+    // Publishes the finished output of `work` under `destination`, or, when
+    // another program took that name during the run, under the next free
+    // name of the naming rule (then `movedTo` holds its reservation and
+    // `destination` the new name, and `guard` watches it).
+    bool publishOutput(dvout::WorkFolder& work, const std::string& entry, int type, dvjobs::OutputGuard& guard,
+                       dvjobs::OutputReservation& movedTo, std::string& destination, std::string& error);
     bool cancelRequested();
     void emptyQueue();
 

@@ -16,12 +16,19 @@ namespace dvjobs {
 // One "notifyConvertState" notice. type: 0 done, 1 failed, 2 cancelled,
 // 3 progress; value: the progress fraction for 3, 0 for a result. `reason`
 // says why a job failed (empty otherwise); it never holds a password.
+// `notice` says what a job that did not fail left out (empty otherwise).
 struct ConvertState {
     std::wstring fileName;
     int type = 0;
     unsigned int index = 0;
     float value = 0.0f;
     std::string reason;
+    // A done or partly done job: the path of its output (a file, or a folder
+    // of CSV files or page images). It is the name the job was given, unless
+    // another program took that name during the run and the output went
+    // under the next free one. Empty when nothing was written.
+    std::string output;
+    std::string notice;
 };
 
 // Observer of the notices. Called synchronously on the worker thread (and,
@@ -75,6 +82,8 @@ public:
     // -5 the file cannot be opened.
     virtual long Open(const std::wstring& path, const std::string& userPassword,
                       const std::string& ownerPassword) = 0;
+    // The areas for the next Read, the caller's: a Read copies what its page
+    // keeps of them, so they may go once it has returned and ClearGrids ran.
     virtual void ClearGrids() = 0;
     virtual void AddGrid(nsPDFData::CGrid* grid) = 0;
     // The page stays owned by the extractor; null when the page cannot be read.
@@ -82,6 +91,9 @@ public:
                                        bool tableMinimumDivide) = 0;
     // The OCR pass of the last Read failed: its page is empty, not the page.
     virtual bool lastOcrFailed() const { return false; }
+    // The last Read left out content nested too deep to follow; the page
+    // holds the rest.
+    virtual bool lastReadCutShort() const { return false; }
     virtual void Close() = 0;
     // Ends the Read under way as soon as the engine allows (the page then
     // comes back null); may be called from any thread. The next Open clears it.

@@ -36,6 +36,7 @@ public:
     bool lastOcrFailed() const override {
         return m_mu.lastOcrFailed();
     }
+    bool lastReadCutShort() const override { return m_mu.lastReadCutShort(); }
     void Close() override { m_mu.Close(); }
     void requestAbort() override { m_mu.requestAbort(); }
     bool pagesShareState() const override { return m_mu.pagesShareState(); }

@@ -1,5 +1,8 @@
 #include "keynote/KeynoteStyleSheetHelper.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Common/StringHelper.h"
 
 namespace nsKeynoteWriter {
@@ -291,6 +294,18 @@ std::wstring CKeynoteStyleSheetHelepr::GetCurLineStyleNameStr(float height, std:
             }
         }
     }
+    // A value that is not a number matches nothing, and would upset the
+    // order of the map: such a line keeps a style of its own.
+    const bool comparable = !std::isnan(height) && std::none_of(tabs.begin(), tabs.end(), [](float t) { return std::isnan(t); });
+    std::map<std::tuple<bool, float, std::vector<float>>, size_t>::iterator shared;
+    if (!tabs.empty() && comparable) {
+        bool made = false;
+        std::tie(shared, made) = m_tabbedLineStyles.try_emplace({textBox, height, tabs}, m_vecLineStyleKeys.size());
+        if (!made) {
+            styleXml.clear();
+            return name(shared->second);
+        }
+    }
     m_vecLineStyleKeys.push_back(height);
     std::wstring styleName = name(m_vecLineStyleKeys.size() - 1);
     styleXml = GetCurLineStyleStr(height, styleName, std::move(tabs), tabsNum, textBox, slide);
@@ -380,7 +395,7 @@ std::wstring CKeynoteStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTe
     else if (fontName == L"Arial Unicode MS") fontName = L"ArialUnicodeMS";
     // A font name comes from the PDF: it must not break the attribute.
     content += CreateFontName(EscapeXmlForWord(fontName));
-    content += CreateFontSize(Num(int(font.m_fSize)), L"f");
+    content += CreateFontSize(Num(TruncToInt(font.m_fSize)), L"f");
     content += CreateFontColor(L"sfa:calibrated-rgb-color-type", float(word.m_color.r) / kColorScale,
                                float(word.m_color.g) / kColorScale, float(word.m_color.b) / kColorScale,
                                float(word.m_color.a));

@@ -2,7 +2,9 @@
 // One slide's style sheet: the fixed named and anonymous styles, the table
 // defaults, and the styles the slide's words, lines, shapes and tables need.
 // Made anew for every slide, so its lists and counters start again there.
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
@@ -30,7 +32,9 @@ public:
     std::wstring GetXmlTableStyleStr(int slide) const;
     std::wstring GetSlideDefaultAnonStyleRef(int slide) const;
 
-    // Paragraph styles. `textBox` false means a table cell's line.
+    // Paragraph styles. `textBox` false means a table cell's line. Lines of
+    // one height and one set of tab stops share a style, as lines without
+    // tab stops share one by height.
     std::wstring GetCurLineStyleNameStr(float height, std::wstring& styleXml, std::vector<float> tabs,
                                         int& tabsNum, bool textBox, int slide);
     std::wstring GetEmptyLineStyleNameStr(float height, std::wstring& styleXml, int slide);
@@ -115,6 +119,9 @@ private:
     CXmlHelper m_xml;
     std::vector<nsPDFData::CharacterInfo> m_vecCharacterInfos;
     std::vector<float> m_vecLineStyleKeys;
+    // The line styles with tab stops, by kind of box, height and stops: an
+    // index into m_vecLineStyleKeys.
+    std::map<std::tuple<bool, float, std::vector<float>>, size_t> m_tabbedLineStyles;
     std::vector<float> m_vecEmptyLineStyleKeys;
     int m_iLineSpacingNum = 0;
     int m_iPatternNum = kFirstPatternNum;

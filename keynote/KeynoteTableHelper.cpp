@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Common/StringHelper.h"
+
 namespace nsKeynoteWriter {
 
 namespace {
@@ -171,10 +173,10 @@ std::wstring CKeynoteTableHelper::GetTableFlagStr(const nsPDFData::CLogicTable& 
                          L"sf:name-is-visible=\"false\" sf:grouping-enabled=\"false\" sf:header-rows-frozen=\"false\" "
                          L"sf:header-columns-frozen=\"false\"><sf:tabular-style-ref  sfa:IDREF=\"" +
                          tableStyle + L"\"/>" + grid + L"</sf:tabular-model>";
-    const int left = int(table.m_layout.pos.x);
-    const int top = int(table.m_layout.pos.y);
-    const int width = int(std::max(table.m_layout.siz.sx, sumWidth));
-    const int height = int(std::max(table.m_layout.siz.sy, sumHeight));
+    const int left = TruncToInt(table.m_layout.pos.x);
+    const int top = TruncToInt(table.m_layout.pos.y);
+    const int width = TruncToInt(std::max(table.m_layout.siz.sx, sumWidth));
+    const int height = TruncToInt(std::max(table.m_layout.siz.sy, sumHeight));
     std::wstring geometry = L"<sf:geometry sf:sizesLocked=\"true\" sfa:ID=\"sf:geometry-" + Num(elementId) +
                             L"\"><sf:naturalSize sfa:w=\"" + Num(width) + L"\" sfa:h=\"" + Num(height) + L"\"/><sf:size sfa:w=\"" +
                             Num(width) + L"\" sfa:h=\"" + Num(height) + L"\"/><sf:position sfa:x=\"" + Num(left) + L"\" sfa:y=\"" +

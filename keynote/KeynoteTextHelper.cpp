@@ -84,7 +84,7 @@ std::wstring CKeynoteTextHelper::GetSpaceNoUseTabStr(float /*tabPos*/, float& ga
         gap = 2 * spaceWidth;
         return L"  ";
     }
-    int blanks = int(gap / spaceWidth);
+    int blanks = TruncToInt(gap / spaceWidth);
     gap = float(blanks + 1) * spaceWidth;
     return std::wstring(size_t(blanks) + 1, L' ');
 }
@@ -92,19 +92,18 @@ std::wstring CKeynoteTextHelper::GetSpaceNoUseTabStr(float /*tabPos*/, float& ga
 std::wstring CKeynoteTextHelper::GetTextWordsStr(const nsPDFData::CTextWord& word,
                                                  const nsPDFData::CTextWord& previous, const std::wstring& charStyle,
                                                  const std::wstring& spaceStyle, float& gap, std::vector<float>& tabs,
-                                                 bool relativeTabs, float left) const {
+                                                 float tabPos, bool& spaceStyleUsed) const {
     float spaceWidth = 0, spaceHeight = 0;
     GetWordWidAndHei(previous, spaceWidth, spaceHeight, true);
-    const float tabPos = relativeTabs ? word.m_layout.pos.x - left : word.m_layout.pos.x;
     std::wstring gapText = IsSymbolFont(word.m_font.m_strName) ? GetSpaceNoUseTabStr(tabPos, gap, spaceWidth)
                                                                : GetSpaceStr(tabPos, gap, spaceWidth, tabs);
     std::wstring text;
     ConvertSpecialChar(word.m_strText, text);
     // The Keynote readers drop a text node of blanks alone, which would run
-    // the words together: blanks open the word's own span instead, and the
-    // space span is kept for its style.
-    if (!gapText.empty() && gapText.find_first_not_of(L' ') == std::wstring::npos)
-        return GetTextSpanElement(spaceStyle, L"") + GetTextSpanElement(charStyle, gapText + text);
+    // the words together: blanks open the word's own span instead. An empty
+    // space span would only keep a style alive that nothing draws.
+    spaceStyleUsed = gapText.find_first_not_of(L' ') != std::wstring::npos;
+    if (!spaceStyleUsed) return GetTextSpanElement(charStyle, gapText + text);
     return GetTextSpanElement(spaceStyle, gapText) + GetTextSpanElement(charStyle, text);
 }
 
@@ -147,7 +146,7 @@ std::wstring CKeynoteTextHelper::GetTextBoxElements(const ShapeElement& shape) c
                                    L"sfa:ID=\"sf:shape-" + Num(shape.shapeNum) + L"\">";
     out += L"<sf:geometry sfa:ID=\"sf:geometry-" + Num(shape.objectNum) + L"\"";
     if (shape.angle > 0 && !shape.graphic) out += L" sf:angle=\"" + number(shape.angle) + L"\"";
-    auto whole = [&](float value) { return Num(int(value)); };  // toward zero
+    auto whole = [&](float value) { return Num(TruncToInt(value)); };  // toward zero
     out += L"><sf:naturalSize sfa:w=\"" + whole(shape.naturalWidth) + L"\" sfa:h=\"" + whole(shape.naturalHeight) +
            L"\"/><sf:size sfa:w=\"" + number(shape.naturalWidth) + L"\" sfa:h=\"" + number(shape.naturalHeight) +
            L"\"/><sf:position sfa:x=\"" + number(shape.x) + L"\" sfa:y=\"" + number(shape.y) + L"\"/></sf:geometry>";

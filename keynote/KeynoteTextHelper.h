@@ -33,9 +33,13 @@ public:
     bool GetWordWidAndHei(const nsPDFData::CTextWord& word, float& width, float& height, bool oneBlank) const;
     std::wstring GetSpaceStr(float tabPos, float& gap, float spaceWidth, std::vector<float>& tabs) const;
     std::wstring GetSpaceNoUseTabStr(float tabPos, float& gap, float spaceWidth) const;
+    // The word's span, after the span of its gap when that gap is a tab
+    // (whose stop is `tabPos`, from the box's start along the line).
+    // Blanks open the word's own span and no gap writes nothing, so only a
+    // tab refers to the space style: `spaceStyleUsed` says whether it did.
     std::wstring GetTextWordsStr(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
                                  const std::wstring& charStyle, const std::wstring& spaceStyle, float& gap,
-                                 std::vector<float>& tabs, bool relativeTabs, float left) const;
+                                 std::vector<float>& tabs, float tabPos, bool& spaceStyleUsed) const;
     std::wstring GetTextSpanElement(const std::wstring& style, const std::wstring& content) const;
     std::wstring GetParagraphElement(const std::wstring& style, const std::wstring& content) const;
     std::wstring GetBrElements() const { return L"<sf:br/>"; }

@@ -30,6 +30,35 @@ bool WriteAll(std::FILE* file, const std::string& bytes) {
     return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
+// Writes wide text as UTF-8 a slice at a time, so that a large slide is
+// never held twice.
+bool WriteWide(std::FILE* file, const std::wstring& text, size_t from = 0, size_t count = std::wstring::npos) {
+    constexpr size_t kSlice = 1 << 20;
+    const size_t end = count == std::wstring::npos ? text.size() : std::min(text.size(), from + count);
+    for (size_t at = from; at < end; at += kSlice)
+        if (!WriteAll(file, ToUtf8(text.substr(at, std::min(kSlice, end - at))))) return false;
+    return true;
+}
+
+// Stands in the slide's frame for the parts written from the writer's own
+// strings: a character XML does not allow, so no escaped text holds it.
+constexpr wchar_t kPartMark = L'\x01';
+
+// Writes the frame with the k-th group of parts in place of its k-th mark.
+bool WriteAround(std::FILE* file, const std::wstring& frame,
+                 const std::vector<std::vector<const std::wstring*>>& groups) {
+    size_t from = 0;
+    for (const std::vector<const std::wstring*>& group : groups) {
+        const size_t at = frame.find(kPartMark, from);
+        if (at == std::wstring::npos) break;
+        if (!WriteWide(file, frame, from, at - from)) return false;
+        for (const std::wstring* part : group)
+            if (!WriteWide(file, *part)) return false;
+        from = at + 1;
+    }
+    return WriteWide(file, frame, from);
+}
+
 // Copies one fragment into the open main document.
 bool CopyInto(std::FILE* out, const std::string& path) {
     File in(std::fopen(path.c_str(), "rb"));
@@ -106,12 +135,27 @@ bool CKeynoteWriter::WritePage(const nsPDFData::CTextPage& page, int pageIndex) 
             GetPdfBlocks(static_cast<const nsPDFData::CTextLine&>(*flow));
     if (!page.m_vecTextBoxes.empty()) m_strDrawables += GetPdfTextBox(page);
 
-    // 9-11. The style sheet, the slide element and its fragment file.
-    std::wstring styleText = m_strCharStyles + m_strEmptyLineStyles + m_strSlideStyles + m_strImageStyle;
-    std::wstring styleSheet = styles.GetSlideStyleSheetAndStyleRef(styleText, sheet, slide);
-    std::wstring slideXml = m_slideHelper->GetSlideStr(slide, m_strDrawables, styleSheet, sheet);
+    // 9-11. The style sheet, the slide element and its fragment file. The
+    // styles and the drawables, the bulk of a crowded slide, are written
+    // into the slide's frame where they belong rather than copied into it.
+    const std::vector<const std::wstring*> styleParts = {&m_strCharStyles, &m_strEmptyLineStyles, &m_strSlideStyles,
+                                                         &m_strImageStyle};
+    bool anyStyle = false;
+    for (const std::wstring* part : styleParts) anyStyle = anyStyle || !part->empty();
+    const std::wstring mark(1, kPartMark);
+    const std::wstring frame = m_slideHelper->GetSlideStr(
+        slide, m_strDrawables.empty() ? L"" : mark,
+        styles.GetSlideStyleSheetAndStyleRef(anyStyle ? mark : L"", sheet, slide), sheet);
+    // The style sheet comes before the drawables in the slide.
+    std::vector<std::vector<const std::wstring*>> groups;
+    if (anyStyle) groups.push_back(styleParts);
+    if (!m_strDrawables.empty()) groups.push_back({&m_strDrawables});
     std::wstring path = m_strPackageDir + L"/tempStyle/slide-" + Num(slide) + L".xml";
-    bool written = fileFromString(path, slideXml);
+    bool written = false;
+    if (File out(std::fopen(ToUtf8(path).c_str(), "wb")); out) {
+        written = WriteAround(out.get(), frame, groups);
+        if (std::fclose(out.release()) != 0) written = false;
+    }
 
     // 12.
     ++m_iStyleSheetNum;

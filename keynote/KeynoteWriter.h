@@ -4,6 +4,7 @@
 //
 // Slides are written to fragment files as they are made and copied into the
 // main document at the end, so memory does not grow with the page count.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,15 +56,26 @@ public:
     std::wstring GetPdfBlocks(const nsPDFData::CTextLine& flow);
     std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
     std::wstring GetPdfLines(const nsPDFData::CTextLine& block, float top, float left);
-    // How a line's words follow each other: along x, or, in a turned text
-    // box, along y.
-    enum class LineAxis { Horizontal, Vertical };
+    // How a line's words follow each other: along x, or, in a text box
+    // turned a quarter, up or down the page. For a turned line `left` is
+    // where the line starts along y: its foot when it reads upwards, its
+    // head when it reads downwards; its tab stops are measured from there.
+    enum class LineAxis { Horizontal, Upward, Downward };
     std::wstring GetPdfWords(const nsPDFData::CTextLine& line, float& height, float& width, float left,
                              std::vector<float>& tabs, bool relativeTabs, float& lastHeight,
                              LineAxis axis = LineAxis::Horizontal);
     std::wstring GetEmptyParagraphElements(float gap, int slide);
-    void SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
-                          const nsPDFData::CTextWord& first, std::wstring& charStyle, std::wstring& spaceStyle);
+    // The style of the gap before a word. Gaps whose styles would be alike
+    // share the first one's name, and its XML waits until a span refers to
+    // it: most gaps ride in their word's own span.
+    struct SpaceStyle {
+        std::wstring name;
+        std::wstring pendingXml;  // emptied once written
+    };
+    // Names the word's character style (adding it when new) and finds or
+    // makes its space style.
+    SpaceStyle& SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
+                                 const nsPDFData::CTextWord& first, std::wstring& charStyle);
     void GetLogicTable(const nsPDFData::CLogicTable& table);
     std::wstring GetPdfBlockInTableCell(const nsPDFData::CTextLine& content, float left, float top);
 
@@ -83,12 +95,16 @@ private:
     void TableSide(CKeynoteTableHelper& helper, const nsPDFData::CLogicUnitCell& cell, int side, int tableNum,
                    int cellIndex, std::wstring& styleText);
     std::wstring DocumentHead() const;
+    // A line of the page's text box list as a one-paragraph text box.
+    std::wstring GetPdfTextBoxLine(const nsPDFData::CTextBox& box, const nsPDFData::CTextLine& line);
 
     std::optional<CKeynotSlideHelper> m_slideHelper;
     std::optional<CKeynoteStyleSheetHelepr> m_styleSheetHelper;
     std::optional<CKeynoteTextHelper> m_textHelper;
 
     std::vector<std::string> m_vecSlideFiles;
+    // The slide's space styles, keyed by their XML without the name.
+    std::map<std::wstring, SpaceStyle> m_spaceStyles;
     std::wstring m_strDrawables;
     std::wstring m_strCharStyles;
     std::wstring m_strEmptyLineStyles;

@@ -18,6 +18,11 @@ using nsPDFData::CTextWord;
 namespace {
 constexpr int kWebLink = 1;
 constexpr int kMailLink = 2;
+
+// Stands in a text box's frame for its paragraphs until they are put in: a
+// character XML does not allow, so no escaped text holds it.
+constexpr wchar_t kTextMark = L'\x01';
+
 }  // namespace
 
 void CKeynoteWriter::BeginSlide(int pageIndex, GetStringWidthFunc widthCallback) {
@@ -29,6 +34,7 @@ void CKeynoteWriter::BeginSlide(int pageIndex, GetStringWidthFunc widthCallback)
     m_strImageStyle.clear();
     m_strCharStyles.clear();
     m_strSlideStyles.clear();
+    m_spaceStyles.clear();
     m_strEmptyLineStyles = m_styleSheetHelper->GetEmptyLineStyleStr(
         kEmptySpaceStep, L"paragraph-style-emptyspace-page-" + Num(slide), slide);
     m_bTableStylesWritten = false;
@@ -120,9 +126,9 @@ std::wstring CKeynoteWriter::GetPdfBlocks(const CTextLine& flow) {
             continue;
         }
         const auto& lines = static_cast<const CTextLine&>(*block);
-        boxes += GetPdfLines(lines, lines.m_layout.pos.y, lines.m_layout.pos.x);
+        AppendMoved(boxes, GetPdfLines(lines, lines.m_layout.pos.y, lines.m_layout.pos.x));
     }
-    m_strDrawables += boxes;
+    AppendMoved(m_strDrawables, std::move(boxes));
     return L"";
 }
 
@@ -131,7 +137,7 @@ std::wstring CKeynoteWriter::GetEmptyParagraphElements(float gap, int slide) {
     const CKeynoteTextHelper& text = *m_textHelper;
     std::wstring out;
     if (gap >= kEmptySpaceStep) {
-        const int steps = int(gap / kEmptySpaceStep);
+        const int steps = TruncToInt(gap / kEmptySpaceStep);
         const std::wstring style = L"paragraph-style-emptyspace-page-" + Num(slide);
         for (int i = 0; i < steps; ++i) out += text.GetParagraphElement(style, text.GetBrElements());
         gap -= kEmptySpaceStep * float(steps);
@@ -175,7 +181,10 @@ std::wstring CKeynoteWriter::GetPdfLines(const CTextLine& block, float top, floa
     }
     if (!anyParagraph) return L"";
     const int object = m_iElementId;
-    std::wstring storage = helper.GetTextStorageElement(text, true, object, L"SFSStylesheet-" + Num(m_iStyleSheetNum));
+    // The shape is built around a mark and the paragraphs put in its place,
+    // so that they are copied once, not once per enclosing element.
+    std::wstring storage = helper.GetTextStorageElement(std::wstring(1, kTextMark), true, object,
+                                                        L"SFSStylesheet-" + Num(m_iStyleSheetNum));
     ShapeElement shape;
     shape.x = block.m_layout.pos.x;
     shape.y = block.m_layout.pos.y;
@@ -187,29 +196,38 @@ std::wstring CKeynoteWriter::GetPdfLines(const CTextLine& block, float top, floa
     shape.slide = slide;
     ++m_iShapeNum;
     ++m_iElementId;
-    return helper.GetTextBoxElements(shape);
+    const std::wstring frame = helper.GetTextBoxElements(shape);
+    const size_t at = frame.find(kTextMark);
+    std::wstring box;
+    box.reserve(frame.size() - 1 + text.size());
+    box.append(frame, 0, at).append(text).append(frame, at + 1);
+    return box;
 }
 
-void CKeynoteWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord& previous, const CTextWord& first,
-                                      std::wstring& charStyle, std::wstring& spaceStyle) {
+CKeynoteWriter::SpaceStyle& CKeynoteWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord& previous,
+                                                             const CTextWord& first, std::wstring& charStyle) {
     const int slide = m_iPageIndex - 1;
     CKeynoteStyleSheetHelepr& styles = *m_styleSheetHelper;
     std::wstring xml;
     charStyle = styles.GetCurWordCharacterInfoName(word, xml, slide);
-    std::wstring spaceXml;
-    if (&word == &first) {
-        spaceStyle = L"character-style-for-space-" + Num(m_iSpaceStyleNum) + L"-page-" + Num(slide);
-        spaceXml = styles.GetCharacterStyleStr(word, spaceStyle, {true, true, true, true});
-    } else {
-        spaceStyle = L"character-style-for-space" + Num(m_iSpaceStyleNum) + L"-page-" + Num(slide);
-        CharacterStyleOmissions omit;
+    m_strCharStyles += xml;
+    // The first gap of a line takes the word's font without decorations;
+    // a later one the previous word's, with what both words share.
+    const bool lineStart = &word == &first;
+    const CTextWord& source = lineStart ? word : previous;
+    CharacterStyleOmissions omit{true, true, true, true};
+    if (!lineStart) {
+        omit.noDecorations = false;
         omit.noBackground = previous.m_bHighlight != word.m_bHighlight;
         omit.noUnderline = previous.m_font.m_bUnderline != word.m_font.m_bUnderline;
         omit.noStrike = previous.m_font.m_bStrike != word.m_font.m_bStrike;
-        spaceXml = styles.GetCharacterStyleStr(previous, spaceStyle, omit);
     }
+    const std::wstring name = (lineStart ? L"character-style-for-space-" : L"character-style-for-space") +
+                              Num(m_iSpaceStyleNum) + L"-page-" + Num(slide);
     ++m_iSpaceStyleNum;
-    m_strCharStyles += xml + spaceXml;
+    auto [entry, made] = m_spaceStyles.try_emplace(styles.GetCharacterStyleStr(source, L"", omit));
+    if (made) entry->second = {name, styles.GetCharacterStyleStr(source, name, omit)};
+    return entry->second;
 }
 
 std::wstring CKeynoteWriter::GetPdfWords(const CTextLine& line, float& height, float& width, float left,
@@ -232,8 +250,8 @@ std::wstring CKeynoteWriter::GetPdfWords(const CTextLine& line, float& height, f
     };
     const CTextWord* previous = words.empty() ? nullptr : words.front();
     for (const CTextWord* word : words) {
-        std::wstring charStyle, spaceStyle;
-        SetPdfWordsStyle(*word, *previous, *words.front(), charStyle, spaceStyle);
+        std::wstring charStyle;
+        SpaceStyle& space = SetPdfWordsStyle(*word, *previous, *words.front(), charStyle);
         float ww = 0, wh = 0;
         helper.GetWordWidAndHei(*word, ww, wh, false);
         lastHeight = wh;
@@ -241,17 +259,25 @@ std::wstring CKeynoteWriter::GetPdfWords(const CTextLine& line, float& height, f
         float gap = word == words.front()
                         ? word->m_layout.pos.x - left
                         : word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
+        const CLayout& here = word->m_layout;
+        float tabPos = relativeTabs ? here.pos.x - left : here.pos.x;
         // The words of a turned line share their x: the room between them
-        // lies along y, above or below as the line reads.
-        if (axis == LineAxis::Vertical) {
+        // lies along y, above or below as the line reads, and so does a tab
+        // stop's distance from the line's start.
+        if (axis != LineAxis::Horizontal) {
             const CLayout& before = previous->m_layout;
-            const CLayout& here = word->m_layout;
             gap = word == words.front() ? 0.0f
                                         : std::max(before.pos.y - (here.pos.y + here.siz.sy), here.pos.y - (before.pos.y + before.siz.sy));
+            tabPos = axis == LineAxis::Upward ? left - (here.pos.y + here.siz.sy) : here.pos.y - left;
         }
         if (word != words.front()) gap = nsIWork::GapBetweenWords(gap, *previous, *word);
+        bool spaceStyleUsed = false;
         std::wstring element =
-            helper.GetTextWordsStr(*word, *previous, charStyle, spaceStyle, gap, tabs, relativeTabs, left);
+            helper.GetTextWordsStr(*word, *previous, charStyle, space.name, gap, tabs, tabPos, spaceStyleUsed);
+        if (spaceStyleUsed && !space.pendingXml.empty()) {
+            m_strCharStyles += space.pendingXml;
+            space.pendingXml.clear();
+        }
         width += gap + ww;
         const int type = word->m_link.m_iLinkType;
         if (type == kWebLink || type == kMailLink) {
@@ -272,7 +298,6 @@ std::wstring CKeynoteWriter::GetPdfWords(const CTextLine& line, float& height, f
 }
 
 std::wstring CKeynoteWriter::GetPdfTextBox(const nsPDFData::CTextPage& page) {
-    const int slide = m_iPageIndex - 1;
     std::wstring out;
     for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {
         if (!box || !box->m_pText) continue;
@@ -283,36 +308,61 @@ std::wstring CKeynoteWriter::GetPdfTextBox(const nsPDFData::CTextPage& page) {
         } else if (content.m_type == CTextBase::emTable) {
             GetLogicTable(static_cast<const nsPDFData::CLogicTable&>(content));
         } else if (content.m_type == CTextBase::emLine) {
-            const auto& line = static_cast<const CTextLine&>(content);
-            const CKeynoteTextHelper& helper = *m_textHelper;
-            float lineHeight = box->m_layout.siz.sy, lineWidth = 0, last = 0;
-            std::vector<float> tabs;
-            constexpr int kUpward = 90, kDownward = 270;
-            const LineAxis axis =
-                box->m_iAngle == kUpward || box->m_iAngle == kDownward ? LineAxis::Vertical : LineAxis::Horizontal;
-            std::wstring words = GetPdfWords(line, lineHeight, lineWidth, line.m_layout.pos.x, tabs, true, last, axis);
-            std::wstring xml;
-            std::wstring name = m_styleSheetHelper->GetCurLineStyleNameStr(lineHeight, xml, tabs, m_iTabsNum, true, slide);
-            m_strSlideStyles += xml;
-            const int object = m_iElementId;
-            std::wstring storage = helper.GetTextStorageElement(helper.GetParagraphElement(name, words), true, object,
-                                                                L"SFSStylesheet-" + Num(m_iStyleSheetNum));
-            ShapeElement shape;
-            shape.x = box->m_layout.pos.x;
-            shape.y = box->m_layout.pos.y;
-            shape.naturalWidth = shape.width = std::max(box->m_layout.siz.sx, lineWidth);
-            shape.naturalHeight = shape.height = last;
-            shape.text = helper.GetTextBoxLayoutElements(storage, L"SFWPLayoutStyle-" + Num(slide) + L"-258", object);
-            shape.shapeNum = m_iShapeNum;
-            shape.angle = float(box->m_iAngle);
-            shape.objectNum = object;
-            shape.slide = slide;
-            out += helper.GetTextBoxElements(shape);
-            ++m_iElementId;
-            ++m_iShapeNum;
+            out += GetPdfTextBoxLine(*box, static_cast<const CTextLine&>(content));
         }
     }
     return out;
+}
+
+std::wstring CKeynoteWriter::GetPdfTextBoxLine(const nsPDFData::CTextBox& box, const CTextLine& line) {
+    const int slide = m_iPageIndex - 1;
+    const CKeynoteTextHelper& helper = *m_textHelper;
+    const CLayout& place = box.m_layout;
+    constexpr int kUpward = 90, kDownward = 270;
+    const LineAxis axis = box.m_iAngle == kUpward ? LineAxis::Upward
+                        : box.m_iAngle == kDownward ? LineAxis::Downward
+                                                    : LineAxis::Horizontal;
+    // A turned line starts at the foot of its place when it reads upwards,
+    // at the head when downwards.
+    const float start = axis == LineAxis::Upward   ? place.pos.y + place.siz.sy
+                      : axis == LineAxis::Downward ? place.pos.y
+                                                   : line.m_layout.pos.x;
+    float lineHeight = place.siz.sy, lineWidth = 0, last = 0;
+    std::vector<float> tabs;
+    std::wstring words = GetPdfWords(line, lineHeight, lineWidth, start, tabs, true, last, axis);
+
+    // The box is as long as the larger of the line's place and its measured
+    // width, and as high as its last word. A turned box is turned about its
+    // centre by the readers, so that centre goes where the text's place has
+    // its own: the turned box then covers that place, and the readers that
+    // import it unturned find its corner there too.
+    const float along = axis == LineAxis::Horizontal ? place.siz.sx : place.siz.sy;
+    const float length = std::max(along, lineWidth);
+    if (axis != LineAxis::Horizontal)
+        for (float& stop : tabs) stop += (length - along) / 2;  // measured from the place's end, not the box's
+    ShapeElement shape;
+    shape.naturalWidth = shape.width = length;
+    shape.naturalHeight = shape.height = last;
+    shape.x = place.pos.x;
+    shape.y = place.pos.y;
+    if (box.m_iAngle != 0) {
+        shape.x = place.pos.x + place.siz.sx / 2 - length / 2;
+        shape.y = place.pos.y + place.siz.sy / 2 - last / 2;
+    }
+    std::wstring xml;
+    std::wstring name = m_styleSheetHelper->GetCurLineStyleNameStr(lineHeight, xml, tabs, m_iTabsNum, true, slide);
+    m_strSlideStyles += xml;
+    const int object = m_iElementId;
+    std::wstring storage = helper.GetTextStorageElement(helper.GetParagraphElement(name, words), true, object,
+                                                        L"SFSStylesheet-" + Num(m_iStyleSheetNum));
+    shape.text = helper.GetTextBoxLayoutElements(storage, L"SFWPLayoutStyle-" + Num(slide) + L"-258", object);
+    shape.shapeNum = m_iShapeNum;
+    shape.angle = float(box.m_iAngle);
+    shape.objectNum = object;
+    shape.slide = slide;
+    ++m_iElementId;
+    ++m_iShapeNum;
+    return helper.GetTextBoxElements(shape);
 }
 
 // --- Tables -------------------------------------------------------------------

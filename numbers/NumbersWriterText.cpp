@@ -28,14 +28,6 @@ const CTextLine* AsContainer(const CTextBase* node) { return dynamic_cast<const 
 
 std::wstring Int(int value) { return std::to_wstring(value); }
 
-// Appends `text` to `target`, taking its buffer when the target is empty: a
-// page's first text box is often all of its text.
-void AppendTaking(std::wstring& target, std::wstring text) {
-    if (target.empty())
-        target = std::move(text);
-    else
-        target += text;
-}
 
 // A border side of a cell as the claim rules see it.
 struct BorderSide {
@@ -275,9 +267,9 @@ void CNumbersWriter::GetPdfBlocks(const CTextBase& flow) {
     for (const CTextBase* child : container->m_lstTextLines) {
         const CTextLine* block = AsContainer(child);
         if (!block) continue;
-        AppendTaking(boxes, GetPdfLines(*block, block->m_layout.pos.y + m_fPageOffsetY, block->m_layout.pos.x));
+        AppendMoved(boxes, GetPdfLines(*block, block->m_layout.pos.y + m_fPageOffsetY, block->m_layout.pos.x));
     }
-    AppendTaking(m_strDrawables, std::move(boxes));
+    AppendMoved(m_strDrawables, std::move(boxes));
 }
 
 std::wstring CNumbersWriter::GetLineTextBox(const nsPDFData::CTextBox& box, const CTextLine& line) {
@@ -512,7 +504,7 @@ void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
     at.pageOffsetY = m_fPageOffsetY;
     at.tablesOnly = m_bTablesOnly;
     at.tablesOnlyOffsetY = m_fTablesOnlyOffsetY;
-    AppendTaking(m_strDrawables, helper.GetTableFlagStr(table, at));
+    AppendMoved(m_strDrawables, helper.GetTableFlagStr(table, at));
     m_strZOrder += m_infoHelper.GetZOrderIDRefStr(DrawableKind::Table, L"sf:tabular-info-" + tableId);
     m_strStyles += styles;
     m_tableHelper.reset();

@@ -158,15 +158,6 @@ bool CPagesWriter::WriteFragment(const std::wstring& name, const std::wstring& t
     return true;
 }
 
-void CPagesWriter::AddDrawable(std::wstring element) {
-    // The first drawable of a page, often its one text box, is taken over
-    // rather than copied.
-    if (m_strPageDrawables.empty())
-        m_strPageDrawables = std::move(element);
-    else
-        m_strPageDrawables += element;
-}
-
 void CPagesWriter::SpillCharacterStyles() {
     if (m_strCharacterStyles.empty()) return;
     const std::wstring name = L"chara" + Int(m_iPageIndex) + L".xml";
@@ -431,7 +422,7 @@ std::wstring CPagesWriter::GetPdfBlocks(const CTextLine& flow, bool lastFlow) {
         box.content = std::move(text);
         box.kind = ShapeKind::TextBox;
         box.order = m_iTextBoxOrder;
-        AddDrawable(m_textHelper->GetTextBoxElements(std::move(box)));
+        AppendMoved(m_strPageDrawables, m_textHelper->GetTextBoxElements(std::move(box)));
     }
     if (lastFlow && m_iPageIndex != m_iPageCount)
         return m_textHelper->GetParagraphElement(kEmptySpaceStyle, kSectionBreak);

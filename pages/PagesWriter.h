@@ -109,7 +109,6 @@ private:
     // tables
     void GetLogicTable(const nsPDFData::CLogicTable& table);
     bool WriteFragment(const std::wstring& name, const std::wstring& text, std::vector<std::string>& list);
-    void AddDrawable(std::wstring element);
     // Moves the character styles made so far to the page's fragment file.
     void SpillCharacterStyles();
     bool Fail(const std::string& why);

@@ -12,6 +12,16 @@ namespace {
 // the wide humanist sans closest to Verdana, Tahoma and Geneva, and DejaVu
 // Sans Mono is the font Menlo was drawn from.
 const char* const kSans[] = {"Liberation Sans", nullptr};
+// Arial Narrow is Arial's design at about 82 % of its widths; measured in
+// Liberation Sans, every word of it comes out a fifth too wide, and the
+// spacing that fits it back onto the page makes its characters collide in
+// the narrow face a reader draws. Nimbus Sans Narrow (fonts-urw-base35)
+// carries Helvetica Narrow's widths, which Arial Narrow shares; fontconfig
+// resolves Arial Narrow to it, so readers here draw with it too. Its lines
+// are 1.2 em apart, Arial Narrow's are Arial's 1.15 (hhea 1854 + 434 + 67
+// of 2048).
+const char* const kSansNarrow[] = {"Nimbus Sans Narrow", nullptr};
+constexpr float kArialLineHeight = (1854.0f + 434.0f + 67.0f) / 2048.0f;
 const char* const kSerif[] = {"Liberation Serif", nullptr};
 const char* const kMono[] = {"Liberation Mono", nullptr};
 const char* const kWide[] = {"DejaVu Sans", nullptr};
@@ -55,8 +65,8 @@ const CFontAlias kAliases[] = {
     // Arial
     {"Arial Black", kSans, 0, 0, nullptr},
     {"Arial-Black", kSans, 0, 0, nullptr},
-    {"Arial Narrow", kSans, ALL, 0, nullptr},
-    {"ArialNarrow", kSans, ALL, 0, nullptr},
+    {"Arial Narrow", kSansNarrow, ALL, 0, nullptr, kArialLineHeight},
+    {"ArialNarrow", kSansNarrow, ALL, 0, nullptr, kArialLineHeight},
     {"Arial Rounded MT Bold", kSans, 0, 0, nullptr},
     {"ArialRoundedMTBold", kSans, 0, 0, nullptr},
     {"Arial Unicode MS", kUnicode, ALL, 0, nullptr},

@@ -29,6 +29,9 @@ struct CFontAlias {
     unsigned styles;                // EFontStyleBits of the original family
     unsigned face;                  // the named face's own style: 0, emStyleBold or emStyleItalic (or both)
     const CCodeRange* lacking;      // characters the original font has no glyph for; {0, 0}-terminated, or null
+    // The original's line height per em (ascent + descent + line gap) where
+    // the stand-in's differs; 0: the stand-in's own.
+    float lineHeight = 0.0f;
 };
 
 // The alias of a name, compared whole and case-sensitively; null when the

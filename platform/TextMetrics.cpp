@@ -340,6 +340,7 @@ struct SMeasuredFont {
     bool resolved = false;
     FT_Short primaryHeight = 0;
     FT_UShort primaryUnitsPerEm = 0;
+    float lineHeight = 0.0f;  // per em, the original's where its stand-in's differs (FontAlias.h)
     std::unordered_map<char32_t, SAdvance> advances;
 };
 
@@ -386,6 +387,7 @@ PDFCreator::CTextSize PDFCreator::getTextSize(const std::string& fontName, doubl
                 entry.resolved = true;
                 entry.primaryHeight = primary->height;
                 entry.primaryUnitsPerEm = primary->units_per_EM;
+                if (font->alias) entry.lineHeight = font->alias->lineHeight;
             }
         }
         it = measured.emplace(std::move(key), std::move(entry)).first;
@@ -413,7 +415,8 @@ PDFCreator::CTextSize PDFCreator::getTextSize(const std::string& fontName, doubl
         width += Points(a, size);
     }
     result.width = width;
-    result.height = static_cast<double>(font.primaryHeight) * size / font.primaryUnitsPerEm;
+    result.height = font.lineHeight > 0.0f ? static_cast<double>(font.lineHeight) * size
+                                           : static_cast<double>(font.primaryHeight) * size / font.primaryUnitsPerEm;
     return result;
 }
 

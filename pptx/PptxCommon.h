@@ -16,6 +16,10 @@ std::wstring POUNDS_TO_UNIT(float points);
 // The same product as an integer, for the table writer's attribute helpers.
 long PointsToEmu(float points);
 
+// The slide sides a presentation may declare: 1 to 56 inches.
+constexpr float kSmallestSlidePoints = 72.0f;
+constexpr float kLargestSlidePoints = 56.0f * 72.0f;
+
 // Kinds of the slide's relationship entries; the link kinds are the values
 // of CHyperLink::m_iLinkType.
 enum ERelationKind : unsigned long {

@@ -1,8 +1,11 @@
 #include "pptx/PptxWriter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
+#include "Common/BaseData/PageScale.h"
 #include "Common/FileHelper.h"
 #include "Common/StringHelper.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
@@ -185,7 +188,14 @@ std::wstring CPptxWriter::PresentationXml(int slideCount, float slideWidth, floa
     for (int slide = 1; slide <= slideCount; ++slide)
         xml += Tabs(2) + L"<p:sldId id=\"" + Num(kFirstSlideId + slide) + L"\" r:id=\"rId" + Num(slide + kFirstSlideRel) + L"\"/>";
     xml += Tabs(1) + L"</p:sldIdLst>";
-    xml += Tabs(1) + L"<p:sldSz cx=\"" + POUNDS_TO_UNIT(slideWidth) + L"\" cy=\"" + POUNDS_TO_UNIT(slideHeight) + L"\"/>";
+    // A reader refuses a side outside the range a presentation may declare;
+    // larger pages were scaled down to it as they were written, and a
+    // smaller one sits at the top-left of the smallest slide.
+    auto side = [](float points) {
+        return POUNDS_TO_UNIT(std::clamp(std::isnan(points) ? kSmallestSlidePoints : points, kSmallestSlidePoints,
+                                         kLargestSlidePoints));
+    };
+    xml += Tabs(1) + L"<p:sldSz cx=\"" + side(slideWidth) + L"\" cy=\"" + side(slideHeight) + L"\"/>";
     xml += L"<p:notesSz cx=\"6858000\" cy=\"9144000\"/><p:defaultTextStyle><a:defPPr><a:defRPr lang=\"en-US\"/></a:defPPr>";
     constexpr long kLevelIndent = 457200;  // half an inch per outline level
     constexpr int kOutlineLevels = 9;      // the levels a text style defines
@@ -245,6 +255,11 @@ bool CPptxWriter::createThumbnail(const nsPDFData::CTextPage& page) {
 }
 
 bool CPptxWriter::writePage(const nsPDFData::CTextPage& page, int index) {
+    // A page beyond the largest slide is written on that slide with its
+    // content scaled alike. The page is turned into a slide here and not
+    // read again.
+    if (const float scale = nsPageScale::PageScaleToFit(page.m_layout.siz, kLargestSlidePoints); scale < 1.0f)
+        nsPageScale::ScalePageModel(const_cast<nsPDFData::CTextPage&>(page), scale);
     const float width = page.m_layout.siz.sx, height = page.m_layout.siz.sy;
     if (index == 1) {
         m_fSlideWidth = width;

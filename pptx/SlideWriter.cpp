@@ -62,7 +62,8 @@ std::wstring CSlideWriter::RelationshipsXml(const RelationshipList& relationship
     return xml;
 }
 
-std::wstring CSlideWriter::SlideXml(const std::wstring& shapes) {
+std::wstring CSlideWriter::SlideXml(std::wstring shapes) {
+    // The head goes in front of the shapes, which are not copied.
     std::wstring xml = L"<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
                        L"xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
                        L"xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\">";
@@ -81,14 +82,14 @@ std::wstring CSlideWriter::SlideXml(const std::wstring& shapes) {
     xml += Tabs(5) + L"<a:chExt cx=\"0\" cy=\"0\"/>";
     xml += Tabs(4) + L"</a:xfrm>";
     xml += Tabs(3) + L"</p:grpSpPr>";
-    xml += shapes;
-    xml += Tabs(2) + L"</p:spTree>";
-    xml += Tabs(1) + L"</p:cSld>";
-    xml += Tabs(1) + L"<p:clrMapOvr>";
-    xml += Tabs(2) + L"<a:masterClrMapping/>";
-    xml += Tabs(1) + L"</p:clrMapOvr>";
-    xml += L"\n</p:sld>";
-    return xml;
+    shapes.insert(0, xml);
+    shapes += Tabs(2) + L"</p:spTree>";
+    shapes += Tabs(1) + L"</p:cSld>";
+    shapes += Tabs(1) + L"<p:clrMapOvr>";
+    shapes += Tabs(2) + L"<a:masterClrMapping/>";
+    shapes += Tabs(1) + L"</p:clrMapOvr>";
+    shapes += L"\n</p:sld>";
+    return shapes;
 }
 
 bool CSlideWriter::getPageString(const nsPDFData::CTextPage& page, const SlideJob& job, long& imageIndex,
@@ -145,17 +146,17 @@ bool CSlideWriter::getPageString(const nsPDFData::CTextPage& page, const SlideJo
         for (const nsPDFData::CTextBase* block : container->m_lstTextLines) {
             if (!block) continue;
             const long id = shapeId++;
-            shapes += textboxes.writeTextbox(ParagraphBox(*block), *block, id, relationships, TextboxOptions());
+            AppendMoved(shapes, textboxes.writeTextbox(ParagraphBox(*block), *block, id, relationships, TextboxOptions()));
         }
     }
     for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {
         if (!box) continue;
         const long id = shapeId++;
-        shapes += textboxes.writeRotatedTextbox(*box, id, relationships);
+        AppendMoved(shapes, textboxes.writeRotatedTextbox(*box, id, relationships));
     }
 
     const std::wstring index = ConvertIntToWstring(slideIndex, 10);
-    if (!fileFromString(job.packageDir + L"/ppt/slides/slide" + index + L".xml", SlideXml(shapes))) written = false;
+    if (!fileFromString(job.packageDir + L"/ppt/slides/slide" + index + L".xml", SlideXml(std::move(shapes)))) written = false;
     if (!fileFromString(job.packageDir + L"/ppt/slides/_rels/slide" + index + L".xml.rels",
                         RelationshipsXml(relationships)))
         written = false;

@@ -31,7 +31,7 @@ public:
 
     // The slide part's XML for shapes already made, and the relationship part
     // of a relationship list.
-    static std::wstring SlideXml(const std::wstring& shapes);
+    static std::wstring SlideXml(std::wstring shapes);
     static std::wstring RelationshipsXml(const RelationshipList& relationships);
     // The Target of a web or mail link: escaped, with "http://" or "mailto:"
     // in front when it carries no scheme of its own.

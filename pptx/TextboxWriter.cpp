@@ -145,11 +145,15 @@ std::wstring CTextboxWriter::writeTextbox(const CLayout& box, const CTextBase& c
     sp += Tabs(6) + L"<a:spAutoFit/>";
     sp += Tabs(5) + L"</a:bodyPr>";
     sp += Tabs(5) + L"<a:lstStyle/>";
+    sp += Tabs(5);
     // A text body needs at least one paragraph.
-    sp += Tabs(5) + (paragraphs.empty() ? std::wstring(L"<a:p><a:pPr/></a:p>") : paragraphs);
-    sp += Tabs(4) + L"</p:txBody>";
-    sp += Tabs(3) + L"</p:sp>";
-    return sp;
+    if (paragraphs.empty()) paragraphs = L"<a:p><a:pPr/></a:p>";
+    // The paragraphs of a crowded page run to hundreds of megabytes: the
+    // shape is put around them rather than copied together with them.
+    paragraphs.insert(0, sp);
+    paragraphs += Tabs(4) + L"</p:txBody>";
+    paragraphs += Tabs(3) + L"</p:sp>";
+    return paragraphs;
 }
 
 std::wstring CTextboxWriter::writeTable(const nsPDFData::CLogicTable& table, const CLayout& frame,

@@ -17,14 +17,30 @@ std::vector<const CTextWord*> WordsOf(const CTextLine& line) {
     return words;
 }
 
-// How many whole spaces the gap from `reference` to the word's left edge holds.
-int SpaceCount(const CTextWord& word, float reference) {
+// Characters from here on (CJK and beyond) run on without blanks.
+constexpr wchar_t kLastBlankSeparatedChar = 0x2E7F;
+// Where CJK text meets other text, the page's boxes leave less room for the
+// blank between them than a whole space, the CJK side's glyphs being boxed
+// wider than they advance: there half a space is one.
+constexpr float kScriptChangeSpaceShare = 0.5f;
+
+bool RunsWithoutBlanks(wchar_t c) { return c > kLastBlankSeparatedChar; }
+
+bool ScriptChanges(const CTextWord* previous, const CTextWord& word) {
+    return previous && !previous->m_strText.empty() && !word.m_strText.empty() &&
+           RunsWithoutBlanks(previous->m_strText.back()) != RunsWithoutBlanks(word.m_strText.front());
+}
+
+// How many whole spaces the gap from `reference` to the word's left edge
+// holds; `previous` is the word before on the line, if any.
+int SpaceCount(const CTextWord& word, float reference, const CTextWord* previous) {
     float sw = SharedTextGenerator::SpaceWidth(word);
     float gap = word.m_layout.pos.x - reference;
     if (!(gap > 0)) gap = 0;
     if (!(sw > 0)) return 0;
     int n = TruncToInt(gap / sw);
     if (n < 0) return 0;
+    if (n == 0 && ScriptChanges(previous, word) && gap >= kScriptChangeSpaceShare * sw) return 1;
     return n > kMaxFillerRun ? kMaxFillerRun : n;
 }
 
@@ -100,7 +116,7 @@ std::wstring SharedTextGenerator::letsGetNormalPaString(float startX, const CTex
     float reference = startX;
     for (size_t i = 0; i < words.size(); ++i) {
         const CTextWord& word = *words[i];
-        int spaces = SpaceCount(word, reference);
+        int spaces = SpaceCount(word, reference, i > 0 ? words[i - 1] : nullptr);
         const std::wstring* text = (words.size() == 1) ? singleWordText : nullptr;
         runs += letsGetWordString(word, spaces, linkSlot, externalLinks, sheetLinks, cell, text);
         reference = word.m_layout.pos.x + word.m_layout.siz.sx;
@@ -174,14 +190,13 @@ std::wstring SharedTextGenerator::letsGetCellBlockCsvText(float x, float y, cons
 std::wstring SharedTextGenerator::letsGetCsvNormalPaString(float startX, const CTextLine& line) {
     std::wstring text;
     float reference = startX;
+    const CTextWord* previous = nullptr;
     for (const CTextWord* word : WordsOf(line)) {
-        float sw = SpaceWidth(*word);
-        float gap = word->m_layout.pos.x - reference;
-        if (!(gap > 0)) gap = 0;
         // One space however wide the gap, when it holds at least one whole space.
-        if (sw > 0 && gap / sw >= 1.0f) text += L' ';
+        if (SpaceCount(*word, reference, previous) > 0) text += L' ';
         text += letsGetCsvWordString(*word);
         reference = word->m_layout.pos.x + word->m_layout.siz.sx;
+        previous = word;
     }
     return text;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Keynote sweep over a folder of real-world PDFs. Every file is converted
 # with --to keynote under a time limit, and the package is read back:
-# the structural checker, key2text, key2raw (one slide per page) and
-# LibreOffice (a PDF with one page per slide); the words key2text finds are
+# the structural checker, key2text, key2raw (one slide per page, every text
+# box starting on its slide: tools/keynote_on_slide.py) and LibreOffice (a
+# PDF with one page per slide); the words key2text finds are
 # counted against pdftotext's (tools/keynote_words.py, at least 95 %; text
 # the PDF paints twice at one place counts once).
 # One line per file:
@@ -56,6 +57,10 @@ for pdf in "${pdfs[@]}"; do
   if [ -z "$why" ]; then
     slides=$(timeout 300 key2raw "$key" 2>/dev/null | grep -c 'startSlide(')
     [ "$slides" = "$pages" ] || why="key2raw shows $slides slides for $pages pages"
+  fi
+  if [ -z "$why" ]; then
+    /usr/bin/python3 tools/keynote_on_slide.py "$key" > /dev/null 2> "$out/onslide" ||
+      why="key2raw places a text box off its slide: $(head -1 "$out/onslide")"
   fi
   if [ -z "$why" ]; then
     HOME="$work/home" timeout 300 soffice --headless --convert-to pdf --outdir "$out" "$key" > /dev/null 2>&1

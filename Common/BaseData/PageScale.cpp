@@ -67,11 +67,13 @@ void ScaleNode(CTextBase* node, float k) {
 
 }  // namespace
 
-float WordPageScale(const CSize& pageSize) {
+float PageScaleToFit(const CSize& pageSize, float largestSide) {
     const float side = std::max(pageSize.sx, pageSize.sy);
-    if (!(side > kMaxWordPagePoints) || !std::isfinite(side)) return 1.0f;
-    return kMaxWordPagePoints / side;
+    if (!(side > largestSide) || !std::isfinite(side)) return 1.0f;
+    return largestSide / side;
 }
+
+float WordPageScale(const CSize& pageSize) { return PageScaleToFit(pageSize, kMaxWordPagePoints); }
 
 void ScalePageModel(CTextPage& page, float k) {
     if (!(k > 0.0f) || k >= 1.0f) return;

@@ -12,8 +12,10 @@ constexpr float kMaxWordPagePoints = 22.0f * 72.0f;
 // smaller type, and the text stays in the document.
 constexpr float kMinScaledFontPoints = 1.0f;
 
-// The factor that brings the page's larger side down to the largest Word
-// page: 1 for every page Word takes as it is.
+// The factor that brings the page's larger side down to `largestSide`
+// points: 1 for every page within it (and for a side that is no number).
+float PageScaleToFit(const nsPDFData::CSize& pageSize, float largestSide);
+// The same for the largest Word page: 1 for every page Word takes as it is.
 float WordPageScale(const nsPDFData::CSize& pageSize);
 
 // Multiplies every position, size, indent, spacing and font size of the

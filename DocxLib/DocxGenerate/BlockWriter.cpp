@@ -1,5 +1,6 @@
 #include "DocxLib/DocxGenerate/BlockWriter.h"
 
+#include "Common/StringHelper.h"
 #include "DocxLib/DocxGenerate/SectionWriter.h"
 
 namespace nsDocxWriter {
@@ -12,7 +13,8 @@ std::wstring CFlowWriter::writeFlow(const nsPDFData::CTextLine& flow, bool conti
     size_t i = 0;
     for (const nsPDFData::CTextBase* child : flow.m_lstTextLines) {
         const nsPDFData::CTextLine* block = dynamic_cast<const nsPDFData::CTextLine*>(child);
-        if (block) result += CBlockWriter::writeBlock(*block, several, i == 0, bookmark && i == 0, pageNumber, false, rels);
+        if (block)
+            AppendMoved(result, CBlockWriter::writeBlock(*block, several, i == 0, bookmark && i == 0, pageNumber, false, rels));
         ++i;
     }
     result += CSectionWriter::writeSection(pageSize, flow, continuous, wrap);

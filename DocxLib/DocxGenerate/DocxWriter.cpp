@@ -147,8 +147,9 @@ bool CDocxWriter::writePage(const nsPDFData::CTextPage& page, int k) {
     CJobOptionsScope scope(m_options);
     if (k == 1 && !page.m_strImagePath.empty() && fileExist(page.m_strImagePath))
         storeThumbnail(page.m_strImagePath, m_strPackageDir);
-    m_strPageXml += CPageWriter::getPageString(page, m_vecRelationships, m_strPackageDir, m_nPictureCount, k == 1,
-                                               k == m_nPageCount, k, static_cast<nsPDFData::EWordOption>(m_wordOption));
+    AppendMoved(m_strPageXml,
+                CPageWriter::getPageString(page, m_vecRelationships, m_strPackageDir, m_nPictureCount, k == 1,
+                                           k == m_nPageCount, k, static_cast<nsPDFData::EWordOption>(m_wordOption)));
     ++m_nWrittenPages;
     if (m_nWrittenPages % kPagesPerSpill == 0) {
         if (m_nSpillFiles == 0 && !CreatePathDir(spillFolder())) return false;

@@ -139,7 +139,7 @@ std::wstring CPageWriter::getPageString(const nsPDFData::CTextPage& page, Relati
             result += CSectionWriter::writeWhiteParagraph(flow->m_fLineSpace, flow->m_fLeftIndent, continuous, bookmark,
                                                           pageSize, k);
         else
-            result += CFlowWriter::writeFlow(*flow, continuous, wrap, bookmark, k, pageSize, rels);
+            AppendMoved(result, CFlowWriter::writeFlow(*flow, continuous, wrap, bookmark, k, pageSize, rels));
     }
     if (page.m_lstTextFlows.empty()) result += CSectionWriter::writeGraphSect(pageSize, !lastPage, k);
     return result;

@@ -67,6 +67,17 @@ bool BlockEdges(const CLogicTable* t, const CSelectedCellInfo* sel, sBlock& out)
     return true;
 }
 
+// An edit moved or cut rules. The lists go back into order, since an edge
+// dragged past its neighbour must not leave the edges the table is built
+// from (and the preview walks) out of order, and each rule's box follows its
+// extent, since the preview, a saved template and the conversion must all
+// see the same rules.
+void AfterExtentsChanged(CGrid* grid) {
+    SortHori(grid->m_lstHoriLines);
+    SortVert(grid->m_lstVertLines);
+    AlignAreaRuleBoxes(grid);
+}
+
 }  // namespace
 
 void AddGridLine(CGrid* grid, float x, float y, float w, float h) {
@@ -131,6 +142,7 @@ void MoveHorilizeLine(CGrid* grid, int edge, float y) {
         if (p > e + kEdgeTolerance) break;
         if (std::fabs(p - e) < kEdgeTolerance) rule->m_tableLine.m_ruleLayout.pos.y = y;
     }
+    AfterExtentsChanged(grid);
 }
 
 void MoveVerticalLine(CGrid* grid, int edge, float x) {
@@ -142,6 +154,7 @@ void MoveVerticalLine(CGrid* grid, int edge, float x) {
         if (p > e + kEdgeTolerance) break;
         if (std::fabs(p - e) < kEdgeTolerance) rule->m_tableLine.m_ruleLayout.pos.x = x;
     }
+    AfterExtentsChanged(grid);
 }
 
 CBaseUnitCellNum FindUnitCell(const CLogicTable* table, const CPoint& p) {
@@ -276,6 +289,7 @@ void MergeSelectedCells(CGrid* grid, CSelectedCellInfo* sel) {
             ++it;
         }
     }
+    AfterExtentsChanged(grid);
 }
 
 void SplitSelectedCells(CGrid* grid, CSelectedCellInfo* sel) {
@@ -360,6 +374,7 @@ void SplitSelectedCells(CGrid* grid, CSelectedCellInfo* sel) {
             }
         }
     }
+    AfterExtentsChanged(grid);
 }
 
 void MergeSelectedRows(CGrid*, CSelectedCellInfo*) {}

@@ -10,6 +10,7 @@
 #include "analysis/layout/LayoutGeometry.h"
 #include "analysis/layout/LayoutTree.h"
 #include "analysis/layout/ParagraphFilter.h"
+#include "analysis/layout/TextMarks.h"
 #include "analysis/layout/WordFilter.h"
 
 using namespace nsPDFData;
@@ -54,6 +55,102 @@ void SetFlowBox(CTextLine* flow, const CLayout& box)
     flow->m_layout = box;
     if (CTextLine* block = FirstChild(flow))
         block->m_layout = box;
+}
+
+// ---- Turned lines ----
+//
+// A book reads its lines across and writes no text boxes, so a line the
+// page turns (vertical text, text upside down) would be lost. It becomes a
+// line of its own flow instead, its words laid across in the order they
+// read, where the turned line begins at the top of its place; the words
+// keep their size along the line, so the gaps between them stay the gaps
+// of the page. A turned line inside a table area goes into the table's
+// picture with the rest of the table.
+
+constexpr int kUpward = 90;
+constexpr int kUpsideDown = 180;
+constexpr int kDownward = 270;
+
+bool InTableArea(const CTextPage& page, const CLayout& box)
+{
+    const float x = box.pos.x + box.siz.sx / 2, y = box.pos.y + box.siz.sy / 2;
+    for (const CGrid* area : page.m_vecTableGrids) {
+        if (!area)
+            continue;
+        const CLayout& a = area->m_layout;
+        if (x >= a.pos.x && x <= a.pos.x + a.siz.sx && y >= a.pos.y && y <= a.pos.y + a.siz.sy)
+            return true;
+    }
+    return false;
+}
+
+// The box of `r` once its line, of place `line`, is laid across: how far
+// along the line it begins, and how long it is that way.
+CLayout Across(const CLayout& r, const CLayout& line, int angle)
+{
+    float along = 0, length = 0;
+    if (angle == kUpward) {
+        along = line.pos.y + line.siz.sy - (r.pos.y + r.siz.sy);
+        length = r.siz.sy;
+    } else if (angle == kDownward) {
+        along = r.pos.y - line.pos.y;
+        length = r.siz.sy;
+    } else {
+        along = line.pos.x + line.siz.sx - (r.pos.x + r.siz.sx);
+        length = r.siz.sx;
+    }
+    const float thickness = angle == kUpsideDown ? line.siz.sy : line.siz.sx;
+    return CLayout(line.pos.x + along, line.pos.y, length, thickness);
+}
+
+void LayLineAcross(CTextLine& line, int angle)
+{
+    const CLayout place = line.m_layout;
+    std::vector<CTextWord*> words;
+    for (CTextBase* b : line.m_lstTextWords)
+        if (CTextWord* w = AsWord(b)) {
+            for (CLayout& c : w->m_vecCharLayouts)
+                c = Across(c, place, angle);
+            w->m_layout = Across(w->m_layout, place, angle);
+            words.push_back(w);
+        }
+    line.m_lstTextWords.sort([](const CTextBase* a, const CTextBase* b) { return a->m_layout.pos.x < b->m_layout.pos.x; });
+    if (words.empty())
+        return;
+    CLayout box = words.front()->m_layout;
+    for (const CTextWord* w : words)
+        box = Union(box, w->m_layout);
+    line.m_layout = box;
+}
+
+void TurnedLinesIntoFlows(CTextPage* page)
+{
+    bool moved = false;
+    auto& boxes = page->m_vecTextBoxes;
+    for (auto it = boxes.begin(); it != boxes.end();) {
+        CTextBox* box = *it;
+        CTextLine* line = box ? AsLine(box->m_pText) : nullptr;
+        const int angle = box ? box->m_iAngle : 0;
+        if (!line || line->m_type != CTextBase::emLine || line->m_lstTextWords.empty() ||
+            (angle != kUpward && angle != kDownward && angle != kUpsideDown) || InTableArea(*page, box->m_layout)) {
+            ++it;
+            continue;
+        }
+        box->m_pText = nullptr;
+        delete box;
+        it = boxes.erase(it);
+        LayLineAcross(*line, angle);
+        CTextLine* block = new CTextLine(CTextBase::emBlock);
+        block->m_layout = line->m_layout;
+        block->m_lstTextLines.push_back(line);
+        CTextLine* flow = new CTextLine(CTextBase::emFlow);
+        flow->m_layout = line->m_layout;
+        flow->m_lstTextLines.push_back(block);
+        page->m_lstTextFlows.push_back(flow);
+        moved = true;
+    }
+    if (moved)
+        SortNodesByYPos(page->m_lstTextFlows);
 }
 
 }  // namespace
@@ -345,8 +442,12 @@ void EPubSubColumnByYPos(CTextPage* page)
 
 void EPubTextFilter(CTextPage* page)
 {
-    if (!page || page->m_lstTextFlows.empty())
+    if (!page)
         return;
+    if (page->m_lstTextFlows.empty()) {
+        TurnedLinesIntoFlows(page);
+        return;
+    }
     MergeWordsForEPub(page);
     SubLineByYPos(page);
     for (CTextBase* f : page->m_lstTextFlows)
@@ -385,6 +486,7 @@ void EPubTextFilter(CTextPage* page)
             ++fit;
         }
     }
+    TurnedLinesIntoFlows(page);
 }
 
 // ---- Paragraphs ----

@@ -1,6 +1,6 @@
 // Every layout stage of the analysis in one include: the word filter, bands
 // and columns, the PowerPoint/spreadsheet and OCR filters, the EPUB road,
-// the line compression and the paragraph formatter.
+// the line compression, the paragraph formatter and the text marks they share.
 #pragma once
 
 #include "analysis/Comparators.h"
@@ -11,4 +11,5 @@
 #include "analysis/layout/LineCompress.h"
 #include "analysis/layout/ParagraphFilter.h"
 #include "analysis/layout/PptFilter.h"
+#include "analysis/layout/TextMarks.h"
 #include "analysis/layout/WordFilter.h"

@@ -7,7 +7,7 @@
 #include "analysis/LayoutHelpers.h"
 #include "analysis/layout/LayoutGeometry.h"
 #include "analysis/layout/LayoutTree.h"
-#include "analysis/layout/ParagraphFilter.h"
+#include "analysis/layout/TextMarks.h"
 
 using namespace nsPDFData;
 using namespace nsLayoutGeo;

@@ -29,7 +29,5 @@ float calculateTableFormat(nsPDFData::CLogicTable* table, CompressedFontList& li
 void calculateTextboxFormat(nsPDFData::CTextBox* box, CompressedFontList& list, bool forWord,
                             nsPDFData::GetStringWidthFunc pfn, bool forPpt, bool forPages);
 
-bool fitListItem(const wchar_t* token, unsigned short count);
-bool isCJKCharacter(wchar_t c);
 void valueForTipOffset(float& v);
 float getLineMaxFontSize(const nsPDFData::CTextLine& line);

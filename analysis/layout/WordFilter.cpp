@@ -7,6 +7,7 @@
 #include "analysis/layout/BandsColumns.h"
 #include "analysis/layout/LayoutGeometry.h"
 #include "analysis/layout/LayoutTree.h"
+#include "analysis/stages/StageCancel.h"
 
 using namespace nsPDFData;
 using namespace nsLayoutGeo;
@@ -237,6 +238,8 @@ void MergeWords(CTextPage* page)
     int aMin = 0xffff, aMax = -1;
     CTextBase* rangeOf = nullptr;
     while (ib != fl.end()) {
+        // Cancelled, the page is dropped: each pass of the loop leaves it whole.
+        if (nsAnalysisStages::StagesCancelled()) return;
         CTextLine* a = AsLine(*ia);
         CTextLine* b = AsLine(*ib);
         auto advance = [&]() {
@@ -435,8 +438,10 @@ void WordFilter(CTextPage* page)
         return;
     }
     MergeWords(page);
+    if (nsAnalysisStages::StagesCancelled()) return;
     PushTableInTextList(page, false);
     MiddleSteps(page);
+    if (nsAnalysisStages::StagesCancelled()) return;
     WordFilterFinalPass(page);
 }
 

@@ -1,4 +1,5 @@
 #include "analysis/stages/AnalysisStages.h"
+#include "analysis/stages/StageCancel.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -136,9 +137,23 @@ void RunStage(CTextPage* page, EStage stage, const SAnalysisSettings& s)
     }
 }
 
+namespace {
+thread_local const std::atomic<bool>* t_stageCancel = nullptr;
+}  // namespace
+
+bool StagesCancelled() { return t_stageCancel && t_stageCancel->load(); }
+
+CStageCancelScope::CStageCancelScope(const std::atomic<bool>* cancel) : m_pPrevious(t_stageCancel)
+{
+    t_stageCancel = cancel;
+}
+
+CStageCancelScope::~CStageCancelScope() { t_stageCancel = m_pPrevious; }
+
 void RunAnalysisStages(CTextPage* page, const SAnalysisSettings& s)
 {
     if (!page) return;
+    CStageCancelScope scope(s.cancel);
     for (EStage stage : PlanAnalysisStages(s)) {
         if (s.cancel && s.cancel->load()) break;
         RunStage(page, stage, s);

@@ -262,6 +262,8 @@ void RecognizeTableArea(CTextPage* page, CGrid* area, bool byDataStruct, bool mi
     area->m_pLogicTable = BuildByMode(area, text, page, byDataStruct, minimumDivide);
     area->m_lstHoriLines.sort(SortHorilize);
     area->m_lstVertLines.sort(SortVertical);
+    // The text-based modes stretch and cut rules.
+    AlignAreaRuleBoxes(area);
     ClearTexts(text);
 }
 

@@ -40,6 +40,10 @@ void MoveOutLongLines(std::list<nsPDFData::CLineObject*>& hori, std::list<nsPDFD
 void MergeLines(std::list<nsPDFData::CLineObject*>& lines, bool horizontal);
 void MergeFlowLines(std::list<nsPDFData::CLineObject*>& band, bool horizontal);
 nsPDFData::CLineObject* CreateFakeLineObject(float x, float y, float w, float h);
+// The rules an area owns are synthetic: their box (what the preview paints
+// and a template stores) is their rule extent (what the table is built
+// from). Called after an edit or an analysis moved or cut extents.
+void AlignAreaRuleBoxes(nsPDFData::CGrid* area);
 void MarkTableLineCustomized(nsPDFData::CLineObject* rule, const nsPDFData::CLayout& area);
 void AddDeleteRangeToLine(nsPDFData::CLineObject* rule, float from, float to);
 void ClearTexts(std::list<nsPDFData::CTextBase*>& texts);

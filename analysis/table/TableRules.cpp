@@ -192,6 +192,14 @@ CLineObject* CreateFakeLineObject(float x, float y, float w, float h)
     return l;
 }
 
+void AlignAreaRuleBoxes(CGrid* area)
+{
+    if (!area) return;
+    for (auto* rules : {&area->m_lstHoriLines, &area->m_lstVertLines})
+        for (CLineObject* rule : *rules)
+            if (rule) rule->m_layout = rule->m_tableLine.m_ruleLayout;
+}
+
 void MarkTableLineCustomized(CLineObject* rule, const CLayout& area)
 {
     for (CLineObject* piece : rule->m_tableLine.m_vecMergedLines) MarkTableLineCustomized(piece, area);

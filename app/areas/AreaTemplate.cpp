@@ -10,12 +10,15 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include "analysis/table/TableRecognizer.h"
 #include "extraction/MuInterface/MuInterface.h"
 
 using nsPDFData::CGrid;
@@ -143,47 +146,169 @@ std::array<Number, kValueParts> FourValues(const std::string& text) {
     return values;
 }
 
-void AddEdge(std::vector<float>& edges, float position) {
-    const bool near = std::any_of(edges.begin(), edges.end(),
-                                  [position](float edge) { return std::fabs(edge - position) < kSameEdgeDistance; });
-    if (!near) edges.push_back(position);
+// The row or column edges of one area: a position closer than
+// kSameEdgeDistance to one already there adds nothing. Kept in order, so a
+// position is checked against its neighbours alone, not against every edge
+// (a template of many lines would otherwise cost their square).
+class CEdgeSet {
+public:
+    void add(float position) {
+        // The edges kept are at least kSameEdgeDistance apart: the near ones
+        // lie in this window around the position.
+        const float reach = 2 * kSameEdgeDistance;
+        for (auto it = m_edges.lower_bound(position - reach); it != m_edges.end() && *it <= position + reach; ++it)
+            if (std::fabs(*it - position) < kSameEdgeDistance) return;
+        m_edges.insert(position);
+    }
+    size_t size() const { return m_edges.size(); }
+    std::vector<float> ascending() const { return std::vector<float>(m_edges.begin(), m_edges.end()); }
+
+private:
+    std::set<float> m_edges;
+};
+
+// How the grid editor files a line: wider than this, it runs across.
+constexpr float kHorizontalLineMinWidth = 2.0f;
+
+bool RunsAcross(const std::array<float, kValueParts>& box) { return box[2] > kHorizontalLineMinWidth; }
+
+// What an area element holds. "Type" decides the kind wherever it stands
+// (the last one counts); only a table kind has a table for lines and cells.
+struct AreaKind {
+    bool image = false;
+    bool hasTable = false;
+};
+
+AreaKind KindOf(const std::vector<xmlNodePtr>& children) {
+    AreaKind kind;
+    for (xmlNodePtr child : children) {
+        if (!NameIs(child, "Type")) continue;
+        kind.image = LeadingNumber<int>(TextOf(child)) == kFileImageType;
+        kind.hasTable = !kind.image;
+    }
+    return kind;
 }
 
-bool SortByValue(float a, float b) { return a < b; }
+bool IsLinesElement(xmlNodePtr node) { return NameIs(node, "Horilize") || NameIs(node, "Vertical"); }
+
+// ---- bounds ------------------------------------------------------------------
+
+// What one page of a template asks for, summed over its areas.
+struct PageLoad {
+    size_t areas = 0;
+    size_t lines = 0;
+    size_t cells = 0;
+    size_t baseCells = 0;
+};
+
+// The table builder's edges of some rule positions: a run of positions each
+// within this distance of the one before is one edge (as the builder counts
+// them when the area is converted or rebuilt).
+constexpr float kBuilderEdgeRun = 4.0f;
+
+unsigned long long BuilderEdges(std::vector<float>& positions) {
+    std::sort(positions.begin(), positions.end());
+    unsigned long long edges = 0;
+    for (size_t at = 0; at < positions.size(); ++at)
+        if (at == 0 || std::fabs(positions[at] - positions[at - 1]) > kBuilderEdgeRun) ++edges;
+    return edges;
+}
+
+void CountArea(xmlNodePtr areaNode, PageLoad& load) {
+    const std::vector<xmlNodePtr> children = ElementChildren(areaNode);
+    if (!KindOf(children).hasTable) return;
+    std::vector<float> rows, columns;
+    for (xmlNodePtr child : children) {
+        if (IsLinesElement(child)) {
+            for (xmlNodePtr lineNode : ElementChildren(child)) {
+                const auto box = FourValues<float>(TextOf(lineNode));
+                if (RunsAcross(box))
+                    rows.push_back(box[1]);
+                else
+                    columns.push_back(box[0]);
+                ++load.lines;
+            }
+        } else if (NameIs(child, "Cells")) {
+            load.cells += ElementChildren(child).size();
+        }
+    }
+    const unsigned long long rowEdges = BuilderEdges(rows), columnEdges = BuilderEdges(columns);
+    const unsigned long long base = (rowEdges > 1 ? rowEdges - 1 : 0) * (columnEdges > 1 ? columnEdges - 1 : 0);
+    load.baseCells += base > kMaxCellsPerPage ? kMaxCellsPerPage + 1 : static_cast<size_t>(base);
+}
+
+// A page element's name as a message shows it: names come from the file,
+// at any length, so a long one is cut (at a character's start) to this many
+// bytes and keeps the message to one line a terminal shows.
+constexpr size_t kShownNameBytes = 40;
+
+std::string ShownName(xmlNodePtr node) {
+    std::string name = reinterpret_cast<const char*>(node->name);
+    if (name.size() <= kShownNameBytes) return name;
+    size_t cut = kShownNameBytes;
+    constexpr unsigned char kContinuationMask = 0xC0, kContinuationByte = 0x80;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & kContinuationMask) == kContinuationByte) --cut;
+    return name.substr(0, cut) + "...";
+}
+
+std::string Excess(xmlNodePtr pageNode, size_t count, const char* what, size_t bound) {
+    return ShownName(pageNode) + " holds " + std::to_string(count) + " " + what + "; a page shows at most " +
+           std::to_string(bound);
+}
+
+// Empty when every page is within what a page can show; else which is not.
+// The pages of an all-pages template are the elements of one name together,
+// as loading uses them.
+std::string BoundsProblem(xmlNodePtr root) {
+    std::unordered_map<std::string, PageLoad> pages;
+    for (xmlNodePtr pageNode : ElementChildren(root)) {
+        const std::vector<xmlNodePtr> areaNodes = ElementChildren(pageNode);
+        if (areaNodes.empty()) continue;
+        PageLoad& load = pages[reinterpret_cast<const char*>(pageNode->name)];
+        load.areas += areaNodes.size();
+        if (load.areas > kMaxAreasPerPage) return Excess(pageNode, load.areas, "areas", kMaxAreasPerPage);
+        for (xmlNodePtr areaNode : areaNodes) {
+            CountArea(areaNode, load);
+            if (load.lines > kMaxLinesPerPage) return Excess(pageNode, load.lines, "lines", kMaxLinesPerPage);
+            if (load.cells > kMaxCellsPerPage) return Excess(pageNode, load.cells, "cells", kMaxCellsPerPage);
+            if (load.baseCells > kMaxCellsPerPage)
+                return ShownName(pageNode) + " holds tables of more than " + std::to_string(kMaxCellsPerPage) +
+                       " cells; a page shows at most that many";
+        }
+    }
+    return {};
+}
 
 std::unique_ptr<CGrid> ReadArea(xmlNodePtr areaNode, int page) {
     auto area = std::make_unique<CGrid>();
     area->m_pageNum = page;
-    area->m_gridType = kTableArea;
     const std::vector<xmlNodePtr> children = ElementChildren(areaNode);
-    // The kind decides what the other elements mean, wherever it stands.
-    for (xmlNodePtr child : children) {
-        if (!NameIs(child, "Type")) continue;
-        if (LeadingNumber<int>(TextOf(child)) == kFileImageType) {
-            area->m_gridType = kImageArea;
-            delete area->m_pLogicTable;
-            area->m_pLogicTable = nullptr;
-        } else {
-            area->m_gridType = kTableArea;
-            if (!area->m_pLogicTable) area->m_pLogicTable = new nsPDFData::CLogicTable();
-        }
-    }
+    const AreaKind kind = KindOf(children);
+    area->m_gridType = kind.image ? kImageArea : kTableArea;
+    if (kind.hasTable) area->m_pLogicTable = new nsPDFData::CLogicTable();
     nsPDFData::CLogicTable* table = area->m_pLogicTable;
+    CEdgeSet rows, columns;
     for (xmlNodePtr child : children) {
         if (NameIs(child, "Layout")) {
             const auto box = FourValues<float>(TextOf(child));
             area->m_layout = nsPDFData::CLayout(box[0], box[1], box[2], box[3]);
             if (table) table->m_layout = area->m_layout;
-        } else if (table && (NameIs(child, "Horilize") || NameIs(child, "Vertical"))) {
+        } else if (table && IsLinesElement(child)) {
             for (xmlNodePtr lineNode : ElementChildren(child)) {
                 const auto box = FourValues<float>(TextOf(lineNode));
                 // The line's shape decides its list, whatever element held
                 // it; its edge must go with it, or the rows and columns would
-                // not be the lines' and saving again would drop cells.
-                const size_t rowLinesBefore = area->m_lstHoriLines.size();
-                CMuInterface::AddGridLine(area.get(), box[0], box[1], box[2], box[3]);
-                const bool rows = area->m_lstHoriLines.size() > rowLinesBefore;
-                AddEdge(rows ? table->m_vecRowPos : table->m_vecColPos, rows ? box[1] : box[0]);
+                // not be the lines' and saving again would drop cells. The
+                // grid editor's AddGridLine sorts its list after every line;
+                // the lists are sorted once below, to the same order (the
+                // sort is stable).
+                nsPDFData::CLineObject* rule = CreateFakeLineObject(box[0], box[1], box[2], box[3]);
+                const bool across = rule->m_tableLine.m_bHorizontal;
+                (across ? area->m_lstHoriLines : area->m_lstVertLines).push_back(rule);
+                if (across)
+                    rows.add(box[1]);
+                else
+                    columns.add(box[0]);
             }
         } else if (table && NameIs(child, "Cells")) {
             for (xmlNodePtr cellNode : ElementChildren(child)) {
@@ -195,13 +320,17 @@ std::unique_ptr<CGrid> ReadArea(xmlNodePtr areaNode, int page) {
             }
         }
     }
+    area->m_lstHoriLines.sort(SortHorilize);
+    area->m_lstVertLines.sort(SortVertical);
+    if (table) {
+        table->m_vecRowPos = rows.ascending();
+        table->m_vecColPos = columns.ascending();
+    }
     area->m_pLeftLine = area->m_lstVertLines.empty() ? nullptr : area->m_lstVertLines.front();
     area->m_pRightLine = area->m_lstVertLines.empty() ? nullptr : area->m_lstVertLines.back();
     area->m_pTopLine = area->m_lstHoriLines.empty() ? nullptr : area->m_lstHoriLines.front();
     area->m_pBottomLine = area->m_lstHoriLines.empty() ? nullptr : area->m_lstHoriLines.back();
     if (table) {
-        std::sort(table->m_vecRowPos.begin(), table->m_vecRowPos.end(), SortByValue);
-        std::sort(table->m_vecColPos.begin(), table->m_vecColPos.end(), SortByValue);
         // A cell must name rows and columns the edges make; anything else
         // would send the writers outside the table.
         const int rowCount = std::max(static_cast<int>(table->m_vecRowPos.size()) - 1, 0);
@@ -258,24 +387,34 @@ std::string TemplateBytes(_xmlDoc* doc) {
 void LoadArea(CAreaStore& store, long page, _xmlDoc* doc) {
     xmlNodePtr root = doc ? xmlDocGetRootElement(doc) : nullptr;
     if (!root) return;
+    // Each page element once, with its areas: a page looks only at the
+    // elements of its own name, not at every element of the file.
+    struct PageElement {
+        xmlNodePtr node;
+        std::vector<xmlNodePtr> areas;
+    };
+    std::vector<PageElement> elements;
+    std::unordered_map<std::string, std::vector<size_t>> byName;
     const std::vector<xmlNodePtr> pageNodes = ElementChildren(root);
+    for (xmlNodePtr pageNode : pageNodes) {
+        std::vector<xmlNodePtr> areas = ElementChildren(pageNode);
+        if (areas.empty()) continue;
+        byName[reinterpret_cast<const char*>(pageNode->name)].push_back(elements.size());
+        elements.push_back({pageNode, std::move(areas)});
+    }
     for (int each = 1; each <= store.pageCount(); ++each) {
         if (page >= 1 && each != page) continue;
         store.setAutoDetectTable(each, false);
         if (pageNodes.empty()) return;
-        std::vector<xmlNodePtr> used;
-        const std::string wanted = "Page" + std::to_string(each);
-        for (xmlNodePtr pageNode : pageNodes) {
-            if (ElementChildren(pageNode).empty()) continue;
-            if (page >= 1) {
-                used.push_back(pageNode);
-                break;
-            }
-            if (NameIs(pageNode, wanted.c_str())) used.push_back(pageNode);
+        std::vector<const PageElement*> used;
+        if (page >= 1) {
+            if (!elements.empty()) used.push_back(&elements.front());
+        } else if (auto named = byName.find("Page" + std::to_string(each)); named != byName.end()) {
+            for (size_t at : named->second) used.push_back(&elements[at]);
         }
         std::vector<std::unique_ptr<CGrid>> areas;
-        for (xmlNodePtr pageNode : used)
-            for (xmlNodePtr areaNode : ElementChildren(pageNode)) {
+        for (const PageElement* element : used)
+            for (xmlNodePtr areaNode : element->areas) {
                 std::unique_ptr<CGrid> read = ReadArea(areaNode, each);
                 areas.emplace_back(CMuInterface::AllocGrid(read.get(), each));
             }
@@ -283,7 +422,7 @@ void LoadArea(CAreaStore& store, long page, _xmlDoc* doc) {
     }
 }
 
-TemplateRead ReadTemplateBytes(const std::string& bytes, TemplateDoc& doc) {
+TemplateRead ReadTemplateBytes(const std::string& bytes, TemplateDoc& doc, std::string* problem) {
     doc.reset();
     if (bytes.size() > kMaxTemplateBytes) return TemplateRead::TooLarge;
     // No network, no DTD, no entity substitution: a template names nothing
@@ -294,10 +433,16 @@ TemplateRead ReadTemplateBytes(const std::string& bytes, TemplateDoc& doc) {
         doc.reset();
         return TemplateRead::NotXml;
     }
+    std::string excess = BoundsProblem(xmlDocGetRootElement(doc.get()));
+    if (!excess.empty()) {
+        doc.reset();
+        if (problem) *problem = std::move(excess);
+        return TemplateRead::PastBounds;
+    }
     return TemplateRead::Read;
 }
 
-TemplateRead ReadTemplateFile(const std::string& path, TemplateDoc& doc) {
+TemplateRead ReadTemplateFile(const std::string& path, TemplateDoc& doc, std::string* problem) {
     doc.reset();
     struct stat info{};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return TemplateRead::Missing;
@@ -308,7 +453,7 @@ TemplateRead ReadTemplateFile(const std::string& path, TemplateDoc& doc) {
     bytes.resize(kMaxTemplateBytes + 1);
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<size_t>(in.gcount()));
-    return ReadTemplateBytes(bytes, doc);
+    return ReadTemplateBytes(bytes, doc, problem);
 }
 
 TemplateWrite WriteTemplateFile(const std::string& path, const std::string& bytes) {

@@ -22,6 +22,22 @@ using TemplateDoc = std::unique_ptr<_xmlDoc, XmlDocFree>;
 // hostile file from tying up memory.
 inline constexpr std::size_t kMaxTemplateBytes = 16u * 1024u * 1024u;
 
+// What a page can show bounds what a template may put on one page (the
+// areas of every page element of that name together); a template past any
+// of these was not marked on a page, and is refused whole.
+//
+// The editor makes no area smaller than 10 points a side, and a Letter or A4
+// page holds about 5,000 of those side by side.
+inline constexpr std::size_t kMaxAreasPerPage = 5000;
+// The largest page side Word opens is 22 inches (1,584 points), and the
+// table builder takes lines closer than 4 points for one edge: a page shows
+// at most 396 x 396 cells. Tables count the cells the builder makes of their
+// lines; the cells a template lists never overlap, so they are bounded the
+// same.
+inline constexpr std::size_t kMaxCellsPerPage = 396u * 396u;
+// A line for every side of every cell at most.
+inline constexpr std::size_t kMaxLinesPerPage = 4u * kMaxCellsPerPage;
+
 inline constexpr const char* kOnePageExtension = "vnsp";
 inline constexpr const char* kAllPagesExtension = "vnap";
 
@@ -33,11 +49,12 @@ std::string TemplateBytes(_xmlDoc* doc);
 // Applies a document to that page (page >= 1) or to every page (page < 1).
 void LoadArea(CAreaStore& store, long page, _xmlDoc* doc);
 
-enum class TemplateRead { Read, Missing, TooLarge, NotXml };
-// Parses a template file; `doc` stays null unless the answer is Read.
-TemplateRead ReadTemplateFile(const std::string& path, TemplateDoc& doc);
+enum class TemplateRead { Read, Missing, TooLarge, NotXml, PastBounds };
+// Parses a template file; `doc` stays null unless the answer is Read. For
+// PastBounds, `problem` (when given) says which page holds what.
+TemplateRead ReadTemplateFile(const std::string& path, TemplateDoc& doc, std::string* problem = nullptr);
 // The same from bytes already in memory.
-TemplateRead ReadTemplateBytes(const std::string& bytes, TemplateDoc& doc);
+TemplateRead ReadTemplateBytes(const std::string& bytes, TemplateDoc& doc, std::string* problem = nullptr);
 
 enum class TemplateWrite { Written, FolderNotWritable, WriteFailed };
 // Writes a temporary file in the destination's folder and renames it over

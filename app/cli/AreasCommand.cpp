@@ -10,6 +10,7 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/ConvertCommand.h"
 #include "extraction/MuInterface/MuInterface.h"
+#include "extraction/MuInterface/OpenResult.h"
 #include "jobs/ConvertSeams.h"
 #include "jobs/JobPlatform.h"
 #include "jobs/PageRange.h"
@@ -19,9 +20,11 @@ namespace dvcli {
 
 const char* const kAreasUsage =
     "usage: docuvane areas FILE [--password P] [--owner-password P] [--pages LIST]\n"
+    "                      [--password-file FILE] [--owner-password-file FILE]\n"
     "                      [--load TEMPLATE] [--detect] --save TEMPLATE\n"
     "  Loads a template, detects the tables of the selected pages and saves the\n"
-    "  areas: every page to a .vnap template, the first selected page to a .vnsp.\n";
+    "  areas: every page to a .vnap template, the first selected page to a .vnsp.\n"
+    "  The passwords can also come from DOCUVANE_PASSWORD and DOCUVANE_OWNER_PASSWORD.\n";
 
 namespace {
 
@@ -96,24 +99,32 @@ bool SplitAreaArgs(const std::vector<std::string>& args, AreaArgs& out, std::str
 }
 
 bool ReadTemplate(const std::string& path, dvareas::TemplateDoc& doc, std::string& error) {
-    switch (dvareas::ReadTemplateFile(path, doc)) {
+    std::string problem;
+    switch (dvareas::ReadTemplateFile(path, doc, &problem)) {
     case dvareas::TemplateRead::Read: return true;
     case dvareas::TemplateRead::Missing: error = "cannot read the area template '" + path + "'"; return false;
     case dvareas::TemplateRead::TooLarge: error = "'" + path + "' is too large to be an area template"; return false;
     case dvareas::TemplateRead::NotXml: error = "'" + path + "' is not an area template (not XML)"; return false;
+    case dvareas::TemplateRead::PastBounds: error = "the area template '" + path + "' is refused: " + problem; return false;
     }
     return false;
 }
 
+bool PutOnEveryPage(const std::string& path, int onePage) {
+    return !EndsWith(path, std::string(".") + dvareas::kAllPagesExtension) && onePage < 1;
+}
+
 // Onto a store of the file's page count: an all-pages template page by
-// page, a one-page template onto the named page or onto every page.
+// page, a one-page template onto the named page. A one-page template put on
+// every page is read once, into a store of its own (PutOnEveryPage), rather
+// than copied onto each page of a long file; the pages take copies of it
+// when they are read, and their switches go off as loading it would turn
+// them.
 void ApplyTemplate(dvareas::CAreaStore& store, const std::string& path, int onePage, _xmlDoc* doc) {
-    if (EndsWith(path, std::string(".") + dvareas::kAllPagesExtension)) {
-        dvareas::LoadArea(store, -1, doc);
-    } else if (onePage >= 1) {
-        dvareas::LoadArea(store, onePage, doc);
+    if (PutOnEveryPage(path, onePage)) {
+        for (int page = 1; page <= store.pageCount(); ++page) store.setAutoDetectTable(page, false);
     } else {
-        for (int page = 1; page <= store.pageCount(); ++page) dvareas::LoadArea(store, page, doc);
+        dvareas::LoadArea(store, onePage >= 1 ? onePage : -1, doc);
     }
 }
 
@@ -128,10 +139,16 @@ long PageCountOf(const std::string& path, const std::string& password, const std
 class CTemplateDelegate : public dvjobs::IConvertDelegate {
 public:
     std::vector<std::unique_ptr<dvareas::CAreaStore>> stores;  // by position in the file list
+    // A one-page template put on every page: its areas, on its one page.
+    std::unique_ptr<dvareas::CAreaStore> everyPage;
 
     std::vector<std::unique_ptr<nsPDFData::CGrid>> getGrids(int fileIndex, int page) override {
         const dvareas::CAreaStore* store = at(fileIndex);
-        return store ? store->copyForJob(page) : std::vector<std::unique_ptr<nsPDFData::CGrid>>{};
+        if (!store || !store->hasPage(page)) return {};
+        if (!everyPage) return store->copyForJob(page);
+        std::vector<std::unique_ptr<nsPDFData::CGrid>> copies = everyPage->copyForJob(1);
+        for (auto& copy : copies) copy->m_pageNum = page;
+        return copies;
     }
     int getPageImageRotation(int page, int fileIndex) override {
         const dvareas::CAreaStore* store = at(fileIndex);
@@ -178,6 +195,11 @@ int RunConvertWithAreas(const std::vector<std::string>& args) {
     }
 
     CTemplateDelegate delegate;
+    if (doc && PutOnEveryPage(areaArgs.templatePath, areaArgs.templatePage)) {
+        delegate.everyPage = std::make_unique<dvareas::CAreaStore>();
+        delegate.everyPage->setPageCount(1);
+        dvareas::LoadArea(*delegate.everyPage, 1, doc.get());
+    }
     for (const std::string& file : options.files) {
         const long count = PageCountOf(file, options.password, options.ownerPassword);
         auto store = std::make_unique<dvareas::CAreaStore>();
@@ -203,6 +225,8 @@ int RunConvertWithAreas(const std::vector<std::string>& args) {
 
 int RunAreas(const std::vector<std::string>& args) {
     std::string file, password, ownerPassword, pagesText, loadPath, savePath;
+    bool passwordGiven = false, ownerPasswordGiven = false;
+    const SPasswordSlots passwords{password, passwordGiven, ownerPassword, ownerPasswordGiven};
     bool detect = false;
     auto usageError = [](const std::string& why) {
         std::cerr << "docuvane areas: " << why << "\n";
@@ -218,12 +242,16 @@ int RunAreas(const std::vector<std::string>& args) {
             detect = true;
             continue;
         }
-        std::string* target = arg == "--password"         ? &password
-                              : arg == "--owner-password" ? &ownerPassword
-                              : arg == "--pages"          ? &pagesText
-                              : arg == "--load"           ? &loadPath
-                              : arg == "--save"           ? &savePath
-                                                          : nullptr;
+        if (IsPasswordOption(arg)) {
+            if (at + 1 >= args.size()) return usageError(arg + " needs a value");
+            std::string error;
+            if (!TakePasswordOption(arg, args[++at], passwords, error)) return usageError(error);
+            continue;
+        }
+        std::string* target = arg == "--pages"  ? &pagesText
+                              : arg == "--load" ? &loadPath
+                              : arg == "--save" ? &savePath
+                                                : nullptr;
         if (target) {
             if (at + 1 >= args.size()) return usageError(arg + " needs a value");
             *target = args[++at];
@@ -236,6 +264,7 @@ int RunAreas(const std::vector<std::string>& args) {
         }
     }
     if (file.empty()) return usageError("no input file (see docuvane areas --help)");
+    PasswordsFromEnvironment(passwords);
     if (savePath.empty()) return usageError("--save TEMPLATE is needed");
     const bool allPages = EndsWith(savePath, std::string(".") + dvareas::kAllPagesExtension);
     if (!allPages && !EndsWith(savePath, std::string(".") + dvareas::kOnePageExtension))
@@ -246,9 +275,12 @@ int RunAreas(const std::vector<std::string>& args) {
     }
     const long count = PageCountOf(file, password, ownerPassword);
     if (count < 1) {
+        const dvopen::EOpenResult result =
+            dvopen::OpenResultOf(count, !password.empty() || !ownerPassword.empty());
         std::cerr << "docuvane: " << file << ": "
-                  << (count == CMuInterface::emOpenBadPassword ? "the password is missing or wrong"
-                                                               : "not a PDF file, or damaged beyond repair")
+                  << (count == 0 ? "the file has no pages" : dvopen::OpenResultMessage(result))
+                  << (result == dvopen::EOpenResult::NeedsPassword ? " (give it with --password or --password-file)"
+                                                                   : "")
                   << "\n";
         return 1;
     }

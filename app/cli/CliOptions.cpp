@@ -78,6 +78,8 @@ bool ParseInt(const std::string& text, int& value) {
 // meant, not for a value; such a value is given as --opt=VALUE.
 bool LooksLikeOption(const std::string& text) { return text.size() > 1 && text[0] == '-'; }
 
+SPasswordSlots SlotsOf(ConvertOptions& o) { return {o.password, o.passwordGiven, o.ownerPassword, o.ownerPasswordGiven}; }
+
 // Which types an option has an effect on.
 enum class EReach {
     AnyType,
@@ -148,28 +150,20 @@ const std::vector<SOptionRow>& ConvertOptionTable() {
              return true;
          }},
         {"--password", nullptr, EArity::Value, EReach::AnyType, E::None,
-         [](ConvertOptions& o, const std::string& v, std::string&) {
-             o.password = v;
-             o.passwordGiven = true;
-             return true;
+         [](ConvertOptions& o, const std::string& v, std::string& error) {
+             return TakePasswordOption("--password", v, SlotsOf(o), error);
          }},
         {"--owner-password", nullptr, EArity::Value, EReach::AnyType, E::None,
-         [](ConvertOptions& o, const std::string& v, std::string&) {
-             o.ownerPassword = v;
-             o.ownerPasswordGiven = true;
-             return true;
+         [](ConvertOptions& o, const std::string& v, std::string& error) {
+             return TakePasswordOption("--owner-password", v, SlotsOf(o), error);
          }},
         {"--password-file", nullptr, EArity::Value, EReach::AnyType, E::None,
          [](ConvertOptions& o, const std::string& v, std::string& error) {
-             if (!ReadPasswordFile(v, o.password, error)) return false;
-             o.passwordGiven = true;
-             return true;
+             return TakePasswordOption("--password-file", v, SlotsOf(o), error);
          }},
         {"--owner-password-file", nullptr, EArity::Value, EReach::AnyType, E::None,
          [](ConvertOptions& o, const std::string& v, std::string& error) {
-             if (!ReadPasswordFile(v, o.ownerPassword, error)) return false;
-             o.ownerPasswordGiven = true;
-             return true;
+             return TakePasswordOption("--owner-password-file", v, SlotsOf(o), error);
          }},
         {"--ocr", nullptr, EArity::Value, EReach::OcrTypes, E::None,
          [](ConvertOptions& o, const std::string& v, std::string& error) {
@@ -354,6 +348,24 @@ void PasswordsFromEnvironment(const SPasswordSlots& slots) {
     }
 }
 
+bool IsPasswordOption(const std::string& option) {
+    return option == "--password" || option == "--owner-password" || option == "--password-file" ||
+           option == "--owner-password-file";
+}
+
+bool TakePasswordOption(const std::string& option, const std::string& value, const SPasswordSlots& slots,
+                        std::string& error) {
+    const bool owner = option == "--owner-password" || option == "--owner-password-file";
+    std::string& password = owner ? slots.ownerPassword : slots.password;
+    if (option == "--password-file" || option == "--owner-password-file") {
+        if (!ReadPasswordFile(value, password, error)) return false;
+    } else {
+        password = value;
+    }
+    (owner ? slots.ownerPasswordGiven : slots.passwordGiven) = true;
+    return true;
+}
+
 bool OutputTypeFromName(const std::string& name, int& type, int& imageFormat) {
     for (const dvprofile::SOutputProfile& row : dvprofile::AllProfiles()) {
         if (row.onCommandLine && name == row.name) {
@@ -396,7 +408,8 @@ std::string BuiltTypeNames() {
     return names;
 }
 
-std::string ProductVersionLine() { return std::string(DV_PRODUCT_NAME) + " " + DV_PRODUCT_VERSION; }
+std::string ProductVersion() { return DV_PRODUCT_VERSION; }
+std::string ProductVersionLine() { return std::string(DV_PRODUCT_NAME) + " " + ProductVersion(); }
 
 std::string NearestOption(const std::string& unknown) {
     std::string best;
@@ -485,7 +498,8 @@ std::string MainUsage(const SUsageOptions& usage) {
     std::string text =
         "usage: docuvane convert [options] [--] FILE...\n"
         "  or:  docuvane dump FILE --page N [--to TYPE] [--ocr LANG]\n"
-        "  or:  docuvane areas FILE [--pages LIST] [--load TEMPLATE] [--detect] --save TEMPLATE\n"
+        "  or:  docuvane areas FILE [--pages LIST] [--password-file FILE] [--load TEMPLATE] [--detect]\n"
+        "                       --save TEMPLATE\n"
         "  or:  docuvane help convert | help dump\n"
         "  or:  docuvane --version\n";
     if (usage.mainWindow) text += "  or:  docuvane            (opens the main window)\n";
@@ -551,7 +565,7 @@ bool ParseConvertArgs(const std::vector<std::string>& args, ConvertOptions& o, s
         error = "no input file";
         return false;
     }
-    PasswordsFromEnvironment({o.password, o.passwordGiven, o.ownerPassword, o.ownerPasswordGiven});
+    PasswordsFromEnvironment(SlotsOf(o));
     const dvprofile::SOutputProfile& profile = dvprofile::ProfileOf(o.type);
     for (const SOptionRow* row : given) {
         if (Reaches(*row, profile)) continue;
@@ -610,19 +624,10 @@ bool ParseDumpArgs(const std::vector<std::string>& args, DumpOptions& o, std::st
                 return false;
             }
             o.ocrLanguage = v;
-        } else if (a == "--password") {
+        } else if (IsPasswordOption(a)) {
             if (!value()) return false;
-            o.password = v;
-            o.passwordGiven = true;
-        } else if (a == "--owner-password") {
-            if (!value()) return false;
-            o.ownerPassword = v;
-            o.ownerPasswordGiven = true;
-        } else if (a == "--password-file" || a == "--owner-password-file") {
-            if (!value()) return false;
-            const bool owner = a == "--owner-password-file";
-            if (!ReadPasswordFile(v, owner ? o.ownerPassword : o.password, error)) return false;
-            (owner ? o.ownerPasswordGiven : o.passwordGiven) = true;
+            if (!TakePasswordOption(a, v, {o.password, o.passwordGiven, o.ownerPassword, o.ownerPasswordGiven}, error))
+                return false;
         } else if (LooksLikeOption(a)) {
             error = "unknown option " + a;
             return false;

@@ -62,6 +62,14 @@ struct SPasswordSlots {
 };
 void PasswordsFromEnvironment(const SPasswordSlots& slots);
 
+// The password options every command that opens a file takes: --password,
+// --owner-password, --password-file and --owner-password-file.
+bool IsPasswordOption(const std::string& option);
+// Puts the value of one of them into its slot (the file's first line for the
+// file options). False with a one-line message when the file cannot be read.
+bool TakePasswordOption(const std::string& option, const std::string& value, const SPasswordSlots& slots,
+                        std::string& error);
+
 // Parses the arguments after "convert". False with a one-line message in
 // `error` for a usage error; `help` set when --help was asked. A usage error
 // is found before any file is opened.
@@ -88,6 +96,9 @@ std::string BuiltTypeNames();
 
 // "Docuvane OCR 0.1.0": the product name and version the build sets.
 std::string ProductVersionLine();
+// "0.1.0": the version alone, the one source of it for --version and the
+// About window.
+std::string ProductVersion();
 
 // The known option nearest to an unknown one, or empty when none is near.
 std::string NearestOption(const std::string& unknown);

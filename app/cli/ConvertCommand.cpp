@@ -185,13 +185,11 @@ std::string SummaryLine(int converted, int failed, int withoutText) {
     return line;
 }
 
-// What the resource folder always holds; a folder without one of them is
-// some other folder, and every job would fail on it in its own words.
-constexpr const char* kResourceEntries[] = {"DocxRes", "XlsxRes", "tessdata"};
-
 }  // namespace
 
 std::string ResourceProblem(const SResourceNeeds& needs) {
+    // A type whose writers read nothing there runs without the folder.
+    if (needs.entry.empty() && needs.ocrLanguage.empty()) return {};
     const std::string folder = dv::ResourcesDir();
     const char* env = std::getenv("DOCUVANE_RESOURCES");
     const std::string source = env && *env ? "named by DOCUVANE_RESOURCES" : "DOCUVANE_RESOURCES is not set";
@@ -199,7 +197,11 @@ std::string ResourceProblem(const SResourceNeeds& needs) {
     if (!fs::is_directory(folder, ec))
         return "the resource folder " + folder + " (" + source +
                ") cannot be found; set DOCUVANE_RESOURCES to the folder of Docuvane's resources";
-    for (const char* entry : kResourceEntries) {
+    // Every job would otherwise fail on the missing part in its own words.
+    std::vector<std::string> entries;
+    if (!needs.entry.empty()) entries.push_back(needs.entry);
+    if (!needs.ocrLanguage.empty()) entries.push_back("tessdata");
+    for (const std::string& entry : entries) {
         if (!fs::exists(fs::path(folder) / entry, ec))
             return "the resource folder " + folder + " (" + source + ") has no " + entry +
                    "; set DOCUVANE_RESOURCES to the folder of Docuvane's resources";
@@ -292,6 +294,7 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
     for (const std::string& line : o.warnings) std::cerr << "warning: " << line << "\n";
     nsDvEngine::ShowEngineMessages(o.verbose);
     SResourceNeeds needs;
+    needs.entry = dvprofile::ProfileOf(o.type).resources;
     if (dvprofile::ProfileOf(o.type).ocr.applies) needs.ocrLanguage = o.ocrLanguage;
     if (std::string problem = ResourceProblem(needs); !problem.empty()) {
         std::cerr << "docuvane: " << problem << "\n";
@@ -384,14 +387,19 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
             }
         }
         bar.clear();
+        // What a converted file left out, on the line that names it.
+        if (!result.notice.empty()) std::cerr << "warning: " << shownSrc << ": " << result.notice << "\n";
         if (result.type == ConvertModule::emConvertSucceed) {
             ++converted;
             reserved.keep();
-            std::error_code ec;
-            if (fs::exists(dest, ec))
-                std::cout << shownSrc << " -> " << dvout::EscapeForMessage(dest) << "\n" << std::flush;
-            else  // plain text of a document without text: nothing to write
+            if (result.output.empty())  // plain text of a document without text: nothing to write
                 std::cout << shownSrc << " -> nothing written (no text found)\n" << std::flush;
+            else if (result.output != dest)
+                std::cout << shownSrc << " -> " << dvout::EscapeForMessage(result.output) << " ("
+                          << dvout::EscapeForMessage(dest) << " was taken by another file during the run)\n"
+                          << std::flush;
+            else
+                std::cout << shownSrc << " -> " << dvout::EscapeForMessage(dest) << "\n" << std::flush;
         } else {
             failLine(result.type == ConvertModule::emConvertCanceled
                          ? std::string("cancelled; nothing was written")

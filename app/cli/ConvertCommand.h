@@ -23,6 +23,7 @@ std::string CheckInputFile(const std::string& path);
 // otherwise one line naming the folder tried and DOCUVANE_RESOURCES, the
 // variable that chooses another.
 struct SResourceNeeds {
+    std::string entry;        // what the output type reads there (its row's `resources`)
     std::string ocrLanguage;  // empty: no OCR, no language data needed
 };
 std::string ResourceProblem(const SResourceNeeds& needs);

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "app/cli/CliOptions.h"
 #include "app/gui/Localized.h"
 #include "app/gui/SkinnedControls.h"
 #include "app/gui/StringBridge.h"
@@ -16,7 +17,7 @@ constexpr int kProductNameSize = 18;
 
 QString AboutVersionText(const QString& described) {
     QString text = described;
-    return text.replace(QStringLiteral("1.0"), QStringLiteral("1.1"));
+    return text.replace(QStringLiteral("1.0"), QString::fromStdString(dvcli::ProductVersion()));
 }
 
 QString AboutCopyrightText(const QString& described) {

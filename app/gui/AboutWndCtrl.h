@@ -8,12 +8,14 @@
 class QLabel;
 
 // The texts of the window's description, before they are brought up to date.
+// The description was drawn for release 1.0.
 struct AboutTexts {
-    QString version = QStringLiteral("Version 1.0 (build 1.0.4)");
+    QString version = QStringLiteral("Version 1.0");
     QString copyright = QStringLiteral("Copyright © 2025 Quibrix. All rights reserved.");
 };
 
-// The version text as shown: every "1.0" becomes "1.1".
+// The version text as shown: every "1.0" of the description becomes this
+// program's own version, the one `docuvane --version` prints.
 QString AboutVersionText(const QString& described);
 // The copyright text as shown: every "2025" becomes "2026".
 QString AboutCopyrightText(const QString& described);

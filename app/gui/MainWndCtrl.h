@@ -1,7 +1,9 @@
 #pragma once
 // The main window: the file list, the preview of the selected file with its
 // navigation bar, the page-range, output type and output folder controls,
-// adding and unlocking files, and the sheets it shows.
+// adding and unlocking files, and the sheets it shows. One class, its
+// definitions split by concern over MainWndCtrl*.cpp (each section below
+// names its file).
 #include <QButtonGroup>
 #include <QMainWindow>
 #include <QDialog>
@@ -76,7 +78,7 @@ public:
     void windowDidLoad();
     bool isLoaded() const { return m_loaded; }
 
-    // ---- list -----------------------------------------------------------------
+    // ---- list (MainWndCtrlFiles.cpp) ------------------------------------------
     void selectRow(int row);
     PDFFileInfo* selectedFileInfo() const;
     bool selectedFileUseOCR() const;
@@ -86,12 +88,12 @@ public:
     bool isConverting() const { return m_bConverting; }
     std::vector<int> selectedRows() const;
 
-    // ---- showing a file --------------------------------------------------------
+    // ---- showing a file (MainWndCtrlPreview.cpp) -------------------------------
     void openPDF(const QString& path, const QString& password, bool needRotate);
     void setItemInfo(PDFFileInfo* file);
     void hasFileOpened(bool opened);
 
-    // ---- adding and passwords --------------------------------------------------
+    // ---- adding and passwords (MainWndCtrlFiles.cpp) ---------------------------
     void clickAdd();
     // row < 0 appends.
     void addFiles(const QStringList& paths, int row);
@@ -105,18 +107,18 @@ public:
     void showBadFiles(const QStringList& paths);
     void showSingleBadFile(const QString& path);
 
-    // ---- removing ------------------------------------------------------------------
+    // ---- removing (MainWndCtrlFiles.cpp) -------------------------------------------
     void clickRemove();
     void clickClear();
 
-    // ---- page range -------------------------------------------------------------------
+    // ---- page range (MainWndCtrlOptions.cpp) ------------------------------------------
     void clickMtxConvertPages(int row);
     void editPageRange();
     void endEditPageRange();
     void showInvalidPageRange();
     bool pageRangeMarkerVisible() const;
 
-    // ---- output type and folder ----------------------------------------------------------
+    // ---- output type and folder (MainWndCtrlOptions.cpp) ---------------------------------
     void initSettingsForProduct();
     void addAllFormats();
     static int getFileType(const QString& title);
@@ -131,11 +133,11 @@ public:
     const QString& outputFolderPath() const { return m_outputFolderPath; }
     bool customizedOutputPath() const { return m_bCustomizedOutputPath; }
 
-    // ---- list presses ------------------------------------------------------------------------
+    // ---- list presses (MainWndCtrlFiles.cpp) -------------------------------------------------
     void clickedDest(int row);
     void mouseOnItem(int row, int column);
 
-    // ---- navigation bar -----------------------------------------------------------------------
+    // ---- navigation bar (MainWndCtrlPreview.cpp) ----------------------------------------------
     void gotoPage();
     void gotoNextPage();
     void gotoPrevPage();
@@ -151,7 +153,7 @@ public:
     void clickHelp();
     void clickHelpOK();
 
-    // ---- conversion ---------------------------------------------------------------------------
+    // ---- conversion (MainWndCtrlRun.cpp) ------------------------------------------------------
     // Starts a run when idle, else cancels it.
     void clickConvert();
     void doConverting();
@@ -159,7 +161,9 @@ public:
     // The job the run builds for the file at that list position (1-based);
     // names its destination and makes the image folder.
     ConvertTargetObj buildJob(PDFFileInfo* file);
-    void convertSucceed(unsigned index);
+    // `output`: where the job put its output, when another program took the
+    // name chosen for it during the run (empty otherwise).
+    void convertSucceed(unsigned index, const QString& output = {});
     void convertFailed(unsigned index);
     void convertProgress(unsigned index, float value);
     void convertCanceled();
@@ -173,7 +177,7 @@ public:
     // The worker's notices, handed to the main thread.
     void notifyConvertState(const dvjobs::ConvertState& state) override;
 
-    // ---- option sheets -------------------------------------------------------------------------
+    // ---- option sheets (MainWndCtrlOptions.cpp) ------------------------------------------------
     void clickBtnOption();
     void clickBtnOutputOption();
     void closeOCROption(bool ok);
@@ -192,12 +196,12 @@ public:
     EPUBOptionView* epubOptionView() const { return m_epubOptionView; }
     OCROptionView* ocrOptionView() const { return m_ocrOptionView; }
 
-    // ---- sheets ------------------------------------------------------------------------------
+    // ---- sheets (MainWndCtrl.cpp) ------------------------------------------------------------
     // Opens a window-modal sheet and makes the begin and end calls.
     void beginSheet(QDialog* sheet, std::function<void(int result)> onEnd, SheetOptions options = {});
     QDialog* currentSheet() const { return m_currentSheet; }
 
-    // ---- the job runner's questions (worker thread) ------------------------------------------
+    // ---- the job runner's questions (worker thread, MainWndCtrlRun.cpp) ----------------------
     std::vector<std::unique_ptr<nsPDFData::CGrid>> getGrids(int fileIndex, int page) override;
     int getPageImageRotation(int page, int fileIndex) override;
     bool autoDetectTable(int fileIndex, int page) override;
@@ -273,29 +277,34 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The window itself (MainWndCtrl.cpp).
     void buildWindow();
     void layoutControls();
     void setImageForControl(const QString& resourceFolder);
-    void settleOutputFolder();
     void buildPasswordSheet();
-    void buildDrawGridTips();
-    void tableViewSelectionDidChange();
-    bool shouldSelectRow(int row);
-    void endShowInvalidPageRange(bool ok);
     void windowWillBeginSheet();
     void windowDidEndSheet();
+    QMessageBox* makeAlert(const QString& message, const QString& informative);
+    QUrl linkSetting(const QString& key) const;
+    // The preview (MainWndCtrlPreview.cpp).
+    void buildDrawGridTips();
     void setTotalPageText(int count);
     void followPageButtons();
     void followZoomButtons(bool enabled);
+    // The file list (MainWndCtrlFiles.cpp).
+    void tableViewSelectionDidChange();
+    bool shouldSelectRow(int row);
     void removeFile(PDFFileInfo* file);
     QString passwordOf(const PDFFileInfo* file) const;
-    QMessageBox* makeAlert(const QString& message, const QString& informative);
-    void handleConvertState(int type, unsigned index, float value);
+    // The run (MainWndCtrlRun.cpp).
+    void handleConvertState(int type, unsigned index, float value, const QString& output);
     int fileCount() const;
     void takeAreaSnapshot(const PDFFileInfo& file, int fileIndex);
     void endRunAfterCancel();
     void openLinkSetting(const QString& key);
-    QUrl linkSetting(const QString& key) const;
+    // The choices and option sheets (MainWndCtrlOptions.cpp).
+    void settleOutputFolder();
+    void endShowInvalidPageRange(bool ok);
     void buildOptionViews();
     // Shows a lasting view in a new window-modal sheet; the view goes back to
     // the window when the sheet ends.

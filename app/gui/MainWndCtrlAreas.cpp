@@ -59,7 +59,7 @@ PDFFileInfo* MainWndCtrl::unlockedSelectedFile() const {
     return file && !file->isLocked() ? file : nullptr;
 }
 
-// The runner's three questions are answered in MainWndCtrl.cpp, from the
+// The runner's three questions are answered in MainWndCtrlRun.cpp, from the
 // job's own snapshot of these areas.
 
 // ---- detection and analysis --------------------------------------------------------------------

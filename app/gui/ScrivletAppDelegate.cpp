@@ -1,6 +1,7 @@
 #include "app/gui/ScrivletAppDelegate.h"
 
 #include "app/gui/AboutWndCtrl.h"
+#include "app/gui/EditActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,22 +99,7 @@ void ScrivletAppDelegate::buildMenus() {
     m_menuItemCancel = m_menuItemFile->addAction(QString(), this, &ScrivletAppDelegate::clickMenuCancelConvert);
     m_menuItemCancel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period));
 
-    // The Edit items act on the focused text field.
-    auto toFocus = [](const char* slot) {
-        return [slot] {
-            if (QWidget* focus = QApplication::focusWidget()) QMetaObject::invokeMethod(focus, slot);
-        };
-    };
-    m_menuItemEdit = bar->addMenu(QString());
-    m_menuItemCut = m_menuItemEdit->addAction(QString(), this, toFocus("cut"));
-    m_menuItemCut->setShortcut(QKeySequence::Cut);
-    m_menuItemCopy = m_menuItemEdit->addAction(QString(), this, toFocus("copy"));
-    m_menuItemCopy->setShortcut(QKeySequence::Copy);
-    m_menuItemPaste = m_menuItemEdit->addAction(QString(), this, toFocus("paste"));
-    m_menuItemPaste->setShortcut(QKeySequence::Paste);
-    m_menuItemDelete = m_menuItemEdit->addAction(QString(), this, toFocus("del"));
-    m_menuItemSelectAll = m_menuItemEdit->addAction(QString(), this, toFocus("selectAll"));
-    m_menuItemSelectAll->setShortcut(QKeySequence::SelectAll);
+    buildEditMenu(bar);
 
     m_menuItemWindow = bar->addMenu(QString());
     m_menuItemMini = m_menuItemWindow->addAction(QString(), window, &QWidget::showMinimized);
@@ -140,6 +126,34 @@ void ScrivletAppDelegate::buildMenus() {
     m_menuSeparator = m_menuItemHelp->addSeparator();
     m_menuRate = m_menuItemHelp->addAction(QString(), this, &ScrivletAppDelegate::clickMenuItemRate);
     changeFileLoadState(false);
+}
+
+void ScrivletAppDelegate::buildEditMenu(QMenuBar* bar) {
+    // The items act on the focused field, and are offered only where they
+    // can do something there, as the desktop's own Edit menu is.
+    m_menuItemEdit = bar->addMenu(QString());
+    auto add = [this](EEditAction action, QKeySequence keys) {
+        QAction* item = m_menuItemEdit->addAction(
+            QString(), this, [action] { ApplyEditAction(QApplication::focusWidget(), action); });
+        item->setShortcut(keys);
+        m_editItems.push_back({item, action});
+        return item;
+    };
+    m_menuItemCut = add(EEditAction::Cut, QKeySequence::Cut);
+    m_menuItemCopy = add(EEditAction::Copy, QKeySequence::Copy);
+    m_menuItemPaste = add(EEditAction::Paste, QKeySequence::Paste);
+    m_menuItemDelete = add(EEditAction::Delete, QKeySequence());
+    m_menuItemSelectAll = add(EEditAction::SelectAll, QKeySequence::SelectAll);
+    connect(m_menuItemEdit, &QMenu::aboutToShow, this, &ScrivletAppDelegate::validateEditItems);
+    // Closed, the items keep their shortcuts for whatever has the focus next.
+    connect(m_menuItemEdit, &QMenu::aboutToHide, this, [this] {
+        for (const EditItem& edit : m_editItems) edit.item->setEnabled(true);
+    });
+}
+
+void ScrivletAppDelegate::validateEditItems() {
+    QWidget* focus = QApplication::focusWidget();
+    for (const EditItem& edit : m_editItems) edit.item->setEnabled(EditActionApplies(focus, edit.action));
 }
 
 void ScrivletAppDelegate::setMenuTitles() {

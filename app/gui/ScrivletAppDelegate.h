@@ -5,12 +5,15 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <vector>
 
+#include "app/gui/EditActions.h"
 #include "app/gui/ShellServices.h"
 #include "app/gui/UserDefaults.h"
 
 class QAction;
 class QMenu;
+class QMenuBar;
 class MainWndCtrl;
 class AboutWndCtrl;
 
@@ -69,8 +72,18 @@ public:
     // The bundled help document and its file address.
     static QString HelpDocumentPath();
 
+    QMenu* menuEdit() const { return m_menuItemEdit; }
+    QAction* menuItemCut() const { return m_menuItemCut; }
+    QAction* menuItemCopy() const { return m_menuItemCopy; }
+    QAction* menuItemPaste() const { return m_menuItemPaste; }
+    QAction* menuItemDelete() const { return m_menuItemDelete; }
+    QAction* menuItemSelectAll() const { return m_menuItemSelectAll; }
+    // Enables each Edit item that can act on the focused field now.
+    void validateEditItems();
+
 private:
     void buildMenus();
+    void buildEditMenu(QMenuBar* bar);
     void setMenuTitles();
     void openSetting(const QString& key, const QUrl& fallback);
 
@@ -99,6 +112,11 @@ private:
     QAction* m_menuItemPaste = nullptr;
     QAction* m_menuItemDelete = nullptr;
     QAction* m_menuItemSelectAll = nullptr;
+    struct EditItem {
+        QAction* item;
+        EEditAction action;
+    };
+    std::vector<EditItem> m_editItems;
     QMenu* m_menuItemWindow = nullptr;
     QAction* m_menuItemMini = nullptr;
     QAction* m_menuItemZoom = nullptr;

@@ -1,10 +1,53 @@
 #include "app/gui/UserDefaults.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// What is at the settings file's name that we may not read and write, or
+// empty when it holds a regular file (through links) or nothing yet. A FIFO
+// would block the read and the write would put a new file in place of a
+// device, so neither is touched.
+std::string UnusableSettingsFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat own {};
+    if (lstat(name.constData(), &own) != 0)
+        return errno == ENOENT ? std::string() : std::string(std::strerror(errno));
+    struct stat target {};
+    if (stat(name.constData(), &target) != 0) return "a link to nothing";
+    if (S_ISREG(target.st_mode)) return {};
+    if (S_ISFIFO(target.st_mode)) return "a FIFO";
+    if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode)) return "a device";
+    if (S_ISSOCK(target.st_mode)) return "a socket";
+    if (S_ISDIR(target.st_mode)) return "a folder";
+    return "not a regular file";
+}
+
+}  // namespace
 
 UserDefaults::UserDefaults() : UserDefaults(DefaultFilePath()) {}
 
-UserDefaults::UserDefaults(const QString& filePath) : m_settings(filePath, QSettings::IniFormat) {}
+UserDefaults::UserDefaults(const QString& filePath) : m_filePath(filePath) {
+    const std::string unusable = UnusableSettingsFile(filePath);
+    if (unusable.empty()) {
+        // Through a link, the file it names now: a link put in its place
+        // later is not followed.
+        const QFileInfo info(filePath);
+        const QString bound = info.isSymLink() ? info.canonicalFilePath() : filePath;
+        m_settings = std::make_unique<QSettings>(bound, QSettings::IniFormat);
+        return;
+    }
+    std::fprintf(stderr, "docuvane: the settings file %s is %s: left alone, settings are kept for this session only\n",
+                 QFile::encodeName(filePath).constData(), unusable.c_str());
+}
+
+UserDefaults::~UserDefaults() = default;
 
 QString UserDefaults::DefaultFilePath() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -12,14 +55,26 @@ QString UserDefaults::DefaultFilePath() {
     return base + QStringLiteral("/docuvane/Docuvane OCR.conf");
 }
 
+QVariant UserDefaults::objectForKey(const QString& key) const {
+    return m_settings ? m_settings->value(key) : m_memory.value(key);
+}
+
+void UserDefaults::setValue(const QString& key, const QVariant& value) {
+    if (m_settings)
+        m_settings->setValue(key, value);
+    else
+        m_memory.insert(key, value);
+}
+
 bool UserDefaults::hasStringForKey(const QString& key) const {
-    const QVariant value = m_settings.value(key);
+    const QVariant value = objectForKey(key);
     // INI files keep no types: every stored scalar reads back as text, and a
     // boolean stored by us reads back as "true"/"false".
     return value.isValid() && value.canConvert<QString>();
 }
 
 bool UserDefaults::sync() {
-    m_settings.sync();
-    return m_settings.status() == QSettings::NoError;
+    if (!m_settings) return true;
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
 }

@@ -4,34 +4,53 @@
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
+#include <memory>
 
 class UserDefaults {
 public:
     // The settings file of the current user; the folder is read from the
     // environment now, so a test that points it elsewhere gets a fresh file.
     UserDefaults();
+    // The file is read and written only when its name holds a regular file
+    // (through links, as people keep settings in a linked folder) or nothing
+    // yet. Anything else (a device, a FIFO, a folder, a link to nothing) is
+    // left alone with one warning on standard error, and the settings live
+    // in memory for the session.
     explicit UserDefaults(const QString& filePath);
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
 
-    QString filePath() const { return m_settings.fileName(); }
+    QString filePath() const { return m_filePath; }
+    // True when the file's name held something that is not left to us.
+    bool inMemoryOnly() const { return !m_settings; }
 
     // The stored value; an invalid variant when the key is missing.
-    QVariant objectForKey(const QString& key) const { return m_settings.value(key); }
+    QVariant objectForKey(const QString& key) const;
     bool hasStringForKey(const QString& key) const;
-    QString stringForKey(const QString& key) const { return m_settings.value(key).toString(); }
-    bool boolForKey(const QString& key) const { return m_settings.value(key).toBool(); }
-    int integerForKey(const QString& key) const { return m_settings.value(key).toInt(); }
+    QString stringForKey(const QString& key) const { return objectForKey(key).toString(); }
+    bool boolForKey(const QString& key) const { return objectForKey(key).toBool(); }
+    int integerForKey(const QString& key) const { return objectForKey(key).toInt(); }
 
-    void setString(const QString& key, const QString& value) { m_settings.setValue(key, value); }
-    void setBool(const QString& key, bool value) { m_settings.setValue(key, value); }
-    void setInteger(const QString& key, int value) { m_settings.setValue(key, value); }
+    void setString(const QString& key, const QString& value) { setValue(key, value); }
+    void setBool(const QString& key, bool value) { setValue(key, value); }
+    void setInteger(const QString& key, int value) { setValue(key, value); }
 
-    // Writes to disk; false when the file could not be written.
+    // Writes to disk; false when the file could not be written. Settings
+    // kept in memory only are not written, and that is no failure: it was
+    // said once already.
     bool sync();
 
     static QString DefaultFilePath();
 
 private:
-    QSettings m_settings;
+    void setValue(const QString& key, const QVariant& value);
+
+    QString m_filePath;
+    // Null while the settings live in memory only.
+    std::unique_ptr<QSettings> m_settings;
+    QVariantMap m_memory;
 };
 
 // Key names shared by the window, its first run and its checks.

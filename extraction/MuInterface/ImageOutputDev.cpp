@@ -65,6 +65,7 @@ CXpdfImageOutputDev::CXpdfImageOutputDev(const std::wstring& pdfPath, const std:
         return;
     }
     if (r < 0) m_iOpenFailure = r;
+    else m_iPageCount = r;
     m_pDocument = doc;
 }
 
@@ -84,11 +85,9 @@ bool CXpdfImageOutputDev::SetPassword() {
 int CXpdfImageOutputDev::GetPageCount() {
     if (m_bLocked) return -4;
     if (!m_pDocument) return m_pContext ? m_iOpenFailure : -1;
-    int n = 0;
-    fz_var(n);
-    fz_try(m_pContext) n = fz_count_pages(m_pContext, m_pDocument);
-    fz_catch(m_pContext) n = -5;
-    return n;
+    // The count the open checked: counted again, a page tree's negative
+    // count would read as one of the refusal codes.
+    return m_iPageCount;
 }
 
 void CXpdfImageOutputDev::SetTempFilePath(const std::wstring& path) { m_strTempPath = path; }

@@ -72,6 +72,7 @@ private:
     // Why the document did not open, so the count reports the same refusal
     // as the capture's own open does.
     int m_iOpenFailure = -5;
+    int m_iPageCount = 0;
     unsigned int m_nNameCounter = 0;
     unsigned char* m_pRenderBuffer = nullptr;
     size_t m_nRenderBufferSize = 0;

@@ -140,6 +140,9 @@ void CMuInterface::Close() {
     m_pImageOutputDev.reset();
     for (nsPDFData::CTextPage* p : m_lstKeptPages) delete p;
     m_lstKeptPages.clear();
+    m_vecPageImageGrids.clear();
+    m_vecPageTableGrids.clear();
+    m_vecPageAreaCopies.clear();
     for (const std::wstring& f : m_vecTempFiles) removeFile(ToUtf8(f));
     m_vecTempFiles.clear();
     for (auto& lst : m_vecPageLinks)

@@ -37,6 +37,7 @@ public:
         emOpenBadPassword = -4,  // a password is needed and the chosen one was refused
         emOpenEngineError = -5,  // the file cannot be opened or read as a PDF
         emOpenPageCountBeyondFile = -6,  // the page tree claims more pages than the file holds
+        emOpenDamagedPageTree = -7,      // the page tree claims fewer than no pages
     };
 
     // Both passwords are cut to this many bytes before they reach the engine.
@@ -83,6 +84,8 @@ public:
     int TryPassword(const std::wstring& path, const std::string& password1, const std::string& password2);
 
     // ---- areas for the next Read --------------------------------------------
+    // The caller's areas: a Read works on copies of them (m_vecPageAreaCopies),
+    // so they may go once Read has returned and ClearGrids ran.
     void ClearGrids();
     void AddGrid(nsPDFData::CGrid* grid);
 
@@ -94,6 +97,9 @@ public:
     nsPDFData::CTextPage* getTextPage() { return m_pTextPage; }
     // Whether the OCR pass of the last Read failed (its page is then empty).
     bool lastOcrFailed() const { return m_bLastOcrFailed; }
+    // Whether the last Read left out forms nested too deep to follow (the
+    // page holds what was drawn before and after them).
+    bool lastReadCutShort() const { return m_bLastReadCutShort; }
 
     // The 1-based page's width and height in points; (0, 0) when it cannot be loaded.
     nsPDFData::CSize getPageSize(int page);
@@ -162,6 +168,9 @@ private:
     bool readOcrRoad(nsPDFData::CTextPage* page, int pageNum, bool detectTables);
     bool readImageRoad(nsPDFData::CTextPage* page, int pageNum);
     nsPDFData::CTextPage* recognize(int pageNum, bool tables, bool byDataStruct, bool minimumDivide);
+    // The user's areas as the page to be read holds them (m_vecPageImageGrids,
+    // m_vecPageTableGrids), in copies the page may point into.
+    void placeAreasOnPage(int pageNum);
     // Picture crops (JPEG bytes into the page's pictures) from an RGB raster.
     void DivideImages(const nsPDFData::CImage* raster, nsPDFData::CTextPage* page, bool writeFiles);
     void DivideImagesWithText(const nsPDFData::CImage* raster, nsPDFData::CTextPage* page, bool writeFiles);
@@ -187,10 +196,17 @@ private:
     std::list<nsPDFData::CTextPage*> m_lstKeptPages;
     bool m_bUseOCR = false;
     bool m_bLastOcrFailed = false;
+    bool m_bLastReadCutShort = false;
     int m_iPageImageRotation = 0;
     std::string m_strOCRLanguage = "eng";
     std::vector<nsPDFData::CGrid*> m_vecUserImageGrids;
     std::vector<nsPDFData::CGrid*> m_vecUserTableGrids;
+    // What a read works on: the user's areas clipped to the page, without
+    // empty and repeated ones. The copies live while a page read from them
+    // may (until the next read releases its page, or Close).
+    std::vector<nsPDFData::CGrid*> m_vecPageImageGrids;
+    std::vector<nsPDFData::CGrid*> m_vecPageTableGrids;
+    std::vector<std::unique_ptr<nsPDFData::CGrid>> m_vecPageAreaCopies;
     std::list<std::string> m_lstTempImageFiles;
     int m_iTempImageNum = 0;
     GetStringWidthFunc m_pfnGetStringWidth = nullptr;

@@ -14,6 +14,7 @@
 #include "MuInterface/FontMatcherCall.h"
 #include "MuInterface/ImageOutputDev.h"
 #include "MuInterface/MuInterface.h"
+#include "MuInterface/PageAreas.h"
 #include "analysis/graphics/TextAttrGraphics.h"
 #include "analysis/stages/AnalysisStages.h"
 #include "analysis/layout/PptFilter.h"
@@ -71,8 +72,10 @@ nsPDFData::CTextPage* CMuInterface::Read(int page, bool detectTables, bool table
     CTextPage* p = owned.get();
     p->m_pfnGetStringWidth = m_pfnGetStringWidth;
     p->m_iPageNum = page;
-    for (nsPDFData::CGrid* g : m_vecUserImageGrids) p->m_vecImageGrids.push_back(g);
+    placeAreasOnPage(page);
+    for (nsPDFData::CGrid* g : m_vecPageImageGrids) p->m_vecImageGrids.push_back(g);
     m_bLastOcrFailed = false;
+    m_bLastReadCutShort = false;
     bool read = false;
     if (m_bUseOCR)
         read = readOcrRoad(p, page, detectTables);
@@ -83,6 +86,25 @@ nsPDFData::CTextPage* CMuInterface::Read(int page, bool detectTables, bool table
     if (!read) return nullptr;
     m_pTextPage = owned.release();
     return m_pTextPage;
+}
+
+void CMuInterface::placeAreasOnPage(int page) {
+    // The copies of an earlier read go once no page read from them is left.
+    if (!m_pTextPage && m_lstKeptPages.empty()) m_vecPageAreaCopies.clear();
+    m_vecPageImageGrids.clear();
+    m_vecPageTableGrids.clear();
+    if (m_vecUserImageGrids.empty() && m_vecUserTableGrids.empty()) return;
+    const nsPDFData::CSize size = getPageSize(page);
+    // No page to place them on: the read fails on its own.
+    if (!(size.sx > 0 && size.sy > 0)) return;
+    auto place = [&](const std::vector<nsPDFData::CGrid*>& areas, std::vector<nsPDFData::CGrid*>& placed) {
+        for (auto& copy : nsDvPageAreas::AreasOnPage(areas, size)) {
+            placed.push_back(copy.get());
+            m_vecPageAreaCopies.push_back(std::move(copy));
+        }
+    };
+    place(m_vecUserImageGrids, m_vecPageImageGrids);
+    place(m_vecUserTableGrids, m_vecPageTableGrids);
 }
 
 bool CMuInterface::readImageRoad(CTextPage* p, int page) {
@@ -122,9 +144,9 @@ bool CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) {
     req.cancel = &m_pCookie->aborted;
     m_bLastOcrFailed = !nsDvOcr::ProcessOCRImage(p, req);
     if (!path.empty()) ::unlink(ToUtf8(path).c_str());
-    if (detectTables && !m_vecUserTableGrids.empty() && ocr.tableAreas) {
+    if (detectTables && !m_vecPageTableGrids.empty() && ocr.tableAreas) {
         std::vector<nsPDFData::CGraphicsLine*> noGraphics;
-        TableFilterCustomized(p, noGraphics, m_vecUserTableGrids, m_iPageImageRotation);
+        TableFilterCustomized(p, noGraphics, m_vecPageTableGrids, m_iPageImageRotation);
     }
     switch (ocr.layout) {
     case dvprofile::EOcrLayout::Word: WordFilterOCR(p); break;
@@ -227,13 +249,14 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
         return false;
     }
     p->m_layout = nsPDFData::CLayout(0, 0, cap->bounds.x1, cap->bounds.y1);
+    m_bLastReadCutShort = cap->cutShort;
 
     nsDvBuilder::fz_set_page_graphic(cap->graphics, p);
     cap->graphics = nullptr;
     if (knobs.bookPictures && !m_bNeedImage) {
         cd_free_image_chain(cap->images);
     } else {
-        nsDvBuilder::fz_set_page_image(cap->images, p, m_vecUserImageGrids);
+        nsDvBuilder::fz_set_page_image(cap->images, p, m_vecPageImageGrids);
     }
     cap->images = nullptr;
 
@@ -265,7 +288,7 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
     s.customizedTable = m_bCustomizedTable;
     s.tableToImage = m_bTableToImage;
     s.needImage = m_bNeedImage;
-    s.userTableGrids = &m_vecUserTableGrids;
+    s.userTableGrids = &m_vecPageTableGrids;
     s.attrLines = &attrLines;
     s.attrRectangles = &attrRects;
     s.tableLineSink = [](nsPDFData::SeqNum seq, const nsPDFData::CLayout& box) { addTableLines(seq, box); };
@@ -340,7 +363,9 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
     }
     Engine().tableLines.clear();
 
-    // Thumbnail of the first page.
+    // Thumbnail of the first page: drawn again from the file, seconds on a
+    // crowded page, so not for a page the cancel drops.
+    if (m_pCookie->aborted.load()) return false;
     if (page == 1 && knobs.firstPageThumbnail) {
         if (!m_pImageOutputDev) {
             m_pImageOutputDev = std::make_unique<CXpdfImageOutputDev>(m_strPDFPath, m_strPassword);
@@ -349,6 +374,8 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
         int w = 0, h = 0;
         std::wstring thumb = m_pImageOutputDev->GetCoverImage(1, w, h);
         if (!thumb.empty()) p->m_strImagePath = thumb;
+        // A thumbnail cut short by the cancel: the page goes with it.
+        if (m_pCookie->aborted.load()) return false;
     }
     return true;
 }

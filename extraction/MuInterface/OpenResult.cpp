@@ -11,6 +11,7 @@ EOpenResult OpenResultOf(long code, bool passwordGiven) {
     case CMuInterface::emOpenBadPassword:
         return passwordGiven ? EOpenResult::WrongPassword : EOpenResult::NeedsPassword;
     case CMuInterface::emOpenPageCountBeyondFile: return EOpenResult::PageCountBeyondFile;
+    case CMuInterface::emOpenDamagedPageTree: return EOpenResult::DamagedPageTree;
     default: return EOpenResult::NotAPdf;
     }
 }
@@ -24,6 +25,7 @@ std::string OpenResultMessage(EOpenResult result) {
     case EOpenResult::NotAPdf: return "the file could not be opened as a PDF (damaged, or not a PDF)";
     case EOpenResult::PageCountBeyondFile:
         return "the file claims more pages than it holds (damaged, or not a PDF)";
+    case EOpenResult::DamagedPageTree: return "the file's page tree is damaged (its page count is out of range)";
     }
     return {};
 }

@@ -13,6 +13,7 @@ enum class EOpenResult {
     WrongPassword,       // protected, and the given password was refused
     NotAPdf,             // the file cannot be opened or read as a PDF
     PageCountBeyondFile, // the page tree claims more pages than the file holds
+    DamagedPageTree,     // the page tree claims fewer than no pages
 };
 
 // The result of an Open / TryPassword code (the page count when >= 0).

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Common/RectHelper.h"
 #include "builder/CombiningMarks.h"
 #include "builder/FlowOrder.h"
+#include "builder/RedrawnGlyphs.h"
+#include "builder/WordPieces.h"
 #include "Common/StringHelper.h"
 #include "MuInterface/FontMatcherCall.h"
+#include "engine/EngineDoc.h"
 #include "engine/EngineUtil.h"
 
 #include <mupdf/fitz.h>
@@ -426,9 +430,20 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
     CTextLine* prevBlock = nullptr;
     CTextLine* prevFlow = nullptr;
     CFlowOrder order(page);
+    std::vector<sDrawnGlyph> drawn;  // the glyphs of the span being read, clipped ones too
+    CWordPieceFacts pieces;
+    auto dispose = [&](CTextWord* w) {
+        if (collectCJK) FontMatcherRemoveWord(build.matcher, w);
+        pieces.forget(w);
+        delete w;
+    };
 
+    // Cancelled, the page is dropped: a line ends at the span that saw it and
+    // no other line is built.
+    bool cancelled = false;
     for (const nsDvEngine::sTextBlock& eb : text.blocks) {
         for (const nsDvEngine::sTextLine& el : eb.lines) {
+            if (cancelled) return;
             CTextLine* current = new CTextLine(CTextBase::emLine);
             current->m_iSeqNum = -1;
             CTextWord* prevWord = nullptr;
@@ -441,7 +456,11 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
             // span then orders it, even when that span settled its own
             // direction from its glyphs.
             bool boxOrdered = false;
+            // A space span of the text (not of an ignored copy) since the last word.
+            bool spaceSeen = false;
             for (const nsDvEngine::sTextSpan& sp : el.spans) {
+                if ((cancelled = nsDvEngine::PassAborted())) break;
+                if (sp.seq < 0 && sp.ignore <= 0) spaceSeen = true;
                 if (sp.seq < 0 || sp.ignore > 0) continue;
                 if (sp.bbox.x1 < 0 || sp.bbox.y1 < 0 || sp.bbox.x0 > pageW || sp.bbox.y0 > pageH) continue;
                 if (std::fabs(sp.bbox.x1 - sp.bbox.x0) < 0.1f) continue;
@@ -451,23 +470,21 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
 
                 CTextWord* word = new CTextWord();
                 word->m_layout.siz.sx = -1;
-                bool clipped = false;
+                drawn.clear();
                 for (const nsDvEngine::sTextChar& ch : sp.chars) {
-                    if (isGlyphClipped(sp.cmd, (unsigned short)ch.index)) {
-                        clipped = true;
-                        continue;
-                    }
                     wchar_t c = (wchar_t)ch.c;
                     if (c == 0xAD) c = 0x2D;
                     if (c == 0x2F00) c = 0x4E00;
-                    word->m_strText += c;
                     CLayout r(ch.bbox.x0, ch.bbox.y0, ch.bbox.x1 - ch.bbox.x0, ch.bbox.y1 - ch.bbox.y0);
+                    const bool clipped = isGlyphClipped(sp.cmd, (unsigned short)ch.index);
+                    drawn.push_back({c, r, clipped});
+                    if (clipped) continue;
+                    word->m_strText += c;
                     word->m_vecCharLayouts.push_back(r);
                     word->m_layout = word->m_layout.siz.sx < 0 ? r : UnionRect(word->m_layout, r);
                 }
                 if (word->m_strText.empty()) {
                     delete word;
-                    (void)clipped;
                     continue;
                 }
                 // Font names: the document's name for the font, subset prefix kept.
@@ -476,6 +493,8 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                 const char* engineName = font && build.ctx ? fz_font_name(build.ctx, font) : "";
                 const char* docName = rec && rec->docName[0] ? rec->docName : engineName;
                 word->m_font.m_strName = nsDvEngine::FromUtf8(docName ? docName : "");
+                pieces.record(word, nsDvEngine::WordGapThreshold(rec, sp.style ? sp.style->size : 0.0f), spaceSeen);
+                spaceSeen = false;
 
                 // Rotation, size and colour.
                 nsPDFData::CMatrix m(sp.matrix.a, -sp.matrix.b, -sp.matrix.c, sp.matrix.d, sp.matrix.e, sp.matrix.f);
@@ -500,7 +519,8 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                 bool bold = font && build.ctx && fz_font_is_bold(build.ctx, font);
                 bool italic = font && build.ctx && fz_font_is_italic(build.ctx, font);
                 bold = bold || FindBoldString(engineName) || FindBoldString(docName);
-                italic = italic || FindItalicString(engineName) || FindItalicString(docName);
+                italic = italic || FindItalicString(engineName) || FindItalicString(docName) ||
+                         (sp.style && sp.style->hasMatrix && nsDvEngine::DrawnSlanted(sp.matrix));
                 if (!bold)
                     for (int b : Engine().boldText) {
                         if (b > sp.cmd) break;
@@ -513,10 +533,7 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                 if (word->m_layout.siz.sy < 0.1f) SetTextWordLayout(word, build.width);
 
                 // Placement.
-                auto dropWord = [&]() {
-                    if (collectCJK) FontMatcherRemoveWord(build.matcher, word);
-                    delete word;
-                };
+                auto dropWord = [&]() { dispose(word); };
                 if (vertical) {
                     if (boxLine) {
                         boxLine->m_lstTextWords.push_back(word);
@@ -542,11 +559,18 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                     boxLine->m_lstTextWords.push_back(word);
                     continue;
                 }
-                if (RemoveDuplicatedGlyphsInPage(page, current, word, &order) && word->m_strText.empty()) {
+                auto absorbed = [&](CTextWord* gone, CTextWord* into) {
+                    if (prevWord == gone) prevWord = into;
+                    pieces.joined(gone);
+                    dispose(gone);
+                };
+                if (SettleRedrawnGlyphs(page, current, order, word, drawn, kMaxDuplicateSearchFlows, absorbed) &&
+                    word->m_strText.empty()) {
                     dropWord();
                     continue;
                 }
                 if (!current->m_lstTextWords.empty() && !needMergeWords(prevWord, word, build.width)) {
+                    JoinWordPieces(current, current->m_lstTextWords.begin(), pieces, dispose);
                     current->m_layout = MergeWordRect(current);
                     wrapInFlow(order, current, nullptr);
                     current = new CTextLine(CTextBase::emLine);
@@ -561,14 +585,14 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                 boxLine->m_layout = box->m_layout = MergeWordRect(boxLine);
                 prevLine = prevBlock = prevFlow = nullptr;
             }
-            JoinCombiningMarks(current, [&](CTextWord* accent) {
-                if (collectCJK) FontMatcherRemoveWord(build.matcher, accent);
-                delete accent;
-            });
+            JoinCombiningMarks(current, dispose);
+            JoinWordPieces(current, current->m_lstTextWords.begin(), pieces, dispose);
             if (!current->m_lstTextWords.empty()) {
                 current->m_layout = MergeWordRect(current);
                 if (prevLine && needMergeWordsBetweenLines(prevLine, current, build.width)) {
+                    const auto seam = std::prev(prevLine->m_lstTextWords.end());
                     prevLine->m_lstTextWords.splice(prevLine->m_lstTextWords.end(), current->m_lstTextWords);
+                    JoinWordPieces(prevLine, seam, pieces, dispose);
                     prevLine->m_layout = MergeWordRect(prevLine);
                     const float oldTop = prevFlow->m_layout.pos.y;
                     prevBlock->m_layout = prevFlow->m_layout = prevLine->m_layout;
@@ -586,6 +610,7 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
             }
         }
     }
+    pieces.closeUpJoinedNumbers(page);
 }
 
 }  // namespace nsDvBuilder

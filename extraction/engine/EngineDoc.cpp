@@ -4,8 +4,12 @@
 #include <mupdf/pdf.h>
 
 #include "engine/EngineState.h"
+#include "engine/PageRun.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -37,6 +41,15 @@ std::mutex& LockOf(void* user, int lock) {
 void LockEngine(void* user, int lock) { LockOf(user, lock).lock(); }
 void UnlockEngine(void* user, int lock) { LockOf(user, lock).unlock(); }
 
+// No object is larger than PTRDIFF_MAX: a request past it is a negative size
+// cast to size_t, from a count the engine did not check. It is refused before
+// the system is asked, and the engine reports it as memory it could not get.
+bool NegativeSize(size_t size) { return size > static_cast<size_t>(PTRDIFF_MAX); }
+void* GuardedMalloc(void*, size_t size) { return NegativeSize(size) ? nullptr : std::malloc(size); }
+void* GuardedRealloc(void*, void* old, size_t size) { return NegativeSize(size) ? nullptr : std::realloc(old, size); }
+void GuardedFree(void*, void* block) { std::free(block); }
+const fz_alloc_context kGuardedAllocator = {nullptr, GuardedMalloc, GuardedRealloc, GuardedFree};
+
 }  // namespace
 
 fz_cookie* PassCookie() {
@@ -53,7 +66,7 @@ fz_context* NewContext() {
     RouteEngineMessages();
     auto locks = std::make_unique<sContextLocks>();
     const fz_locks_context lockCalls = {locks.get(), LockEngine, UnlockEngine};
-    fz_context* ctx = fz_new_context(nullptr, &lockCalls, kStoreLimit);
+    fz_context* ctx = fz_new_context(&kGuardedAllocator, &lockCalls, kStoreLimit);
     if (!ctx) return nullptr;
     // The context keeps the lock set through its copy of lockCalls;
     // DropContext gives it back.
@@ -90,6 +103,9 @@ int OpenPdf(fz_context* ctx, const std::string& path, const std::string& passwor
             result = -4;
         } else {
             result = fz_count_pages(ctx, doc);
+            // The engine hands the page tree's /Count on as it stands: a
+            // negative one is a damaged tree, whatever code it spells.
+            if (result < 0) result = -7;
             // The count is the page tree's own word (/Count), read before any
             // page is; a file of a few objects claiming a billion pages would
             // make every per-page table of the job allocate for pages that do
@@ -117,7 +133,7 @@ int OpenPdf(fz_context* ctx, const std::string& path, const std::string& passwor
 // engine's setjmp.
 [[gnu::noinline]] bool RunPageKeepingWhatWasDrawn(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ctm) {
     volatile bool ok = true;
-    fz_try(ctx) fz_run_page(ctx, page, dev, ctm, PassCookie());
+    fz_try(ctx) RunPageBounded(ctx, page, dev, ctm, PassCookie(), nullptr);
     fz_catch(ctx) {
         if (fz_caught(ctx) == FZ_ERROR_ABORT)
             ok = false;

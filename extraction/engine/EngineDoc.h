@@ -43,9 +43,11 @@ void DropContext(fz_context* ctx);
 
 // Opens path as a PDF (never sniffed as another format). Returns the page
 // count, -4 when a password is needed and `password` is refused (an empty
-// password included), -5 on any engine error, or -6 when the page tree claims
+// password included), -5 on any engine error, -6 when the page tree claims
 // more pages than the file has objects (every page is an object of its own,
-// so such a count is a lie that would size per-page tables). On success *doc holds the
+// so such a count is a lie that would size per-page tables), or -7 when it
+// claims fewer than none (its count is read as it stands, so a /Count of -4
+// must not pass for one of the codes beside it). On success *doc holds the
 // document; on failure it is null and nothing is left open.
 int OpenPdf(fz_context* ctx, const std::string& path, const std::string& password, fz_document** doc);
 

@@ -2,10 +2,15 @@
 
 #include <mupdf/pdf.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
+
+#include "Common/StringHelper.h"
 
 namespace nsDvEngine {
 
@@ -91,6 +96,33 @@ bool FillSimpleFontUnicode(sDocFontState& state, const char* const* names, int* 
         if (u != 0) guessed = true;
     }
     return guessed;
+}
+
+int ZapfDingbatsUnicode(int code) {
+    // Unicode's Dingbats block follows the font's own encoding in runs, but
+    // for the glyphs Unicode already had elsewhere (the telephone, the
+    // pointing hands, the star, the black circle and square, the triangles,
+    // the card suits, the circled digits, the arrows).
+    struct sOne {
+        int code, unicode;
+    };
+    static constexpr sOne kElsewhere[] = {
+        {0x20, 0x0020}, {0x25, 0x260E}, {0x2A, 0x261B}, {0x2B, 0x261E}, {0x48, 0x2605}, {0x6C, 0x25CF},
+        {0x6E, 0x25A0}, {0x73, 0x25B2}, {0x74, 0x25BC}, {0x75, 0x25C6}, {0x77, 0x25D7}, {0xA8, 0x2663},
+        {0xA9, 0x2666}, {0xAA, 0x2665}, {0xAB, 0x2660}, {0xD5, 0x2192}, {0xD6, 0x2194}, {0xD7, 0x2195},
+    };
+    struct sRun {
+        int first, last, unicode;  // codes first..last are unicode, unicode + 1, ...
+    };
+    static constexpr sRun kRuns[] = {
+        {0xAC, 0xB5, 0x2460},  // circled digits one to ten
+        {0x21, 0x7E, 0x2701}, {0x80, 0x8D, 0x2768}, {0xA1, 0xEF, 0x2761}, {0xF1, 0xFE, 0x27B1},
+    };
+    for (const sOne& e : kElsewhere)
+        if (e.code == code) return e.unicode;
+    for (const sRun& r : kRuns)
+        if (code >= r.first && code <= r.last) return r.unicode + (code - r.first);
+    return 0;
 }
 
 bool NamedFontExtent(const char* baseFont, float descriptorAscent, float descriptorDescent, float& ascent,
@@ -203,6 +235,171 @@ float simpleFontSpaceAdvance(fz_context* ctx, pdf_font_desc* desc) {
     return h.w / 1000.0f;
 }
 
+// The Zapf Dingbats font drawn by its own encoding: no Encoding entry, or
+// one that changes nothing. Its glyph names ("a73") are no names of the
+// glyph list, and the engine's reading of such a name as "a" and a decimal
+// code turns its black square into the letter "I".
+bool usesDingbatsEncoding(fz_context* ctx, pdf_obj* fontdict, const char* baseFont) {
+    std::string name = baseFont ? baseFont : "";
+    constexpr size_t kSubsetPrefix = 7;  // "ABCDEF+"
+    if (name.size() > kSubsetPrefix && name[kSubsetPrefix - 1] == '+') name = name.substr(kSubsetPrefix);
+    if (name != "ZapfDingbats" && name != "Dingbats") return false;
+    pdf_obj* enc = pdf_dict_get(ctx, fontdict, PDF_NAME(Encoding));
+    if (!enc) return true;
+    return pdf_is_dict(ctx, enc) && !pdf_dict_get(ctx, enc, PDF_NAME(Differences)) &&
+           !pdf_dict_get(ctx, enc, PDF_NAME(BaseEncoding));
+}
+
+void dingbatsUnicode(pdf_font_desc* desc) {
+    constexpr int kSimpleCodes = 256;
+    constexpr unsigned short kNoText = 0xFFFD;
+    for (int code = 0; code < kSimpleCodes; ++code) {
+        const int u = ZapfDingbatsUnicode(code);
+        desc->cid_to_ucs[code] = u ? static_cast<unsigned short>(u) : kNoText;
+    }
+}
+
+// ---- whether an embedded font's glyphs stand upright -----------------------
+// The engine calls a font italic when its program's header says so (an italic
+// angle, a style bit) or the descriptor does; some producers copy the header
+// and the descriptor of an oblique face onto an upright one, and every word
+// of the page would be written italic. The glyphs themselves say how they
+// are drawn: the stems of a few letters lean with the face or stand upright.
+
+// Capitals and figures whose foot and top are centred on one another in an
+// upright face and lean with an italic's slant. Lower-case letters do not
+// tell: an italic i or l turns its foot forward, which brings the middle of
+// the foot under the top, and the stress of an upright o tilts it back.
+constexpr char32_t kLeanProbes[] = {U'H', U'I', U'T', U'E', U'M', U'N', U'U', U'0', U'8'};
+// Probes needed before the glyphs overrule the engine: one glyph may be a
+// form of its own (a swash, a math letter).
+constexpr size_t kMinLeanProbes = 2;
+// The share of a glyph's height at its foot and at its top whose middles are
+// compared.
+constexpr float kLeanBand = 0.2f;
+// Italic and oblique faces lean 7 to 20 degrees; the probes of an upright
+// face measure within 3 (the stress of a round figure). About 4 degrees
+// tells them apart.
+constexpr float kUprightLean = 0.07f;
+// Points kept of one glyph's outline; the probe letters have a few dozen.
+constexpr int kMaxOutlinePoints = 512;
+
+struct sOutlinePoints {
+    fz_point pts[kMaxOutlinePoints];
+    int count = 0;
+    void add(float x, float y) {
+        if (count < kMaxOutlinePoints) pts[count++] = fz_make_point(x, y);
+    }
+};
+
+void outlineMove(fz_context*, void* arg, float x, float y) { static_cast<sOutlinePoints*>(arg)->add(x, y); }
+void outlineCurve(fz_context*, void* arg, float x1, float y1, float x2, float y2, float x3, float y3) {
+    auto* o = static_cast<sOutlinePoints*>(arg);
+    o->add(x1, y1);
+    o->add(x2, y2);
+    o->add(x3, y3);
+}
+void outlineQuad(fz_context*, void* arg, float x1, float y1, float x2, float y2) {
+    auto* o = static_cast<sOutlinePoints*>(arg);
+    o->add(x1, y1);
+    o->add(x2, y2);
+}
+void outlineClose(fz_context*, void*) {}
+
+// The points of one glyph's outline, in a function of its own so that the
+// caller's state never lives across the engine's setjmp. False when the
+// glyph has no outline.
+[[gnu::noinline]] bool outlinePoints(fz_context* ctx, fz_font* font, int gid, sOutlinePoints& out) {
+    static const fz_path_walker walker = {outlineMove, outlineMove, outlineCurve, outlineClose,
+                                          outlineQuad, nullptr,     nullptr,      nullptr};
+    fz_path* volatile path = nullptr;
+    volatile bool ok = false;
+    fz_try(ctx) {
+        path = fz_outline_glyph(ctx, font, gid, fz_identity);
+        if (path) {
+            fz_walk_path(ctx, path, &walker, &out);
+            ok = true;
+        }
+    }
+    fz_always(ctx) fz_drop_path(ctx, path);
+    fz_catch(ctx) ok = false;
+    return ok;
+}
+
+// How far one glyph leans: the run of the middle of its top band from the
+// middle of its foot, per unit of height. False when the glyph shows too
+// little to say.
+bool glyphLean(fz_context* ctx, fz_font* font, int gid, float& lean) {
+    auto* points = new sOutlinePoints();
+    bool ok = outlinePoints(ctx, font, gid, *points) && points->count > 0;
+    if (ok) {
+        float minY = points->pts[0].y, maxY = minY;
+        for (int i = 0; i < points->count; ++i) {
+            minY = std::min(minY, points->pts[i].y);
+            maxY = std::max(maxY, points->pts[i].y);
+        }
+        const float band = kLeanBand * (maxY - minY);
+        float footMin = INFINITY, footMax = -INFINITY, topMin = INFINITY, topMax = -INFINITY;
+        for (int i = 0; i < points->count; ++i) {
+            const fz_point& p = points->pts[i];
+            if (p.y <= minY + band) footMin = std::min(footMin, p.x), footMax = std::max(footMax, p.x);
+            if (p.y >= maxY - band) topMin = std::min(topMin, p.x), topMax = std::max(topMax, p.x);
+        }
+        const float rise = maxY - minY - band;
+        ok = rise > 0 && footMin <= footMax && topMin <= topMax;
+        if (ok) lean = ((topMin + topMax) - (footMin + footMax)) / 2 / rise;
+    }
+    delete points;
+    return ok && std::isfinite(lean);
+}
+
+
+// The Unicode value a simple font's code stands for; 0 when none is known.
+int simpleCodeUnicode(pdf_font_desc* desc, int code) {
+    if (desc->to_unicode) {
+        int ucs[8];
+        if (pdf_lookup_cmap_full(desc->to_unicode, static_cast<unsigned>(code), ucs) == 1) return ucs[0];
+    }
+    if (desc->cid_to_ucs && code >= 0 && desc->cid_to_ucs_len > static_cast<size_t>(code))
+        return desc->cid_to_ucs[code];
+    return 0;
+}
+
+bool isLeanProbe(int c) {
+    const char32_t u = static_cast<char32_t>(c);
+    return std::find(std::begin(kLeanProbes), std::end(kLeanProbes), u) != std::end(kLeanProbes);
+}
+
+// True when the embedded program's glyphs stand upright: the middle lean of
+// the probe glyphs it holds is below an italic's. False when it holds too
+// few of them to say.
+bool glyphsStandUpright(fz_context* ctx, pdf_font_desc* desc, bool simple) {
+    constexpr int kSimpleCodes = 256;
+    std::vector<float> leans;
+    std::vector<int> seen;
+    auto probe = [&](int c, int gid) {
+        if (gid <= 0 || std::find(seen.begin(), seen.end(), c) != seen.end()) return;
+        seen.push_back(c);
+        float lean = 0;
+        if (glyphLean(ctx, desc->font, gid, lean)) leans.push_back(lean);
+    };
+    // The page's own codes name the glyphs it draws.
+    if (simple)
+        for (int code = 0; code < kSimpleCodes; ++code) {
+            const int c = simpleCodeUnicode(desc, code);
+            if (isLeanProbe(c)) probe(c, pdf_font_cid_to_gid(ctx, desc, code));
+        }
+    // Otherwise the program's own character map.
+    if (leans.size() < kMinLeanProbes)
+        for (char32_t c : kLeanProbes) {
+            const int u = static_cast<int>(c);
+            probe(u, fz_encode_character(ctx, desc->font, u));
+        }
+    if (leans.size() < kMinLeanProbes) return false;
+    std::nth_element(leans.begin(), leans.begin() + leans.size() / 2, leans.end());
+    return std::fabs(leans[leans.size() / 2]) < kUprightLean;
+}
+
 void recordFont(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* fontdict, sDocFontState& state) {
     pdf_font_desc* desc = nullptr;
     fz_var(desc);
@@ -233,12 +430,22 @@ void recordFont(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* fontd
                 rec.ownExtent = NamedFontExtent(rec.docName, a, d, rec.ascent, rec.descent);
             }
             const bool simple = !pdf_name_eq(ctx, subtype, PDF_NAME(Type0));
+            // An embedded program that the engine calls italic while its
+            // name does not and its glyphs stand upright is upright: what the
+            // page shows wins over the header and the descriptor.
+            if (rec.embedded && !type3 && fz_font_is_italic(ctx, desc->font) && !FindItalicString(rec.docName) &&
+                !FindItalicString(fz_font_name(ctx, desc->font)) && glyphsStandUpright(ctx, desc, simple))
+                fz_font_flags(desc->font)->is_italic = 0;
             if (simple && !type3) {
                 rec.spaceAdvance = simpleFontSpaceAdvance(ctx, desc);
                 if (rec.spaceAdvance == 0.0f) rec.spaceAdvance = kUnstatedSpaceAdvance;
             }
-            if (simple && !pdf_dict_get(ctx, fontdict, PDF_NAME(ToUnicode)) && desc->cid_to_ucs &&
-                desc->cid_to_ucs_len >= 256) {
+            // A simple font whose codes take their Unicode values from its encoding.
+            const bool byEncoding = simple && !pdf_dict_get(ctx, fontdict, PDF_NAME(ToUnicode)) &&
+                                    desc->cid_to_ucs && desc->cid_to_ucs_len >= 256;
+            if (byEncoding && !type3 && usesDingbatsEncoding(ctx, fontdict, rec.docName)) {
+                dingbatsUnicode(desc);
+            } else if (byEncoding) {
                 const char* names[256];
                 bool fromDiff[256];
                 if (encodingNames(ctx, fontdict, names, fromDiff)) {
@@ -288,6 +495,13 @@ void walkResources(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, sDocFontSta
 }
 
 }  // namespace
+
+bool DrawnSlanted(const fz_matrix& m) {
+    // tan of the slant: the axes' dot product over their area.
+    const double area = std::fabs(static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c);
+    const double dot = static_cast<double>(m.a) * m.c + static_cast<double>(m.b) * m.d;
+    return area > 0 && std::isfinite(area) && dot / area >= kUprightLean;
+}
 
 void PrepareDocumentFonts(fz_context* ctx, fz_document* fdoc, fz_page* page, sDocFontState& state) {
     pdf_document* doc = pdf_document_from_fz_document(ctx, fdoc);

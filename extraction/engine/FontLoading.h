@@ -36,6 +36,15 @@ struct sFontRecord {
 bool NamedFontExtent(const char* baseFont, float descriptorAscent, float descriptorDescent, float& ascent,
                      float& descent);
 
+// The Unicode character of a code of the Zapf Dingbats font in its own
+// encoding; 0 for a code that encoding leaves empty.
+int ZapfDingbatsUnicode(int code);
+
+// True when a text matrix draws its glyphs slanted forward as an oblique face
+// leans (the vertical axis tilted towards the line's direction): text set
+// upright in its font and skewed by the page is shown italic.
+bool DrawnSlanted(const fz_matrix& m);
+
 // The glyph-name style of one open document and what we know of its fonts.
 struct sDocFontState {
     int bCheck = 0;  // the glyph-name style has been examined

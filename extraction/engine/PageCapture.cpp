@@ -71,7 +71,8 @@ int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, const sCapture
         // Record with the page moved to the origin, so that points run from
         // (0, 0) whatever the page's media box.
         dev = NewRecordDevice(ctx, out->list);
-        fz_run_page(ctx, out->page, dev, fz_translate(-out->bounds.x0, -out->bounds.y0), PassCookie());
+        RunPageBounded(ctx, out->page, dev, fz_translate(-out->bounds.x0, -out->bounds.y0), PassCookie(),
+                       &out->cutShort);
         fz_close_device(ctx, dev);
     }
     fz_always(ctx) {
@@ -89,6 +90,9 @@ int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, const sCapture
             fz_warn(ctx, "ignoring the rest of page %d: %s", pageIndex + 1, fz_caught_message(ctx));
     }
     if (failed) return emCaptureCannotInterpret;
+    // A cancel ends the recording at the next operator, not the capture: the
+    // passes over what was recorded are seconds on a crowded page.
+    if (PassAborted()) return emCaptureCancelled;
     out->bounds = fz_make_rect(0, 0, out->bounds.x1 - out->bounds.x0, out->bounds.y1 - out->bounds.y0);
     {
         // A page too large for a raster at this resolution (a poster, a map)
@@ -115,6 +119,7 @@ int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, const sCapture
     }
     fz_catch(ctx) failed = 1;
     if (failed) return emCaptureFailed;
+    if (PassAborted()) return emCaptureCancelled;
 
     // The scratch buffer is sized before the engine's error frame: a failed
     // allocation is a C++ exception, which must not cross it.

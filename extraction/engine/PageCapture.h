@@ -11,6 +11,7 @@
 #include "engine/DrawCapture.h"
 #include "engine/EngineState.h"
 #include "engine/FontLoading.h"
+#include "engine/PageRun.h"
 #include "engine/TextCapture.h"
 
 namespace nsDvEngine {
@@ -25,6 +26,7 @@ struct sPageCapture {
     cd_image* images = nullptr;           // taken over by the builder
     fz_pixmap* raster = nullptr;          // RGB, no alpha, white, no text; at Engine().renderDpi;
                                           // null when the capture was asked for no pixels
+    bool cutShort = false;                // forms nested past the bound were left out (PageRun.h)
 
     sPageCapture() = default;
     ~sPageCapture();
@@ -32,7 +34,13 @@ struct sPageCapture {
     sPageCapture& operator=(const sPageCapture&) = delete;
 };
 
-enum { emCaptureOk = 0, emCaptureCannotLoad = -1, emCaptureCannotInterpret = -2, emCaptureFailed = -3 };
+enum {
+    emCaptureOk = 0,
+    emCaptureCannotLoad = -1,
+    emCaptureCannotInterpret = -2,
+    emCaptureFailed = -3,
+    emCaptureCancelled = -4,  // the pass's cancel came: what was recorded is not replayed
+};
 
 struct sCaptureOptions {
     // Run the fake-bold test during the text replay.

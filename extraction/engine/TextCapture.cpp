@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/EngineDoc.h"
 #include "engine/EngineUtil.h"
 
 namespace nsDvEngine {
@@ -21,11 +22,32 @@ CTextCapturePage::~CTextCapturePage() {
 
 namespace {
 
+// No glyph is taller than the largest page a PDF can describe at its
+// default unit (14,400 units, 200 inches, a side), nor than its own page
+// where a larger user unit makes that larger. A larger size is no size a
+// page shows but a wrapped operand (the engine reads 5000000000 Tf as
+// 705032704) or an absurd one, and it would reach the size field of every
+// writer.
+constexpr float kLargestPageSide = 14400.0f;
+
+// The size the text is drawn at, bounded; an undefined one (a degenerate
+// matrix) is none.
+float ReadTextSize(const fz_matrix& m, const fz_rect& page) {
+    const float size = fz_matrix_expansion(m);
+    if (!(size > 0.0f)) return 0.0f;
+    float bound = kLargestPageSide;
+    if (!fz_is_empty_rect(page)) bound = std::max({bound, page.x1 - page.x0, page.y1 - page.y0});
+    return std::min(size, bound);
+}
+
 // Gaps of a fifth of the size split words whatever the font.
 constexpr float kWordGapOfSize = 0.2f;
 // A move back keeps that rule: kerning pulls letters together by up to
 // about an eighth of the size, which the space share would split.
 constexpr float kBackwardWordGap = kWordGapOfSize;
+// A page drawn as one text of tens of thousands of glyphs takes seconds to
+// capture; the pass's cancel is looked at every so many glyphs.
+constexpr int kGlyphsPerCancelCheck = 256;
 
 // The advances of the glyphs a page has shown, per font and writing mode.
 // The engine answers each advance under the lock every reader shares, so a
@@ -55,6 +77,15 @@ private:
     std::unordered_map<SKey, float, SHash> m_known;
 };
 
+// One glyph item of a text command as the pen sees it.
+struct sPenItem {
+    fz_matrix trm;
+    fz_point origin;
+    fz_point dir;  // unit vector of the writing direction
+    float adv = 0;
+    int group = 1;  // characters the glyph stands for (the items after it carry none)
+};
+
 struct sTextState {
     CTextCapturePage* page = nullptr;
     CAdvanceCache advances;
@@ -65,6 +96,13 @@ struct sTextState {
     bool havePen = false;
     fz_point pen = {0, 0};
     int lastChar = 0;
+    // The letter gaps of the line so far (runs of one size): a line set
+    // with character spacing shows it in its longer words, and a word of
+    // two letters in a command of its own is spaced the same.
+    float lineNarrowestGap = 0;
+    size_t lineGaps = 0;
+    float lineSize = 0;
+    std::vector<sPenItem> items;  // the glyph items of the run being read
 };
 
 struct sTextDevice {
@@ -103,6 +141,7 @@ void closeSpan(sTextState* st) {
 
 void closeLine(sTextState* st) {
     closeSpan(st);
+    st->lineGaps = 0;
     if (st->line.spans.empty()) return;
     CTextCapturePage* page = st->page;
     const sTextLine& ln = st->line;
@@ -249,15 +288,142 @@ void fontMetrics(fz_context* ctx, const sTextState* st, fz_font* font, float* as
     return adv;
 }
 
+// The advance the PDF positions the glyph with. An engine stand-in for a
+// CJK font the PDF does not carry is drawn at its own widths, not stretched
+// to the PDF's, so its own advances put every pen position off by the
+// difference (a twentieth of an em per digit, enough to hide a word space);
+// the PDF's widths it keeps beside them are the ones its glyphs stand at.
+float PdfAdvance(fz_context* ctx, const fz_font* font, int gid, int wmode) {
+    constexpr float kUnitsPerEm = 1000.0f;
+    if (wmode == 0 && font->flags.ft_substitute && !font->flags.ft_stretch && font->width_table && gid >= 0)
+        return (gid < font->width_count ? font->width_table[gid] : font->width_default) / kUnitsPerEm;
+    return GlyphAdvance(ctx, const_cast<fz_font*>(font), gid, wmode);
+}
+
+// Spaces as the capture maps them (a code below 32 among them).
+bool isSpaceCode(int c) { return c == 32 || (c >= 0 && c < 32) || c == 0xA0 || c == 0x2029 || c == 0x3000; }
+
+void penItems(fz_context* ctx, sTextState* st, const fz_text_span* span, fz_matrix ctm, std::vector<sPenItem>& out) {
+    out.clear();
+    for (int i = 0; i < span->len;) {
+        const fz_text_item& it = span->items[i];
+        sPenItem p;
+        while (i + p.group < span->len && span->items[i + p.group].gid < 0) ++p.group;
+        p.trm = span->trm;
+        p.trm.e = it.x;
+        p.trm.f = it.y;
+        p.trm = fz_concat(p.trm, ctm);
+        if (it.gid >= 0)
+            p.adv = st->advances.get(span->font, it.gid, span->wmode,
+                                     [&] { return PdfAdvance(ctx, span->font, it.gid, span->wmode); });
+        p.origin = fz_make_point(p.trm.e, p.trm.f);
+        p.dir = fz_transform_vector(span->wmode ? fz_make_point(0, -1) : fz_make_point(1, 0), p.trm);
+        const float dl = std::hypot(p.dir.x, p.dir.y);
+        if (dl > 0) {
+            p.dir.x /= dl;
+            p.dir.y /= dl;
+        }
+        out.push_back(p);
+        i += p.group;
+    }
+}
+
+fz_point penAfter(const sPenItem& p, int wmode) {
+    fz_point v = fz_transform_vector(wmode ? fz_make_point(0, -p.adv) : fz_make_point(p.adv, 0), p.trm);
+    return fz_make_point(p.origin.x + v.x, p.origin.y + v.y);
+}
+
+// A move of the pen within one line, along the writing direction.
+struct sPenMove {
+    float dist = 0;   // how far
+    float along = 0;  // its part along the writing direction (negative: back)
+    bool newLine = false;
+    bool inDirection = false;  // it runs along the writing direction
+};
+
+sPenMove penMove(fz_point from, const sPenItem& to, float size) {
+    constexpr float kNewLineOfSize = 0.9f;  // farther than this starts a new line
+    constexpr float kInDirectionCosine = 0.95f;
+    sPenMove m;
+    const float dx = to.origin.x - from.x, dy = to.origin.y - from.y;
+    m.dist = std::hypot(dx, dy);
+    m.along = dx * to.dir.x + dy * to.dir.y;
+    m.newLine = m.dist > kNewLineOfSize * size;
+    m.inDirection = m.dist > 0 && std::fabs(m.along / m.dist) > kInDirectionCosine;
+    return m;
+}
+
+// The letter spacing of one run of glyphs (one font and size of a text
+// command) in its line, from its forward gaps between two neighbouring
+// glyphs, none of them a space, and those of the line's earlier runs of
+// the same size.
+float runLetterSpacing(sTextState* st, const fz_text_span* span, float size) {
+    // Runs whose sizes differ by more than this share are of another size.
+    constexpr float kSameSizeShare = 0.01f;
+    const std::vector<sPenItem>& items = st->items;
+    float narrowest = 0;
+    size_t gaps = 0;
+    int item = 0;
+    for (size_t k = 0; k < items.size(); ++k) {
+        const int ucs = span->items[item].ucs;
+        const int prevItem = k > 0 ? item - items[k - 1].group : -1;
+        item += items[k].group;
+        if (k == 0 || isSpaceCode(ucs) || isSpaceCode(span->items[prevItem].ucs)) continue;
+        const sPenMove m = penMove(penAfter(items[k - 1], span->wmode), items[k], size);
+        if (m.newLine || (m.dist > 0 && !m.inDirection)) continue;
+        narrowest = gaps == 0 ? m.along : std::min(narrowest, m.along);
+        ++gaps;
+    }
+    if (st->lineGaps > 0 && std::fabs(st->lineSize - size) <= kSameSizeShare * size) {
+        narrowest = gaps == 0 ? st->lineNarrowestGap : std::min(narrowest, st->lineNarrowestGap);
+        gaps += st->lineGaps;
+    }
+    if (gaps > 0) {
+        st->lineNarrowestGap = narrowest;
+        st->lineGaps = gaps;
+        st->lineSize = size;
+    }
+    return LetterSpacing(narrowest, gaps, size);
+}
+
+// A code the font has no glyph for and the PDF gives no text for is no
+// letter: a blank where it moves the pen, nothing where it does not.
+int visibleCode(const fz_text_item& item, float adv) {
+    constexpr int kReplacement = 0xFFFD;
+    if (item.ucs != kReplacement || item.gid != 0) return item.ucs;
+    return adv > 0 ? 32 : -1;
+}
+
+void addItem(sTextState* st, sTextStyle* style, const fz_text_span* span, int i, const sPenItem& p, float desc,
+             float asc, int index) {
+    fz_rect box;
+    if (span->wmode)
+        box = fz_transform_rect(fz_make_rect(-0.5f, -p.adv, 0.5f, 0), p.trm);
+    else
+        box = fz_transform_rect(fz_make_rect(0, desc, p.adv, asc), p.trm);
+    for (int j = 0; j < p.group; ++j) {
+        const fz_text_item& gi = span->items[i + j];
+        fz_rect part = box;
+        if (p.group > 1) {
+            const float w = (box.x1 - box.x0) / p.group;
+            part.x0 = box.x0 + w * j;
+            part.x1 = part.x0 + w;
+        }
+        Engine().charSeqNum = index + j;
+        addChar(st, style, visibleCode(gi, p.adv), part, index + j);
+    }
+}
+
 void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, const double* rgb, bool setMatrix) {
     sTextState* st = T(dev);
     Engine().charSeqNum = 0;
     int index = 0;
+    int looked = 0;
     for (const fz_text_span* span = text->head; span; span = span->next) {
         fz_matrix tm0 = span->trm;
         tm0.e = tm0.f = 0;
         const fz_matrix sizeM = fz_concat(tm0, ctm);
-        const float size = fz_matrix_expansion(sizeM);
+        const float size = ReadTextSize(sizeM, st->page ? st->page->mediabox : fz_empty_rect);
         sTextStyle* style = lookupStyle(st, ctx, span->font, size, span->wmode, rgb);
         if (setMatrix) {
             style->matrix = sizeM;
@@ -267,64 +433,34 @@ void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm
         float asc = 0, desc = 0;
         fontMetrics(ctx, st, span->font, &asc, &desc);
         const float wordGap = WordGapThreshold(st->fonts ? st->fonts->find(span->font) : nullptr, size);
-        for (int i = 0; i < span->len;) {
-            const fz_text_item& it = span->items[i];
-            // One glyph may stand for several characters: the items after it
-            // carry no glyph.
-            int group = 1;
-            while (i + group < span->len && span->items[i + group].gid < 0) ++group;
+        penItems(ctx, st, span, ctm, st->items);
+        const float spacing = runLetterSpacing(st, span, size);
+        int i = 0;
+        for (size_t k = 0; k < st->items.size(); ++k) {
+            // Cancelled, the page is dropped: the rest of its text is not wanted.
+            if (++looked % kGlyphsPerCancelCheck == 0 && PassAborted()) return;
+            const sPenItem& p = st->items[k];
             if (index == 0) style->first = 1;
-            fz_matrix trm = span->trm;
-            trm.e = it.x;
-            trm.f = it.y;
-            trm = fz_concat(trm, ctm);
-            float adv = 0;
-            if (it.gid >= 0)
-                adv = st->advances.get(span->font, it.gid, span->wmode,
-                                       [&] { return GlyphAdvance(ctx, span->font, it.gid, span->wmode); });
-            fz_point origin = fz_make_point(trm.e, trm.f);
-            fz_point dir = span->wmode ? fz_make_point(0, -1) : fz_make_point(1, 0);
-            dir = fz_transform_vector(dir, trm);
-            float dl = std::hypot(dir.x, dir.y);
-            if (dl > 0) {
-                dir.x /= dl;
-                dir.y /= dl;
-            }
             if (st->havePen) {
-                const float dx = origin.x - st->pen.x, dy = origin.y - st->pen.y;
-                const float dist = std::hypot(dx, dy);
-                if (dist > 0.9f * size) {
+                const sPenMove m = penMove(st->pen, p, size);
+                // The run's own spacing counts from its second glyph on; the
+                // first one's gap is to whatever came before.
+                const float forwardGap = wordGap + (k > 0 ? spacing : 0.0f);
+                if (m.newLine) {
                     closeLine(st);
                     st->lastChar = 32;
-                } else if (dist > (dx * dir.x + dy * dir.y > 0 ? wordGap : kBackwardWordGap * size) && dist > 0 &&
-                           std::fabs((dx * dir.x + dy * dir.y) / dist) > 0.95f && st->lastChar != 32) {
-                    fz_rect sp = fz_transform_rect(fz_make_rect(-0.2f, 0, 0, 1), trm);
+                } else if (m.dist > (m.along > 0 ? forwardGap : kBackwardWordGap * size) && m.inDirection &&
+                           st->lastChar != 32) {
+                    fz_rect sp = fz_transform_rect(fz_make_rect(-0.2f, 0, 0, 1), p.trm);
                     Engine().charSeqNum = index;
                     addChar(st, style, 32, sp, index);
                 }
             }
-            fz_rect box;
-            if (span->wmode)
-                box = fz_transform_rect(fz_make_rect(-0.5f, -adv, 0.5f, 0), trm);
-            else
-                box = fz_transform_rect(fz_make_rect(0, desc, adv, asc), trm);
-            for (int j = 0; j < group; ++j) {
-                const fz_text_item& gi = span->items[i + j];
-                fz_rect part = box;
-                if (group > 1) {
-                    const float w = (box.x1 - box.x0) / group;
-                    part.x0 = box.x0 + w * j;
-                    part.x1 = part.x0 + w;
-                }
-                Engine().charSeqNum = index + j;
-                addChar(st, style, gi.ucs, part, index + j);
-            }
-            fz_point advv = span->wmode ? fz_make_point(0, -adv) : fz_make_point(adv, 0);
-            advv = fz_transform_vector(advv, trm);
-            st->pen = fz_make_point(origin.x + advv.x, origin.y + advv.y);
+            addItem(st, style, span, i, p, desc, asc, index);
+            st->pen = penAfter(p, span->wmode);
             st->havePen = true;
-            i += group;
-            index += group;
+            i += p.group;
+            index += p.group;
         }
     }
 }
@@ -395,6 +531,18 @@ float WordGapThreshold(const sFontRecord* font, float size) {
     if (!font || font->spaceAdvance < kMinPlausibleSpace || font->spaceAdvance > kMaxPlausibleSpace) return rule;
     const float share = kWordGapOfSpace * font->spaceAdvance * size;
     return std::clamp(share, kMinWordGapOfSize * size, rule);
+}
+
+float LetterSpacing(float narrowest, size_t gaps, float size) {
+    // Tracked text (a spaced-out title, a line set with character spacing)
+    // leaves its spacing between every pair of letters; ordinary text has
+    // pairs that touch, and its spacing is 0. Two glyphs alone cannot tell a
+    // word space from spacing, so a run needs more gaps than one to show it.
+    constexpr size_t kMinGaps = 2;
+    // Letters set farther apart than this are words or cells, not a spaced word.
+    constexpr float kMaxLetterSpacingOfSize = 0.3f;
+    if (gaps < kMinGaps || !(narrowest > 0) || narrowest > kMaxLetterSpacingOfSize * size) return 0;
+    return narrowest;
 }
 
 fz_device* NewTextCaptureDevice(fz_context* ctx, CTextCapturePage* page, const sDocFontState* fonts) {

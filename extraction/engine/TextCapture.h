@@ -8,6 +8,7 @@
 // word is a span.
 #pragma once
 
+#include <cstddef>
 #include <list>
 #include <vector>
 
@@ -77,6 +78,11 @@ public:
 // tightly justified text shrinks its word gaps below a fifth of the size
 // while kerning inside a word stays far smaller than half a space.
 float WordGapThreshold(const sFontRecord* font, float size);
+
+// The letter spacing a run of glyphs shows: its narrowest gap between two
+// letters (`narrowest`, over `gaps` such gaps) when that is spacing at all,
+// else 0. Only what a gap holds beyond the spacing can be a word space.
+float LetterSpacing(float narrowest, size_t gaps, float size);
 
 // A device that adds the text of the replay to page. fonts (may be null)
 // tells which fonts had Unicode values guessed from glyph names.

@@ -26,6 +26,7 @@ std::vector<SOutputProfile> MakeRows() {
     docx.extension = ".docx";
     docx.noTextCase = true;
     docx.options = EOptionSheet::Word;
+    docx.resources = "DocxRes";
     docx.extractor.firstPageThumbnail = true;
     docx.analysis = kWordPlan;
     docx.ocr = {true, EOcrRecognition::Layout, true, true, EOcrLayout::Word};
@@ -39,6 +40,7 @@ std::vector<SOutputProfile> MakeRows() {
     pptx.extension = ".pptx";
     pptx.noTextCase = true;
     pptx.slideLineHeights = true;
+    pptx.resources = "PptxRes";
     pptx.extractor.firstPageThumbnail = true;
     pptx.analysis = Plan(ELayoutPlan::Ppt);
     pptx.ocr = {true, EOcrRecognition::Layout, true, true, EOcrLayout::PptBoxes};
@@ -53,6 +55,7 @@ std::vector<SOutputProfile> MakeRows() {
     xlsx.noTextCase = true;
     xlsx.keepPages = xlsx.keepPagesWithOcr = true;
     xlsx.options = EOptionSheet::Sheet;
+    xlsx.resources = "XlsxRes";
     xlsx.tableDetection = ETableDetection::WhenSheetByBorders;
     xlsx.extractor.pictureCrops = false;
     xlsx.extractor.firstPageThumbnail = true;
@@ -125,6 +128,7 @@ std::vector<SOutputProfile> MakeRows() {
     rtf.type = nsPDFData::emRtf;
     rtf.name = "rtf";
     rtf.extension = ".rtf";
+    rtf.resources = "";
     rtf.extractor.firstPageThumbnail = false;
     rtf.engineWriter = WriterKind::Rtf;
     rtf.ocrWriter = WriterKind::RtfOld;
@@ -157,6 +161,7 @@ std::vector<SOutputProfile> MakeRows() {
     numbers.name = "numbers";
     numbers.extension = ".numbers";
     numbers.options = EOptionSheet::Numbers;
+    numbers.resources = "numbers";
     numbers.keepPagesWithOcr = true;
     numbers.analysis = Plan(ELayoutPlan::WordFilterOnly);
     numbers.engineWriter = numbers.ocrWriter = WriterKind::Numbers;
@@ -168,6 +173,7 @@ std::vector<SOutputProfile> MakeRows() {
     keynote.name = "keynote";
     keynote.extension = ".key";
     keynote.options = EOptionSheet::None;
+    keynote.resources = "";
     keynote.analysis = Plan(ELayoutPlan::WordFilterOnly);
     keynote.engineWriter = keynote.ocrWriter = WriterKind::Keynote;
     keynote.ocr = {false, EOcrRecognition::None, false, true, EOcrLayout::Word};

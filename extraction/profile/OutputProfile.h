@@ -75,6 +75,10 @@ struct SOutputProfile {
     bool pageImages = false;          // one image file per page, into a folder made before the job
     bool onCommandLine = true;        // `--to` offers it by its name (page images go by format)
     bool slideLineHeights = false;    // text is measured with slide line heights while the job runs
+    // What the type's writers read from the resource folder ("DocxRes", ...),
+    // so that a run checks for it before the first file; empty when they
+    // need nothing there (OCR's language data is checked by language).
+    const char* resources = "";
     EOptionSheet options = EOptionSheet::None;
     ETableDetection tableDetection = ETableDetection::Always;
     SExtractorKnobs extractor;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
 #include <string>
 #include <vector>
 
@@ -65,7 +67,7 @@ TEST(FloatText, NaNAndHugeStillReadAsOneNumber) {
 // Number text must not follow the process locale: the GUI sets the user's.
 TEST(FloatText, SameUnderCommaDecimalLocale) {
     std::string old = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 locale not generated (tools/setup)";
+    ASSERT_TRUE(dvtest::SwitchedToLocale("de_DE.UTF-8"));
     for (const auto& c : kFloatCases) EXPECT_EQ(ConvertFloatToWstring(c.in), c.out) << c.in;
     EXPECT_EQ(ConvertIntToWstring(1234567, 10), L"1234567");
     EXPECT_EQ(ConvertTipToWstring(12.5f), L"12");
@@ -111,6 +113,26 @@ TEST(Escaping, Table) {
         EXPECT_EQ(out, c.word);
         EXPECT_EQ(EscapeXmlForWord(c.in), c.word);
     }
+}
+
+TEST(PercentEncoding, Table) {
+    struct Case {
+        std::wstring in, out;
+    } cases[] = {
+        {L"http://example.org/a?x=1&y=2#top", L"http://example.org/a?x=1&y=2#top"},
+        {L"http://x.org/say \"hi\" <b>", L"http://x.org/say%20%22hi%22%20%3Cb%3E"},
+        {L"http://x.org/it's(1)*+,;=!$@:~_.-", L"http://x.org/it's(1)*+,;=!$@:~_.-"},
+        {L"http://x.org/a\\b{c}|d^e`f", L"http://x.org/a%5Cb%7Bc%7D%7Cd%5Ee%60f"},
+        {L"http://x.org/caf\u00e9/\u4e2d", L"http://x.org/caf%C3%A9/%E4%B8%AD"},
+        {L"http://x.org/100%25/50%/%zz", L"http://x.org/100%25/50%25/%25zz"},
+        {L"http://x.org/#a#b", L"http://x.org/#a%23b"},
+        {L"http://[::1]:8080/[x]", L"http://[::1]:8080/%5Bx%5D"},
+        {L"a@b.org?subject=x y", L"a@b.org?subject=x%20y"},
+        {L"tab\there\n", L"tab%09here%0A"},
+        {std::wstring(L"http://a/\0b", 11), L"http://a/"},
+        {L"", L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PercentEncodeUri(c.in), c.out) << ToUtf8(c.in);
 }
 
 TEST(Escaping, DropsEveryCharacterXmlForbids) {

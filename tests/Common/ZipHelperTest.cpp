@@ -132,7 +132,7 @@ TEST(Zip, MimetypeFirstStoredWithoutExtraField) {
 }
 
 TEST(Zip, ZipinfoAgrees) {
-    if (!dvtest::HaveProgram("zipinfo")) GTEST_SKIP() << "zipinfo not installed";
+    ASSERT_TRUE(dvtest::Installed("zipinfo"));
     dvtest::ScratchDir dir;
     MakeEpubFolder(dir / "pkg");
     fs::path out = dir / "book.epub";
@@ -151,7 +151,8 @@ TEST(Zip, ZipinfoAgrees) {
 TEST(Zip, MinimalEpubPassesEpubcheck) {
     // Debian installs epubcheck as a jar; run it through java so that no
     // binfmt registration is needed.
-    if (!dvtest::HaveProgram("epubcheck") || !dvtest::HaveProgram("java")) GTEST_SKIP() << "epubcheck not installed";
+    ASSERT_TRUE(dvtest::Installed("epubcheck"));
+    ASSERT_TRUE(dvtest::Installed("java"));
     dvtest::ScratchDir dir;
     MakeEpubFolder(dir / "pkg");
     fs::path out = dir / "book.epub";

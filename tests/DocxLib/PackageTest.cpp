@@ -266,7 +266,8 @@ TEST_F(Package, SpillFilesEveryFiftyPagesAndStreamedJoin) {
         dvtest::RunCommand("unzip -Z1 " + Q(out), &listing);
         EXPECT_EQ(listing.find("PagesFile"), std::string::npos);
         EXPECT_EQ(listing.find(".tmp"), std::string::npos);
-        if (total == 120 && dvtest::HaveProgram("soffice")) {
+        if (total == 120) {
+            ASSERT_TRUE(dvtest::Installed("soffice"));
             // A reader finds every page's text, in order.
             const fs::path lo = dir.path() / "lo";
             dvtest::RunCommand("HOME=" + Q(dir.path() / "home") + " soffice --headless --convert-to txt:Text --outdir " +
@@ -328,23 +329,22 @@ TEST_F(Package, ReadersOpenTheDocument) {
     if (const char* keep = std::getenv("DV_KEEP_DOCX"); keep && *keep)
         fs::copy_file(out, keep, fs::copy_options::overwrite_existing);
 
-    if (dvtest::HaveProgram("unzip")) {
-        EXPECT_EQ(dvtest::RunCommand("unzip -tq " + Q(out) + " >/dev/null"), 0);
+    ASSERT_TRUE(dvtest::Installed("unzip"));
+    EXPECT_EQ(dvtest::RunCommand("unzip -tq " + Q(out) + " >/dev/null"), 0);
+    ASSERT_TRUE(dvtest::Installed("xmllint"));
+    const fs::path unpacked = dir.path() / "unpacked";
+    ASSERT_EQ(dvtest::RunCommand("unzip -qo " + Q(out) + " -d " + Q(unpacked)), 0);
+    int parts = 0;
+    for (const auto& e : fs::recursive_directory_iterator(unpacked)) {
+        const std::string name = e.path().filename().string();
+        if (!EndsWith(FromUtf8(name), L".xml") && !EndsWith(FromUtf8(name), L".rels")) continue;
+        ++parts;
+        EXPECT_EQ(dvtest::RunCommand("xmllint --noout " + Q(e.path()) + " 2>&1"), 0) << e.path();
     }
-    if (dvtest::HaveProgram("xmllint")) {
-        const fs::path unpacked = dir.path() / "unpacked";
-        ASSERT_EQ(dvtest::RunCommand("unzip -qo " + Q(out) + " -d " + Q(unpacked)), 0);
-        int parts = 0;
-        for (const auto& e : fs::recursive_directory_iterator(unpacked)) {
-            const std::string name = e.path().filename().string();
-            if (!EndsWith(FromUtf8(name), L".xml") && !EndsWith(FromUtf8(name), L".rels")) continue;
-            ++parts;
-            EXPECT_EQ(dvtest::RunCommand("xmllint --noout " + Q(e.path()) + " 2>&1"), 0) << e.path();
-        }
-        EXPECT_EQ(parts, 11);
-    }
+    EXPECT_EQ(parts, 11);
 
-    if (fs::exists("/usr/bin/python3") && dvtest::RunCommand("/usr/bin/python3 -c 'import docx' 2>/dev/null") == 0) {
+    ASSERT_TRUE(dvtest::PythonModule("docx"));
+    {
         const fs::path script = dir.path() / "check.py";
         dvtest::WriteFile(script, R"PY(
 import sys, docx
@@ -385,50 +385,44 @@ print("OK")
         EXPECT_EQ(dvtest::RunCommand("/usr/bin/python3 " + Q(script) + " " + Q(out) + " 2>&1", &output), 0) << output;
     }
 
-    if (dvtest::HaveProgram("soffice")) {
-        const fs::path lo = dir.path() / "lo";
-        const std::string env = "HOME=" + (dir.path() / "home").string() + " ";
-        std::string log;
-        dvtest::RunCommand(env + "soffice --headless --convert-to txt:Text --outdir " + Q(lo) + " " + Q(out) + " 2>&1", &log);
-        const std::string text = dvtest::ReadFile(lo / "out.txt");
-        const size_t a = text.find("Hello"), b = text.find("site mail"), c = text.find("R2C3"), d = text.find("After");
-        EXPECT_NE(a, std::string::npos) << log;
-        EXPECT_LT(a, b);
-        EXPECT_LT(b, c);
-        EXPECT_LT(c, d);
-        EXPECT_NE(d, std::string::npos);
-        dvtest::RunCommand(env + "soffice --headless --convert-to pdf --outdir " + Q(lo) + " " + Q(out) + " 2>&1", &log);
-        ASSERT_TRUE(fs::exists(lo / "out.pdf")) << log;
-        if (dvtest::HaveProgram("pdfinfo")) {
-            std::string info;
-            dvtest::RunCommand("pdfinfo -f 1 -l 2 " + Q(lo / "out.pdf"), &info);
-            EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+2\\n"))) << info;
-            EXPECT_TRUE(std::regex_search(info, std::regex("Page\\s+1 size:\\s+612 x 792 "))) << info;
-            EXPECT_TRUE(std::regex_search(info, std::regex("Page\\s+2 size:\\s+792 x 612 "))) << info;
-        }
-        if (dvtest::HaveProgram("pdftotext")) {
-            // The text box is positioned on the page, so it shows in the PDF.
-            std::string pdfText;
-            dvtest::RunCommand("pdftotext " + Q(lo / "out.pdf") + " -", &pdfText);
-            for (const char* boxed : {"Boxed", "Upward", "BoxCellA", "BoxCellB"})
-                EXPECT_NE(pdfText.find(boxed), std::string::npos) << boxed << "\n" << pdfText;
-        }
-        if (dvtest::HaveProgram("pdfimages")) {
-            // Both pictures reach the rendered pages.
-            std::string images;
-            dvtest::RunCommand("pdfimages -list " + Q(lo / "out.pdf"), &images);
-            EXPECT_NE(images.find("\n   1     0 image      16    12  rgb"), std::string::npos) << images;
-            EXPECT_NE(images.find("\n   2     1 image      64    83  "), std::string::npos) << images;
-        }
-    } else {
-        GTEST_SKIP() << "soffice not installed";
-    }
+    ASSERT_TRUE(dvtest::Installed("soffice"));
+    const fs::path lo = dir.path() / "lo";
+    const std::string env = "HOME=" + (dir.path() / "home").string() + " ";
+    std::string log;
+    dvtest::RunCommand(env + "soffice --headless --convert-to txt:Text --outdir " + Q(lo) + " " + Q(out) + " 2>&1", &log);
+    const std::string text = dvtest::ReadFile(lo / "out.txt");
+    const size_t a = text.find("Hello"), b = text.find("site mail"), c = text.find("R2C3"), d = text.find("After");
+    EXPECT_NE(a, std::string::npos) << log;
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    EXPECT_LT(c, d);
+    EXPECT_NE(d, std::string::npos);
+    dvtest::RunCommand(env + "soffice --headless --convert-to pdf --outdir " + Q(lo) + " " + Q(out) + " 2>&1", &log);
+    ASSERT_TRUE(fs::exists(lo / "out.pdf")) << log;
+    ASSERT_TRUE(dvtest::Installed("pdfinfo"));
+    std::string info;
+    dvtest::RunCommand("pdfinfo -f 1 -l 2 " + Q(lo / "out.pdf"), &info);
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+2\\n"))) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex("Page\\s+1 size:\\s+612 x 792 "))) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex("Page\\s+2 size:\\s+792 x 612 "))) << info;
+    ASSERT_TRUE(dvtest::Installed("pdftotext"));
+    // The text box is positioned on the page, so it shows in the PDF.
+    std::string pdfText;
+    dvtest::RunCommand("pdftotext " + Q(lo / "out.pdf") + " -", &pdfText);
+    for (const char* boxed : {"Boxed", "Upward", "BoxCellA", "BoxCellB"})
+        EXPECT_NE(pdfText.find(boxed), std::string::npos) << boxed << "\n" << pdfText;
+    ASSERT_TRUE(dvtest::Installed("pdfimages"));
+    // Both pictures reach the rendered pages.
+    std::string images;
+    dvtest::RunCommand("pdfimages -list " + Q(lo / "out.pdf"), &images);
+    EXPECT_NE(images.find("\n   1     0 image      16    12  rgb"), std::string::npos) << images;
+    EXPECT_NE(images.find("\n   2     1 image      64    83  "), std::string::npos) << images;
 }
 
 TEST_F(Package, NumbersIgnoreACommaDecimalLocale) {
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 locale not generated";
+    ASSERT_TRUE(dvtest::SwitchedToLocale("de_DE.UTF-8"));
     std::locale::global(std::locale("de_DE.UTF-8"));
     CDocxWriter w;
     Init(w, 1);
@@ -445,9 +439,8 @@ TEST_F(Package, NumbersIgnoreACommaDecimalLocale) {
     EXPECT_NE(doc.find("strokeweight=\"1.000pt\""), std::string::npos);
     EXPECT_EQ(doc.find("420,250"), std::string::npos);
     EXPECT_NE(doc.find("<w:gridCol w:w=\"2000\"/>"), std::string::npos);
-    if (dvtest::HaveProgram("xmllint")) {
-        EXPECT_EQ(dvtest::RunCommand("unzip -p " + Q(out) + " word/document.xml | xmllint --noout - 2>&1"), 0);
-    }
+    ASSERT_TRUE(dvtest::Installed("xmllint"));
+    EXPECT_EQ(dvtest::RunCommand("unzip -p " + Q(out) + " word/document.xml | xmllint --noout - 2>&1"), 0);
 }
 
 TEST_F(Package, HostileValuesStillMakeAWellFormedPackage) {
@@ -473,9 +466,8 @@ TEST_F(Package, HostileValuesStillMakeAWellFormedPackage) {
     page->m_vecTextBoxes.push_back(nullptr);
     w.writePage(*page, 1);
     ASSERT_EQ(w.writeDocxFile(L""), 1);
-    if (dvtest::HaveProgram("xmllint")) {
-        for (const char* part : {"word/document.xml", "word/_rels/document.xml.rels"}) {
-            EXPECT_EQ(dvtest::RunCommand("unzip -p " + Q(out) + " " + part + " | xmllint --noout - 2>&1"), 0) << part;
-        }
+    ASSERT_TRUE(dvtest::Installed("xmllint"));
+    for (const char* part : {"word/document.xml", "word/_rels/document.xml.rels"}) {
+        EXPECT_EQ(dvtest::RunCommand("unzip -p " + Q(out) + " " + part + " | xmllint --noout - 2>&1"), 0) << part;
     }
 }

@@ -154,14 +154,13 @@ TEST(SecondGenPackage, WordDocumentOpensInReaders) {
     EXPECT_EQ(doc.substr(doc.size() - 24), "\n</w:body>\n</w:document>");
     EXPECT_NE(doc.find("<w:pgSz w:w=\"15840\" w:h=\"12240\"/>"), std::string::npos);
 
-    if (dvtest::HaveProgram("xmllint")) {
-        for (const char* part : {"word/document.xml", "word/_rels/document.xml.rels", "[Content_Types].xml"}) {
-            dvtest::WriteFile(dir / "part.xml", Unzip(out, part));
-            EXPECT_EQ(dvtest::RunCommand("xmllint --noout '" + (dir / "part.xml").string() + "' 2>&1"), 0) << part;
-        }
+    ASSERT_TRUE(dvtest::Installed("xmllint"));
+    for (const char* part : {"word/document.xml", "word/_rels/document.xml.rels", "[Content_Types].xml"}) {
+        dvtest::WriteFile(dir / "part.xml", Unzip(out, part));
+        EXPECT_EQ(dvtest::RunCommand("xmllint --noout '" + (dir / "part.xml").string() + "' 2>&1"), 0) << part;
     }
-    if (fs::exists("/usr/bin/python3") &&
-        dvtest::RunCommand("/usr/bin/python3 -c 'import docx' >/dev/null 2>&1") == 0) {
+    ASSERT_TRUE(dvtest::PythonModule("docx"));
+    {
         std::string text;
         const int rc = dvtest::RunCommand(
             "/usr/bin/python3 -c \"import docx,sys; d=docx.Document(sys.argv[1]); "
@@ -175,14 +174,11 @@ TEST(SecondGenPackage, WordDocumentOpensInReaders) {
         EXPECT_NE(text.find("|Second page\n"), std::string::npos) << text;
         EXPECT_NE(text.find("1 north|east|south|west"), std::string::npos) << text;
     }
-    if (dvtest::HaveProgram("soffice")) {
-        const std::string text = LibreOfficeText(out, dir.path());
-        EXPECT_NE(text.find("Hello world"), std::string::npos) << text;
-        EXPECT_NE(text.find("Second page"), std::string::npos) << text;
-        EXPECT_NE(text.find("north"), std::string::npos) << text;
-    } else {
-        GTEST_SKIP() << "soffice is not installed";
-    }
+    ASSERT_TRUE(dvtest::Installed("soffice"));
+    const std::string text = LibreOfficeText(out, dir.path());
+    EXPECT_NE(text.find("Hello world"), std::string::npos) << text;
+    EXPECT_NE(text.find("Second page"), std::string::npos) << text;
+    EXPECT_NE(text.find("north"), std::string::npos) << text;
 }
 
 TEST(SecondGenPackage, CoverPictureOnlyWhenItIsAJpeg) {
@@ -269,7 +265,7 @@ TEST(SecondGenPackage, WebLinkSchemes) {
 TEST(SecondGenPackage, NumbersIgnoreACommaDecimalLocale) {
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not generated";
+    ASSERT_TRUE(dvtest::SwitchedToLocale("de_DE.UTF-8"));
     std::locale::global(std::locale("de_DE.UTF-8"));
     {
         MetricsScope scope;

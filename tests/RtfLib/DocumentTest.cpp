@@ -175,7 +175,7 @@ TEST(RtfDocument, SameBytesUnderACommaDecimalLocale) {
     const std::wstring plain = build();
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not generated here";
+    ASSERT_TRUE(dvtest::SwitchedToLocale("de_DE.UTF-8"));
     const std::wstring german = build();
     std::setlocale(LC_ALL, saved.c_str());
     EXPECT_EQ(plain, german);

@@ -30,25 +30,49 @@ TEST(RtfPage, EmptyPagesStillGiveASection) {
               L"\\sectd\\sbknone\\pard\\par\\sect\\sectd\\sbkpage\\paperw16840\\paperh11900\\pard\\par");
 }
 
-TEST(RtfPage, DrawingsStandRightAfterTheBreakWord) {
+// Frames stand right after the page's break word; shapes (fills are
+// pictures) in the first paragraph outside a table, after its head, since a
+// reader gives a picture met before a head a paragraph of its own.
+TEST(RtfPage, FramesFollowTheBreakWordAndShapesTheFirstParagraphHead) {
     for (int index : {1, 2}) {
-        CRTFWriter w;
-        w.setShapeNumbers(Counting());
-        w.initConvert(2, emFlowLayout, L"x.rtf", L"", L"", nullptr);
-        if (index == 2) w.writePage(*Page(), 1);
-        auto page = Page();
-        page->m_vecGraphicsLines.push_back(Graphic({Straight({0, 0}, {100, 0})}, CLayout(0, 0, 100, 0), false));
-        page->m_lstTextFlows.push_back(Flow({Block({WordSection(L"t")})}));
-        w.writePage(*page, index);
-        const std::wstring doc = w.documentText();
-        const std::wstring breakWord = index == 1 ? L"\\sectd\\sbknone\n{\\shp {\\*\\shpinst\n \\shpleft0"
-                                                  : L"\\sect\\sectd\\sbkpage\n{\\shp {\\*\\shpinst\n \\shpleft0";
-        EXPECT_NE(doc.find(breakWord), std::wstring::npos) << index;
-        if (index == 2) {
-            const size_t shape = doc.find(L"\\sbkpage\n{\\shp");
-            const size_t paper = doc.find(L"\\paperw12240\\paperh15840\\pard", shape);
-            EXPECT_NE(paper, std::wstring::npos);
-            EXPECT_GT(paper, shape);
+        for (const bool tableFirst : {false, true}) {
+            CRTFWriter w;
+            w.setShapeNumbers(Counting());
+            w.initConvert(2, emFlowLayout, L"x.rtf", L"", L"", nullptr);
+            if (index == 2) w.writePage(*Page(), 1);
+            auto page = Page();
+            page->m_vecGraphicsLines.push_back(Graphic({Straight({0, 0}, {100, 0})}, CLayout(0, 0, 100, 0), false));
+            auto* image = new CImage();
+            image->m_layout = CLayout(10, 10, 20, 20);
+            page->m_lstImages.push_back(image);
+            CTextLine* first = nullptr;
+            if (tableFirst) {
+                auto* table = new CLogicTable();
+                table->m_vecRowPos = {0, 20};
+                table->m_vecColPos = {0, 100};
+                first = Section({table});
+            } else {
+                first = WordSection(L"t");
+            }
+            page->m_lstTextFlows.push_back(Flow({Block({first, WordSection(L"u")})}));
+            w.writePage(*page, index);
+            const std::wstring doc = w.documentText();
+            const std::wstring breakWord = index == 1 ? L"\\sectd\\sbknone" : L"\\sect\\sectd\\sbkpage";
+            const size_t frame = doc.find(breakWord + L"\n{\\shp{\\*\\shpinst\\shpleft200");
+            EXPECT_NE(frame, std::wstring::npos) << index << tableFirst;
+            // The first paragraph with text holds the shape: the second
+            // section when the first is a table.
+            const size_t shape = doc.find(L"\n{\\shp {\\*\\shpinst\n\\shpleft0");
+            const size_t text = doc.find(tableFirst ? L"expndtw0 u" : L"expndtw0 t");
+            EXPECT_EQ(doc.rfind(L"\\pard", shape), doc.rfind(L"\\pard", text)) << index << tableFirst;
+            EXPECT_LT(shape, text);
+            EXPECT_GT(shape, frame);
+            EXPECT_EQ(Count(doc, L"\\shpleft0\\shptop0"), 1u);
+            if (index == 2) {
+                const size_t paper = doc.find(L"\\paperw12240\\paperh15840\\pard", frame);
+                EXPECT_NE(paper, std::wstring::npos);
+                EXPECT_GT(paper, frame);
+            }
         }
     }
 }

@@ -1,9 +1,11 @@
 // Paragraph heads, runs, groups and text escaping.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <random>
 
 #include "RtfLib/RTFTextHelper.h"
 #include "RtfLib/RTFWriter.h"
+#include "RtfReading.h"
 #include "RtfTestPages.h"
 
 using namespace rtftest;
@@ -68,8 +70,9 @@ TEST(RtfRuns, TabsScalesAndBlanks) {
     w->m_iCharScale = 90;
     w->m_iSpaceScale = 80;
     w->m_fSpaceSpacing = 0.5f;
+    // The stop stands in the paragraph head (see TabStopsStandInTheParagraphHead).
     EXPECT_EQ(Runs({w}),
-              L"\\f0\\fs24\\cf1\\b0\\i0\\charscalex90\\expnd0\\expndtw0 x\\tx1440\\tab"
+              L"\\f0\\fs24\\cf1\\b0\\i0\\charscalex90\\expnd0\\expndtw0 x\\tab"
               L"\\charscalex80\\expnd2\\expndtw10    ");
     CTextWord* none = Word(L"y");
     none->m_iSpaceCount = 0;
@@ -81,7 +84,7 @@ TEST(RtfRuns, MailLinkIsAField) {
     w->m_link.m_iLinkType = 2;
     w->m_link.m_strLinkTarget = L"a@b.org";
     EXPECT_EQ(Runs({w}),
-              L"\\f0\\fs24\\cf1\\b0\\i0{\\field {\\fldinst { HYPERLINK mailto:a@b.org }}{\\fldrslt "
+              L"\\f0\\fs24\\cf1\\b0\\i0{\\field {\\fldinst { HYPERLINK \"mailto:a@b.org\" }}{\\fldrslt "
               L"\\charscalex100\\expnd0\\expndtw0 me\\charscalex100\\expnd0\\expndtw0  }}");
 }
 
@@ -96,7 +99,8 @@ TEST(RtfRuns, LinksWithOtherTargetsCloseBeforeTheNextOpens) {
     page->m_link.m_iLinkType = 3;
     page->m_link.m_strLinkTarget = L"2";
     const std::wstring v = Runs({a, b, page});
-    EXPECT_NE(v.find(L"  }}\\f0\\fs24\\cf1\\b0\\i0{\\field {\\fldinst { HYPERLINK http://b/ }}"), std::wstring::npos)
+    EXPECT_NE(v.find(L"  }}\\f0\\fs24\\cf1\\b0\\i0{\\field {\\fldinst { HYPERLINK \"http://b/\" }}"),
+              std::wstring::npos)
         << Narrow(v);
     EXPECT_EQ(Count(v, L"HYPERLINK"), 2u);  // a page link is plain text
     EXPECT_TRUE(RTFTextHelper::BracesBalance(v));
@@ -105,13 +109,14 @@ TEST(RtfRuns, LinksWithOtherTargetsCloseBeforeTheNextOpens) {
 TEST(RtfRuns, LinkTargetsCannotCloseTheField) {
     CTextWord* w = Word(L"x");
     w->m_link.m_iLinkType = 1;
-    w->m_link.m_strLinkTarget = L"http://x/}{\\field\u00e9";
+    w->m_link.m_strLinkTarget = L"http://x/}{\\field\u00e9\" \\\\x";
     const std::wstring v = Runs({w});
-    EXPECT_NE(v.find(L"{ HYPERLINK http://x/\\}\\{\\\\field\\u233? }}"), std::wstring::npos) << Narrow(v);
+    EXPECT_NE(v.find(L"{ HYPERLINK \"http://x/%7D%7B%5Cfield%C3%A9%22%20%5C%5Cx\" }}"), std::wstring::npos)
+        << Narrow(v);
     EXPECT_TRUE(RTFTextHelper::BracesBalance(v));
 }
 
-TEST(RtfRuns, EndedGroupsCloseAndTheUnderlineReopensWithAllWords) {
+TEST(RtfRuns, AnEndedGroupClosesAloneAndTheRunStatesAllWords) {
     CTextWord* both = Word(L"a");
     both->m_font.m_bUnderline = true;
     both->m_font.m_iUnderlineType = 1;
@@ -124,7 +129,7 @@ TEST(RtfRuns, EndedGroupsCloseAndTheUnderlineReopensWithAllWords) {
     EXPECT_EQ(v,
               L"\\f0\\fs24\\cf1\\b0\\i0{\\ul\\ulc1{\\strike \\charscalex100\\expnd0\\expndtw0 a"
               L"\\charscalex100\\expnd0\\expndtw0  "
-              L"}}\\f0\\fs24\\cf1\\b0\\i0{\\ul\\ulc1\\charscalex100\\expnd0\\expndtw0 b"
+              L"}\\f0\\fs24\\cf1\\b0\\i0\\charscalex100\\expnd0\\expndtw0 b"
               L"\\charscalex100\\expnd0\\expndtw0  }");
 }
 
@@ -142,6 +147,34 @@ TEST(RtfRuns, AnUnderlineEndingInsideALinkKeepsTheLinkOpen) {
     EXPECT_NE(v.find(L"  }\\f0\\fs24\\cf1\\b0\\i0\\charscalex100\\expnd0\\expndtw0 b"), std::wstring::npos)
         << Narrow(v);
     EXPECT_TRUE(RTFTextHelper::BracesBalance(v));
+}
+
+// An underline that starts before a link and ends inside it: the groups
+// must close in the reverse order of their opening, so that the words after
+// the underline keep the link, their font and their size.
+TEST(RtfRuns, AnUnderlineStartedBeforeALinkEndsWithoutTakingTheLink) {
+    auto word = [](const wchar_t* text, bool underline, bool link, float size, const wchar_t* font) {
+        CTextWord* w = Word(text, size, font);
+        w->m_font.m_bUnderline = underline;
+        w->m_font.m_iUnderlineType = 1;
+        if (link) {
+            w->m_link.m_iLinkType = 1;
+            w->m_link.m_strLinkTarget = L"http://a.org/x y";
+        }
+        return w;
+    };
+    const std::wstring v = Runs({word(L"a", true, false, 12, L"Arial"), word(L"b", true, true, 12, L"Arial"),
+                                 word(L"c", false, true, 14, L"Times"), word(L"d", false, true, 14, L"Times"),
+                                 word(L"e", false, false, 14, L"Times")});
+    const RtfReading read = ReadRtf(v);
+    EXPECT_TRUE(read.wellFormed) << Narrow(v);
+    const std::wstring target = L"http://a.org/x%20y";
+    const std::vector<ReadWord> want = {
+        {L"a", 0, 24, true, L"", false},     {L"b", 0, 24, true, target, false},
+        {L"c", 1, 28, false, target, false}, {L"d", 1, 28, false, target, false},
+        {L"e", 1, 28, false, L"", false},
+    };
+    EXPECT_EQ(read.words, want) << Narrow(v);
 }
 
 TEST(RtfRuns, KindsWithoutAWordOpenAndCloseNothing) {
@@ -179,11 +212,14 @@ TEST(RtfRuns, ParagraphHeads) {
         nsRtf::ParagraphFormat format;
         const wchar_t* head;
     } cases[] = {
-        {{0, 0, 0, 0, 0, 10, emLineExact, false}, L"\\pard\\sl-200\\slmult0"},
-        {{0, 0, 0, 0, 0, 14, emLineMultiple, false}, L"\\pard\\sl280\\slmult1"},
-        {{0, 0, 0, 0, 0, 14, emLineDefault, true}, L"\\pard\\intbl"},
-        {{0, 0, 0, 0, 0, 14, 0, false}, L"\\pard\\sl-280\\slmult1"},
-        {{6, 3, 36, 18, -18, 12, emLineDefault, false}, L"\\pard\\li720\\ri360\\sa60\\sb120\\fi-360"},
+        {{0, 0, 0, 0, 0, 10, emLineExact, false, {}}, L"\\pard\\sl-200\\slmult0"},
+        {{0, 0, 0, 0, 0, 14, emLineMultiple, false, {}}, L"\\pard\\sl280\\slmult1"},
+        {{0, 0, 0, 0, 0, 14, emLineDefault, true, {}}, L"\\pard\\intbl"},
+        {{0, 0, 0, 0, 0, 14, 0, false, {}}, L"\\pard\\sl-280\\slmult1"},
+        {{6, 3, 36, 18, -18, 12, emLineDefault, false, {}}, L"\\pard\\li720\\ri360\\sa60\\sb120\\fi-360"},
+        // Tab stops ascending, each once, after everything else of the head.
+        {{0, 0, 0, 0, 0, 10, emLineExact, false, {100, 36, 100, 36.01f}},
+         L"\\pard\\sl-200\\slmult0\\tx720\\tx2000"},
     };
     for (const Case& c : cases) EXPECT_EQ(create.CreateParagraphInfoStrWithoutEndParFlag(c.format), c.head);
 }
@@ -203,6 +239,71 @@ TEST(RtfRuns, SectionLinesFormOneParagraphAndCellLinesEndInPar) {
     EXPECT_EQ(Count(inCell, L"\\pard\\intbl"), 2u);
     EXPECT_EQ(Count(inCell, L"  \\par"), 2u);  // the second section's lines end the cell without one
     EXPECT_NE(inCell.substr(inCell.size() - 4), L"\\par");
+}
+
+// Readers take a paragraph's tab stops only from its head: the stops of
+// every tab the section's lines write stand there, before the first text,
+// and the runs hold the tab characters alone.
+TEST(RtfRuns, TabStopsStandInTheParagraphHead) {
+    auto tabbed = [](const wchar_t* text, float stop) {
+        CTextWord* w = Word(text);
+        w->m_fTabPos = stop;
+        w->m_iSpaceCount = -1;
+        return w;
+    };
+    CRTFWriter w;
+    w.initConvert(1, emFlowLayout, L"x.rtf", L"", L"", nullptr);
+    std::unique_ptr<CTextLine> section(Section({Line({tabbed(L"a", 200), tabbed(L"b", 100), Word(L"c")}),
+                                                Line({tabbed(L"d", 150), Word(L"e")})}));
+    const std::wstring para = w.GetPdfTextLinesStr(*section, nsRtf::TextPlace{}, true);
+    EXPECT_EQ(para.rfind(L"\\pard\\tx2000\\tx3000\\tx4000\\f0", 0), 0u) << Narrow(para);
+    EXPECT_EQ(Count(para, L"\\tx"), 3u) << Narrow(para);
+    EXPECT_EQ(Count(para, L"\\tab"), 3u) << Narrow(para);
+}
+
+// Random decorations over distinct words: whatever opens and closes where,
+// a reader sees every word with its own link, underline, font and size.
+TEST(RtfRuns, RandomDecorationsReadBackWordByWord) {
+    std::mt19937 rng(4242);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const std::wstring targets[] = {L"http://a.org/", L"http://b.org/", L"c@d.org"};
+    const std::wstring fonts[] = {L"Arial", L"Times"};
+    for (int round = 0; round < 300; ++round) {
+        std::vector<CTextWord*> words;
+        std::vector<ReadWord> want;
+        for (int k = 0, m = 1 + pick(8); k < m; ++k) {
+            const int font = pick(2);
+            const int halfPoints = 16 + 2 * pick(3);
+            const float size = static_cast<float>(halfPoints) / 2;
+            CTextWord* w = Word(L"w" + std::to_wstring(k), size, fonts[font]);
+            w->m_font.m_bUnderline = pick(2);
+            w->m_font.m_iUnderlineType = 1 + pick(3);
+            w->m_font.m_bStrike = pick(2);
+            w->m_font.m_iStrikeType = 1 + pick(2);
+            w->m_bHighlight = pick(3) == 0;
+            const int link = pick(4);
+            std::wstring target;
+            if (link < 3) {
+                w->m_link.m_iLinkType = link == 2 ? 2 : 1;
+                w->m_link.m_strLinkTarget = targets[link];
+                target = (link == 2 ? L"mailto:" : L"") + targets[link];
+            }
+            // Fonts are numbered in order of first use.
+            words.push_back(w);
+            want.push_back(ReadWord{w->m_strText, -1, halfPoints, w->m_font.m_bUnderline, target, false});
+        }
+        std::vector<std::wstring> seen;
+        for (size_t k = 0; k < words.size(); ++k) {
+            const std::wstring& name = words[k]->m_font.m_strName;
+            auto at = std::find(seen.begin(), seen.end(), name);
+            if (at == seen.end()) at = seen.insert(seen.end(), name);
+            want[k].font = static_cast<int>(at - seen.begin());
+        }
+        const std::wstring v = Runs(words);
+        const RtfReading read = ReadRtf(v);
+        ASSERT_TRUE(read.wellFormed) << "round " << round << ": " << Narrow(v);
+        ASSERT_EQ(read.words, want) << "round " << round << ": " << Narrow(v);
+    }
 }
 
 // Random lines of every attribute the runs know, valid and invalid kinds

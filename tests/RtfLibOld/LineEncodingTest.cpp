@@ -4,6 +4,7 @@
 #include "RtfLib/RTFTextHelper.h"
 #include "RtfLibOld/RTFCreateOld.h"
 #include "OcrRtfTestPages.h"
+#include "RtfLib/RtfReading.h"
 
 using namespace ocrrtftest;
 using nsRtfOld::LineHeadFormat;
@@ -81,13 +82,15 @@ TEST(OcrRtfLines, ErrorValues) {
 }
 
 TEST(OcrRtfRuns, GapsBetweenWordsByBlanks) {
+    // A tab's stop goes into the line's head, made after the runs.
     struct Case {
         float gap;
         const wchar_t* second;
-    } cases[] = {{3, L" \\b0\\i0 world"},
-                 {12, L"  \\b0\\i0 world"},
-                 {20, L"\\tx1400\\tab \\b0\\i0 world"},
-                 {0, L"\\b0\\i0 world"}};
+        const wchar_t* headStops;
+    } cases[] = {{3, L" \\b0\\i0 world", L""},
+                 {12, L"  \\b0\\i0 world", L""},
+                 {20, L"\\tab \\b0\\i0 world", L"\\tx1400"},
+                 {0, L"\\b0\\i0 world", L""}};
     for (const Case& c : cases) {
         RTFCreateOld create;
         TextAttri a;
@@ -97,13 +100,17 @@ TEST(OcrRtfRuns, GapsBetweenWordsByBlanks) {
                   L"\\f0\\fs24\\cf1\\b0\\i0 Hello");
         EXPECT_EQ(gap, 0.0f);
         EXPECT_EQ(create.CreateTextStr(L"world", a, WordPlacement{50 + c.gap, 30, 4, 0}, 2, gap), c.second) << c.gap;
+        EXPECT_EQ(create.CreateCurrentLineInfo(12, LineHeadFormat{}),
+                  std::wstring(L"\\pard\\charscalex100\\sl-240\\slmult0") + c.headStops)
+            << c.gap;
     }
     // Without a measured blank every positive gap is a tab.
     RTFCreateOld create;
     TextAttri a;
     float gap = 0;
     create.CreateTextStr(L"a", a, WordPlacement{0, 10, 0, 0}, 2, gap);
-    EXPECT_EQ(create.CreateTextStr(L"b", a, WordPlacement{10.5f, 10, 0, 0}, 2, gap).rfind(L"\\tx210\\tab ", 0), 0u);
+    EXPECT_EQ(create.CreateTextStr(L"b", a, WordPlacement{10.5f, 10, 0, 0}, 2, gap).rfind(L"\\tab ", 0), 0u);
+    EXPECT_EQ(create.CreateCurrentLineInfo(12, LineHeadFormat{}), L"\\pard\\charscalex100\\sl-240\\slmult0\\tx210");
 }
 
 TEST(OcrRtfRuns, BoldWordsAndLinks) {
@@ -124,7 +131,7 @@ TEST(OcrRtfRuns, BoldWordsAndLinks) {
     std::wstring v;
     for (int i = 0; i < 3; ++i) v += links.CreateTextStr(L"w", link, WordPlacement{10.0f * i, 5, 4, 0}, 3, gap);
     EXPECT_EQ(v,
-              L"\\f0\\fs24\\cf1\\b0\\i0{\\field {\\fldinst { HYPERLINK http://x/ }}{\\fldrslt  w \\b0\\i0 w"
+              L"\\f0\\fs24\\cf1\\b0\\i0{\\field {\\fldinst { HYPERLINK \"http://x/\" }}{\\fldrslt  w \\b0\\i0 w"
               L" \\b0\\i0 w}}");
 }
 
@@ -145,11 +152,44 @@ TEST(OcrRtfRuns, AttributesAreRestatedAfterAClose) {
     EXPECT_EQ(create.CreateTextStr(L"a", both, WordPlacement{0, 5, 4, 0}, 3, gap),
               L"\\f0\\fs24\\cf1\\b0\\i0{\\ul\\ulc1{\\strike  a");
     EXPECT_EQ(create.CreateTextStr(L"b", under, WordPlacement{9, 5, 4, 0}, 3, gap),
-              L"}} \\f0\\fs24\\cf1\\b0\\i0{\\ul\\ulc1 b");
+              L"} \\f0\\fs24\\cf1\\b0\\i0 b");
     TextAttri other = under;
     other.m_iFontIndex = 2;
     other.m_bUnderline = false;
     EXPECT_EQ(create.CreateTextStr(L"c", other, WordPlacement{18, 5, 4, 0}, 3, gap), L"} \\f2\\fs24\\cf1\\b0\\i0 c");
+}
+
+// An underline that starts before a link and ends inside it: the groups
+// close in the reverse order of their opening, and the words after the
+// underline keep the link, their font and their size.
+TEST(OcrRtfRuns, AnUnderlineStartedBeforeALinkEndsWithoutTakingTheLink) {
+    auto attrs = [](bool underline, bool link, int font, float size) {
+        TextAttri a;
+        a.m_iFontIndex = font;
+        a.m_fFontSize = size;
+        a.m_bUnderline = underline;
+        a.m_iUnderlineType = 1;
+        a.m_iUnderlineColor = 1;
+        a.m_bLink = link;
+        a.m_iLinkType = link ? 1 : -1;
+        a.m_strLinkTarget = link ? L"http://a.org/" : L"";
+        return a;
+    };
+    const TextAttri runs[] = {attrs(true, false, 0, 12), attrs(true, true, 0, 12), attrs(false, true, 1, 14),
+                              attrs(false, true, 1, 14), attrs(false, false, 1, 14)};
+    const wchar_t* texts[] = {L"a", L"b", L"c", L"d", L"e"};
+    RTFCreateOld create;
+    std::wstring v;
+    float gap = 0;
+    for (int k = 0; k < 5; ++k) v += create.CreateTextStr(texts[k], runs[k], WordPlacement{10.0f * k, 5, 4, 0}, 5, gap);
+    const rtftest::RtfReading read = rtftest::ReadRtf(v);
+    EXPECT_TRUE(read.wellFormed) << Narrow(v);
+    const std::vector<rtftest::ReadWord> want = {
+        {L"a", 0, 24, true, L"", false},           {L"b", 0, 24, true, L"http://a.org/", false},
+        {L"c", 1, 28, false, L"http://a.org/", false}, {L"d", 1, 28, false, L"http://a.org/", false},
+        {L"e", 1, 28, false, L"", false},
+    };
+    EXPECT_EQ(read.words, want) << Narrow(v);
 }
 
 TEST(OcrRtfRuns, KindsWithoutAWordKeepTheGroupsBalanced) {

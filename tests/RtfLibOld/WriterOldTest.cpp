@@ -92,6 +92,19 @@ TEST(OcrRtfWriter, PitchToTheNextLine) {
     EXPECT_EQ(Count(four, L"\\sl-0"), 0u);
 }
 
+// A wide gap between two words is a tab: its stop stands in the line's head
+// with the line's own indent, before the first character, where readers
+// take a paragraph's stops from.
+TEST(OcrRtfWriter, TabStopsStandInTheLineHead) {
+    const std::wstring text = Content(
+        Document(One(LinesPage({Line({Word(L"a", 90, 100), Word(L"b", 300, 100), Word(L"c", 400, 100)})}))));
+    EXPECT_NE(text.find(L"\\pard\\charscalex100\\sl-240\\slmult0\\sb0\\tx1800\\tx6000\\tx8000 \\tab"
+                        L"\\f0\\fs20\\cf1\\b0\\i0 a\\tab \\b0\\i0 b\\tab \\b0\\i0 c\\par"),
+              std::wstring::npos)
+        << Narrow(text);
+    EXPECT_EQ(Count(text, L"\\tx"), 3u);
+}
+
 TEST(OcrRtfWriter, ProportionalSpacingWhenTheWordIsTallerThanThePitch) {
     // 20 pt words are 24 pt high; 18 pt to the next line.
     const std::wstring text =
@@ -116,23 +129,48 @@ TEST(OcrRtfWriter, CharacterScale) {
     EXPECT_EQ(CRTFWriterOld::GetLineZoomPercent(200, 0), 10);
 }
 
+namespace {
+
+// A one-cell table at (x, y), 240 x 12 pt, holding one word.
+CLogicTable* OneCellTable(float x, float y, const std::wstring& text) {
+    auto* table = new CLogicTable();
+    table->m_layout = CLayout(x, y, 240, 12);
+    table->m_vecRowPos = {y, y + 12};
+    table->m_vecColPos = {x, x + 240};
+    auto* cell = new CLogicUnitCell();
+    cell->m_startUnitCell = CBaseUnitCellNum(1, 1);
+    cell->m_endUnitCell = CBaseUnitCellNum(1, 1);
+    cell->m_pText = Container(CTextBase::emBlock, {Line({Word(text, x + 2, y)})}, CLayout(x + 2, y, 10, 12));
+    table->m_vecLogicCells.push_back(cell);
+    return table;
+}
+
+}  // namespace
+
 TEST(OcrRtfWriter, TwoBlocksAreTwoColumnsAndTheGapBelowFollows) {
-    auto page = Page(612, 792);
-    CTextLine* left = Container(CTextBase::emBlock, {Line({Word(L"l", 50, 100)})}, CLayout(50, 100, 240, 12));
-    CTextLine* right = Container(CTextBase::emBlock, {Line({Word(L"r", 320, 100)})}, CLayout(320, 100, 240, 12));
-    page->m_lstTextFlows.push_back(Container(CTextBase::emFlow, {left, right}, CLayout(50, 100, 510, 12)));
-    CTextLine* below = Container(CTextBase::emBlock, {Line({Word(L"n", 50, 150)})}, CLayout(50, 150, 240, 12));
-    page->m_lstTextFlows.push_back(Container(CTextBase::emFlow, {below}, CLayout(50, 150, 240, 12)));
-    const std::wstring text = Content(Document(One(std::move(page))));
-    EXPECT_NE(text.find(L"\\cols2\\colno1\\colw6400\\colno2\\colw5840"), std::wstring::npos) << Narrow(text);
-    EXPECT_EQ(Count(text, L"\\column"), 1u);
-    // Both columns end at 112; 38 pt down to the next flow, after a one-column section.
-    EXPECT_NE(text.find(L"\\sect\\sectd\\sbknone\\cols1\\colno1\\colw12240" + kFull + kFull + kFull +
-                        L"\\pard\\sl-160\\slmult0\\par\\sect\\sectd\\sbknone"),
-              std::wstring::npos)
-        << Narrow(text);
-    // The column's own last lines write nothing below them.
-    EXPECT_NE(text.find(L" l\\par\\column"), std::wstring::npos);
+    // The right column ends in a line, or in a table: a table's cells must
+    // not make the gap below the columns forget the flow that follows.
+    for (const bool tableLast : {false, true}) {
+        auto page = Page(612, 792);
+        CTextLine* left = Container(CTextBase::emBlock, {Line({Word(L"l", 50, 100)})}, CLayout(50, 100, 240, 12));
+        CTextBase* rightEnd = tableLast ? static_cast<CTextBase*>(OneCellTable(320, 100, L"r"))
+                                        : static_cast<CTextBase*>(Line({Word(L"r", 320, 100)}));
+        CTextLine* right = Container(CTextBase::emBlock, {rightEnd}, CLayout(320, 100, 240, 12));
+        page->m_lstTextFlows.push_back(Container(CTextBase::emFlow, {left, right}, CLayout(50, 100, 510, 12)));
+        CTextLine* below = Container(CTextBase::emBlock, {Line({Word(L"n", 50, 150)})}, CLayout(50, 150, 240, 12));
+        page->m_lstTextFlows.push_back(Container(CTextBase::emFlow, {below}, CLayout(50, 150, 240, 12)));
+        const std::wstring text = Content(Document(One(std::move(page))));
+        EXPECT_NE(text.find(L"\\cols2\\colno1\\colw6400\\colno2\\colw5840"), std::wstring::npos) << Narrow(text);
+        EXPECT_EQ(Count(text, L"\\column"), 1u);
+        // Both columns end at 112; 38 pt down to the next flow, after a one-column section.
+        EXPECT_NE(text.find(L"\\sect\\sectd\\sbknone\\cols1\\colno1\\colw12240" + kFull + kFull + kFull +
+                            L"\\pard\\sl-160\\slmult0\\par\\sect\\sectd\\sbknone"),
+                  std::wstring::npos)
+            << "table last: " << tableLast << "\n"
+            << Narrow(text);
+        // The column's own last lines write nothing below them.
+        EXPECT_NE(text.find(L" l\\par\\column"), std::wstring::npos);
+    }
 }
 
 TEST(OcrRtfWriter, TablesPlaceTheirCellTextByLine) {
@@ -185,18 +223,18 @@ TEST(OcrRtfWriter, TextBoxesAndDrawingsBeforeTheText) {
     page->m_vecTextBoxes.push_back(other);
     page->m_vecGraphicsLines.push_back(new CGraphicsLine());
     const std::wstring text = Content(Document(One(std::move(page))));
-    // Graphic, then the two boxes, then the separator, all right after the break word.
-    EXPECT_EQ(
-        text.rfind(
-            L"\\sectd\\sbknone\n{\\shp }\n{\\shp{\\*\\shpinst\\shpleft1440\\shptop2000\\shpright2300\\shpbottom2920",
-            0),
-        0u)
+    // The two boxes right after the break word, then the separator holding
+    // the graphic after its head (a reader gives a picture met before a
+    // paragraph's head a paragraph of its own).
+    EXPECT_EQ(text.rfind(L"\\sectd\\sbknone\n{\\shp{\\*\\shpinst\\shpleft1440\\shptop2000\\shpright2300\\shpbottom2920",
+                         0),
+              0u)
         << Narrow(text);
+    EXPECT_NE(text.find(L"\\itap0 }}}\n\\pard\\sl-14\\slmult0\n{\\shp }\\par"), std::wstring::npos) << Narrow(text);
     EXPECT_NE(text.find(L"\\pard\\sl-100\\slmult0\\par\\pard\\charscalex100\\sl-720\\slmult0\\tx80 "
                         L"\\tab\\f0\\fs60\\cf1\\b0\\i0 D\\par}}}"),
               std::wstring::npos)
         << Narrow(text);
-    EXPECT_NE(text.find(L"\\itap0 }}}\n" + kSeparator), std::wstring::npos);
 }
 
 TEST(OcrRtfWriter, DocumentHasNoStyleSheetAndEscapesWhatThePdfBrings) {
@@ -210,7 +248,7 @@ TEST(OcrRtfWriter, DocumentHasNoStyleSheetAndEscapesWhatThePdfBrings) {
     const std::wstring doc = Document(One(LinesPage({Line({w, u})})));
     EXPECT_EQ(Count(doc, L"\\stylesheet"), 0u);
     EXPECT_NE(doc.find(L"{\\fonttbl {\\f0\\fnil\\fcharset0 Evil\\}\\{\\\\f;}{\\f1"), std::wstring::npos) << Narrow(doc);
-    EXPECT_NE(doc.find(L"HYPERLINK http://x/\\}\\{\\\\field\\u252? }}"), std::wstring::npos);
+    EXPECT_NE(doc.find(L"HYPERLINK \"http://x/%7D%7B%5Cfield%C3%BC\" }}"), std::wstring::npos);
     EXPECT_TRUE(nsRtf::RTFTextHelper::BracesBalance(doc));
     EXPECT_TRUE(nsRtf::RTFTextHelper::IsAscii(doc));
     // The paper string truncates: 100.04999 pt is 2000 twips here, 2001 in the first writer.
@@ -239,7 +277,7 @@ TEST(OcrRtfWriter, SameBytesUnderACommaDecimalLocaleAndAfterACancelledJob) {
 
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not generated here";
+    ASSERT_TRUE(dvtest::SwitchedToLocale("de_DE.UTF-8"));
     const std::wstring german = Document(One(make()));
     std::setlocale(LC_ALL, saved.c_str());
     EXPECT_EQ(plain, german);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "analysis/grid/GridEditor.h"
 #include "analysis/table/TableRecognizer.h"
 
@@ -98,7 +100,60 @@ TEST(GridEditor, RemoveAndMoveKeepTheFourPointBoundary) {
     MoveHorilizeLine(&b.grid, 3, 70);  // the last edge may move
     ys.clear();
     for (auto& l : b.Hori()) ys.push_back(l.pos.y);
-    EXPECT_EQ(ys, (std::vector<float>{0, 20, 40, 70, 70, 64}));
+    // The moved rules go back into order behind the one that stayed.
+    EXPECT_EQ(ys, (std::vector<float>{0, 20, 40, 64, 70, 70}));
+}
+
+// Every edit that moves or cuts rules leaves each rule's box equal to its
+// extent (the preview paints the box, a template stores it, the table is
+// built from the extent), and the lists in order.
+TEST(GridEditor, EditsKeepEachRuleBoxOnItsExtent) {
+    struct EditCase {
+        const char* name;
+        std::vector<std::pair<CBaseUnitCellNum, CBaseUnitCellNum>> merged;
+        void (*edit)(CGrid&);
+    };
+    const EditCase cases[] = {
+        {"row edge moved past its neighbour", {}, [](CGrid& g) { MoveHorilizeLine(&g, 1, 50); }},
+        {"column edge moved past its neighbour", {}, [](CGrid& g) { MoveVerticalLine(&g, 1, 120); }},
+        {"cells merged", {}, [](CGrid& g) {
+             CSelectedCellInfo s = Select(g, 10, 10, 60, 30);
+             MergeSelectedCells(&g, &s);
+         }},
+        {"merged cell split", {{Cell(1, 1), Cell(2, 2)}}, [](CGrid& g) {
+             // A merged block whose inner rules were cut short.
+             for (auto* l : g.m_lstHoriLines)
+                 if (l->m_tableLine.m_ruleLayout.pos.y == 20) l->m_tableLine.m_ruleLayout = CLayout(100, 20, 50, 1);
+             for (auto* l : g.m_lstVertLines)
+                 if (l->m_tableLine.m_ruleLayout.pos.x == 50) l->m_tableLine.m_ruleLayout = CLayout(50, 40, 1, 20);
+             CSelectedCellInfo s = Select(g, 10, 10, 10, 10);
+             SplitSelectedCells(&g, &s);
+         }},
+    };
+    for (const EditCase& item : cases) {
+        SCOPED_TRACE(item.name);
+        Area a(item.merged);
+        item.edit(a.grid);
+        for (const auto* rules : {&a.grid.m_lstHoriLines, &a.grid.m_lstVertLines}) {
+            const bool horizontal = rules == &a.grid.m_lstHoriLines;
+            float previous = -1;
+            for (const CLineObject* l : *rules) {
+                const CLayout& box = l->m_layout;
+                const CLayout& extent = l->m_tableLine.m_ruleLayout;
+                EXPECT_EQ(box.pos.x, extent.pos.x);
+                EXPECT_EQ(box.pos.y, extent.pos.y);
+                EXPECT_EQ(box.siz.sx, extent.siz.sx);
+                EXPECT_EQ(box.siz.sy, extent.siz.sy);
+                const float at = horizontal ? extent.pos.y : extent.pos.x;
+                EXPECT_GE(at, previous);
+                previous = at;
+            }
+        }
+        RebuildTableArea(&a.grid);
+        ASSERT_NE(a.grid.m_pLogicTable, nullptr);
+        for (const auto* edges : {&a.grid.m_pLogicTable->m_vecRowPos, &a.grid.m_pLogicTable->m_vecColPos})
+            EXPECT_TRUE(std::is_sorted(edges->begin(), edges->end()));
+    }
 }
 
 TEST(GridEditor, AddGridLineSortsByDirection) {

@@ -57,8 +57,8 @@ protected:
     {
         const char* bin = std::getenv("DV_BIN");
         m_bin = bin ? std::filesystem::path(bin) / "docuvane" : std::filesystem::path();
-        if (m_bin.empty() || !std::filesystem::exists(m_bin)) GTEST_SKIP() << "docuvane not built";
-        if (!dvtest::HaveProgram("python3")) GTEST_SKIP() << "python3 missing";
+        ASSERT_TRUE(std::filesystem::exists(m_bin)) << m_bin << " is not built";
+        ASSERT_TRUE(dvtest::Installed("python3"));
         dvtest::WriteFile(m_dir / "summary.py", kSummary);
     }
 

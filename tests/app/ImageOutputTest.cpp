@@ -22,7 +22,7 @@ fs::path Docuvane() {
 }  // namespace
 
 TEST(ImageOutput, EveryFormatReadsBackAtThePageSize) {
-    if (!fs::exists(Docuvane())) GTEST_SKIP() << "docuvane is not built";
+    ASSERT_TRUE(fs::exists(Docuvane())) << Docuvane() << " is not built";
     struct Case {
         const char* to;
         const char* file;

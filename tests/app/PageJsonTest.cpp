@@ -52,7 +52,7 @@ CTextPage* SamplePage() {
 }  // namespace
 
 TEST(PageJson, AJsonReaderFindsEveryPart) {
-    if (!dvtest::HaveProgram("python3")) GTEST_SKIP() << "python3 missing";
+    ASSERT_TRUE(dvtest::Installed("python3"));
     std::unique_ptr<CTextPage> page(SamplePage());
     // A comma-decimal locale must not change the numbers.
     const char* old = std::setlocale(LC_ALL, "de_DE.UTF-8");

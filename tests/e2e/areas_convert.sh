@@ -7,6 +7,8 @@
 # tools/fixtures/make_area_fixtures.py (grid.vnsp is the table area of
 # ruled_p2.pdf's page 2 as `docuvane areas` saves it: 4 row and 5 column lines).
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need soffice
 BIN="${DV_BIN:?}/docuvane"
 FIX="${DV_FIXTURES:?}/areas"
 work=$(mktemp -d)
@@ -121,14 +123,12 @@ sideways=$(wer "$work/sideways/quarter_turn.txt")
 [ "$upright" -le 5 ] || fail "turned upright: $upright % word errors"
 [ "$sideways" -gt 50 ] || fail "left sideways: only $sideways % word errors"
 
-if command -v soffice > /dev/null; then
-  mkdir -p "$work/home"
-  for doc in "$work/grid/grid_words.docx" "$work/loaded/ruled_p2.docx"; do
-    HOME="$work/home" timeout 120 soffice --headless --infilter="MS Word 2007 XML" --convert-to txt:Text \
-      --outdir "$work/lo" "$doc" > "$work/lo.log" 2>&1 || fail "LibreOffice: $(cat "$work/lo.log")"
-    txt="$work/lo/$(basename "${doc%.docx}").txt"
-    grep -q "r2c3" "$txt" 2>/dev/null || fail "LibreOffice shows no r2c3 in $(basename "$doc")"
-  done
-fi
+mkdir -p "$work/home"
+for doc in "$work/grid/grid_words.docx" "$work/loaded/ruled_p2.docx"; do
+  HOME="$work/home" timeout 120 soffice --headless --infilter="MS Word 2007 XML" --convert-to txt:Text \
+    --outdir "$work/lo" "$doc" > "$work/lo.log" 2>&1 || fail "LibreOffice: $(cat "$work/lo.log")"
+  txt="$work/lo/$(basename "${doc%.docx}").txt"
+  grep -q "r2c3" "$txt" 2>/dev/null || fail "LibreOffice shows no r2c3 in $(basename "$doc")"
+done
 [ "$status" -eq 0 ] && echo "areas_convert: ok"
 exit "$status"

@@ -5,10 +5,9 @@ set -euo pipefail
 BIN="${DV_BIN:?}/docuvane"
 PDF="${DV_FIXTURES:?}/jobs/pages3.pdf"
 PY=/usr/bin/python3
-for tool in unzip xmllint; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 0; }
-done
-"$PY" -c 'import docx' 2>/dev/null || { echo "SKIP: python3-docx missing"; exit 0; }
+source "$(dirname "$0")/lib/need.sh"
+need unzip xmllint
+need_python docx
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -2,6 +2,8 @@
 # Page images state the resolution they were drawn at, as ImageMagick reads
 # it. PNG and BMP store dots per metre, so they are read back in inches.
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need identify
 BIN="${DV_BIN:?}/docuvane"
 FIX="${DV_FIXTURES:?}"
 work=$(mktemp -d)

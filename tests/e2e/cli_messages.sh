@@ -73,6 +73,23 @@ for bad in "$work/nowhere" "$work"; do
   grep -q "TESSDATA_PREFIX" "$work/stderr" && fail "resources $bad: Tesseract's advice: $(cat "$work/stderr")"
 done
 
+# The check asks only for what the chosen type reads: a resource folder
+# without the spreadsheet templates still writes text and Word documents,
+# and a spreadsheet job names what is missing.
+mkdir -p "$work/partial"
+for entry in "$DOCUVANE_RESOURCES"/*; do
+  [ "$(basename "$entry")" = XlsxRes ] || ln -s "$entry" "$work/partial/"
+done
+for type in txt docx png; do
+  DOCUVANE_RESOURCES="$work/partial" "$BIN" convert -q "$work/a.pdf" --to "$type" --out "$work/partial-out" \
+    > /dev/null 2> "$work/stderr" || fail "no XlsxRes, --to $type: $(cat "$work/stderr")"
+done
+DOCUVANE_RESOURCES="$work/partial" "$BIN" convert -q "$work/a.pdf" --to xlsx --out "$work/partial-out" \
+  > /dev/null 2> "$work/stderr"
+[ $? -eq 1 ] && grep -q "has no XlsxRes" "$work/stderr" || fail "no XlsxRes, --to xlsx: $(cat "$work/stderr")"
+DOCUVANE_RESOURCES="$work/nowhere" "$BIN" convert -q "$work/a.pdf" --to txt --out "$work/nowhere-out" \
+  > /dev/null 2> "$work/stderr" || fail "no resource folder, --to txt: $(cat "$work/stderr")"
+
 # Version and help.
 "$BIN" --version | grep -q "^Docuvane OCR [0-9]" || fail "--version"
 "$BIN" -V | grep -q "^Docuvane OCR [0-9]" || fail "-V"

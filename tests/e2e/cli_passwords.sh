@@ -2,7 +2,8 @@
 # Passwords kept off the process list: from a file's first line or the
 # environment they open a protected file, to text and to page images alike;
 # the right owner password opens a file whose user password was mistyped;
-# an empty --password is a (wrong) password, not a missing one.
+# an empty --password is a (wrong) password, not a missing one. `convert`,
+# `dump` and `areas` take them alike.
 set -uo pipefail
 BIN="${DV_BIN:?}/docuvane"
 FIX="${DV_FIXTURES:?}/jobs"
@@ -42,6 +43,27 @@ if [ -f "$CORPUS/health_protected.pdf" ]; then
 fi
 DOCUVANE_OWNER_PASSWORD=ownerpass "$BIN" dump "$FIX/protected.pdf" --page 1 --password wrong 2> "$work/stderr" |
   /usr/bin/python3 -c 'import json, sys; json.load(sys.stdin)' || fail "dump with the owner password: $(cat "$work/stderr")"
+
+# `docuvane areas` opens a protected file the same ways.
+areas_saves() {  # NAME ARGS...: exit 0 and a template written
+  local name=$1; shift
+  rm -f "$work/areas-$name.vnap"
+  "$BIN" areas "$FIX/protected.pdf" --save "$work/areas-$name.vnap" "$@" > /dev/null 2> "$work/stderr" &&
+    [ -s "$work/areas-$name.vnap" ] || fail "areas $name: $(cat "$work/stderr")"
+}
+areas_saves userfile --password-file "$work/user.pw"
+areas_saves ownerfile --owner-password-file "$work/owner.pw"
+DOCUVANE_PASSWORD=userpass areas_saves userenv
+DOCUVANE_OWNER_PASSWORD=ownerpass areas_saves ownerenv
+DOCUVANE_PASSWORD=wrong areas_saves optionoverenv --password userpass
+"$BIN" areas "$FIX/protected.pdf" --save "$work/areas-none.vnap" > /dev/null 2> "$work/stderr" &&
+  fail "areas opened the file without a password"
+grep -q "none was given (give it with --password or --password-file)" "$work/stderr" ||
+  fail "areas without a password: $(cat "$work/stderr")"
+"$BIN" areas "$FIX/protected.pdf" --password-file "$work/none.pw" --save "$work/areas-nofile.vnap" > /dev/null 2> "$work/stderr"
+[ $? -eq 2 ] && grep -q "cannot read the password file $work/none.pw" "$work/stderr" ||
+  fail "areas, missing password file: $(cat "$work/stderr")"
+"$BIN" areas --help | grep -q -- "--password-file FILE" || fail "areas --help lacks --password-file"
 
 # An empty password is a password: it is wrong here.
 "$BIN" convert -q "$FIX/protected.pdf" --to txt --out "$work/empty" --password "" > /dev/null 2> "$work/stderr" &&

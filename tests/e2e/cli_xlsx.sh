@@ -5,7 +5,9 @@ set -euo pipefail
 BIN="${DV_BIN:?}/docuvane"
 PDF="${DV_FIXTURES:?}/jobs/pages3.pdf"
 PY=/usr/bin/python3
-"$PY" -c 'import openpyxl' 2>/dev/null || { echo "SKIP: python3-openpyxl missing"; exit 0; }
+source "$(dirname "$0")/lib/need.sh"
+need unzip
+need_python openpyxl
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -6,6 +6,8 @@
 # order, and the same page count and page size as the PDF when LibreOffice
 # prints it. The fixture comes from tools/fixtures/make_docx_fixtures.py.
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need soffice
 BIN="${DV_BIN:?}/docuvane"
 PDF="${DV_FIXTURES:?}/docx_e2e/links_picture_table.pdf"
 work=$(mktemp -d)
@@ -93,41 +95,37 @@ for e in errors:
 sys.exit(1 if errors else 0)
 PY
 
-if command -v soffice > /dev/null; then
-  mkdir -p "$work/home"
-  HOME="$work/home" timeout 120 soffice --headless --infilter="MS Word 2007 XML" --convert-to txt:Text --outdir "$work/lo" "$docx" \
-    > "$work/lo.log" 2>&1 || fail "LibreOffice text: $(cat "$work/lo.log")"
-  /usr/bin/python3 - "$work/lo/links_picture_table.txt" <<'PY' || fail "LibreOffice text"
+mkdir -p "$work/home"
+HOME="$work/home" timeout 120 soffice --headless --infilter="MS Word 2007 XML" --convert-to txt:Text --outdir "$work/lo" "$docx" \
+  > "$work/lo.log" 2>&1 || fail "LibreOffice text: $(cat "$work/lo.log")"
+/usr/bin/python3 - "$work/lo/links_picture_table.txt" <<'PY' || fail "LibreOffice text"
 import sys
 text = " ".join(open(sys.argv[1], encoding="utf-8-sig").read().split())
 paragraphs = [
-    "Our harbour office opens at seven in the morning and closes at six in the evening on every working "
-    "day of the year, except on public holidays when the ferry timetable of the winter season applies to all routes.",
-    "Timetables and fares for every route are listed on www.example.org/guide together with the rules for "
-    "bicycles and pets. Questions about lost property go to help@example.org by mail only.",
+  "Our harbour office opens at seven in the morning and closes at six in the evening on every working "
+  "day of the year, except on public holidays when the ferry timetable of the winter season applies to all routes.",
+  "Timetables and fares for every route are listed on www.example.org/guide together with the rules for "
+  "bicycles and pets. Questions about lost property go to help@example.org by mail only.",
 ]
 at = [text.find(p) for p in paragraphs]
 if -1 in at or at != sorted(at):
-    print("paragraphs missing or out of order (positions %s) in: %s" % (at, text[:600]), file=sys.stderr)
-    sys.exit(1)
+  print("paragraphs missing or out of order (positions %s) in: %s" % (at, text[:600]), file=sys.stderr)
+  sys.exit(1)
 PY
-  HOME="$work/home" timeout 120 soffice --headless --infilter="MS Word 2007 XML" --convert-to pdf --outdir "$work/lo" "$docx" \
-    > "$work/lo.log" 2>&1 || fail "LibreOffice PDF: $(cat "$work/lo.log")"
-  if [ -s "$work/lo/links_picture_table.pdf" ]; then
-    pages_of() { pdfinfo "$1" | awk '/^Pages:/ {print $2}'; }
-    size_of() { pdfinfo "$1" | awk '/^Page size:/ {print $3, $5}'; }
-    [ "$(pages_of "$PDF")" = "$(pages_of "$work/lo/links_picture_table.pdf")" ] \
-      || fail "LibreOffice prints $(pages_of "$work/lo/links_picture_table.pdf") pages, the PDF has $(pages_of "$PDF")"
-    read -r w1 h1 <<< "$(size_of "$PDF")"
-    read -r w2 h2 <<< "$(size_of "$work/lo/links_picture_table.pdf")"
-    awk -v a="$w1" -v b="$h1" -v c="$w2" -v d="$h2" \
-      'BEGIN { e = a - c; f = b - d; exit !(e <= 1 && e >= -1 && f <= 1 && f >= -1) }' \
-      || fail "page size $w2 x $h2, the PDF's is $w1 x $h1"
-  else
-    fail "LibreOffice wrote no PDF"
-  fi
+HOME="$work/home" timeout 120 soffice --headless --infilter="MS Word 2007 XML" --convert-to pdf --outdir "$work/lo" "$docx" \
+  > "$work/lo.log" 2>&1 || fail "LibreOffice PDF: $(cat "$work/lo.log")"
+if [ -s "$work/lo/links_picture_table.pdf" ]; then
+  pages_of() { pdfinfo "$1" | awk '/^Pages:/ {print $2}'; }
+  size_of() { pdfinfo "$1" | awk '/^Page size:/ {print $3, $5}'; }
+  [ "$(pages_of "$PDF")" = "$(pages_of "$work/lo/links_picture_table.pdf")" ] \
+    || fail "LibreOffice prints $(pages_of "$work/lo/links_picture_table.pdf") pages, the PDF has $(pages_of "$PDF")"
+  read -r w1 h1 <<< "$(size_of "$PDF")"
+  read -r w2 h2 <<< "$(size_of "$work/lo/links_picture_table.pdf")"
+  awk -v a="$w1" -v b="$h1" -v c="$w2" -v d="$h2" \
+    'BEGIN { e = a - c; f = b - d; exit !(e <= 1 && e >= -1 && f <= 1 && f >= -1) }' \
+    || fail "page size $w2 x $h2, the PDF's is $w1 x $h1"
 else
-  echo "soffice not installed: LibreOffice checks skipped"
+  fail "LibreOffice wrote no PDF"
 fi
 [ $status -eq 0 ] && echo PASS
 exit $status

@@ -5,6 +5,8 @@
 # spill folder, document.xml must carry every page's marker exactly once and
 # in page order, and LibreOffice must read all 120 markers.
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need soffice strace
 BIN="${DV_BIN:?}/docuvane"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -36,20 +38,18 @@ docx="$work/out/long120.docx"
 [ -s "$docx" ] || { fail "no long120.docx: $(ls "$work/out" 2>&1)"; exit 1; }
 [ -z "$(ls -A "$work/tmp")" ] || fail "temporary files left behind: $(cd "$work/tmp" && find . | head)"
 
-if command -v strace > /dev/null; then
-  # A second run under strace shows the spill files at work: 1 and 2 are
-  # written (pages 1-50 and 51-100) and read back by the join; there is no
-  # third one for the 20 pages left in memory. The leak checker of a
-  # sanitizer build cannot run under ptrace, so it is off for this run only.
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -e trace=openat,creat -o "$work/trace" \
-    "$BIN" convert "$work/long120.pdf" --to docx --out "$work/out-traced" > "$work/log" 2>&1 \
-    || fail "convert under strace: $(tail -5 "$work/log")"
-  for n in 1 2; do
-    grep -E "PagesFile/+$n\.tmp\".*O_CREAT" "$work/trace" > /dev/null || fail "spill file $n.tmp never written"
-    grep -E "PagesFile/+$n\.tmp\".*O_RDONLY" "$work/trace" > /dev/null || fail "spill file $n.tmp never read back"
-  done
-  ! grep -q -E "PagesFile/+3\.tmp" "$work/trace" || fail "a third spill file for 120 pages"
-fi
+# A second run under strace shows the spill files at work: 1 and 2 are
+# written (pages 1-50 and 51-100) and read back by the join; there is no
+# third one for the 20 pages left in memory. The leak checker of a
+# sanitizer build cannot run under ptrace, so it is off for this run only.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -e trace=openat,creat -o "$work/trace" \
+  "$BIN" convert "$work/long120.pdf" --to docx --out "$work/out-traced" > "$work/log" 2>&1 \
+  || fail "convert under strace: $(tail -5 "$work/log")"
+for n in 1 2; do
+  grep -E "PagesFile/+$n\.tmp\".*O_CREAT" "$work/trace" > /dev/null || fail "spill file $n.tmp never written"
+  grep -E "PagesFile/+$n\.tmp\".*O_RDONLY" "$work/trace" > /dev/null || fail "spill file $n.tmp never read back"
+done
+! grep -q -E "PagesFile/+3\.tmp" "$work/trace" || fail "a third spill file for 120 pages"
 
 unzip -tq "$docx" > "$work/unzip.log" 2>&1 || fail "unzip -t: $(cat "$work/unzip.log")"
 unzip -Z1 "$docx" > "$work/entries"
@@ -67,17 +67,13 @@ check_markers() {
 check_markers "$work/document.xml" "document.xml"
 grep -c '<w:body>' "$work/document.xml" | grep -qx 1 || fail "document.xml has more than one body"
 
-if command -v soffice > /dev/null; then
-  mkdir -p "$work/home"
-  HOME="$work/home" timeout 180 soffice --headless --infilter="MS Word 2007 XML" --convert-to txt:Text --outdir "$work/lo" "$docx" \
-    > "$work/lo.log" 2>&1 || fail "LibreOffice: $(cat "$work/lo.log")"
-  if [ -s "$work/lo/long120.txt" ]; then
-    check_markers "$work/lo/long120.txt" "LibreOffice text"
-  else
-    fail "LibreOffice wrote no text"
-  fi
+mkdir -p "$work/home"
+HOME="$work/home" timeout 180 soffice --headless --infilter="MS Word 2007 XML" --convert-to txt:Text --outdir "$work/lo" "$docx" \
+  > "$work/lo.log" 2>&1 || fail "LibreOffice: $(cat "$work/lo.log")"
+if [ -s "$work/lo/long120.txt" ]; then
+  check_markers "$work/lo/long120.txt" "LibreOffice text"
 else
-  echo "soffice not installed: LibreOffice check skipped"
+  fail "LibreOffice wrote no text"
 fi
 [ $status -eq 0 ] && echo PASS
 exit $status

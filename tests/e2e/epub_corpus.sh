@@ -6,12 +6,10 @@
 set -uo pipefail
 BIN="${DV_BIN:?}/docuvane"
 SRC="${DV_SRC:?}"
-corpus="${DV_CORPUS:-$SRC/../shared/corpus}"
-[ -d "$corpus" ] || { echo "SKIP: no corpus at $corpus"; exit 0; }
-EPUBCHECK_JAR=$(readlink -f "$(command -v epubcheck)" 2>/dev/null || true)
-# One short check per book: the quick compiler and one collector thread
-# cost a third of the processor time of the defaults.
-export EPUBCHECK_JVM="-XX:+UseSerialGC -XX:TieredStopAtLevel=1"
+source "$(dirname "$0")/lib/need.sh"
+need_corpus
+corpus=$CORPUS
+need_epubcheck
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Jobs at once: epubcheck starts a JVM per book, the machine is shared.
@@ -31,8 +29,6 @@ one() {  # pdf work bin jar
     verdict="FAIL rc=$rc: $(tail -2 "$work/$name.log" | tr '\n' ' ')"
   elif [ ! -s "$work/$name/$name.epub" ]; then
     verdict="FAIL no book"
-  elif [ -z "$jar" ]; then
-    verdict="ok (epubcheck not installed)"
   else
     java $EPUBCHECK_JVM -jar "$jar" "$work/$name/$name.epub" > "$work/$name.check" 2>&1
     check=$(grep -o '[0-9]* fatals / [0-9]* errors / [0-9]* warnings' "$work/$name.check")

@@ -14,16 +14,9 @@ trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 
-EPUBCHECK_JAR=$(readlink -f "$(command -v epubcheck)" 2>/dev/null || true)
-# One short check per book: the quick compiler and one collector thread
-# cost a third of the processor time of the defaults.
-export EPUBCHECK_JVM="-XX:+UseSerialGC -XX:TieredStopAtLevel=1"
-epubcheck_ok() {  # book
-  if [ -z "$EPUBCHECK_JAR" ]; then echo "note: epubcheck not installed"; return 0; fi
-  java $EPUBCHECK_JVM -jar "$EPUBCHECK_JAR" "$1" > "$work/epubcheck.log" 2>&1 \
-    || { fail "epubcheck $(basename "$1"): $(grep -E 'ERROR|FATAL' "$work/epubcheck.log" | head -5)"; return 1; }
-  grep -q "0 fatals / 0 errors" "$work/epubcheck.log" || fail "epubcheck $(basename "$1"): $(tail -3 "$work/epubcheck.log")"
-}
+source "$(dirname "$0")/lib/need.sh"
+need_epubcheck
+need unzip zipinfo pdftotext
 
 convert() {  # out-dir, options...
   local out=$1; shift

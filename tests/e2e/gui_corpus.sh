@@ -3,7 +3,7 @@
 # without an alert, the protected one unlocked with its password, and each
 # row's first page shown in the preview without a crash.
 set -uo pipefail
-corpus="${DV_SRC:?}/../shared/corpus"
-[ -d "$corpus" ] || { echo "no corpus at $corpus: skipped"; exit 0; }
-[ -x "${DV_BIN:?}/test_gui" ] || { echo "test_gui not built: skipped"; exit 0; }
-DV_GUI_CORPUS="$corpus" QT_QPA_PLATFORM=offscreen timeout 300 "$DV_BIN/test_gui" --gtest_filter='Corpus.EveryFile*'
+source "$(dirname "$0")/lib/need.sh"
+need_corpus
+need "${DV_BIN:?}/test_gui"
+DV_GUI_CORPUS="$CORPUS" QT_QPA_PLATFORM=offscreen timeout 300 "$DV_BIN/test_gui" --gtest_filter='Corpus.EveryFile*'

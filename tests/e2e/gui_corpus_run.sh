@@ -4,15 +4,14 @@
 # line's, and to .docx every row ends converted and LibreOffice opens every
 # output.
 set -uo pipefail
-corpus="${DV_SRC:?}/../shared/corpus"
-[ -d "$corpus" ] || { echo "no corpus at $corpus: skipped"; exit 0; }
-[ -x "${DV_BIN:?}/test_gui" ] || { echo "test_gui not built: skipped"; exit 0; }
+source "$(dirname "$0")/lib/need.sh"
+need_corpus
+need "${DV_BIN:?}/test_gui" soffice
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/docx" "$work/lo" "$work/home"
-DV_GUI_CORPUS="$corpus" DV_GUI_CORPUS_DOCX="$work/docx" QT_QPA_PLATFORM=offscreen \
+DV_GUI_CORPUS="$CORPUS" DV_GUI_CORPUS_DOCX="$work/docx" QT_QPA_PLATFORM=offscreen \
   timeout 300 "$DV_BIN/test_gui" --gtest_filter='Corpus.Run*' || exit 1
-command -v soffice > /dev/null || { echo "soffice not installed: LibreOffice check skipped"; exit 0; }
 HOME="$work/home" timeout 240 soffice --headless --infilter="MS Word 2007 XML" --convert-to txt:Text \
   --outdir "$work/lo" "$work/docx"/*.docx > "$work/lo.log" 2>&1 || { cat "$work/lo.log"; exit 1; }
 status=0

@@ -4,11 +4,10 @@
 # wheel. Saves build/shots/preview-window-*.png for review and fails when a
 # picture is blank or scrolling changed nothing on screen.
 set -uo pipefail
-for tool in xvfb-run xdotool import compare; do
-  command -v "$tool" > /dev/null || { echo "$tool missing: skipped (tools/setup installs it)"; exit 0; }
-done
-corpus="${DV_SRC:?}/../shared/corpus"
-[ -f "$corpus/population_growth.pdf" ] || { echo "corpus not reachable: skipped"; exit 0; }
+source "$(dirname "$0")/lib/need.sh"
+need xvfb-run xdotool import compare
+need_corpus
+corpus=$CORPUS
 build=$(cd "${DV_BIN:?}/.." && pwd)
 out="$build/shots"
 if [ -z "${DV_PREVIEW_IN_XVFB:-}" ]; then

@@ -5,9 +5,8 @@
 # core file) once the job has stopped, and nothing may be left behind: no
 # output or temporary file in the output folder, no private temporary folder.
 set -uo pipefail
-for tool in xvfb-run xdotool; do
-  command -v "$tool" > /dev/null || { echo "$tool missing: skipped (tools/setup installs it)"; exit 0; }
-done
+source "$(dirname "$0")/lib/need.sh"
+need xvfb-run xdotool
 if [ -z "${DV_QUIT_IN_XVFB:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x900x24" env DV_QUIT_IN_XVFB=1 bash "$0" "$@"
 fi

@@ -3,8 +3,7 @@
 # new user would: tools/gui-shots saves its pictures in <build>/shots/ for a
 # reviewer to look at and fails when one is blank or repeats the one before.
 set -uo pipefail
-for tool in xvfb-run xdotool import compare; do
-  command -v "$tool" > /dev/null || { echo "$tool missing: skipped (tools/setup installs it)"; exit 0; }
-done
+source "$(dirname "$0")/lib/need.sh"
+need xvfb-run xdotool import compare
 build=$(cd "${DV_BIN:?}/.." && pwd)
 timeout 120 bash "${DV_SRC:?}/tools/gui-shots" "$build" "$build/shots"

@@ -5,9 +5,8 @@
 set -euo pipefail
 BIN="${DV_BIN:?}/docuvane"
 PDF="${DV_FIXTURES:?}/jobs/pages3.pdf"
-for tool in identify compare mutool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 0; }
-done
+source "$(dirname "$0")/lib/need.sh"
+need identify compare mutool
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }

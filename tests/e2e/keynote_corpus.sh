@@ -5,12 +5,13 @@
 # slide, key2text holds at least 95 % of pdftotext's words, and the ruled
 # tables of column_span_1 and row_span_1 keep their grids
 # (tools/keynote_corpus.sh). The files are swept in three groups at once to
-# keep the check short. Skipped when the corpus is absent.
+# keep the check short. Skipped (not passed) when the corpus is absent.
 set -uo pipefail
 SRC="${DV_SRC:?}"
-corpus="$SRC/../shared/corpus"
-[ -d "$corpus" ] || corpus="/work/shared/corpus"
-[ -d "$corpus" ] || { echo "no corpus: skipped"; exit 0; }
+source "$(dirname "$0")/lib/need.sh"
+need_corpus
+need key2text key2raw pdftotext soffice
+corpus=$CORPUS
 # Sweeps run side by side; each starts LibreOffice once per file.
 groups=3
 files=("$corpus"/*.pdf)

@@ -2,12 +2,13 @@
 # Every real-world PDF of the shared corpus converts to Numbers in both the
 # default and the tables-only one-sheet mode without crash or hang, and
 # every result passes numbers-check and opens in LibreOffice (and in
-# numbers2csv when it holds a table). Skipped when the corpus is absent.
+# numbers2csv when it holds a table). Skipped (not passed) when the corpus is absent.
 set -uo pipefail
 SRC="${DV_SRC:?}"
-corpus="$SRC/../shared/corpus"
-[ -d "$corpus" ] || corpus="/work/shared/corpus"
-[ -d "$corpus" ] || { echo "no corpus: skipped"; exit 0; }
+source "$(dirname "$0")/lib/need.sh"
+need_corpus
+need soffice numbers2csv unzip
+corpus=$CORPUS
 DV_BIN="${DV_BIN:?}" "$SRC/tools/numbers-corpus-sweep" "$corpus" > "${TMPDIR:-/tmp}/numbers-corpus.$$" 2>&1
 rc=$?
 grep BAD "${TMPDIR:-/tmp}/numbers-corpus.$$" >&2

@@ -8,6 +8,8 @@
 # written gives one clear line, a non-zero exit and no file.
 # Fixtures: tools/fixtures/make_numbers_fixtures.py.
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need soffice
 BIN="${DV_BIN:?}/docuvane"
 SRC="${DV_SRC:?}"
 FIX="${DV_FIXTURES:?}/numbers"
@@ -34,79 +36,75 @@ xmllint --noout "$work/index.xml" || fail "xmllint"
 [ "$(unzip -Z1 "$doc" | sort | tr '\n' ' ')" = "index.xml picture-0.jpeg picture-1.jpeg " ] \
   || fail "package entries: $(unzip -Z1 "$doc" | tr '\n' ' ')"
 
-if command -v soffice > /dev/null; then
-  to_ods "$doc" "$work/lo"
-  /usr/bin/python3 - "$work/lo/pictures_shapes.ods" "$work/index.xml" <<'PY' || fail "LibreOffice's reading of the pictures and shapes"
+to_ods "$doc" "$work/lo"
+/usr/bin/python3 - "$work/lo/pictures_shapes.ods" "$work/index.xml" <<'PY' || fail "LibreOffice's reading of the pictures and shapes"
 import sys, zipfile
 from lxml import etree
 ns = {"table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
-      "draw": "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0",
-      "svg": "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"}
+    "draw": "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0",
+    "svg": "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"}
 src = {"sf": "http://developer.apple.com/namespaces/sf", "sfa": "http://developer.apple.com/namespaces/sfa"}
 def pt(v):
-    return float(v[:-2]) * 72 if v.endswith("in") else float(v[:-2]) * 72 / 2.54 if v.endswith("cm") else float(v)
+  return float(v[:-2]) * 72 if v.endswith("in") else float(v[:-2]) * 72 / 2.54 if v.endswith("cm") else float(v)
 content = etree.fromstring(zipfile.ZipFile(sys.argv[1]).read("content.xml"))
 index = etree.parse(sys.argv[2])
 errors = []
 sheet = content.find(".//table:table[@table:name='Sheet 1']", ns)
 if sheet is None:
-    sys.exit("no sheet 'Sheet 1' in the .ods")
+  sys.exit("no sheet 'Sheet 1' in the .ods")
 frames = [f for f in sheet.iter("{%s}frame" % ns["draw"]) if f.find("draw:image", ns) is not None]
 # Where the fixture draws them (x, y from the top); their sizes as the page
 # model has them, which is what the document writes.
 want_pos = [(72, 72), (330, 90)]
 sizes = [(float(m.find("sf:geometry/sf:size", src).get("{%s}w" % src["sfa"])),
-          float(m.find("sf:geometry/sf:size", src).get("{%s}h" % src["sfa"]))) for m in index.iter("{%s}media" % src["sf"])]
+        float(m.find("sf:geometry/sf:size", src).get("{%s}h" % src["sfa"]))) for m in index.iter("{%s}media" % src["sf"])]
 got = sorted((pt(f.get("{%s}x" % ns["svg"])), pt(f.get("{%s}y" % ns["svg"])),
-              pt(f.get("{%s}width" % ns["svg"])), pt(f.get("{%s}height" % ns["svg"]))) for f in frames)
+            pt(f.get("{%s}width" % ns["svg"])), pt(f.get("{%s}height" % ns["svg"]))) for f in frames)
 if len(got) != 2:
-    errors.append("%d picture frames, want 2" % len(got))
+  errors.append("%d picture frames, want 2" % len(got))
 for (x, y, w, h), (wx, wy), (sw, sh) in zip(got, want_pos, sizes):
-    if abs(x - wx) > 1 or abs(y - wy) > 1:
-        errors.append("picture at %.1f, %.1f, want %d, %d" % (x, y, wx, wy))
-    if abs(w - sw) > 1 or abs(h - sh) > 1:
-        errors.append("picture %.1f x %.1f, the document says %.1f x %.1f" % (w, h, sw, sh))
+  if abs(x - wx) > 1 or abs(y - wy) > 1:
+      errors.append("picture at %.1f, %.1f, want %d, %d" % (x, y, wx, wy))
+  if abs(w - sw) > 1 or abs(h - sh) > 1:
+      errors.append("picture %.1f x %.1f, the document says %.1f x %.1f" % (w, h, sw, sh))
 shapes = len(index.findall(".//sf:drawables/sf:shape", src))
 drawn = sum(1 for tag in ("polygon", "line", "path", "polyline") for _ in sheet.iter("{%s}%s" % (ns["draw"], tag)))
 if shapes != 3 or drawn != shapes:
-    errors.append("%d shapes written, %d drawing objects in the .ods (want 3 and 3)" % (shapes, drawn))
+  errors.append("%d shapes written, %d drawing objects in the .ods (want 3 and 3)" % (shapes, drawn))
 for e in errors:
-    print(e, file=sys.stderr)
+  print(e, file=sys.stderr)
 sys.exit(1 if errors else 0)
 PY
 
-  # One sheet: the second page's picture goes below the first page's.
-  convert "$FIX/two_pages.pdf" --to numbers --out "$work/pages"
-  convert "$FIX/two_pages.pdf" --to numbers --numbers-one-sheet --out "$work/one"
-  "$CHECK" "$work/one/two_pages.numbers" --quiet || fail "numbers-check, one sheet"
-  to_ods "$work/pages/two_pages.numbers" "$work/lo-pages"
-  to_ods "$work/one/two_pages.numbers" "$work/lo-one"
-  /usr/bin/python3 - "$work/lo-pages/two_pages.ods" "$work/lo-one/two_pages.ods" <<'PY' || fail "one-sheet placement"
+# One sheet: the second page's picture goes below the first page's.
+convert "$FIX/two_pages.pdf" --to numbers --out "$work/pages"
+convert "$FIX/two_pages.pdf" --to numbers --numbers-one-sheet --out "$work/one"
+"$CHECK" "$work/one/two_pages.numbers" --quiet || fail "numbers-check, one sheet"
+to_ods "$work/pages/two_pages.numbers" "$work/lo-pages"
+to_ods "$work/one/two_pages.numbers" "$work/lo-one"
+/usr/bin/python3 - "$work/lo-pages/two_pages.ods" "$work/lo-one/two_pages.ods" <<'PY' || fail "one-sheet placement"
 import sys, zipfile
 from lxml import etree
 ns = {"table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
-      "draw": "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0",
-      "svg": "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"}
+    "draw": "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0",
+    "svg": "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"}
 def pt(v):
-    return float(v[:-2]) * 72 if v.endswith("in") else float(v[:-2]) * 72 / 2.54
+  return float(v[:-2]) * 72 if v.endswith("in") else float(v[:-2]) * 72 / 2.54
 def frames(path):
-    c = etree.fromstring(zipfile.ZipFile(path).read("content.xml"))
-    out = []
-    for t in c.findall(".//table:table", ns):
-        for f in t.iter("{%s}frame" % ns["draw"]):
-            out.append((t.get("{%s}name" % ns["table"]), pt(f.get("{%s}y" % ns["svg"])), pt(f.get("{%s}height" % ns["svg"]))))
-    return out
+  c = etree.fromstring(zipfile.ZipFile(path).read("content.xml"))
+  out = []
+  for t in c.findall(".//table:table", ns):
+      for f in t.iter("{%s}frame" % ns["draw"]):
+          out.append((t.get("{%s}name" % ns["table"]), pt(f.get("{%s}y" % ns["svg"])), pt(f.get("{%s}height" % ns["svg"]))))
+  return out
 pages, one = frames(sys.argv[1]), frames(sys.argv[2])
 if len(pages) != 2 or len(one) != 2 or len({s for s, _, _ in one}) != 1:
-    sys.exit("frames per page %s, on one sheet %s" % (pages, one))
+  sys.exit("frames per page %s, on one sheet %s" % (pages, one))
 first_bottom = pages[0][1] + pages[0][2]
 want = pages[1][1] + first_bottom + 10
 if abs(one[1][1] - want) > 1:
-    sys.exit("second page's picture at y %.1f on the one sheet, want %.1f" % (one[1][1], want))
+  sys.exit("second page's picture at y %.1f on the one sheet, want %.1f" % (one[1][1], want))
 PY
-else
-  echo "soffice not installed: LibreOffice checks skipped"
-fi
 
 # The same file again: a new name, the first file untouched.
 convert "$FIX/pictures_shapes.pdf" --to numbers --out "$work/out"

@@ -7,7 +7,8 @@
 set -uo pipefail
 SRC="${DV_SRC:?}"
 FIX="${DV_FIXTURES:?}"
-command -v soffice > /dev/null || { echo "no LibreOffice: skipped"; exit 0; }
+source "$(dirname "$0")/lib/need.sh"
+need soffice
 files=(
   "$FIX/textloss/accents.pdf" "$FIX/textloss/touching_pieces.pdf" "$FIX/textloss/word_gaps.pdf"
   "$FIX/textloss/type3_heading.pdf" "$FIX/textloss/vertical_beside_picture.pdf" "$FIX/textloss/vertical_cells.pdf"

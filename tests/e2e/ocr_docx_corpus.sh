@@ -5,8 +5,10 @@
 set -uo pipefail
 BIN="${DV_BIN:?}/docuvane"
 SRC="${DV_SRC:?}"
-corpus="${DV_CORPUS:-$SRC/../shared/corpus}"
-[ -d "$corpus" ] || { echo "SKIP: no corpus at $corpus"; exit 0; }
+source "$(dirname "$0")/lib/need.sh"
+need_corpus
+corpus=$CORPUS
+need soffice
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -19,19 +21,17 @@ for pdf in "$corpus"/*.pdf; do
     > "$work/$name.log" 2>&1 < /dev/null
   rc=$?
   if grep -q "not available in this build" "$work/$name.log"; then
-    echo "SKIP: this docuvane cannot write Word documents from OCR pages yet"; exit 0
+    echo "FAIL: this build writes no Word documents from OCR pages"; exit 1
   fi
   if [ $rc -ge 124 ] || grep -q -E 'AddressSanitizer|runtime error|LeakSanitizer' "$work/$name.log"; then
     echo "FAIL: $name (rc=$rc)"; grep -v 'LEAK!' "$work/$name.log" | tail -5; status=1
   fi
 done
-if command -v soffice >/dev/null; then
-  for docx in "$work"/out/*.docx; do
-    [ -e "$docx" ] || continue
-    name=$(basename "$docx" .docx)
-    (cd "$work" && timeout 300 soffice -env:UserInstallation=file://$work/lo --headless --convert-to txt:Text \
-       --outdir "$work/lo" "$docx" > "$work/lo-$name.log" 2>&1)
-    [ -e "$work/lo/$name.txt" ] || { echo "FAIL: LibreOffice cannot open $name.docx"; status=1; }
-  done
-fi
+for docx in "$work"/out/*.docx; do
+  [ -e "$docx" ] || continue
+  name=$(basename "$docx" .docx)
+  (cd "$work" && timeout 300 soffice -env:UserInstallation=file://$work/lo --headless --convert-to txt:Text \
+     --outdir "$work/lo" "$docx" > "$work/lo-$name.log" 2>&1)
+  [ -e "$work/lo/$name.txt" ] || { echo "FAIL: LibreOffice cannot open $name.docx"; status=1; }
+done
 exit $status

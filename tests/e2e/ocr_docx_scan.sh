@@ -3,6 +3,8 @@
 # line, a package that xmllint, python-docx and LibreOffice read, and a word
 # error rate of at most 5 % against the text the scan was made from.
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need soffice
 BIN="${DV_BIN:?}/docuvane"
 SRC="${DV_SRC:?}"
 FIX="${DV_FIXTURES:-$SRC/tests/fixtures}"
@@ -14,7 +16,7 @@ fail() { echo "FAIL: $*" >&2; status=1; }
 "$BIN" convert "$FIX/ocr/scan_eng.pdf" --to docx --ocr eng --out "$work" > "$work/log" 2>&1
 rc=$?
 if [ $rc -ne 0 ] && grep -q "not available in this build" "$work/log"; then
-  echo "SKIP: this docuvane cannot write Word documents from OCR pages yet"; exit 0
+  fail "this build writes no Word documents from OCR pages"; exit 1
 fi
 [ $rc -eq 0 ] || fail "convert: $(tail -3 "$work/log")"
 docx="$work/scan_eng.docx"
@@ -40,13 +42,9 @@ PY
 /usr/bin/python3 "$SRC/tools/wer.py" "$FIX/ocr/scan_eng.txt" "$work/docx.txt" 0.05 > "$work/wer" ||
   fail "word error rate $(cat "$work/wer") above 0.05"
 
-if command -v soffice >/dev/null; then
-  (cd "$work" && soffice -env:UserInstallation=file://$work/lo --headless --convert-to txt:Text \
-     --outdir "$work/lo-out" "$docx" > "$work/lo.log" 2>&1) || fail "LibreOffice: $(cat "$work/lo.log")"
-  [ -s "$work/lo-out/scan_eng.txt" ] || fail "LibreOffice wrote no text"
-  /usr/bin/python3 "$SRC/tools/wer.py" "$FIX/ocr/scan_eng.txt" "$work/lo-out/scan_eng.txt" 0.05 > "$work/lo-wer" ||
-    fail "LibreOffice text: word error rate $(cat "$work/lo-wer")"
-else
-  echo "note: soffice is not installed; LibreOffice check skipped"
-fi
+(cd "$work" && soffice -env:UserInstallation=file://$work/lo --headless --convert-to txt:Text \
+   --outdir "$work/lo-out" "$docx" > "$work/lo.log" 2>&1) || fail "LibreOffice: $(cat "$work/lo.log")"
+[ -s "$work/lo-out/scan_eng.txt" ] || fail "LibreOffice wrote no text"
+/usr/bin/python3 "$SRC/tools/wer.py" "$FIX/ocr/scan_eng.txt" "$work/lo-out/scan_eng.txt" 0.05 > "$work/lo-wer" ||
+  fail "LibreOffice text: word error rate $(cat "$work/lo-wer")"
 exit $status

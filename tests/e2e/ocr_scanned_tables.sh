@@ -4,6 +4,8 @@
 # words it was made from, beside the tesseract command's figure on the same
 # 288-dpi raster.
 set -euo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need tesseract pdftoppm
 fixture="$DV_FIXTURES/textloss/scan_tables.pdf"
 truth="$DV_FIXTURES/textloss/scan_tables.txt"
 work=$(mktemp -d)
@@ -41,9 +43,7 @@ for type in docx xlsx; do
     status=1
   fi
 done
-if command -v tesseract > /dev/null && command -v pdftoppm > /dev/null; then
-  pdftoppm -r 288 -png "$fixture" "$work/raster"
-  tesseract "$work/raster-1.png" "$work/tess" > /dev/null 2>&1 || true
-  [ -f "$work/tess.txt" ] && echo "tesseract command: recall $(recall txt "$work/tess.txt" "$truth")"
-fi
+pdftoppm -r 288 -png "$fixture" "$work/raster"
+tesseract "$work/raster-1.png" "$work/tess" > /dev/null 2>&1 || true
+[ -f "$work/tess.txt" ] && echo "tesseract command: recall $(recall txt "$work/tess.txt" "$truth")"
 exit $status

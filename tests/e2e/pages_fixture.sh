@@ -9,6 +9,8 @@
 # showing the picture. Also: --ocr goes to its own writer, and an output
 # folder that cannot be made gives one line, a non-zero exit and no package.
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need soffice pages2text pages2raw pdfimages pdfinfo pdftotext unzip
 BIN="${DV_BIN:?}/docuvane"
 SRC="${DV_SRC:?}"
 PDF="${DV_FIXTURES:?}/pages/two_pages.pdf"

@@ -4,6 +4,8 @@
 # opened by LibreOffice's iWork import: both convert to .odt and to text, and
 # the assembled one's .odt holds its words.
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need soffice
 BIN="${DV_BIN:?}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

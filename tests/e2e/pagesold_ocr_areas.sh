@@ -9,6 +9,8 @@
 # through `docuvane areas` (loaded and saved again) before the conversion.
 # Fixture: tools/fixtures/make_pagesold_fixtures.py.
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need djpeg pages2raw unzip xmllint
 BIN="${DV_BIN:?}/docuvane"
 SRC="${DV_SRC:?}"
 FIX="${DV_FIXTURES:-$SRC/tests/fixtures}/pagesold"

@@ -6,6 +6,8 @@
 # whose ordinary lines hold no tab between adjacent words. LibreOffice opens
 # the English document in both layouts and prints its words.
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need soffice pdfinfo pdftotext pages2text
 BIN="${DV_BIN:?}/docuvane"
 SRC="${DV_SRC:?}"
 FIX="${DV_FIXTURES:-$SRC/tests/fixtures}"
@@ -84,7 +86,7 @@ PY
     pages2text "$pkg" > "$out/text.txt" 2> "$out/p2t.err" || fail "$lang $layout: pages2text: $(head -3 "$out/p2t.err")"
     /usr/bin/python3 "$SRC/tools/wer.py" "$FIX/ocr/scan_$lang.txt" "$out/text.txt" 0.05 > "$out/wer" ||
       fail "$lang $layout: pages2text word error rate $(cat "$out/wer")"
-    if [ "$lang" = eng ] && command -v soffice >/dev/null; then
+    if [ "$lang" = eng ]; then
       HOME="$work/lo-home" FONTCONFIG_FILE="$work/fonts.conf" timeout 180 soffice --headless --convert-to pdf --outdir "$out/lo" "$pkg" > /dev/null 2>&1
       if [ -s "$out/lo/scan_eng.pdf" ]; then
         pages=$(pdfinfo "$out/lo/scan_eng.pdf" | awk '/^Pages:/ {print $2}')

@@ -8,6 +8,8 @@
 # fixture's words, the picture and both rules. The fixture comes from
 # tools/fixtures/make_pptx_fixtures.py.
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need soffice pdfinfo pdftotext
 BIN="${DV_BIN:?}/docuvane"
 FIX="${DV_FIXTURES:?}/pptx"
 PDF="$FIX/three_pages.pdf"
@@ -117,20 +119,19 @@ for e in errors:
 sys.exit(1 if errors else 0)
 PY
 
-if command -v soffice > /dev/null; then
-  mkdir -p "$work/home"
-  HOME="$work/home" timeout 120 soffice --headless --convert-to pdf --outdir "$work/lo" "$pptx" \
-    > "$work/lo.log" 2>&1 || fail "LibreOffice PDF: $(cat "$work/lo.log")"
-  lopdf="$work/lo/three_pages.pdf"
-  if [ -s "$lopdf" ]; then
-    [ "$(pdfinfo "$lopdf" | awk '/^Pages:/ {print $2}')" = 3 ] || fail "LibreOffice prints $(pdfinfo "$lopdf" | grep Pages)"
-    for p in 1 2 3; do
-      pdfinfo -f $p -l $p "$lopdf" | awk -v p=$p '/^Page.*size:/ {
-        if ($4 < 841 || $4 > 843 || $6 < 791 || $6 > 793) { print "page " p " is " $4 " x " $6 " pt"; exit 1 } }' \
-        || fail "slide size"
-    done
-    pdftotext "$lopdf" "$work/lo.txt"
-    /usr/bin/python3 - "$FIX/three_pages.txt" "$work/lo.txt" <<'PY' || fail "words"
+mkdir -p "$work/home"
+HOME="$work/home" timeout 120 soffice --headless --convert-to pdf --outdir "$work/lo" "$pptx" \
+  > "$work/lo.log" 2>&1 || fail "LibreOffice PDF: $(cat "$work/lo.log")"
+lopdf="$work/lo/three_pages.pdf"
+if [ -s "$lopdf" ]; then
+  [ "$(pdfinfo "$lopdf" | awk '/^Pages:/ {print $2}')" = 3 ] || fail "LibreOffice prints $(pdfinfo "$lopdf" | grep Pages)"
+  for p in 1 2 3; do
+    pdfinfo -f $p -l $p "$lopdf" | awk -v p=$p '/^Page.*size:/ {
+      if ($4 < 841 || $4 > 843 || $6 < 791 || $6 > 793) { print "page " p " is " $4 " x " $6 " pt"; exit 1 } }' \
+      || fail "slide size"
+  done
+  pdftotext "$lopdf" "$work/lo.txt"
+  /usr/bin/python3 - "$FIX/three_pages.txt" "$work/lo.txt" <<'PY' || fail "words"
 import collections, re, sys
 words = lambda path: collections.Counter(re.findall(r"[\w@./:'-]+", open(path, encoding="utf-8").read().replace(";", " ")))
 want, got = words(sys.argv[1]), words(sys.argv[2])
@@ -140,12 +141,12 @@ missing = sorted(set(want) - set(got))
 print("%.1f %% of the fixture's words; missing: %s" % (100 * share, missing))
 sys.exit(0 if share >= 0.98 else 1)
 PY
-    pdfimages -list -f 1 -l 1 "$lopdf" | awk 'NR > 2' | grep -q . || fail "no picture on slide 1"
-    # Both rules: dark pixels along them on slide 1 (72 dpi, page 1 is drawn
-    # from the slide's top-left corner; the fixture's rules in PDF points
-    # from the bottom of a 792 pt page).
-    pdftoppm -r 72 -f 1 -l 1 -gray "$lopdf" "$work/slide"
-    /usr/bin/python3 - "$work"/slide*.pgm <<'PY' || fail "rules"
+  pdfimages -list -f 1 -l 1 "$lopdf" | awk 'NR > 2' | grep -q . || fail "no picture on slide 1"
+  # Both rules: dark pixels along them on slide 1 (72 dpi, page 1 is drawn
+  # from the slide's top-left corner; the fixture's rules in PDF points
+  # from the bottom of a 792 pt page).
+  pdftoppm -r 72 -f 1 -l 1 -gray "$lopdf" "$work/slide"
+  /usr/bin/python3 - "$work"/slide*.pgm <<'PY' || fail "rules"
 import sys
 from PIL import Image
 img = Image.open(sys.argv[1])
@@ -161,10 +162,7 @@ print("horizontal rule: %d of 450 columns dark; vertical rule: %d of 330 rows da
 ok = 0.4 * 450 <= hits and vhits >= 0.9 * 330
 sys.exit(0 if ok else 1)
 PY
-  else
-    fail "LibreOffice wrote no PDF: $(cat "$work/lo.log")"
-  fi
 else
-  echo "note: soffice is not installed; LibreOffice checks skipped"
+  fail "LibreOffice wrote no PDF: $(cat "$work/lo.log")"
 fi
 exit $status

@@ -3,6 +3,8 @@
 # LibreOffice opens and prints as one slide whose text has a word error rate
 # of at most 5 % against the text the scan was made from.
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need soffice pdfinfo pdftotext
 BIN="${DV_BIN:?}/docuvane"
 SRC="${DV_SRC:?}"
 FIX="${DV_FIXTURES:-$SRC/tests/fixtures}"
@@ -23,15 +25,11 @@ done
 # The recognised lines arrive as paragraphs with their words, not as empty ones.
 grep -q '<a:t>annual</a:t>' "$work/x/ppt/slides/slide1.xml" || fail "the slide holds no recognised words"
 
-if command -v soffice > /dev/null; then
-  mkdir -p "$work/home"
-  HOME="$work/home" timeout 120 soffice --headless --convert-to pdf --outdir "$work/lo" "$pptx" \
-    > "$work/lo.log" 2>&1 || fail "LibreOffice: $(cat "$work/lo.log")"
-  [ "$(pdfinfo "$work/lo/scan_eng.pdf" 2> /dev/null | awk '/^Pages:/ {print $2}')" = 1 ] || fail "LibreOffice did not print one slide"
-  pdftotext "$work/lo/scan_eng.pdf" "$work/lo.txt"
-  /usr/bin/python3 "$SRC/tools/wer.py" "$FIX/ocr/scan_eng.txt" "$work/lo.txt" 0.05 > "$work/wer" \
-    || fail "word error rate $(cat "$work/wer") above 0.05"
-else
-  echo "note: soffice is not installed; LibreOffice check skipped"
-fi
+mkdir -p "$work/home"
+HOME="$work/home" timeout 120 soffice --headless --convert-to pdf --outdir "$work/lo" "$pptx" \
+  > "$work/lo.log" 2>&1 || fail "LibreOffice: $(cat "$work/lo.log")"
+[ "$(pdfinfo "$work/lo/scan_eng.pdf" 2> /dev/null | awk '/^Pages:/ {print $2}')" = 1 ] || fail "LibreOffice did not print one slide"
+pdftotext "$work/lo/scan_eng.pdf" "$work/lo.txt"
+/usr/bin/python3 "$SRC/tools/wer.py" "$FIX/ocr/scan_eng.txt" "$work/lo.txt" 0.05 > "$work/wer" \
+  || fail "word error rate $(cat "$work/wer") above 0.05"
 exit $status

@@ -3,6 +3,8 @@
 # text is still converted, to plain text and to a Word file a reader opens,
 # and the page image still shows it (read back by the recognition engine).
 set -euo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need tesseract
 BIN="${DV_BIN:?}/docuvane"
 DIR="${DV_FIXTURES:?}/robustness"
 OUT="$(mktemp -d)"
@@ -23,10 +25,8 @@ assert "Survives the picture" in text, text
     fi
     "$BIN" convert "$DIR/$name.pdf" --to png --out "$OUT/png" || fail "$name: png conversion failed"
     [ -s "$OUT/png/$name/1.png" ] || fail "$name: no page image"
-    if command -v tesseract >/dev/null; then
-        tesseract "$OUT/png/$name/1.png" - 2>/dev/null | grep -q "Survives the picture" ||
-            fail "$name: the page image lacks the text"
-    fi
+      tesseract "$OUT/png/$name/1.png" - 2>/dev/null | grep -q "Survives the picture" ||
+          fail "$name: the page image lacks the text"
     "$BIN" dump "$DIR/$name.pdf" --page 1 | /usr/bin/python3 -c 'import json, sys; assert "Survives" in sys.stdin.read()' ||
         fail "$name: dump lost the text"
 done

@@ -37,25 +37,37 @@ words = sum(len((t.text or "").split()) for t in d.element.body.iter(qn("w:t")))
 sys.exit(0 if words >= 45000 else 1)
 PY
 fi
-# Ctrl-C while such a page is being laid out ends the job, cancelled, with
-# nothing under its name. The bound is a hang guard only (the cancel used to
-# wait for the page's end); the one-second figure is in tools/bench/cancel.sh.
+# Ctrl-C while such a page is being read, built, laid out or drawn ends the
+# job, cancelled, with nothing under its name. The bound is a hang guard only
+# (the cancel used to wait for the page's end); the figures are in
+# tools/bench/cancel.sh.
 CANCEL_GUARD_SECONDS=20
-rm -rf "$work/cancel" && mkdir "$work/cancel"
-"$BIN" convert -q "$work/dense_overlap.pdf" --to docx --out "$work/cancel" > /dev/null 2>&1 &
-pid=$!
-sleep 0.5
-kill -INT "$pid" 2> /dev/null
-for _ in $(seq 1 $((CANCEL_GUARD_SECONDS * 10))); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2> /dev/null; then
-  kill -KILL "$pid"
-  fail "cancel: the job went on for over $CANCEL_GUARD_SECONDS s after SIGINT"
-fi
-rc=0
-wait "$pid" || rc=$?
-# 130 for a cancelled job; 0 when the page was done before the signal came.
-[ "$rc" -eq 130 ] || [ "$rc" -eq 0 ] || fail "cancel: exit $rc"
-[ "$rc" -ne 130 ] || [ -z "$(ls -A "$work/cancel")" ] || fail "cancel: left $(ls -A "$work/cancel")"
+cancel_at() {  # NAME FILE SECONDS: SIGINT that long into a docx job of the file
+  local name=$1 file=$2 after=$3 pid rc=0
+  rm -rf "$work/cancel" && mkdir "$work/cancel"
+  "$BIN" convert -q "$file" --to docx --out "$work/cancel" > /dev/null 2>&1 &
+  pid=$!
+  sleep "$after"
+  kill -INT "$pid" 2> /dev/null
+  for _ in $(seq 1 $((CANCEL_GUARD_SECONDS * 10))); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2> /dev/null; then
+    kill -KILL "$pid"
+    fail "cancel $name at $after s: the job went on for over $CANCEL_GUARD_SECONDS s after SIGINT"
+  fi
+  wait "$pid" || rc=$?
+  # 130 for a cancelled job; 0 when the page was done before the signal came.
+  [ "$rc" -eq 130 ] || [ "$rc" -eq 0 ] || fail "cancel $name at $after s: exit $rc"
+  [ "$rc" -ne 130 ] || [ -z "$(ls -A "$work/cancel")" ] || fail "cancel $name at $after s: left $(ls -A "$work/cancel")"
+}
+cancel_at dense_overlap "$work/dense_overlap.pdf" 0.5
+# The 40,000-word line, at a fifth, half and four fifths of its own run, so
+# that the signal finds it in each of its steps on any build.
+start=$(date +%s%N)
+"$BIN" convert -q "$work/long_line.pdf" --to docx --out "$work/timed" > /dev/null 2>&1 || fail "long_line: docx"
+run_ms=$((($(date +%s%N) - start) / 1000000))
+for part in 20 50 80; do
+  cancel_at long_line "$work/long_line.pdf" "$(awk -v ms="$run_ms" -v p="$part" 'BEGIN { printf "%.2f", ms * p / 100000 }')"
+done
 
 [ $status -eq 0 ] && echo PASS
 exit $status

@@ -5,12 +5,12 @@
 # namespace, so the run needs no change to the machine; it keeps what it
 # holds, so a checkout or build under /tmp still runs.
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
 BIN="${DV_BIN:?}/docuvane"
 FIX="${DV_FIXTURES:?}"
-if ! unshare -m true 2> /dev/null; then
-  echo "SKIP: no mount namespace here"
-  exit 0
-fi
+# A mount namespace of our own is what lets the check fill or remove a
+# folder; some containers refuse one.
+unshare -m true 2> /dev/null || skip "no mount namespace here"
 work=$(mktemp -d -p "${DV_BIN}/..")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/out" "$work/cwd"
@@ -37,7 +37,7 @@ unshare -m sh -c '
 rc=$?
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
-[ $rc -ne 99 ] || { echo "SKIP: cannot mount in the namespace"; exit 0; }
+[ $rc -ne 99 ] || skip "cannot mount in the namespace"
 [ "$(grep -c '^rc=1$' "$work/stdout")" -eq 3 ] || fail "exit statuses: $(cat "$work/stdout") $(cat "$work/stderr")"
 # Two files in each of three runs: one line per file.
 lines=$(grep -c "no temporary folder (/tmp/gone: No such file or directory; /tmp: Read-only file system)" "$work/stderr")

@@ -3,6 +3,8 @@
 # still gives its page image, drawn at a lower resolution within the
 # 60-million-pixel bound the capture uses, instead of failing the file.
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need tesseract
 BIN="${DV_BIN:?}/docuvane"
 DIR="${DV_FIXTURES:?}/robustness"
 work=$(mktemp -d)
@@ -25,9 +27,7 @@ for name in huge_mediabox user_unit; do
 done
 
 # Scaled by its unit the letter's text is still on the lowered image.
-if command -v tesseract > /dev/null; then
-  tesseract "$work/png/user_unit/1.png" - 2> /dev/null | grep -q "Hello world" ||
-    fail "user_unit: the page image lacks the text"
-fi
+tesseract "$work/png/user_unit/1.png" - 2> /dev/null | grep -q "Hello world" ||
+  fail "user_unit: the page image lacks the text"
 [ $status -eq 0 ] && echo PASS
 exit $status

@@ -5,7 +5,8 @@
 # twenty whole outputs of each type under "(n)" names; a job killed with
 # SIGKILL leaves nothing under its final name, and the next run removes the
 # work files, the empty reserved name and the private temporary folder the
-# killed process left.
+# killed process left; another program that takes the reserved name during a
+# run keeps its file, and the conversion is kept under the next "(n)" name.
 set -uo pipefail
 BIN="${DV_BIN:?}/docuvane"
 work=$(mktemp -d)
@@ -172,5 +173,36 @@ wait $pid 2> /dev/null
 [ ! -s "$out/long.docx" ] || fail "docx: a killed job left content under the final name"
 "$BIN" convert "$work/src/0/report.pdf" --to txt --out "$out" > /dev/null 2>&1 || fail "docx: the next run failed"
 [ "$(ls -A "$out")" = report.txt ] || fail "docx: left after the next run: $(ls -A "$out" | tr '\n' ' ')"
+
+# Another program takes the reserved name while the job runs: its file
+# stays, the job's work is published under the next free name, its result
+# line says so, and the run ends with exit 0.
+for type in docx csv; do
+  out="$work/taken-$type"
+  mkdir -p "$out"
+  name=long.docx
+  [ "$type" = csv ] && name=long
+  "$BIN" convert "$work/long.pdf" --to "$type" --out "$out" > "$work/taken.out" 2> "$work/taken.err" &
+  pid=$!
+  wait_for "$out/$name" || fail "$type: the name was never reserved"
+  rm -rf "${out:?}/$name"
+  if [ "$type" = csv ]; then mkdir "$out/$name" && echo theirs > "$out/$name/theirs.txt"; else echo theirs > "$out/$name"; fi
+  kill -0 $pid 2> /dev/null || fail "$type: the job ended before the name was taken; the check proved nothing"
+  wait $pid
+  rc=$?
+  moved=long\(1\)
+  [ "$type" = docx ] && moved="$moved.docx"
+  [ $rc -eq 0 ] || fail "$type: exit $rc: $(cat "$work/taken.err")"
+  grep -qF -- "-> $out/$moved ($out/$name was taken by another file during the run)" "$work/taken.out" ||
+    fail "$type: result line: $(cat "$work/taken.out")"
+  if [ "$type" = csv ]; then
+    [ "$(cat "$out/$name/theirs.txt")" = theirs ] && [ "$(ls "$out/$name")" = theirs.txt ] || fail "csv: the other folder changed"
+    [ -s "$out/$moved/Page1.csv" ] || fail "csv: no pages under $moved: $(ls -A "$out" | tr '\n' ' ')"
+  else
+    [ "$(cat "$out/$name")" = theirs ] || fail "docx: the other file changed"
+    unzip -tq "$out/$moved" > /dev/null || fail "docx: $moved is no whole package"
+  fi
+  [ -z "$(ls -A "$out" | grep -v -x -e "$name" -e "$moved")" ] || fail "$type: left: $(ls -A "$out" | tr '\n' ' ')"
+done
 
 exit $status

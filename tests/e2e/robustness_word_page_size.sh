@@ -3,6 +3,8 @@
 # 75,000) is written on Word's largest sheet, 22 inches (31,680 twips), with
 # its content scaled, and LibreOffice opens it as one page with its text.
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need soffice pdfinfo pdftotext
 BIN="${DV_BIN:?}/docuvane"
 DIR="${DV_FIXTURES:?}/robustness"
 work=$(mktemp -d)
@@ -28,20 +30,16 @@ if not sizes or bad:
     print("page sizes:", sorted(set(sizes)), file=sys.stderr)
     sys.exit(1)
 PY
-  if command -v soffice > /dev/null; then
-    mkdir -p "$work/home"
-    HOME="$work/home" timeout 120 soffice --headless --infilter="MS Word 2007 XML" --convert-to pdf \
-      --outdir "$work/lo" "$docx" > "$work/lo.log" 2>&1 || { fail "$name: LibreOffice: $(cat "$work/lo.log")"; continue; }
-    pdf="$work/lo/$name.pdf"
-    [ -s "$pdf" ] || { fail "$name: LibreOffice wrote no PDF"; continue; }
-    [ "$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')" = 1 ] || fail "$name: LibreOffice makes $(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}') pages"
-    read -r width height <<< "$(pdfinfo "$pdf" | awk '/^Page size:/ {print $3, $5}')"
-    awk -v w="$width" -v h="$height" -v m="$MAX_POINTS" 'BEGIN { exit !(w <= m + 1 && h <= m + 1 && (w > m - 1 || h > m - 1)) }' ||
-      fail "$name: LibreOffice page is $width x $height"
-    pdftotext "$pdf" - | grep -q "Hello world" || fail "$name: LibreOffice shows no text"
-  else
-    echo "soffice not installed: LibreOffice checks skipped"
-  fi
+  mkdir -p "$work/home"
+  HOME="$work/home" timeout 120 soffice --headless --infilter="MS Word 2007 XML" --convert-to pdf \
+    --outdir "$work/lo" "$docx" > "$work/lo.log" 2>&1 || { fail "$name: LibreOffice: $(cat "$work/lo.log")"; continue; }
+  pdf="$work/lo/$name.pdf"
+  [ -s "$pdf" ] || { fail "$name: LibreOffice wrote no PDF"; continue; }
+  [ "$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')" = 1 ] || fail "$name: LibreOffice makes $(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}') pages"
+  read -r width height <<< "$(pdfinfo "$pdf" | awk '/^Page size:/ {print $3, $5}')"
+  awk -v w="$width" -v h="$height" -v m="$MAX_POINTS" 'BEGIN { exit !(w <= m + 1 && h <= m + 1 && (w > m - 1 || h > m - 1)) }' ||
+    fail "$name: LibreOffice page is $width x $height"
+  pdftotext "$pdf" - | grep -q "Hello world" || fail "$name: LibreOffice shows no text"
 done
 
 # RTF and .doc files are opened by Word too, so they take the same sheet.

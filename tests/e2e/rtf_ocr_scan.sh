@@ -5,6 +5,8 @@
 # them (the distance between consecutive lines within 1 pt) and a word error
 # rate of at most 5 %. The fixture comes from tools/fixtures/make_rtf_fixtures.py.
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need soffice pdfinfo
 BIN="${DV_BIN:?}/docuvane"
 SRC="${DV_SRC:?}"
 PDF="${DV_FIXTURES:?}/rtf/scan_layout.pdf"
@@ -20,10 +22,6 @@ rtf="$work/out/scan_layout.rtf"
 /usr/bin/python3 "$SRC/tools/rtf_check.py" "$rtf" || fail "not ASCII or unbalanced"
 "$BIN" dump "$PDF" --page 1 --ocr eng > "$work/dump.json" || fail "dump"
 
-if ! command -v soffice > /dev/null; then
-  echo "soffice not installed: LibreOffice checks skipped"
-  exit $status
-fi
 HOME="$work/home" timeout 180 soffice --headless --convert-to pdf --outdir "$work/lo" "$rtf" > "$work/lo.log" 2>&1 \
   || fail "LibreOffice to pdf: $(cat "$work/lo.log")"
 lopdf="$work/lo/scan_layout.pdf"

@@ -3,6 +3,8 @@
 # keeps its text, its ruled table, its picture and its link, and that
 # LibreOffice opens.
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need soffice
 BIN="${DV_BIN:?}/docuvane"
 SRC="${DV_SRC:?}"
 work=$(mktemp -d)
@@ -44,9 +46,7 @@ for e in errors:
 sys.exit(1 if errors else 0)
 PY
 
-if command -v soffice >/dev/null; then
-  HOME="$work" timeout 180 soffice --headless --convert-to txt:Text --outdir "$work/lo" "$docx" > "$work/lo.log" 2>&1 \
-    || fail "LibreOffice could not convert: $(cat "$work/lo.log")"
-  grep -q "Quarterly report" "$work/lo/sample.txt" 2>/dev/null || fail "LibreOffice text lacks the heading"
-fi
+HOME="$work" timeout 180 soffice --headless --convert-to txt:Text --outdir "$work/lo" "$docx" > "$work/lo.log" 2>&1 \
+  || fail "LibreOffice could not convert: $(cat "$work/lo.log")"
+grep -q "Quarterly report" "$work/lo/sample.txt" 2>/dev/null || fail "LibreOffice text lacks the heading"
 exit $status

@@ -6,6 +6,8 @@
 # one word drawn apart in the PDF stay one word. LibreOffice reads the documents back; the real document beside the
 # project is checked when it is there.
 set -uo pipefail
+source "$(dirname "$0")/lib/need.sh"
+need soffice
 BIN="${DV_BIN:?}/docuvane"
 FIX="${DV_FIXTURES:?}/textloss"
 work=$(mktemp -d)
@@ -48,21 +50,21 @@ convert "$FIX/touching_pieces.pdf"
 text=$(words "$work/out/touching_pieces.docx")
 for w in "30.34" "Description" "Hello" "two words"; do has "$text" "$w" "pieces of one word"; done
 
-if command -v soffice > /dev/null; then
-  seen=$(drawn "$work/out/vertical_cells.docx")
-  has "$seen" "a Page read a" "LibreOffice drawing of the vertical lines"
-  has "$seen" "Sample Vertical Text From Bottom" "LibreOffice drawing of the vertical sentence"
-  # After a picture, the first box used to be drawn short or not at all.
-  convert "$FIX/vertical_beside_picture.pdf"
-  seen=$(drawn "$work/out/vertical_beside_picture.docx")
-  has "$seen" "read a Page read a Page read a" "LibreOffice drawing of vertical lines after a picture"
-  seen=$(plain "$work/out/touching_pieces.docx")
-  for w in "30.34" "Description" "Hello" "two words"; do has "$seen" "$w" "LibreOffice text of the pieces"; done
-else
-  echo "soffice not installed: LibreOffice checks skipped"
-fi
+seen=$(drawn "$work/out/vertical_cells.docx")
+has "$seen" "a Page read a" "LibreOffice drawing of the vertical lines"
+has "$seen" "Sample Vertical Text From Bottom" "LibreOffice drawing of the vertical sentence"
+# After a picture, the first box used to be drawn short or not at all.
+convert "$FIX/vertical_beside_picture.pdf"
+seen=$(drawn "$work/out/vertical_beside_picture.docx")
+has "$seen" "read a Page read a Page read a" "LibreOffice drawing of vertical lines after a picture"
+seen=$(plain "$work/out/touching_pieces.docx")
+for w in "30.34" "Description" "Hello" "two words"; do has "$seen" "$w" "LibreOffice text of the pieces"; done
 
-real="${DV_SRC:?}/../shared/corpus/real/tables-rotated-cells.pdf"
+# The real document lies outside the repository: without it the checks
+# above still count, and the rest shows as skipped.
+[ "$status" -eq 0 ] || exit 1
+need_corpus
+real="$CORPUS/real/tables-rotated-cells.pdf"
 if [ -f "$real" ]; then
   convert "$real"
   docx="$work/out/tables-rotated-cells.docx"
@@ -72,15 +74,13 @@ if [ -f "$real" ]; then
     has "$text" "$phrase" "tables-rotated-cells"
   done
   lacks "$text" "aPagereada" "tables-rotated-cells"
-  if command -v soffice > /dev/null; then
-    seen=$(drawn "$docx")
-    has "$seen" "Sample Vertical Text From Bottom" "LibreOffice drawing of tables-rotated-cells"
-    has "$seen" "to Top and From Left to Right" "LibreOffice drawing of tables-rotated-cells"
-    has "$seen" "Document.getTo C()" "LibreOffice drawing of tables-rotated-cells"
-    lacks "$seen" "aPagereada" "LibreOffice drawing of tables-rotated-cells"
-  fi
+  seen=$(drawn "$docx")
+  has "$seen" "Sample Vertical Text From Bottom" "LibreOffice drawing of tables-rotated-cells"
+  has "$seen" "to Top and From Left to Right" "LibreOffice drawing of tables-rotated-cells"
+  has "$seen" "Document.getTo C()" "LibreOffice drawing of tables-rotated-cells"
+  lacks "$seen" "aPagereada" "LibreOffice drawing of tables-rotated-cells"
 else
-  echo "no real documents at $(dirname "$real"): that part skipped"
+  fail "no $real in the corpus"
 fi
 
 [ "$status" -eq 0 ] && echo "rotated and vertical text: every word kept"

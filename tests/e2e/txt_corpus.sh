@@ -4,8 +4,9 @@
 set -uo pipefail
 BIN="${DV_BIN:?}/docuvane"
 SRC="${DV_SRC:?}"
-corpus="${DV_CORPUS:-$SRC/../shared/corpus}"
-[ -d "$corpus" ] || { echo "SKIP: no corpus at $corpus"; exit 0; }
+source "$(dirname "$0")/lib/need.sh"
+need_corpus
+corpus=$CORPUS
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -18,7 +19,7 @@ for pdf in "$corpus"/*.pdf; do
     > "$work/$name.log" 2>&1 < /dev/null
   rc=$?
   if grep -q "not available in this build" "$work/$name.log"; then
-    echo "SKIP: this docuvane cannot write plain text yet"; exit 0
+    echo "FAIL: this build writes no plain text"; exit 1
   fi
   if [ $rc -ge 124 ] || grep -q -E 'AddressSanitizer|runtime error|LeakSanitizer' "$work/$name.log"; then
     echo "FAIL: $name (rc=$rc)"; tail -5 "$work/$name.log"; status=1

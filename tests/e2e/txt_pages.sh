@@ -8,7 +8,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
-command -v pdftotext >/dev/null || { echo "SKIP: pdftotext is not installed"; exit 0; }
+source "$(dirname "$0")/lib/need.sh"
+need pdftotext
 
 # An eight-page PDF whose pages hold paragraphs of words that name their page.
 /usr/bin/python3 - "$work/eight.pdf" <<'PY'
@@ -60,7 +61,7 @@ PY
 "$BIN" convert "$work/eight.pdf" --to txt --pages 7,3 --page-numbers --out "$work" > "$work/log" 2>&1
 rc=$?
 if [ $rc -ne 0 ] && grep -q "not available in this build" "$work/log"; then
-  echo "SKIP: this docuvane cannot write plain text yet"; exit 0
+  echo "FAIL: this build writes no plain text"; exit 1
 fi
 [ $rc -eq 0 ] || fail "convert: $(cat "$work/log")"
 txt="$work/eight.txt"

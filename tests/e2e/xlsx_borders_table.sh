@@ -4,7 +4,6 @@
 # 12.5, converted with --sheet-mode borders to .xlsx (plain and keep-format)
 # and to CSV, then read by openpyxl, LibreOffice Calc and Python's csv module;
 # and the table recognizer's ruled 3 x 4 fixtures, each as its drawn grid.
-# Skips (exit 0) when the command line does not offer the borders mode yet.
 set -uo pipefail
 BIN="${DV_BIN:?}/docuvane"
 FIX="${DV_FIXTURES:?}/spreadsheet_borders/ruled_merged_3x4.pdf"
@@ -13,7 +12,8 @@ trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 
-[ -x "$BIN" ] || { echo "SKIP: $BIN not built"; exit 0; }
+source "$(dirname "$0")/lib/need.sh"
+need "$BIN" soffice
 [ -f "$FIX" ] || { echo "FAIL: fixture missing: $FIX" >&2; exit 1; }
 
 # convert NAME ARGS...: runs one conversion into $work/NAME; 2 means the
@@ -33,10 +33,7 @@ convert() {
 
 convert plain --to xlsx
 rc=$?
-if [ $rc -eq 2 ]; then
-  echo "SKIP: the command line does not route --sheet-mode borders to the border-based writer yet: $(tail -n 3 "$work/plain.log")"
-  exit 0
-fi
+[ $rc -ne 2 ] || { echo "FAIL: --sheet-mode borders is refused: $(tail -n 3 "$work/plain.log")" >&2; exit 1; }
 convert keep --to xlsx --keep-format
 convert csv --to csv
 
@@ -100,7 +97,7 @@ done
 
 # LibreOffice Calc reads the same grid.
 xlsx=$(find "$work/plain" -name '*.xlsx' | head -n 1)
-if [ -n "$xlsx" ] && command -v soffice >/dev/null; then
+if [ -n "$xlsx" ]; then
   HOME="$work" timeout 180 soffice --headless --convert-to csv --outdir "$work/lo" "$xlsx" > "$work/lo.log" 2>&1 \
     || fail "LibreOffice could not convert: $(cat "$work/lo.log")"
   got=$(cat "$work/lo/"*.csv 2>/dev/null)

@@ -43,9 +43,9 @@ private:
     size_t m_taken = 0;
 };
 
-ConvertTargetObj EpubJob(const std::filesystem::path& out, std::vector<int> pages) {
+ConvertTargetObj EpubJob(const std::filesystem::path& out, std::vector<int> pages, const char* fixture = "epub/book3.pdf") {
     ConvertTargetObj job;
-    job.m_srcFile = FromUtf8(dvtest::Fixture("epub/book3.pdf").string());
+    job.m_srcFile = FromUtf8(dvtest::Fixture(fixture).string());
     job.m_destFile = FromUtf8(out.string());
     job.m_destDir = FromUtf8(out.parent_path().string());
     job.m_title = L"book";
@@ -115,7 +115,34 @@ TEST(EpubJob, ABookAfterACancelledOneHoldsOnlyItsOwnPagesAndTheLocaleChangesNoth
     const int result = listener.next();
     std::locale::global(std::locale::classic());
     std::setlocale(LC_ALL, saved.c_str());
-    if (!german) GTEST_SKIP() << "de_DE.UTF-8 is not generated here";
+    ASSERT_TRUE(german) << "de_DE.UTF-8 is not generated (tools/setup generates it)";
     ASSERT_EQ(result, ConvertModule::emConvertSucceed);
     EXPECT_EQ(WithoutIdentifier((dir / "second-de.epub").string()), second);
+}
+
+TEST(EpubJob, TurnedLinesAndTheBlanksWhereCjkMeetsLatinReachTheBook) {
+    // The page of turned.pdf: a heading and a line across, a line turned to
+    // read up the page and one to read down it, and a line of CJK and latin
+    // words in one CJK font.
+    dvtest::ScratchDir dir;
+    ResultListener listener;
+    ConvertModule module;
+    module.initModule(dv::ResourcesDirW(), nullptr, &listener);
+    module.pushTargets({EpubJob(dir / "turned.epub", {1}, "epub/turned.pdf")});
+    ASSERT_EQ(listener.next(), ConvertModule::emConvertSucceed);
+    const auto book = WithoutIdentifier((dir / "turned.epub").string());
+    ASSERT_TRUE(book.count("OEBPS/Text/1.html"));
+    const std::string& text = book.at("OEBPS/Text/1.html");
+    const size_t across = text.find("A line across the page before the turned ones.");
+    const size_t mixed = text.find("\xE6\x95\xB0\xE5\xAD\x97 2026 \xE5\x92\x8C\xE8\x8B\xB1\xE6\x96\x87 report \xE6\xB7\xB7\xE6\x8E\x92");
+    const size_t down = text.find("Words going down the page");
+    const size_t up = text.find("Words going up the page");
+    EXPECT_NE(across, std::string::npos) << text;
+    EXPECT_NE(mixed, std::string::npos) << text;
+    ASSERT_NE(down, std::string::npos) << text;
+    ASSERT_NE(up, std::string::npos) << text;
+    // In reading order: by where each begins on the page.
+    EXPECT_LT(across, down);
+    EXPECT_LT(down, up);
+    module.shutdown();
 }

@@ -22,6 +22,7 @@ struct WordAt {
         : text(std::move(t)), x(left), y(top), width(w), height(h) {}
     std::wstring text;
     float x = 0, y = 0, width = 10, height = 10;
+    float size = 10;
     bool bold = false;
     bool italic = false;
     int linkType = -1;
@@ -33,6 +34,7 @@ inline CTextWord* MakeWord(const WordAt& s) {
     auto* w = new CTextWord();
     w->m_strText = s.text;
     w->m_layout = nsPDFData::CLayout(s.x, s.y, s.width, s.height);
+    w->m_font.m_fSize = s.size;
     w->m_font.m_bBold = s.bold;
     w->m_font.m_bItalic = s.italic;
     w->m_link.m_iLinkType = s.linkType;

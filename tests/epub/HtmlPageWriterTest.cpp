@@ -128,7 +128,7 @@ TEST(HtmlPageWriter, NumbersIgnoreTheProcessLocale) {
     try {
         std::locale::global(std::locale("de_DE.UTF-8"));
     } catch (const std::exception&) {
-        GTEST_SKIP() << "de_DE.UTF-8 is not generated here";
+        FAIL() << "de_DE.UTF-8 is not generated (tools/setup generates it)";
     }
     auto page = MakePage();
     page->m_lstImages.push_back(MakePicture(12345, 72, 72, 1234.5f, 10));
@@ -158,7 +158,8 @@ TEST(HtmlPageWriter, WordTextIsEscapedAndForbiddenCharactersDropped) {
 
 // Blanks between words: none before the first word of a section, always
 // before the first and the last word of a line, otherwise only for a gap
-// wider than 0.3 of the previous word's average character width.
+// wider than 0.3 of the previous word's average character width, or, where
+// CJK text meets other text, wider than a tenth of the type size.
 TEST(HtmlPageWriter, WordGapsAndLineJoins) {
     struct Case {
         const char* name;
@@ -176,6 +177,15 @@ TEST(HtmlPageWriter, WordGapsAndLineJoins) {
          {{{L"\u4E00\u4E8C", 0, 0, 20, 10}}, {{L"\u4E09", 0, 20, 10, 10}}},
          "\xE4\xB8\x80\xE4\xBA\x8C \xE4\xB8\x89"},
         {"U+2E7F still joins", {{{L"a\u2E7F", 0, 0, 20, 10}}, {{L"b", 0, 20, 10, 10}}}, "a\xE2\xB9\xBF  b"},
+        // 数字 2026 和英文 report 混排 in one CJK font at 10 pt (the boxes of a
+        // real page): the blanks are narrower than 0.3 of a CJK character.
+        {"blanks where CJK meets latin",
+         {{{L"\u6570\u5B57", 60, 0, 20, 10}, {L"2026", 82.07f, 0, 19.44f, 10}, {L"\u548C\u82F1\u6587", 102.62f, 0, 30, 10},
+           {L"report", 134.69f, 0, 25.06f, 10}, {L"\u6DF7\u6392", 160.92f, 0, 20, 10}}},
+         "\xE6\x95\xB0\xE5\xAD\x97 2026 \xE5\x92\x8C\xE8\x8B\xB1\xE6\x96\x87 report \xE6\xB7\xB7\xE6\x8E\x92"},
+        {"touching CJK and latin stay joined",
+         {{{L"\u5171", 0, 0, 10, 10}, {L"2026", 10.05f, 0, 20, 10}, {L"\u5E74", 30.05f, 0, 10, 10}, {L"x", 50, 0, 5, 10}}},
+         "\xE5\x85\xB1" "2026" "\xE5\xB9\xB4 x"},
     };
     for (const Case& c : cases) {
         auto page = MakePage();
@@ -192,7 +202,9 @@ TEST(HtmlPageWriter, BoldItalicRunsAndWebAndMailLinks) {
     italic.italic = true;
     WordAt web1{L"see", 80, 0, 30, 10};
     web1.linkType = 1;
-    web1.target = L"https://example.org/?a=1&b=\"2\"";
+    // A URI holds no quote, blank or angle bracket: they are percent-encoded,
+    // and what stays ("&", "'") is escaped for the attribute.
+    web1.target = L"https://example.org/?a=1&b=\"2\" <c> it's";
     WordAt web2 = web1;
     web2.text = L"here";
     web2.x = 120;
@@ -203,7 +215,7 @@ TEST(HtmlPageWriter, BoldItalicRunsAndWebAndMailLinks) {
     WordAt plain{L"end", 200, 0, 30, 10};
     AddBlock(*page, {MakeSection({{bold, italic, web1, web2, mail, plain}})});
     EXPECT_EQ(Write(*page),
-              InDiv("\t\t<b>Bold </b><i>it </i><a href=\"https://example.org/?a=1&amp;b=&quot;2&quot;\">see "
+              InDiv("\t\t<b>Bold </b><i>it </i><a href=\"https://example.org/?a=1&amp;b=%222%22%20%3Cc%3E%20it's\">see "
                     "<b>here </b></a><a href=\"mailto:help@example.org\">me </a>end<br/>\n"));
 }
 

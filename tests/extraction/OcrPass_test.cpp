@@ -212,7 +212,7 @@ TEST(OcrLanguageCode, OnlyPlainCodesReachTheEngine) {
 class OcrEngine : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!dvtest::HaveProgram("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+        ASSERT_TRUE(dvtest::Installed("pdftoppm"));
         const char* res = std::getenv("DOCUVANE_RESOURCES");
         m_resources = res ? res : DV_SOURCE_RESOURCES;
     }

@@ -24,6 +24,7 @@ TEST(OpenResult, CodesAndWordings) {
         {CMuInterface::emOpenBadPassword, true, EOpenResult::WrongPassword, "the password is wrong"},
         {CMuInterface::emOpenEngineError, false, EOpenResult::NotAPdf, "not a PDF"},
         {CMuInterface::emOpenPageCountBeyondFile, false, EOpenResult::PageCountBeyondFile, "more pages than it holds"},
+        {CMuInterface::emOpenDamagedPageTree, false, EOpenResult::DamagedPageTree, "page tree is damaged"},
         {-99, false, EOpenResult::NotAPdf, "not a PDF"},
     };
     for (const Case& c : cases) {
@@ -50,6 +51,11 @@ TEST(OpenResult, RealFilesGiveTheirResult) {
         {"extraction/not_a_pdf.pdf", "", EOpenResult::NotAPdf},
         // A one-page file whose page tree claims a billion pages.
         {"robustness/count_billion.pdf", "", EOpenResult::PageCountBeyondFile},
+        // Page trees counting -4 and -1 (and 4294967292, which the engine
+        // reads as -4): the count is not one of the open's own codes.
+        {"robustness/count_minus4.pdf", "", EOpenResult::DamagedPageTree},
+        {"robustness/count_minus1.pdf", "", EOpenResult::DamagedPageTree},
+        {"robustness/count_wrapped.pdf", "", EOpenResult::DamagedPageTree},
         // Its honest original still opens: the bound refuses only the lie.
         {"extraction/letter.pdf", "", EOpenResult::Opened},
     };
@@ -66,6 +72,8 @@ TEST(OpenResult, RealFilesGiveTheirResult) {
 TEST(OpenResult, RendererRefusesAClaimedCountLikeTheCapture) {
     CXpdfImageOutputDev renderer(FromUtf8(dvtest::Fixture("robustness/count_billion.pdf").string()), "");
     EXPECT_EQ(renderer.GetPageCount(), CMuInterface::emOpenPageCountBeyondFile);
+    CXpdfImageOutputDev negative(FromUtf8(dvtest::Fixture("robustness/count_minus4.pdf").string()), "");
+    EXPECT_EQ(negative.GetPageCount(), CMuInterface::emOpenDamagedPageTree);
     CXpdfImageOutputDev honest(FromUtf8(dvtest::Fixture("extraction/letter.pdf").string()), "");
     EXPECT_EQ(honest.GetPageCount(), 1);
 }

@@ -272,7 +272,7 @@ TEST(Links, AddressNormalisation) {
 }
 
 TEST(Read, WordBoxesAgreeWithPdftotext) {
-    if (!dvtest::HaveProgram("pdftotext")) GTEST_SKIP() << "pdftotext not installed";
+    ASSERT_TRUE(dvtest::Installed("pdftotext"));
     for (const char* name : {"letter.pdf", "two_pages.pdf", "links.pdf"}) {
         SCOPED_TRACE(name);
         std::string path = dvtest::Fixture(std::string("extraction/") + name).string();
@@ -510,7 +510,7 @@ TEST(Read, OcrRoadReadsTheRaster) {
     const char* res = std::getenv("DOCUVANE_RESOURCES");
     std::string resources = res ? res : "";
     if (resources.empty() || !std::filesystem::exists(resources + "/tessdata/eng.traineddata"))
-        GTEST_SKIP() << "no OCR language data";
+        FAIL() << "no OCR language data under " << resources << "/tessdata";
     dvtest::ScratchDir dir;
     CMuInterface mu;
     mu.SetGetStringWidthFunc(MockWidth);

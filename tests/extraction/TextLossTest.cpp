@@ -8,6 +8,8 @@
 
 #include "MuInterface/MuInterface.h"
 #include "builder/CombiningMarks.h"
+#include "builder/WordPieces.h"
+#include "engine/FontLoading.h"
 #include "engine/TextCapture.h"
 #include "support/TestSupport.h"
 
@@ -71,6 +73,109 @@ TEST(WordGaps, ThresholdFollowsTheFontsOwnSpace) {
     nsDvEngine::sFontRecord narrow;
     narrow.spaceAdvance = 0.16f;  // 0.096 em: held at the kerning floor
     EXPECT_FLOAT_EQ(nsDvEngine::WordGapThreshold(&narrow, 10.0f), 1.2f);
+}
+
+TEST(WordGaps, LetterSpacingCountsOnlyWhenEveryPairShowsIt) {
+    const struct { float narrowest; size_t gaps; float expect; } cases[] = {
+        {2.8f, 3, 2.8f},   // tracked: every letter 0.28 em apart
+        {2.8f, 1, 0.0f},   // two glyphs alone: a word space as well as spacing
+        {-0.5f, 5, 0.0f},  // a kerned pair closes up: no spacing
+        {0.0f, 4, 0.0f},   // touching letters
+        {3.5f, 3, 0.0f},   // farther apart than any spacing: words or cells
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(nsDvEngine::LetterSpacing(c.narrowest, c.gaps, 10.0f), c.expect)
+            << c.narrowest << " " << c.gaps;
+}
+
+TEST(WordGaps, KerningAndLetterSpacingPartNoWords) {
+    // Pieces of words in text commands of their own, a hair or a letter
+    // space apart; a word letter-spaced 0.28 em inside one command; words
+    // that a word space parts stay apart.
+    Words words = PageWords("kerned_pieces.pdf", 1);
+    std::sort(words.begin(), words.end());
+    Words expect = {L"Vins", L"au", L"A.O.P", L"Vacqueyras", L"12,5", L"CL", L"\u00C7A\u011EIN", L"OLD", L"TOWN"};
+    std::sort(expect.begin(), expect.end());
+    EXPECT_EQ(words, expect);
+}
+
+TEST(WordGaps, DigitGroupsOfAStandInFontKeepTheirSpaces) {
+    // The engine draws a Korean font the PDF does not carry with a stand-in
+    // whose digits are wider than the PDF's widths place them: the quarter em
+    // between the groups is a word space all the same.
+    Words words = PageWords("cjk_digit_groups.pdf", 1);
+    std::sort(words.begin(), words.end());
+    Words expect = {L"71802", L"*****", L"12271", L"43807", L"\uB4F1\uB85D\uBC88\uD638", L"710802"};
+    std::sort(expect.begin(), expect.end());
+    EXPECT_EQ(words, expect);
+}
+
+TEST(WordGaps, JoinedPiecesLeaveNoHoleInTheDrawingOrder) {
+    // "Dhamangaon" (10) and "," (11) became one word; the line drawn next
+    // (12, and a vertical box at 13) still follows it without a gap, while a
+    // gap of another kind (15 after 13) and the marks below 0 stay.
+    CTextPage page;
+    auto word = [](int seq) {
+        auto* w = new CTextWord();
+        w->m_iSeqNum = seq;
+        return w;
+    };
+    auto lineOf = [](std::initializer_list<CTextWord*> ws, int seq) {
+        auto* l = new CTextLine(CTextBase::emLine);
+        for (CTextWord* w : ws) l->m_lstTextWords.push_back(w);
+        l->m_iSeqNum = seq;
+        return l;
+    };
+    auto flowOf = [](CTextLine* l) {
+        auto* b = new CTextLine(CTextBase::emBlock);
+        b->m_lstTextLines.push_back(l);
+        auto* f = new CTextLine(CTextBase::emFlow);
+        f->m_lstTextLines.push_back(b);
+        return f;
+    };
+    CTextWord* joinedAway = word(11);
+    CTextWord *a = word(10), *b = word(12), *c = word(15), *mark = word(-2), *boxed = word(13);
+    page.m_lstTextFlows.push_back(flowOf(lineOf({a}, 10)));
+    page.m_lstTextFlows.push_back(flowOf(lineOf({b, c, mark}, 12)));
+    auto* box = new CTextBox();
+    box->m_pText = lineOf({boxed}, 13);
+    page.m_vecTextBoxes.push_back(box);
+    nsDvBuilder::CWordPieceFacts facts;
+    facts.joined(joinedAway);
+    delete joinedAway;
+    facts.closeUpJoinedNumbers(&page);
+    EXPECT_EQ(a->m_iSeqNum, 10);
+    EXPECT_EQ(b->m_iSeqNum, 11);
+    EXPECT_EQ(boxed->m_iSeqNum, 12);
+    EXPECT_EQ(c->m_iSeqNum, 14);
+    EXPECT_EQ(mark->m_iSeqNum, -2);
+    EXPECT_EQ(static_cast<CTextLine*>(box->m_pText)->m_iSeqNum, 12);
+}
+
+TEST(RedrawnText, AGlyphDrawnAgainAtItsPlaceIsOneGlyph) {
+    // Rows painted twice, each pass clipped to a band of the letters: every
+    // word once, whole, its letters in their order, whichever pass is first.
+    Words words = PageWords("redrawn_rows.pdf", 1);
+    std::sort(words.begin(), words.end());
+    Words expect = {L"Kruger", L"Dairyland", L"1.9", L"August", L"121.0", L"Prairie", L"brand", L"7.7",
+                    L"Kruger", L"2.0"};
+    std::sort(expect.begin(), expect.end());
+    EXPECT_EQ(words, expect);
+}
+
+TEST(ControlCodes, ACodeWithoutGlyphOrTextIsABlank) {
+    // Codes 1 and 7 of Helvetica name no glyph; Zapf Dingbats' "n" is the
+    // black square, not the letter its glyph name "a73" spells in decimal.
+    Words words = PageWords("control_codes.pdf", 1);
+    std::sort(words.begin(), words.end());
+    Words expect = {L"Control", L"char", L"and", L"bell", L"inside", L"text", L"Marked", L"\u25A0", L"here"};
+    std::sort(expect.begin(), expect.end());
+    EXPECT_EQ(words, expect);
+    const struct { int code, unicode; } dingbats[] = {
+        {0x20, 0x20}, {0x21, 0x2701}, {0x48, 0x2605}, {0x6E, 0x25A0}, {0x80, 0x2768},
+        {0xAC, 0x2460}, {0xD5, 0x2192}, {0xFE, 0x27BE}, {0xF0, 0}, {0x7F, 0},
+    };
+    for (const auto& d : dingbats) EXPECT_EQ(nsDvEngine::ZapfDingbatsUnicode(d.code), d.unicode) << d.code;
 }
 
 TEST(CombiningMarks, AccentsJoinTheLetterTheySitOn) {

@@ -185,20 +185,30 @@ struct FailureCase {
 
 class ConvertModuleFailure : public ::testing::TestWithParam<FailureCase> {};
 
+// Each way a job fails leaves nothing it made: neither an output nor the
+// empty name reserved for it (the window and the command line reserve the
+// name when they choose it, before the job runs) nor a work file.
 TEST_P(ConvertModuleFailure, EndsWithResultOneAndAReason) {
-    Rig rig;
-    auto job = rig.job(1, {1, 2});
-    GetParam().setup(rig, job);
-    rig.start();
-    rig.module->pushTargets({job});
-    ASSERT_TRUE(rig.listener.waitForResults(1));
-    auto results = rig.listener.results();
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].type, 1);
-    EXPECT_NE(results[0].reason.find(GetParam().reasonPart), std::string::npos) << results[0].reason;
-    EXPECT_EQ(rig.log->count("init"), GetParam().writerStarted ? 1 : 0);
-    EXPECT_FALSE(fs::exists(rig.dir / "out.docx"));
-    EXPECT_TRUE(rig.module->noTextFiles().empty());
+    for (bool reserved : {false, true}) {
+        SCOPED_TRACE(reserved ? "with the name reserved" : "without a reservation");
+        Rig rig;
+        if (reserved) dvtest::WriteFile(rig.dir / "out.docx", "");
+        auto job = rig.job(1, {1, 2});
+        GetParam().setup(rig, job);
+        rig.start();
+        rig.module->pushTargets({job});
+        ASSERT_TRUE(rig.listener.waitForResults(1));
+        auto results = rig.listener.results();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].type, 1);
+        EXPECT_NE(results[0].reason.find(GetParam().reasonPart), std::string::npos) << results[0].reason;
+        EXPECT_EQ(results[0].output, "");
+        EXPECT_EQ(rig.log->count("init"), GetParam().writerStarted ? 1 : 0);
+        EXPECT_FALSE(fs::exists(rig.dir / "out.docx"));
+        EXPECT_TRUE(rig.module->noTextFiles().empty());
+        for (auto& e : fs::directory_iterator(rig.dir))
+            EXPECT_NE(e.path().filename().string().rfind(".dvtmp-", 0), 0u) << e.path();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -482,22 +492,54 @@ TEST(ConvertModule, EveryCancelGetsOneCancelledNoticeWhereverItLands) {
     EXPECT_EQ(files, count(true, 0));
 }
 
-TEST(ConvertModule, ReservedNameTakenDuringTheRunIsNeitherWrittenNorRemoved) {
+// Another program puts its own file at the reserved name during the run
+// (before the final write, or between the final write and the publishing):
+// that file stays as it is, and the work is kept under the next free name.
+TEST(ConvertModule, ReservedNameTakenDuringTheRunKeepsTheWorkUnderTheNextName) {
+    for (bool atTheEnd : {false, true}) {
+        SCOPED_TRACE(atTheEnd ? "taken after the final write" : "taken while a page is read");
+        Rig rig;
+        dvtest::WriteFile(rig.dir / "out.docx", "");  // the name reserved when it was chosen
+        auto takeIt = [&] {
+            fs::remove(rig.dir / "out.docx");
+            dvtest::WriteFile(rig.dir / "out.docx", "another program's file");
+        };
+        if (atTheEnd)
+            rig.writer.onFinish = takeIt;
+        else
+            rig.extractor->onRead = [&](int page) { if (page == 2) takeIt(); };
+        rig.start();
+        rig.module->pushTargets({rig.job(1, {1, 2})});
+        ASSERT_TRUE(rig.listener.waitForResults(1));
+        const auto result = rig.listener.results()[0];
+        EXPECT_EQ(result.type, 0) << result.reason;
+        EXPECT_EQ(result.output, (rig.dir / "out(1).docx").string());
+        EXPECT_EQ(dvtest::ReadFile(rig.dir / "out.docx"), "another program's file");
+        EXPECT_EQ(dvtest::ReadFile(rig.dir / "out(1).docx"), "document");
+    }
+}
+
+TEST(ConvertModule, ReservedFolderTakenDuringTheRunKeepsThePagesUnderTheNextName) {
     Rig rig;
-    dvtest::WriteFile(rig.dir / "out.docx", "");  // the name reserved when it was chosen
+    rig.extractor->rasterFolder = rig.dir.string();
+    fs::create_directory(rig.dir / "pics");  // the reservation
     rig.extractor->onRead = [&](int page) {
         if (page != 2) return;
-        fs::remove(rig.dir / "out.docx");
-        dvtest::WriteFile(rig.dir / "out.docx", "another program's file");
+        fs::remove(rig.dir / "pics");
+        fs::create_directory(rig.dir / "pics");
+        dvtest::WriteFile(rig.dir / "pics" / "theirs.txt", "another program's folder");
     };
     rig.start();
-    rig.module->pushTargets({rig.job(1, {1, 2})});
+    auto job = rig.job(8, {1, 2}, "pics");
+    job.m_imageOption = {96, 1, 80};
+    rig.module->pushTargets({job});
     ASSERT_TRUE(rig.listener.waitForResults(1));
     const auto result = rig.listener.results()[0];
-    EXPECT_EQ(result.type, 1);
-    EXPECT_NE(result.reason.find("taken by another file"), std::string::npos) << result.reason;
-    EXPECT_FALSE(rig.log->has("finish"));
-    EXPECT_EQ(dvtest::ReadFile(rig.dir / "out.docx"), "another program's file");
+    ASSERT_EQ(result.type, 0) << result.reason;
+    EXPECT_EQ(result.output, (rig.dir / "pics(1)").string());
+    EXPECT_EQ(dvtest::ReadFile(rig.dir / "pics(1)" / "2.png"), "raster of page 2");
+    EXPECT_EQ(dvtest::ReadFile(rig.dir / "pics" / "theirs.txt"), "another program's folder");
+    EXPECT_FALSE(fs::exists(rig.dir / "pics" / "1.png"));
 }
 
 TEST(ConvertModule, ReservationLeftEmptyByTheWriterIsNoOutput) {
@@ -505,10 +547,13 @@ TEST(ConvertModule, ReservationLeftEmptyByTheWriterIsNoOutput) {
         Rig rig;
         dvtest::WriteFile(rig.dir / "out.docx", "");
         rig.writer.writeOutput = false;
+        // The real writers build their file beside the destination they
+        // are given and rename it onto that name.
         if (renamed)
             rig.writer.onFinish = [&] {
-                dvtest::WriteFile(rig.dir / "staged", "document");
-                fs::rename(rig.dir / "staged", rig.dir / "out.docx");
+                const fs::path given = rig.writer.destination;
+                dvtest::WriteFile(given.parent_path() / "staged", "document");
+                fs::rename(given.parent_path() / "staged", given);
             };
         rig.start();
         rig.module->pushTargets({rig.job(1, {1})});

@@ -33,6 +33,7 @@ CTextPage* FakeExtractor::Read(int page, bool, bool, bool) {
     m_log->add("Read " + std::to_string(page));
     if (onRead) onRead(page);
     m_lastOcrPageFails = std::find(ocrFailPages.begin(), ocrFailPages.end(), page) != ocrFailPages.end();
+    m_lastPageCutShort = std::find(cutShortPages.begin(), cutShortPages.end(), page) != cutShortPages.end();
     if (std::find(unreadablePages.begin(), unreadablePages.end(), page) != unreadablePages.end()) return nullptr;
     CTextPage* p = textPages ? MakeTextPage() : MakeEmptyPage();
     p->m_iPageNum = page;
@@ -53,10 +54,8 @@ void FakeExtractor::dropPages() {
 
 bool FakeWriter::finish(const ConvertTargetObj& job) {
     m_log->add("finish");
-    if (writeOutput) {
-        std::string path(job.m_destFile.begin(), job.m_destFile.end());
-        std::ofstream(path) << "document";
-    }
+    destination.assign(job.m_destFile.begin(), job.m_destFile.end());
+    if (writeOutput) std::ofstream(destination) << "document";
     if (onFinish) onFinish();
     return finishResult;
 }

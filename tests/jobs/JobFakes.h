@@ -64,6 +64,7 @@ public:
     std::vector<int> unreadablePages;    // Read returns null for these
     bool ocrFails = false;               // every OCR read reports a failed recognition
     std::vector<int> ocrFailPages;       // OCR reads of these report a failed recognition
+    std::vector<int> cutShortPages;      // reads of these report content left out
     bool shareState = false;             // pagesShareState's answer
     std::atomic<bool> aborted{false};    // requestAbort was called since the last Open
     std::string rasterFolder;            // image output: where the fake rasters go
@@ -104,6 +105,7 @@ public:
     }
     nsPDFData::CTextPage* Read(int page, bool, bool, bool) override;
     bool lastOcrFailed() const override { return m_useOcr && (ocrFails || m_lastOcrPageFails); }
+    bool lastReadCutShort() const override { return m_lastPageCutShort; }
     void Close() override {
         m_log->add("Close");
         dropPages();
@@ -115,6 +117,7 @@ public:
 private:
     bool m_useOcr = false;
     bool m_lastOcrPageFails = false;
+    bool m_lastPageCutShort = false;
     void dropPages();
     std::shared_ptr<CallLog> m_log;
     std::vector<nsPDFData::CGrid*> m_grids;
@@ -128,6 +131,7 @@ public:
     bool finishResult = true;
     bool writeOutput = true;                 // finish puts a file at m_destFile
     std::function<void()> onFinish;          // runs inside finish, after the write
+    std::string destination;                 // the m_destFile finish was given
     bool keepPages = true;                   // what keepsPages answers
 
     bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& setup) override {

@@ -29,6 +29,7 @@ struct PoolRig {
     struct Setup {
         std::vector<int> unreadable;
         std::vector<int> ocrFailPages;
+        std::vector<int> cutShort;
         bool shareState = false;
         long pageCount = 40;
         std::string rasterFolder;  // image output: where the fake rasters go
@@ -59,6 +60,7 @@ struct PoolRig {
         ex->openResult = setup.pageCount;
         ex->unreadablePages = setup.unreadable;
         ex->ocrFailPages = setup.ocrFailPages;
+        ex->cutShortPages = setup.cutShort;
         ex->shareState = setup.shareState;
         ex->rasterFolder = setup.rasterFolder;
         FakeExtractor* raw = ex.get();
@@ -313,6 +315,26 @@ TEST(ReaderPool, UnreadablePagesAreLeftEmptyAndTheJobFailsKeepingTheOutput) {
         EXPECT_EQ(rig.log->count("finish"), 1);
         EXPECT_TRUE(fs::exists(rig.dir / "out.docx")) << readers;
         EXPECT_TRUE(rig.module->noTextFiles().empty());
+    }
+}
+
+// Pages read without what they nest too deep are converted, and the job is
+// done with a notice naming them in the job's order; a job without such
+// pages has none. The same with one reader and with several.
+TEST(ReaderPool, PagesCutShortAreNamedInTheDoneNotice) {
+    for (int readers : {1, 5}) {
+        PoolRig::Setup s;
+        s.cutShort = {9, 2};
+        PoolRig rig(s);
+        rig.module->pushTargets({rig.job({1, 9, 3, 2, 10}, readers), rig.job({4, 5}, readers)});
+        ASSERT_TRUE(rig.listener.waitForResults(2));
+        auto results = rig.listener.results();
+        ASSERT_EQ(results[0].type, 0) << readers;
+        EXPECT_TRUE(results[0].reason.empty()) << results[0].reason;
+        EXPECT_EQ(results[0].notice.find("pages 9, 2 nest content deeper"), 0u) << results[0].notice;
+        EXPECT_EQ(rig.writer.pagesSeen.size(), 7u) << readers;
+        ASSERT_EQ(results[1].type, 0) << readers;
+        EXPECT_TRUE(results[1].notice.empty()) << results[1].notice;
     }
 }
 

@@ -1,6 +1,7 @@
 // Character styles, property builders and paragraph styles of a slide.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "KeynoteTestPages.h"
@@ -177,6 +178,13 @@ TEST(KeynoteParagraphStyles, TabStopsMakeAStyleOfTheirOwn) {
     EXPECT_EQ(styles.GetCurLineStyleNameStr(12, xml, {20}, tabs, true, 0), L"paragraph-new-style-34-page-0");
     EXPECT_NE(xml.find(L"sfa:ID=\"sf:tabs-6\""), std::wstring::npos);
     EXPECT_EQ(tabs, 7);
+    // The same height and stops again share the style; a table cell's line,
+    // whose parent differs, does not.
+    EXPECT_EQ(styles.GetCurLineStyleNameStr(12, xml, {40, 80}, tabs, true, 0), L"paragraph-new-style-33-page-0");
+    EXPECT_EQ(xml, L"");
+    EXPECT_EQ(styles.GetCurLineStyleNameStr(12, xml, {40, 80}, tabs, false, 0), L"paragraph-new-style-35-page-0");
+    EXPECT_NE(xml.find(L"tabular-default-body-cell-paragraph-style-id"), std::wstring::npos);
+    EXPECT_EQ(tabs, 8);
 }
 
 TEST(KeynoteParagraphStyles, AmountsParentsAndEmptyLines) {
@@ -194,4 +202,19 @@ TEST(KeynoteParagraphStyles, AmountsParentsAndEmptyLines) {
     EXPECT_EQ(styles.GetEmptyLineStyleNameStr(5, xml, 2), L"paragraph-empty-new-style-1-page-2");
     EXPECT_EQ(xml, L"");
     EXPECT_EQ(styles.GetEmptyLineStyleNameStr(3, xml, 2), L"paragraph-empty-new-style-2-page-2");
+}
+
+TEST(KeynoteCharacterStyles, SizesOutsideTheIntRangeAreClampedNotWrapped) {
+    CKeynoteStyleSheetHelepr styles;
+    struct Case {
+        float size;
+        const wchar_t* written;
+    } cases[] = {{std::nanf(""), L"0"}, {1e10f, L"2147483647"}, {-1e10f, L"-2147483648"}, {10.5f, L"10"}};
+    for (const Case& item : cases) {
+        auto word = Plain(item.size);
+        EXPECT_NE(styles.GetCharacterStyleStr(*word, L"x", {}).find(std::wstring(L"<sf:fontSize><sf:number sfa:number=\"") +
+                                                                 item.written + L"\""),
+                  std::wstring::npos)
+            << item.size;
+    }
 }

@@ -1,6 +1,7 @@
 // Tables: the grid, merged cells, cell text, borders and cell styles.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <regex>
 
@@ -99,6 +100,18 @@ TEST(KeynoteTables, UncoveredPositionsGeometryAndNumbering) {
     ASSERT_TRUE(std::regex_search(first, firstId, id));
     ASSERT_TRUE(std::regex_search(second, secondId, id));
     EXPECT_NE(firstId[1].str(), secondId[1].str());
+}
+
+TEST(KeynoteTables, GeometryOutsideTheIntRangeIsClampedNotWrapped) {
+    SlideFixture slide;
+    CLogicTable* far = Table({0, 10}, {0, 10}, {Cell(1, 1, 1, 1)});
+    far->m_layout = CLayout(1e10f, -1e10f, std::nanf(""), 1e10f);
+    std::wstring table = slide.Write(far);
+    // A width that is not a number is written as 0, never as INT_MIN.
+    EXPECT_NE(table.find(L"<sf:naturalSize sfa:w=\"0\" sfa:h=\"2147483647\"/><sf:size sfa:w=\"0\" "
+                         L"sfa:h=\"2147483647\"/><sf:position sfa:x=\"2147483647\" sfa:y=\"-2147483648\"/>"),
+              std::wstring::npos)
+        << std::string(table.begin(), table.end()).substr(0, 400);
 }
 
 TEST(KeynoteTables, CellTextIsParagraphs) {

@@ -2,6 +2,7 @@
 // half its size wide and as high as its size.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "KeynoteTestPages.h"
@@ -32,11 +33,11 @@ TEST(KeynoteTextBoxes, TwoLinesFourteenPointsApart) {
     std::wstring box = slide.writer.GetPdfLines(*block, 100, 50);
     // A blank before each line's first word; 2 pt between the lines.
     const std::wstring body =
-        L"<sf:p sf:style=\"paragraph-new-style-33-page-0\"><sf:span sf:style=\"character-style-for-space-0-page-0\">"
-        L"</sf:span><sf:span sf:style=\"character-new-style-33-page-0\"> ab</sf:span><sf:br/></sf:p>"
+        L"<sf:p sf:style=\"paragraph-new-style-33-page-0\">"
+        L"<sf:span sf:style=\"character-new-style-33-page-0\"> ab</sf:span><sf:br/></sf:p>"
         L"<sf:p sf:style=\"paragraph-empty-new-style-1-page-0\"><sf:br/></sf:p>"
-        L"<sf:p sf:style=\"paragraph-new-style-33-page-0\"><sf:span sf:style=\"character-style-for-space-1-page-0\">"
-        L"</sf:span><sf:span sf:style=\"character-new-style-33-page-0\"> cd</sf:span></sf:p>";
+        L"<sf:p sf:style=\"paragraph-new-style-33-page-0\">"
+        L"<sf:span sf:style=\"character-new-style-33-page-0\"> cd</sf:span></sf:p>";
     EXPECT_NE(box.find(body), std::wstring::npos) << std::string(box.begin(), box.end());
     EXPECT_NE(slide.writer.emptyLineStyles().find(L"sfa:ID=\"paragraph-empty-new-style-1-page-0\"><sf:property-map>"
                                               L"<sf:lineSpacing><sf:linespacing sfa:ID=\"sf:linespacing-2-page-0\" "
@@ -129,7 +130,7 @@ TEST(KeynoteTextBoxes, WordsTabsSymbolsAndOverlaps) {
     std::unique_ptr<CTextLine> overlap(Line({Word(L"ab", 0), Word(L"c", 4)}, CLayout(0, 10, 20, 10)));
     lineWidth = 0;
     words = slide.writer.GetPdfWords(*overlap, lineHeight, lineWidth, 0, tabs, true, last);
-    EXPECT_NE(words.find(L"-page-0\"></sf:span><sf:span sf:style=\"character-new-style-33-page-0\">c</sf:span>"),
+    EXPECT_NE(words.find(L"> ab</sf:span><sf:span sf:style=\"character-new-style-33-page-0\">c</sf:span>"),
               std::wstring::npos);
     EXPECT_EQ(lineWidth, 5 + 10 + 0 + 5);  // blank, "ab", no gap, "c"
 }
@@ -166,12 +167,87 @@ TEST(KeynoteTextBoxes, TurnedLineOfThePageList) {
     box->m_pText = Line({Word(L"Up", 300)}, CLayout(300, 100, 10, 10));
     page.m_vecTextBoxes.push_back(box);
     std::wstring out = slide.writer.GetPdfTextBox(page);
-    // Width: the larger of the box (12) and blank + word (15); height: the word.
-    EXPECT_NE(out.find(L"<sf:geometry sfa:ID=\"sf:geometry-21\" sf:angle=\"90\"><sf:naturalSize sfa:w=\"15\" "
-                       L"sfa:h=\"10\"/><sf:size sfa:w=\"15\" sfa:h=\"10\"/><sf:position sfa:x=\"300\" sfa:y=\"100\"/>"),
+    // Length: the larger of the place along the line (80) and blank + word
+    // (15); height: the word. Centred on the place's centre (306, 140), so
+    // that the readers, which turn a box about its centre, lay it over the
+    // place.
+    EXPECT_NE(out.find(L"<sf:geometry sfa:ID=\"sf:geometry-21\" sf:angle=\"90\"><sf:naturalSize sfa:w=\"80\" "
+                       L"sfa:h=\"10\"/><sf:size sfa:w=\"80\" sfa:h=\"10\"/><sf:position sfa:x=\"266\" sfa:y=\"135\"/>"),
               std::wstring::npos)
         << std::string(out.begin(), out.end());
     EXPECT_EQ(Count(out, L"<sf:br/>"), 0u);
+}
+
+TEST(KeynoteTextBoxes, TurnedBoxesCoverTheirPlaceOnceTurned) {
+    // The readers place a box at its position and turn it about its centre,
+    // sf:angle degrees anticlockwise on the page; the box's corners, so
+    // turned, must span the text's place along the line and lie inside it
+    // across.
+    struct Case {
+        int angle;
+        CLayout place;
+    } cases[] = {{90, CLayout(560, 400, 12, 300)}, {270, CLayout(40, 80, 12, 200)}, {180, CLayout(100, 700, 200, 12)}};
+    for (const Case& item : cases) {
+        SlideFixture slide;
+        nsPDFData::CTextPage page;
+        auto* box = new nsPDFData::CTextBox();
+        box->m_layout = item.place;
+        box->m_iAngle = item.angle;
+        box->m_pText = Line({Word(L"word", item.place.pos.x)}, item.place);
+        page.m_vecTextBoxes.push_back(box);
+        const std::wstring out = slide.writer.GetPdfTextBox(page);
+        auto number = [&](const std::wstring& name) {
+            const size_t at = out.find(name + L"=\"");
+            return at == std::wstring::npos ? std::nanf("") : std::stof(out.substr(at + name.size() + 2));
+        };
+        const float x = number(L"<sf:position sfa:x"), y = number(L"sfa:y");
+        const float w = number(L"<sf:size sfa:w"), h = number(L"sfa:h");
+        const double turn = -item.angle * 3.14159265358979 / 180;  // y grows downwards
+        const double cx = x + w / 2, cy = y + h / 2;
+        double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+        for (double dx : {-w / 2.0, w / 2.0})
+            for (double dy : {-h / 2.0, h / 2.0}) {
+                const double px = cx + dx * std::cos(turn) - dy * std::sin(turn);
+                const double py = cy + dx * std::sin(turn) + dy * std::cos(turn);
+                left = std::min(left, px), right = std::max(right, px), top = std::min(top, py), bottom = std::max(bottom, py);
+            }
+        const CLayout& p = item.place;
+        const bool upright = item.angle % 180 != 0;
+        const double tolerance = 0.01;
+        EXPECT_NEAR(upright ? top : left, upright ? p.pos.y : p.pos.x, tolerance) << item.angle;
+        EXPECT_NEAR(upright ? bottom : right, upright ? p.pos.y + p.siz.sy : p.pos.x + p.siz.sx, tolerance) << item.angle;
+        EXPECT_GE(upright ? left : top, (upright ? p.pos.x : p.pos.y) - tolerance) << item.angle;
+        EXPECT_LE(upright ? right : bottom, (upright ? p.pos.x + p.siz.sx : p.pos.y + p.siz.sy) + tolerance) << item.angle;
+    }
+}
+
+TEST(KeynoteTextBoxes, TabStopsOfTurnedLinesRunAlongTheLine) {
+    // Two words 30 pt apart up or down the page: a tab, whose stop is the
+    // second word's distance from the line's start (its foot when it reads
+    // upwards, its head when downwards), never its x.
+    struct Case {
+        int angle;
+        CLayout first, second;
+    } cases[] = {{90, CLayout(300, 160, 10, 20), CLayout(300, 100, 10, 30)},
+                 {270, CLayout(300, 100, 10, 20), CLayout(300, 150, 10, 30)}};
+    for (const Case& item : cases) {
+        SlideFixture slide;
+        nsPDFData::CTextPage page;
+        auto* box = new nsPDFData::CTextBox();
+        box->m_layout = CLayout(300, 100, 10, 80);
+        box->m_iAngle = item.angle;
+        CTextWord* first = Word(L"ab", 300);
+        CTextWord* second = Word(L"cde", 300);
+        box->m_pText = Line({first, second}, box->m_layout);
+        first->m_layout = item.first;
+        second->m_layout = item.second;
+        page.m_vecTextBoxes.push_back(box);
+        const std::wstring out = slide.writer.GetPdfTextBox(page);
+        EXPECT_EQ(Count(out, L"<sf:tab />"), 1u) << item.angle;
+        const std::wstring& styles = slide.writer.slideStyles();
+        EXPECT_NE(styles.find(L"<sf:tabstop sf:pos=\"50\" sf:align=\"left\"/>"), std::wstring::npos)
+            << item.angle << ": " << std::string(styles.begin(), styles.end());
+    }
 }
 
 TEST(KeynoteTextBoxes, LineStylesAreSharedOnASlideAndRenamedOnTheNext) {
@@ -247,4 +323,92 @@ TEST(KeynoteTextBoxes, TouchingWordsGetNoBlank) {
         // The first word, flush with the box's edge, keeps its one blank.
         EXPECT_NE(out.find(L"\"> Non</sf:span>"), std::wstring::npos) << item.offset;
     }
+}
+
+TEST(KeynoteTextBoxes, NaturalSizesOutsideTheIntRangeAreClampedNotWrapped) {
+    CKeynoteTextHelper text(StubWidth);
+    struct Case {
+        float width, height;
+        const wchar_t* written;
+    } cases[] = {{1e10f, -1e10f, L"sfa:w=\"2147483647\" sfa:h=\"-2147483648\""},
+                 {std::nanf(""), 12.9f, L"sfa:w=\"0\" sfa:h=\"12\""}};
+    for (const Case& item : cases) {
+        ShapeElement shape;
+        shape.naturalWidth = shape.width = item.width;
+        shape.naturalHeight = shape.height = item.height;
+        EXPECT_NE(text.GetTextBoxElements(shape).find(std::wstring(L"<sf:naturalSize ") + item.written + L"/>"),
+                  std::wstring::npos)
+            << item.width;
+    }
+}
+
+TEST(KeynoteTextBoxes, EveryCharacterStyleWrittenIsReferred) {
+    // Blanks, a tab, an overlap and symbol-font blanks: only the tab's span
+    // draws with a space style, so it is the one space style written.
+    SlideFixture slide;
+    std::unique_ptr<CTextLine> line(Line({Word(L"ab", 0), Word(L"cd", 15), Word(L"e", 45), Word(L"f", 46),
+                                          Word(L"g", 60, 10, L"Wingdings3"), Word(L"h", 85, 10, L"Wingdings3")},
+                                         CLayout(0, 0, 100, 10)));
+    float height = 10, width = 0, last = 0;
+    std::vector<float> tabs;
+    const std::wstring words = slide.writer.GetPdfWords(*line, height, width, 0, tabs, true, last);
+    ASSERT_EQ(tabs.size(), 1u);
+    const std::wstring& styles = slide.writer.charStyles();
+    std::vector<std::wstring> written;
+    const std::wstring id = L"sfa:ID=\"";
+    for (size_t at = styles.find(id); at != std::wstring::npos; at = styles.find(id, at + 1)) {
+        const size_t from = at + id.size();
+        written.push_back(styles.substr(from, styles.find(L'"', from) - from));
+    }
+    // The Arial style, the Wingdings3 style and the tab's space style.
+    EXPECT_EQ(written.size(), 3u) << std::string(styles.begin(), styles.end());
+    for (const std::wstring& name : written)
+        EXPECT_NE(words.find(L"sf:style=\"" + name + L"\""), std::wstring::npos) << std::string(name.begin(), name.end());
+    EXPECT_EQ(Count(words, L"sf:style=\"character-style-for-space"), 1u);
+}
+
+TEST(KeynoteTextBoxes, TabsOfOneFontShareTheirSpaceStyle) {
+    // A crowded page of tabbed columns made a style per tab: equal blanks
+    // share the first one's.
+    SlideFixture slide;
+    std::unique_ptr<CTextLine> line(
+        Line({Word(L"a", 0), Word(L"b", 40), Word(L"c", 80), Word(L"d", 120)}, CLayout(0, 0, 130, 10)));
+    float height = 10, width = 0, last = 0;
+    std::vector<float> tabs;
+    const std::wstring words = slide.writer.GetPdfWords(*line, height, width, 0, tabs, true, last);
+    ASSERT_EQ(tabs.size(), 3u);
+    EXPECT_EQ(Count(words, L"<sf:span sf:style=\"character-style-for-space1-page-0\"><sf:tab /></sf:span>"), 3u)
+        << std::string(words.begin(), words.end());
+    EXPECT_EQ(Count(slide.writer.charStyles(), L"<sf:characterstyle "), 2u);
+}
+
+TEST(KeynoteTextBoxes, PageListBlocksTablesAndLines) {
+    // A block of the list becomes a text box of its lines, a table goes
+    // straight to the slide's drawables, a line becomes a one-paragraph box;
+    // an empty entry is passed over.
+    SlideFixture slide;
+    nsPDFData::CTextPage page;
+    auto add = [&](CTextBase* content) {
+        auto* box = new nsPDFData::CTextBox();
+        box->m_pText = content;
+        if (content) box->m_layout = content->m_layout;
+        page.m_vecTextBoxes.push_back(box);
+    };
+    add(Container(CTextBase::emBlock,
+                  {Line({Word(L"blockone", 50)}, CLayout(50, 100, 40, 10)), Line({Word(L"blocktwo", 50)}, CLayout(50, 114, 40, 10))},
+                  CLayout(50, 100, 40, 24)));
+    add(Table({200, 220}, {50, 90}, {Cell(1, 1, 1, 1, Container(CTextBase::emBlock, {Line({Word(L"celltext", 52)}, CLayout(52, 202, 40, 10))},
+                                                               CLayout(52, 202, 40, 10)))}));
+    add(nullptr);
+    add(Line({Word(L"lineword", 50)}, CLayout(50, 300, 40, 10)));
+    const std::wstring boxes = slide.writer.GetPdfTextBox(page);
+    EXPECT_EQ(Count(boxes, L"<sf:shape "), 2u) << std::string(boxes.begin(), boxes.end());
+    const size_t block = boxes.find(L"> blockone</sf:span><sf:br/></sf:p>");
+    ASSERT_NE(block, std::wstring::npos);
+    EXPECT_LT(block, boxes.find(L"> blocktwo</sf:span></sf:p>"));
+    EXPECT_EQ(boxes.rfind(L"<sf:shape ", block), 0u);  // both block lines in the first box
+    EXPECT_NE(boxes.find(L"> lineword</sf:span></sf:p>"), std::wstring::npos);
+    EXPECT_EQ(boxes.find(L"celltext"), std::wstring::npos);
+    EXPECT_EQ(Count(slide.writer.drawables(), L"<sf:tabular-info "), 1u);
+    EXPECT_NE(slide.writer.drawables().find(L"celltext"), std::wstring::npos);
 }

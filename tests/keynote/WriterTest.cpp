@@ -83,12 +83,11 @@ TEST(KeynoteWriter, TwoEmptyPagesOfDifferentSizes) {
     dvtest::WriteFile(dir / "index.apxl", index);
     EXPECT_EQ(dvtest::RunCommand("xmllint --noout '" + (dir / "index.apxl").string() + "'"), 0);
     EXPECT_EQ(dvtest::RunCommand("/usr/bin/python3 " + Checker() + " '" + key.string() + "' --theme"), 0);
-    if (dvtest::HaveProgram("key2text")) {
-        EXPECT_EQ(dvtest::RunCommand("key2text '" + key.string() + "' > /dev/null"), 0);
-        std::string raw;
-        dvtest::RunCommand("key2raw '" + key.string() + "' | grep -c startSlide", &raw);
-        EXPECT_EQ(raw, "2\n");
-    }
+    ASSERT_TRUE(dvtest::Installed("key2text"));
+    EXPECT_EQ(dvtest::RunCommand("key2text '" + key.string() + "' > /dev/null"), 0);
+    std::string raw;
+    dvtest::RunCommand("key2raw '" + key.string() + "' | grep -c startSlide", &raw);
+    EXPECT_EQ(raw, "2\n");
 }
 
 TEST(KeynoteWriter, JobWithoutPages) {
@@ -215,6 +214,34 @@ TEST(KeynoteWriter, PicturesAndShapesByDrawingOrder) {
     EXPECT_NE(index.find(L"sfa:ID=\"SFDGraphicStyle-0-image\""), std::wstring::npos);
     EXPECT_EQ(index.find(L"SFDGraphicStyle-1-image"), std::wstring::npos);
     EXPECT_EQ(dvtest::RunCommand("/usr/bin/python3 " + Checker() + " '" + key.string() + "'"), 0);
+}
+
+TEST(KeynoteWriter, TablesOfThePageListComeBeforeItsTextBoxes) {
+    // The list holds a turned line, then a table: the table reaches the
+    // slide while the list is walked, the text boxes after it, so the table
+    // lies below them.
+    dvtest::ScratchDir dir;
+    auto page = EmptyPage(612, 792);
+    auto* line = new nsPDFData::CTextBox();
+    line->m_layout = CLayout(20, 100, 12, 200);
+    line->m_iAngle = 90;
+    line->m_pText = Line({Word(L"turned", 20)}, line->m_layout);
+    page->m_vecTextBoxes.push_back(line);
+    auto* table = new nsPDFData::CTextBox();
+    table->m_pText = Table({400, 420}, {100, 200}, {Cell(1, 1, 1, 1)});
+    table->m_layout = table->m_pText->m_layout;
+    page->m_vecTextBoxes.push_back(table);
+    std::vector<std::unique_ptr<CTextPage>> pages;
+    pages.push_back(std::move(page));
+    CKeynoteWriter writer;
+    const fs::path key = dir / "list.key";
+    ASSERT_TRUE(Write(writer, key, std::move(pages))) << writer.error();
+    const std::wstring index = FromUtf8(Unzipped(key, "index.apxl"));
+    const size_t tabular = index.find(L"<sf:tabular-info sfa:ID=\"sf:tabular-info-0\">");
+    const size_t box = index.find(L"> turned</sf:span>");
+    ASSERT_NE(tabular, std::wstring::npos);
+    ASSERT_NE(box, std::wstring::npos);
+    EXPECT_LT(tabular, index.rfind(L"<sf:shape ", box));
 }
 
 // --- Through the job runner ----------------------------------------------------

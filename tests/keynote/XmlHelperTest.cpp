@@ -40,7 +40,7 @@ TEST(KeynoteXmlHelper, FloatTextsIgnoreACommaDecimalLocale) {
     try {
         std::locale::global(std::locale("de_DE.UTF-8"));
     } catch (const std::exception&) {
-        GTEST_SKIP() << "de_DE.UTF-8 is not generated (tools/setup makes it)";
+        FAIL() << "de_DE.UTF-8 is not generated (tools/setup generates it)";
     }
     std::setlocale(LC_ALL, "de_DE.UTF-8");
     ExpectFloatTexts();

@@ -3,6 +3,8 @@
 // number texts must not change with a comma-decimal process locale.
 #include <gtest/gtest.h>
 
+#include "support/TestSupport.h"
+
 #include <clocale>
 #include <cmath>
 #include <locale>
@@ -24,7 +26,7 @@ namespace {
 template <class F>
 void InBothLocales(F&& body) {
     body();
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 locale not generated (tools/setup)";
+    ASSERT_TRUE(dvtest::SwitchedToLocale("de_DE.UTF-8"));
     std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
     body();
     std::locale::global(previous);

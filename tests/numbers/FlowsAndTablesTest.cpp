@@ -543,7 +543,7 @@ TEST_F(NumbersFlowsTest, CellsOutsideTheGridAndOddContent) {
 }
 
 TEST_F(NumbersFlowsTest, TableWithAHoleReadsWholeInBothReaders) {
-    if (!dvtest::HaveProgram("numbers2csv")) GTEST_SKIP() << "numbers2csv not installed (tools/setup)";
+    ASSERT_TRUE(dvtest::Installed("numbers2csv"));
     m_option.m_bWriteText = false;
     m_option.m_bWriteImageAndGraphics = false;
     nsPDFData::CTextPage page;
@@ -564,7 +564,7 @@ TEST_F(NumbersFlowsTest, TableWithAHoleReadsWholeInBothReaders) {
     };
     ASSERT_EQ(dvtest::RunCommand("numbers2csv '" + doc + "' 2>/dev/null", &csv), 0);
     EXPECT_NE(squeeze(csv).find("Hello,,Row2,1234.5,end"), std::string::npos) << csv;
-    if (!dvtest::HaveProgram("soffice")) return;
+    ASSERT_TRUE(dvtest::Installed("soffice"));
     fs::create_directories(m_dir / "home");
     std::string out;
     dvtest::RunCommand("cd '" + m_dir.path().string() + "' && HOME='" + (m_dir / "home").string() +

@@ -173,7 +173,7 @@ TEST_F(NumbersWriterTest, SameBytesInACommaDecimalLocale) {
         return IndexBytes(m_dir / name);
     };
     const std::string classic = write("c.numbers");
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 locale not generated (tools/setup)";
+    ASSERT_TRUE(dvtest::SwitchedToLocale("de_DE.UTF-8"));
     std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
     const std::string german = write("d.numbers");
     std::locale::global(previous);

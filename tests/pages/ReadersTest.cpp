@@ -81,8 +81,8 @@ TEST(PagesReaders, WrittenDocumentsPassTheCheckerAndOpen) {
         fs::copy_file(empty / "doc.pages", fs::path(keep) / "empty.pages", fs::copy_options::overwrite_existing);
         fs::copy_file(full / "doc.pages", fs::path(keep) / "assembled.pages", fs::copy_options::overwrite_existing);
     }
-    if (!dvtest::HaveProgram("pages2text") || !dvtest::HaveProgram("pages2raw"))
-        GTEST_SKIP() << "libetonyek-tools are not installed (tools/setup installs them)";
+    ASSERT_TRUE(dvtest::Installed("pages2text"));
+    ASSERT_TRUE(dvtest::Installed("pages2raw"));
     for (const auto* dir : {&empty, &full}) {
         const std::string package = "'" + (dir->path() / "doc.pages").string() + "'";
         EXPECT_EQ(dvtest::RunCommand("pages2raw " + package + " > /dev/null"), 0);
@@ -96,7 +96,7 @@ TEST(PagesReaders, WrittenDocumentsPassTheCheckerAndOpen) {
 }
 
 TEST(PagesReaders, CellsAfterAnUncoveredGridCellAreRead) {
-    if (!dvtest::HaveProgram("pages2text")) GTEST_SKIP() << "libetonyek-tools are not installed";
+    ASSERT_TRUE(dvtest::Installed("pages2text"));
     dvtest::ScratchDir dir;
     ASSERT_TRUE(Write(dir.path(), 1, [](CPagesWriter& writer) {
         auto page = Page();

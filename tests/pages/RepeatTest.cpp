@@ -77,7 +77,7 @@ TEST(PagesRepeatedJobs, ACancelledJobChangesNothingInTheNext) {
 TEST(PagesRepeatedJobs, TheProcessLocaleChangesNoNumber) {
     dvtest::ScratchDir plain, german;
     const std::string expected = WriteDocument(plain, {});
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed (tools/setup makes it)";
+    ASSERT_TRUE(dvtest::SwitchedToLocale("de_DE.UTF-8"));
     const std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
     const std::string underGerman = WriteDocument(german, {});
     std::locale::global(previous);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestSupport.h"
+
 #include "pages/XmlHelper.h"
 
 using nsPagesWriter::CXmlHelper;
@@ -47,17 +49,12 @@ TEST(PagesXmlHelper, FloatsTakeTheStreamFormInAnyProcessLocale) {
                                {1.0f / 3, L"0.333333"}, {-1.5f, L"-1.5"}};
     for (const auto& item : cases) EXPECT_EQ(CXmlHelper::ConvertValueToWStrByWStream(item.value), item.text) << item.text;
     // The GUI may set a comma-decimal locale for the whole process.
-    const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
-    std::locale previous;
-    if (german) previous = std::locale::global(std::locale("de_DE.UTF-8"));
+    ASSERT_TRUE(dvtest::SwitchedToLocale("de_DE.UTF-8"));
+    const std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
     for (const auto& item : cases) EXPECT_EQ(CXmlHelper::ConvertValueToWStrByWStream(item.value), item.text) << item.text;
     EXPECT_EQ(CXmlHelper::ConvertValueToWStrByWStream(1234567), L"1234567");
-    if (german) {
-        std::locale::global(previous);
-        std::setlocale(LC_ALL, "C");
-    } else {
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed (tools/setup generates it)";
-    }
+    std::locale::global(previous);
+    std::setlocale(LC_ALL, "C");
 }
 
 TEST(PagesXmlHelper, RandomIdentifiersAreNewUpperCaseHex) {

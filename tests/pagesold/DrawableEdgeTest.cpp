@@ -257,7 +257,7 @@ TEST(OldPagesDrawableEdges, DrawingOrdersInBothLayouts) {
 // The picture style once per job, picture files numbered 0 to 4 over two
 // pages, and the package holding each of them.
 TEST(OldPagesDrawableEdges, PictureStyleOncePicturesNumberedOverPages) {
-    if (!dvtest::HaveProgram("unzip")) GTEST_SKIP() << "unzip not installed";
+    ASSERT_TRUE(dvtest::Installed("unzip"));
     Job job(true, 2);
     for (int number = 1; number <= 2; ++number) {
         auto page = Page();
@@ -278,7 +278,8 @@ TEST(OldPagesDrawableEdges, PictureStyleOncePicturesNumberedOverPages) {
 // A filled graphic without segments and a picture whose file is missing are
 // left out, and the document stays well formed.
 TEST(OldPagesDrawableEdges, GraphicWithoutSegmentsAndMissingPictureAreLeftOut) {
-    if (!dvtest::HaveProgram("xmllint") || !dvtest::HaveProgram("unzip")) GTEST_SKIP() << "xmllint or unzip missing";
+    ASSERT_TRUE(dvtest::Installed("xmllint"));
+    ASSERT_TRUE(dvtest::Installed("unzip"));
     Job job(true);
     auto page = Page();
     page->m_lstImages.push_back(Picture("/nonexistent/picture.jpg", 3));
@@ -297,7 +298,7 @@ TEST(OldPagesDrawableEdges, GraphicWithoutSegmentsAndMissingPictureAreLeftOut) {
 // A picture cut from the page raster on the OCR road carries its JPEG bytes
 // instead of a file: they are stored in the package under the picture's name.
 TEST(OldPagesDrawableEdges, PictureBytesWithoutAFileAreStored) {
-    if (!dvtest::HaveProgram("unzip")) GTEST_SKIP() << "unzip not installed";
+    ASSERT_TRUE(dvtest::Installed("unzip"));
     Job job(true);
     auto page = Page();
     CImage* picture = Picture("", 5);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestSupport.h"
+
 #include "OldPagesTestPages.h"
 #include "Common/StringHelper.h"
 #include "pages/PagesConstantTexts.h"
@@ -41,8 +43,7 @@ void ExpectNumbers() {
 TEST(OldPagesXml, StreamNumberFormat) { ExpectNumbers(); }
 
 TEST(OldPagesXml, StreamNumberFormatIgnoresTheProcessLocale) {
-    const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
-    if (!german) GTEST_SKIP() << "de_DE.UTF-8 is not installed (tools/setup makes it)";
+    ASSERT_TRUE(dvtest::SwitchedToLocale("de_DE.UTF-8"));
     const std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
     ExpectNumbers();
     std::locale::global(previous);

@@ -80,7 +80,7 @@ std::unique_ptr<CTextPage> MakePage(const fs::path& red, const fs::path& blue) {
 
 TEST(OldPagesReaders, TablePicturesAndTriangleOpenInEveryReader) {
     for (const char* program : {"unzip", "xmllint", "djpeg", "pages2raw", "soffice", "pdfimages"})
-        if (!dvtest::HaveProgram(program)) GTEST_SKIP() << program << " not installed";
+        ASSERT_TRUE(dvtest::Installed(program));
     dvtest::ScratchDir dir;
     const fs::path red = dir.path() / "red.jpg", blue = dir.path() / "blue.jpg";
     ASSERT_EQ(dvtest::RunCommand("/usr/bin/python3 -c \"from PIL import Image; "

@@ -128,7 +128,7 @@ Result RunJob(bool spill, bool textBoxes) {
 }  // namespace
 
 TEST(OldPagesSpill, SpilledJobWritesTheSamePackage) {
-    if (!dvtest::HaveProgram("unzip")) GTEST_SKIP() << "unzip not installed";
+    ASSERT_TRUE(dvtest::Installed("unzip"));
     for (bool textBoxes : {true, false}) {
         SCOPED_TRACE(textBoxes ? "text boxes" : "paragraphs");
         const Result held = RunJob(false, textBoxes);

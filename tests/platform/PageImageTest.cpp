@@ -79,7 +79,6 @@ std::vector<std::string> FilesIn(const fs::path& dir) {
     return names;
 }
 
-bool HavePil() { return dvtest::RunCommand("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") == 0; }
 
 TEST(PageImage, NamesFollowTheJobsRunningNumber) {
     EXPECT_EQ(PageImageFileName(emPageImagePng, 1), "1.png");
@@ -140,7 +139,7 @@ TEST(PageImage, EveryFormatRoundTrips) {
 }
 
 TEST(PageImage, AnotherReaderOpensEveryFormat) {
-    if (!HavePil()) GTEST_SKIP() << "python3-pil is not installed";
+    ASSERT_TRUE(dvtest::PythonModule("PIL"));
     dvtest::ScratchDir dir;
     CTestRaster raster(40, 30, 3);
     const struct {
@@ -184,11 +183,10 @@ TEST(PageImage, JpegQualityFollowsTheOption) {
     }
     EXPECT_LT(sizes[0], sizes[1]);
     EXPECT_LT(sizes[1], sizes[2]);
-    if (dvtest::HaveProgram("identify")) {
-        std::string out;
-        ASSERT_EQ(dvtest::RunCommand("identify -format %Q '" + (dir / "q80.jpg").string() + "'", &out), 0);
-        EXPECT_EQ(std::atoi(out.c_str()), 80);
-    }
+    ASSERT_TRUE(dvtest::Installed("identify"));
+    std::string out;
+    ASSERT_EQ(dvtest::RunCommand("identify -format %Q '" + (dir / "q80.jpg").string() + "'", &out), 0);
+    EXPECT_EQ(std::atoi(out.c_str()), 80);
     // Out-of-range qualities are clamped rather than refused.
     EXPECT_TRUE(WritePageImage((dir / "q0.jpg").string(), raster.View(72), emPageImageJpeg, 0));
     EXPECT_TRUE(WritePageImage((dir / "q500.jpg").string(), raster.View(72), emPageImageJpeg, 500));

@@ -55,9 +55,6 @@ std::string Utf8(const std::wstring& w) {
     return out;
 }
 
-bool HaveFontTools() {
-    return dvtest::RunCommand("/usr/bin/python3 -c 'import fontTools' >/dev/null 2>&1") == 0;
-}
 
 // Advance sum and hhea line height of text in a font file, as fontTools
 // reads them, in points at `size`.
@@ -99,7 +96,7 @@ struct CFileCase {
 };
 
 TEST(TextMetrics, WidthIsTheAdvanceSumOfTheResolvedFont) {
-    if (!HaveFontTools()) GTEST_SKIP() << "python3-fonttools is not installed";
+    ASSERT_TRUE(dvtest::PythonModule("fontTools"));
     const CFileCase cases[] = {
         {L"Liberation Sans", false, false, L"abc", 12.0f, "LiberationSans-Regular.ttf"},
         {L"LiberationSans", false, false, L"Hello, world!", 9.5f, "LiberationSans-Regular.ttf"},
@@ -127,8 +124,39 @@ TEST(TextMetrics, WidthIsTheAdvanceSumOfTheResolvedFont) {
     }
 }
 
+// A narrow face is measured with narrow widths: the page's letter spacing is
+// fitted to these numbers, and a wider stand-in makes every run of an Arial
+// Narrow table squeezed until its characters collide in the reader.
+TEST(TextMetrics, ArialNarrowIsMeasuredWithItsOwnWidths) {
+    // Arial Narrow's advances per em: digits 0.456, the full stop 0.228, in
+    // every face (Arial's are 0.556 and 0.278).
+    constexpr double kDigit = 0.456, kStop = 0.228;
+    struct {
+        const wchar_t* font;
+        bool bold;
+        bool italic;
+        const wchar_t* text;
+        double ems;
+    } cases[] = {
+        {L"Arial Narrow", false, false, L"25.4", 3 * kDigit + kStop},
+        {L"ArialNarrow", true, false, L"126762", 6 * kDigit},
+        {L"Arial Narrow", false, true, L"7.8", 2 * kDigit + kStop},
+        {L"Arial Narrow", true, true, L"2.2", 2 * kDigit + kStop},
+    };
+    constexpr float kSize = 10.0f;
+    // Its lines are as far apart as Arial's (hhea 1854 + 434 + 67 of 2048).
+    constexpr double kLineHeight = 2355.0 / 2048.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf8(c.font) + " " + Utf8(c.text));
+        CMeasure m = Measure(c.text, c.font, kSize, c.bold, c.italic);
+        ASSERT_TRUE(m.ok);
+        EXPECT_NEAR(m.width, c.ems * kSize, 0.01);
+        EXPECT_NEAR(m.height, kLineHeight * kSize, 0.01);
+    }
+}
+
 TEST(TextMetrics, CjkFallbackNamesResolveThroughTheAliasTable) {
-    if (!HaveFontTools()) GTEST_SKIP() << "python3-fonttools is not installed";
+    ASSERT_TRUE(dvtest::PythonModule("fontTools"));
     struct {
         const wchar_t* font;
         const char* expectedFile;

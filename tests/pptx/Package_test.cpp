@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <filesystem>
 #include <locale>
 #include <map>
@@ -161,7 +162,7 @@ TEST(PptxPackage, TheCopiedTemplateHoldsEveryPartTheGeneratedPartsName) {
 TEST(PptxPackage, TheCommittedTemplateIsWhatItsGeneratorMakes) {
     const fs::path source = fs::path(dv::ResourcesDir()).parent_path();
     const fs::path generator = source / "tools/make_pptxres.py";
-    if (!fs::exists(generator)) GTEST_SKIP() << "no generator beside " << dv::ResourcesDir();
+    ASSERT_TRUE(fs::exists(generator)) << "no generator beside " << dv::ResourcesDir();
     dvtest::ScratchDir dir;
     ASSERT_EQ(dvtest::RunCommand("/usr/bin/python3 '" + generator.string() + "' '" + (dir / "PptxRes").string() + "'"), 0);
     auto tree = [](const fs::path& root) {
@@ -222,6 +223,31 @@ TEST(PptxPackage, ThreePagesGiveThreeSlidesOfTheLargestSize) {
             EXPECT_EQ(dvtest::RunCommand("xmllint --noout '" + (dir / "three" / name).string() + "'"), 0) << name;
         }
     }
+}
+
+TEST(PptxPackage, SlideSidesStayWithinWhatAPresentationMayDeclare) {
+    // 1 to 56 inches: 914400 to 51206400 EMU.
+    struct Case {
+        float width, height;
+        const char* size;
+    } cases[] = {{1e9f, 1e9f, "cx=\"51206400\" cy=\"51206400\""},
+                 {10, 792, "cx=\"914400\" cy=\"10058400\""},
+                 {std::nanf(""), 4032, "cx=\"914400\" cy=\"51206400\""}};
+    for (const Case& c : cases)
+        EXPECT_NE(ToUtf8(CPptxWriter::PresentationXml(1, c.width, c.height)).find(std::string("<p:sldSz ") + c.size + "/>"),
+                  std::string::npos)
+            << c.width << " x " << c.height;
+
+    // A page twice the largest slide's side is written on that slide, its
+    // content at half its place and size.
+    dvtest::ScratchDir dir;
+    std::vector<std::unique_ptr<CTextPage>> pages;
+    pages.push_back(RichPage(8064, 4032));
+    auto parts = Convert(dir, "huge", pages);
+    EXPECT_NE(parts["ppt/presentation.xml"].find("<p:sldSz cx=\"51206400\" cy=\"25603200\"/>"), std::string::npos);
+    // The picture at (72, 72), 100 x 50 points.
+    EXPECT_NE(parts["ppt/slides/slide1.xml"].find("<a:off x=\"457200\" y=\"457200\" />"), std::string::npos);
+    EXPECT_NE(parts["ppt/slides/slide1.xml"].find("<a:ext cx=\"635000\" cy=\"317500\" />"), std::string::npos);
 }
 
 TEST(PptxPackage, SameBytesUnderACommaDecimalLocale) {

@@ -71,9 +71,6 @@ std::string Py(const std::string& script, const fs::path& dir) {
     return (rc == 0 ? "" : "rc " + std::to_string(rc) + ": ") + out;
 }
 
-bool HaveOpenpyxl() {
-    return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0;
-}
 
 }  // namespace
 
@@ -370,7 +367,7 @@ TEST(BordersXlsxSheets, MissingTemplatesAreAFailure) {
 TEST(BordersXlsxSheets, NumbersIgnoreACommaDecimalLocale) {
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
+    ASSERT_TRUE(dvtest::SwitchedToLocale("de_DE.UTF-8"));
     std::locale::global(std::locale("de_DE.UTF-8"));
     XlsxJob job(2);
     job.Write(Page({Block({Grid({100, 112.5f}, {0, 55}, {{L"12.5"}})})}), 1);
@@ -511,7 +508,7 @@ CLogicTable* FixtureTable() {
 }  // namespace
 
 TEST(BordersReaders, OpenpyxlSeesMergesBordersFillsAndNumbers) {
-    if (!HaveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl not installed";
+    ASSERT_TRUE(dvtest::PythonModule("openpyxl"));
     dvtest::ScratchDir dir;
     const fs::path out = dir / "table.xlsx";
     CXlsxAndCsvFileConvert convert;
@@ -554,7 +551,7 @@ TEST(BordersReaders, OpenpyxlSeesMergesBordersFillsAndNumbers) {
 }
 
 TEST(BordersReaders, LibreOfficeConvertsTheSameGrid) {
-    if (!dvtest::HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+    ASSERT_TRUE(dvtest::Installed("soffice"));
     dvtest::ScratchDir dir;
     const fs::path out = dir / "table.xlsx";
     CXlsxAndCsvFileConvert convert;
@@ -634,7 +631,7 @@ TEST(BordersEntry, NestedContainersAndBareTablesAreWritten) {
 }
 
 TEST(BordersReaders, OpenpyxlReadsOneSheetPerPage) {
-    if (!HaveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl not installed";
+    ASSERT_TRUE(dvtest::PythonModule("openpyxl"));
     XlsxJob job(3, false);
     job.Write(Page({Block({Text(L"first")})}), 1);
     job.Write(Page({Block({Grid({0, 10, 20}, {0, 30, 60}, {{L"a", L"1.5"}, {L"b", L"-2"}})})}), 2);

@@ -46,6 +46,20 @@ TEST_F(CellTextTest, SpacesStandForGaps) {
     EXPECT_EQ(si.substr(si.size() - 7), L"\n\t</si>");
 }
 
+TEST_F(CellTextTest, HalfASpaceWhereCjkMeetsOtherText) {
+    // 数字 2026 和英文 report: each word 2.5 pt after the one before, less
+    // than a 4-pt space. Where the script changes that is a blank (in both
+    // directions); between two latin words it stays none.
+    std::unique_ptr<CTextLine> line(Line({Word(L"\u6570\u5B57", 10, 0, 20, 10), Word(L"2026", 32.5f, 0, 20, 10),
+                                          Word(L"\u548C\u82F1\u6587", 55, 0, 30, 10), Word(L"re", 87.5f, 0, 10, 10),
+                                          Word(L"port", 100, 0, 20, 10), Word(L"\u6DF7", 121, 0, 10, 10)}));
+    EXPECT_EQ(Texts(Si(*line, 10, 0)), (std::vector<std::wstring>{L"\u6570\u5B57", L" 2026", L" \u548C\u82F1\u6587", L" re",
+                                                                  L"port", L"\u6DF7"}));
+    CShowCell cell;
+    cell.m_pText = line.get();
+    EXPECT_EQ(SheetGenerator::letsGetCellCsvText(10, 0, cell), L"\"\u6570\u5B57 2026 \u548C\u82F1\u6587 report\u6DF7\"");
+}
+
 TEST_F(CellTextTest, FailedMeasurementFallsBackToAFifthOfTheSize) {
     g_spaceWidth = 0;  // the callback fails: a space is 0.2 x 10 = 2 pt
     std::unique_ptr<CTextLine> line(Line({Word(L"a", 10, 0, 10, 10), Word(L"b", 27, 0, 10, 10)}));

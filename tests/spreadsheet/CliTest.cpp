@@ -17,9 +17,8 @@ protected:
         const char* bin = std::getenv("DV_BIN");
         std::error_code ec;
         m_exe = bin && *bin ? fs::path(bin) / "docuvane" : fs::read_symlink("/proc/self/exe", ec).parent_path() / "docuvane";
-        if (m_exe.empty() || !fs::exists(m_exe)) GTEST_SKIP() << "docuvane not built";
-        if (dvtest::RunCommand("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "python3-openpyxl not installed";
+        ASSERT_TRUE(fs::exists(m_exe)) << m_exe << " is not built";
+        ASSERT_TRUE(dvtest::PythonModule("openpyxl"));
     }
     int Convert(const std::string& args, const std::string& fixture) {
         return dvtest::RunCommand("'" + m_exe.string() + "' convert --quiet " + args + " --out '" +
@@ -60,6 +59,16 @@ print(wb.sheetnames, [r for r in ws.iter_rows(values_only=True)])
 )PY");
     EXPECT_EQ(got,
               "['Sheet1'] [('First', 'page'), ('one', 'two'), (None, None), ('Second', 'page'), ('three', 'four')]\n");
+}
+
+TEST_F(CliTest, BlanksWhereCjkMeetsLatinReachTheCell) {
+    // One line in one CJK font whose blanks are narrower than its space.
+    ASSERT_EQ(Convert("--to xlsx --sheet-mode data", "cjk_latin.pdf"), 0);
+    std::string got = Python("import openpyxl\nwb = openpyxl.load_workbook(r'" + (m_out / "cjk_latin.xlsx").string() +
+                             R"PY(')
+print([c for r in wb.active.iter_rows(values_only=True) for c in r if c])
+)PY");
+    EXPECT_EQ(got, "['\xE6\x95\xB0\xE5\xAD\x97 2026 \xE5\x92\x8C\xE8\x8B\xB1\xE6\x96\x87 report \xE6\xB7\xB7\xE6\x8E\x92']\n");
 }
 
 TEST_F(CliTest, CsvFilesReadStrictly) {

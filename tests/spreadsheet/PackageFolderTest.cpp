@@ -73,7 +73,7 @@ TEST(Templates, WellFormedAndWhatThePackageNeeds) {
     EXPECT_NE(rels.find("relationships/officeDocument\" Target=\"xl/workbook.xml\""), std::string::npos);
     EXPECT_NE(rels.find("Target=\"docProps/core.xml\""), std::string::npos);
     EXPECT_NE(rels.find("Target=\"docProps/app.xml\""), std::string::npos);
-    if (!dvtest::HaveProgram("xmllint")) GTEST_SKIP() << "xmllint not installed";
+    ASSERT_TRUE(dvtest::Installed("xmllint"));
     for (const char* part : {"_rels/temp.rels", "docProps/core.xml", "xl/theme/theme1.xml"})
         EXPECT_EQ(dvtest::RunCommand("xmllint --noout '" + (res / part).string() + "' 2>/dev/null"), 0) << part;
 }

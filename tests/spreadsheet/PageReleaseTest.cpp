@@ -136,7 +136,7 @@ std::string RunJob(const Mode& mode, bool release) {
 }
 
 TEST(PageRelease, ReleasedPagesGiveTheSameFiles) {
-    if (!dvtest::HaveProgram("unzip")) GTEST_SKIP() << "unzip not installed";
+    ASSERT_TRUE(dvtest::Installed("unzip"));
     for (const Mode& mode : kModes) {
         const std::string kept = RunJob(mode, false);
         EXPECT_NE(kept.find(mode.byBorders ? "a2" : "x2"), std::string::npos) << mode.name << "\n" << kept;

@@ -1,5 +1,7 @@
 #include <clocale>
 #include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
 #include <memory>
 #include <regex>
 
@@ -149,7 +151,7 @@ TEST_F(WorksheetTest, SameTextUnderCommaDecimalLocale) {
     std::unique_ptr<CTextPage> page(Page({Text(L"3.25", 10, 100, 70, 9), Text(L"b", 100, 100, 35, 9)}));
     std::wstring plain = SheetOf(*page);
     std::string old = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 locale not generated (tools/setup)";
+    ASSERT_TRUE(dvtest::SwitchedToLocale("de_DE.UTF-8"));
     m_shared.clear();
     m_count = 0;
     std::wstring german = SheetOf(*page);

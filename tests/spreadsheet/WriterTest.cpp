@@ -19,7 +19,6 @@ namespace {
 
 std::wstring W(const fs::path& p) { return FromUtf8(p.string()); }
 
-bool HavePython() { return dvtest::RunCommand("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
 
 // Runs a Python check; the script prints what it found, the test compares.
 std::string Python(const dvtest::ScratchDir& dir, const std::string& script, int* rc = nullptr) {
@@ -112,7 +111,7 @@ TEST_F(WriterTest, FiveLinesInThreeColumnsOpenInOpenpyxl) {
     ASSERT_TRUE(Run({Page(FiveLines())}, emXlsx, false, out));
     ASSERT_TRUE(fs::exists(out));
     EXPECT_FALSE(fs::exists(m_temp / "TempCreateDir"));
-    if (!HavePython()) GTEST_SKIP() << "python3-openpyxl not installed";
+    ASSERT_TRUE(dvtest::PythonModule("openpyxl"));
     std::string out1 = Python(m_dir, std::string("PATH = r'") + out.string() + "'\n" + kPackageCheck);
     EXPECT_EQ(out1, "bad []\nchecked\n");
     std::string script = "import openpyxl\nwb = openpyxl.load_workbook(r'" + out.string() + R"PY(')
@@ -133,7 +132,7 @@ print([ws.row_dimensions[r].height for r in range(1, 6)])
 }
 
 TEST_F(WriterTest, LibreOfficeReadsTheWorkbook) {
-    if (!dvtest::HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+    ASSERT_TRUE(dvtest::Installed("soffice"));
     fs::path out = m_dir / "lo.xlsx";
     ASSERT_TRUE(Run({Page(FiveLines())}, emXlsx, false, out));
     std::string cmd = "cd '" + m_dir.path().string() + "' && soffice -env:UserInstallation=file://" +
@@ -156,7 +155,7 @@ TEST_F(WriterTest, AllInOneSheetStacksPagesWithOneEmptyRow) {
     ASSERT_TRUE(Run({Page({Text(L"p1a", 10, 100, 30), Text(L"p1b", 10, 120, 30)}),
                      Page({Text(L"p2a", 10, 100, 30), Text(L"p2b", 100, 100, 30)})},
                     emXlsx, true, out));
-    if (!HavePython()) GTEST_SKIP() << "python3-openpyxl not installed";
+    ASSERT_TRUE(dvtest::PythonModule("openpyxl"));
     std::string got = Python(m_dir, "import openpyxl\nwb = openpyxl.load_workbook(r'" + out.string() + R"PY(')
 ws = wb.active
 print(wb.sheetnames, ws.dimensions)
@@ -176,7 +175,7 @@ TEST_F(WriterTest, OneSheetPerPageNamesAndRelationships) {
     fs::path out = m_dir / "three.xlsx";
     ASSERT_TRUE(Run({Page({Text(L"one", 10, 100, 30)}), Page({}), Page({Text(L"three", 10, 100, 30)})}, emXlsx,
                     false, out));
-    if (!HavePython()) GTEST_SKIP() << "python3-openpyxl not installed";
+    ASSERT_TRUE(dvtest::PythonModule("openpyxl"));
     std::string got = Python(m_dir, "import openpyxl, zipfile\nwb = openpyxl.load_workbook(r'" + out.string() + R"PY(')
 print(wb.sheetnames, [ws['A1'].value for ws in wb])
 z = zipfile.ZipFile(r')PY" + out.string() + R"PY(')
@@ -199,7 +198,7 @@ TEST_F(WriterTest, JobWithoutPagesStillGivesAnOpenableWorkbook) {
     for (bool allInOne : {false, true}) {
         fs::path out = m_dir / (allInOne ? "none-all.xlsx" : "none.xlsx");
         ASSERT_TRUE(Run({}, emXlsx, allInOne, out));
-        if (!HavePython()) continue;
+        ASSERT_TRUE(dvtest::PythonModule("openpyxl"));
         EXPECT_EQ(Python(m_dir, std::string("PATH = r'") + out.string() + "'\n" + kPackageCheck), "bad []\nchecked\n");
         std::string got = Python(m_dir, "import openpyxl\nprint(len(openpyxl.load_workbook(r'" + out.string() +
                                             "').sheetnames))\n");
@@ -218,7 +217,7 @@ TEST_F(WriterTest, CsvPerPageRoundTrips) {
     EXPECT_FALSE(fs::exists(out / "sheet.csv"));
     std::string raw = dvtest::ReadFile(out / "Page1.csv");
     EXPECT_EQ(raw.substr(0, 21), "\"Item\",\"Qty\",\"Note\",\n");
-    if (!HavePython()) GTEST_SKIP() << "python3 not available";
+    ASSERT_TRUE(dvtest::PythonModule("openpyxl"));
     std::string got = Python(m_dir, "import csv\nfor name in ('Page1.csv', 'Page2.csv'):\n"
                                     "    with open(r'" + out.string() + R"PY(/' + name, newline='', encoding='utf-8') as f:
         rows = list(csv.reader(f, strict=True))
@@ -293,7 +292,7 @@ TEST_F(WriterTest, NextJobClearsWhatACancelledJobLeft) {
     ASSERT_TRUE(Run({Page({Text(L"fresh", 10, 100, 30)})}, emXlsx, false, out));
     EXPECT_TRUE(settings->m_vecTables.empty());
     EXPECT_TRUE(settings->m_vecSplitLines.empty());
-    if (!HavePython()) return;
+    ASSERT_TRUE(dvtest::PythonModule("openpyxl"));
     std::string got = Python(m_dir, "import zipfile\nz = zipfile.ZipFile(r'" + out.string() + R"PY(')
 print(sorted(n for n in z.namelist() if not n.endswith('/')))
 )PY");
@@ -311,7 +310,7 @@ TEST_F(WriterTest, KeepFormatWorkbookOpens) {
     w->m_color = CColor(0, 0.5, 1, 255);
     fs::path out = m_dir / "fmt.xlsx";
     ASSERT_TRUE(Run({Page({Line({w})})}, emXlsx, false, out, true));
-    if (!HavePython()) GTEST_SKIP() << "python3-openpyxl not installed";
+    ASSERT_TRUE(dvtest::PythonModule("openpyxl"));
     std::string got =
         Python(m_dir, "import openpyxl\nprint(openpyxl.load_workbook(r'" + out.string() + "').active['A1'].value)\n");
     EXPECT_EQ(got, "bold\n");

@@ -3,6 +3,9 @@
 // folder that cleans itself up, and running an external reader.
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 namespace dvtest {
 
@@ -30,7 +33,24 @@ int RunCommand(const std::string& command, std::string* output = nullptr);
 // True when the named program is on PATH.
 bool HaveProgram(const std::string& name);
 
+// tools/setup installs every reader, module and locale the checks use, so
+// one that is missing is a broken setup: these fail the check and name what
+// is missing (ASSERT_TRUE(dvtest::Installed("soffice"))), where a skip would
+// let a check pass that never looked.
+::testing::AssertionResult Installed(const std::string& program);
+// A module of Debian's /usr/bin/python3.
+::testing::AssertionResult PythonModule(const std::string& module);
+// Switches the whole C locale (LC_ALL) to `name`.
+::testing::AssertionResult SwitchedToLocale(const char* name);
+
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
+// A PDF of the given object bodies, numbered from 1 (object 1 the catalog),
+// with a cross-reference table.
+std::string PdfFromObjects(const std::vector<std::string>& objects);
+// The body of a stream object: its dictionary entries (`entries`, without
+// the brackets) and its data, unfiltered.
+std::string PdfStream(const std::string& data, const std::string& entries = {});
 
 }  // namespace dvtest

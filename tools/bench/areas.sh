@@ -39,3 +39,42 @@ done
 printf 'files %d, pages %d\n' "${#files[@]}" "$pages"
 printf 'detection       %.2f s  %.1f pages/s\n' "$detect" "$(echo "$pages / $detect" | bc -l)"
 printf 'convert to docx %.2f s  %.1f pages/s\n' "$convert" "$(echo "$pages / $convert" | bc -l)"
+
+# Area templates far larger than a person marks, made here: how long a
+# template takes to load (`areas --load`, which `convert --areas` does too)
+# and what a page converted with it costs, time and peak memory. Targets:
+# 100,000 lines load in under 15 s; 50,000 areas convert a page to docx in
+# under 30 s or are refused with one line.
+letter=$here/tests/fixtures/extraction/letter.pdf
+make_template() { /usr/bin/python3 "$here/tools/fixtures/make_big_area_templates.py" "$@"; }
+measure() {  # LABEL CMD...: wall seconds, peak memory, exit status
+  local label=$1; shift
+  /usr/bin/time -f "%e %M" -o "$work/time" "$@" > /dev/null 2> "$work/err"
+  local rc=$? seconds kib
+  read -r seconds kib < <(tail -1 "$work/time")
+  printf '%-44s %6.2f s  %5d MiB  exit %d%s\n' "$label" "$seconds" $((kib / 1024)) "$rc" \
+    "$(grep -m1 -o 'refused: .*' "$work/err" | sed 's/^/  /')"
+}
+echo "area templates on a Letter page:"
+for spec in "lines 100000" "lines 400000" "dense-lines 100000" "dense-lines 400000" "small-tables 5000" "small-tables 50000" \
+  "page-images 2000" "off-page-grid 300" "off-page-grid 1000"; do
+  read -r kind count <<< "$spec"
+  make_template "$kind" "$count" > "$work/t.vnsp"
+  size=$(( $(stat -c %s "$work/t.vnsp") / 1024 ))
+  measure "$kind $count (${size} KiB): areas --load" "$exe" areas "$letter" --load "$work/t.vnsp" --save "$work/again.vnsp"
+  for type in docx pptx pages; do
+    rm -rf "$work/out"
+    measure "  convert --to $type" "$exe" convert -q --to "$type" --areas "$work/t.vnsp" --out "$work/out" "$letter"
+  done
+done
+# A one-page template is put on every page of a long file: it is held once,
+# and each page's copies only while that page is read.
+pages=()
+for _ in $(seq 1 100); do pages+=("$letter"); done
+qpdf --empty --pages "${pages[@]}" -- "$work/letter100.pdf"
+make_template small-tables 5000 > "$work/t.vnsp"
+for type in txt docx; do
+  rm -rf "$work/out"
+  measure "small-tables 5000 on 100 pages: --to $type" "$exe" convert -q --to "$type" --areas "$work/t.vnsp" \
+    --out "$work/out" "$work/letter100.pdf"
+done

@@ -33,19 +33,29 @@ for ((i = 1; i <= runs; i++)); do
   echo "run $i: exit $rc, $(( (t1 - t0) / 1000000 )) ms after SIGINT, $left files left"
 done
 
-# The same on one crowded page (50,000 overlapping words), where the time
-# goes into laying out a single page rather than into recognition.
+# The same on one crowded page (50,000 overlapping words, or 40,000 words on
+# one line), where the time goes into reading, building, laying out and
+# drawing a single page rather than into recognition: each job is timed once,
+# then sent SIGINT at a fifth, two fifths ... of its run, so that the signal
+# finds it in each step (on a sanitizer build too: BUILD_DIR=build-asan).
 /usr/bin/python3 "$here/tools/fixtures/robustness_dense_page.py" "$work" 50000 > /dev/null
 for name in dense_overlap dense_grid long_line; do
   rm -rf "$work/o" && mkdir "$work/o"
-  "$exe" convert --quiet --to docx --out "$work/o" "$work/$name.pdf" >/dev/null 2>&1 &
-  pid=$!
-  sleep 0.8
   t0=$(date +%s%N)
-  kill -INT "$pid"
-  rc=0
-  wait "$pid" || rc=$?
-  t1=$(date +%s%N)
-  left=$(ls -A "$work/o" | wc -l)
-  echo "$name: exit $rc, $(( (t1 - t0) / 1000000 )) ms after SIGINT, $left files left"
+  "$exe" convert --quiet --to docx --out "$work/o" "$work/$name.pdf" >/dev/null 2>&1
+  run_ms=$((($(date +%s%N) - t0) / 1000000))
+  echo "$name: $run_ms ms uncancelled"
+  for part in 20 40 60 80; do
+    rm -rf "$work/o" && mkdir "$work/o"
+    "$exe" convert --quiet --to docx --out "$work/o" "$work/$name.pdf" >/dev/null 2>&1 &
+    pid=$!
+    sleep "$(awk -v ms="$run_ms" -v p="$part" 'BEGIN { printf "%.2f", ms * p / 100000 }')"
+    t0=$(date +%s%N)
+    kill -INT "$pid"
+    rc=0
+    wait "$pid" || rc=$?
+    t1=$(date +%s%N)
+    left=$(ls -A "$work/o" | wc -l)
+    echo "  SIGINT at $part%: exit $rc, $(( (t1 - t0) / 1000000 )) ms after SIGINT, $left files left"
+  done
 done

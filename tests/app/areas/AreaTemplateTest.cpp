@@ -350,3 +350,112 @@ TEST(AreaTemplate, FailedSaveKeepsTheOldFile) {
               TemplateWrite::FolderNotWritable);
     EXPECT_FALSE(std::filesystem::exists(folder.path / "no-such-folder"));
 }
+
+// A template asking one page for more than a page can show is refused whole,
+// with the page and the bound it passes; one at the bounds is read. The
+// pages of an all-pages template count as loading uses them: the elements of
+// one name together.
+TEST(AreaTemplate, TemplatesPastWhatAPageShowsAreRefused) {
+    auto imageAreas = [](size_t count) {
+        std::string areas;
+        for (size_t i = 1; i <= count; ++i)
+            areas += "<Grid" + std::to_string(i) + "><Type>1</Type><Layout>0,0,10,10</Layout></Grid" +
+                     std::to_string(i) + ">";
+        return areas;
+    };
+    // A table of rows x columns cells 5 points a side, one line per cell side.
+    auto ruledTable = [](size_t rows, size_t columns) {
+        std::string across, down;
+        for (size_t r = 0; r <= rows; ++r) across += "<Line>0," + std::to_string(r * 5) + ",500,1</Line>";
+        for (size_t c = 0; c <= columns; ++c) down += "<Line>" + std::to_string(c * 5) + ",0,1,500</Line>";
+        return "<Grid1><Type>0</Type><Layout>0,0,500,500</Layout><Horilize>" + across + "</Horilize><Vertical>" +
+               down + "</Vertical></Grid1>";
+    };
+    auto lines = [](size_t count) {
+        std::string text = "<Grid1><Type>0</Type><Horilize>";
+        for (size_t i = 0; i < count; ++i) text += "<Line>0,0,50,1</Line>";
+        return text + "</Horilize></Grid1>";
+    };
+    auto cells = [](size_t count) {
+        std::string text = "<Grid1><Type>0</Type><Cells>";
+        for (size_t i = 0; i < count; ++i) text += "<Cell>1,1,1,1</Cell>";
+        return text + "</Cells></Grid1>";
+    };
+    const size_t cellSide = 396;  // kMaxCellsPerPage is its square
+    struct Case {
+        const char* name;
+        std::string pages;
+        const char* problem;  // empty: read
+    };
+    const Case cases[] = {
+        {"areas at the bound", "<Page1>" + imageAreas(kMaxAreasPerPage) + "</Page1>", ""},
+        {"one area more", "<Page1>" + imageAreas(kMaxAreasPerPage + 1) + "</Page1>",
+         "Page1 holds 5001 areas; a page shows at most 5000"},
+        {"two elements of one page name", "<Page2>" + imageAreas(3000) + "</Page2><Page2>" + imageAreas(3000) + "</Page2>",
+         "Page2 holds 6000 areas"},
+        {"two pages each within", "<Page1>" + imageAreas(3000) + "</Page1><Page2>" + imageAreas(3000) + "</Page2>", ""},
+        {"cells at the bound", "<Page1>" + ruledTable(cellSide, cellSide) + "</Page1>", ""},
+        {"a row of cells more", "<Page1>" + ruledTable(cellSide + 1, cellSide) + "</Page1>",
+         "Page1 holds tables of more than 156816 cells"},
+        // Lines closer than the table builder's 4 points make one edge: a
+        // thousand lines a point apart are one row edge, not a thousand.
+        {"lines in one run", "<Page1>" + lines(1000) + "</Page1>", ""},
+        {"too many lines", "<Page1>" + lines(kMaxLinesPerPage + 1) + "</Page1>", "Page1 holds 627265 lines"},
+        {"too many listed cells", "<Page1>" + cells(kMaxCellsPerPage + 1) + "</Page1>", "Page1 holds 156817 cells"},
+        // A page element of a long name is named by its start, cut between characters.
+        {"a long name", "<Seite" + std::string(20, 'x') + "\xc3\xa4\xc3\xa4\xc3\xa4>" + imageAreas(kMaxAreasPerPage + 1) +
+             "</Seite" + std::string(20, 'x') + "\xc3\xa4\xc3\xa4\xc3\xa4>",
+         "Seitexxxxxxxxxxxxxxxxxxxx\xc3\xa4\xc3\xa4\xc3\xa4 holds"},
+        {"a longer name", "<Seite" + std::string(30, 'x') + "\xc3\xa4\xc3\xa4\xc3\xa4>" + imageAreas(kMaxAreasPerPage + 1) +
+             "</Seite" + std::string(30, 'x') + "\xc3\xa4\xc3\xa4\xc3\xa4>",
+         "Seitexxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\xc3\xa4\xc3\xa4... holds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemplateDoc doc;
+        std::string problem;
+        const TemplateRead read = ReadTemplateBytes(Template(c.pages), doc, &problem);
+        if (*c.problem == '\0') {
+            EXPECT_EQ(read, TemplateRead::Read) << problem;
+            EXPECT_NE(doc, nullptr);
+        } else {
+            EXPECT_EQ(read, TemplateRead::PastBounds);
+            EXPECT_EQ(doc, nullptr);
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+            EXPECT_EQ(problem.find('\n'), std::string::npos);
+        }
+    }
+}
+
+// Many lines load as one line at a time would: each list sorted, an edge per
+// position at least 0.1 point from the others, whatever order they came in.
+TEST(AreaTemplate, ManyLinesLoadInOrderAndMakeTheirEdges) {
+    std::string across, down;
+    const int rows = 2000;
+    // Bottom to top, each row drawn as two pieces, and a second rule 0.05
+    // below each row's (the same edge).
+    for (int r = rows - 1; r >= 0; --r) {
+        const std::string y = std::to_string(r * 5);
+        across += "<Line>0," + y + ",250,1</Line><Line>250," + y + ",250,1</Line><Line>0," + y + ".05,500,1</Line>";
+    }
+    for (int c = 0; c <= 10; ++c) down += "<Line>" + std::to_string(c * 50) + ",0,1,10000</Line>";
+    CAreaStore store;
+    store.setPageCount(1);
+    LoadArea(store, 1,
+             Parsed(Template("<Page1><Grid1><Type>0</Type><Layout>0,0,500,10000</Layout><Horilize>" + across +
+                             "</Horilize><Vertical>" + down + "</Vertical></Grid1></Page1>"))
+                 .get());
+    ASSERT_EQ(store.getGrids(1).size(), 1u);
+    const nsPDFData::CGrid* area = store.getGrids(1).front();
+    ASSERT_EQ(area->m_lstHoriLines.size(), static_cast<size_t>(3 * rows));
+    ASSERT_EQ(area->m_pLogicTable->m_vecRowPos.size(), static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r) EXPECT_EQ(area->m_pLogicTable->m_vecRowPos[static_cast<size_t>(r)], r * 5.0f);
+    float last = -1;
+    for (const nsPDFData::CLineObject* line : area->m_lstHoriLines) {
+        EXPECT_GE(line->m_tableLine.m_ruleLayout.pos.y, last);
+        last = line->m_tableLine.m_ruleLayout.pos.y;
+    }
+    EXPECT_EQ(area->m_pLogicTable->m_vecColPos.size(), 11u);
+    EXPECT_EQ(area->m_pTopLine, area->m_lstHoriLines.front());
+    EXPECT_EQ(area->m_pBottomLine, area->m_lstHoriLines.back());
+}

@@ -132,3 +132,94 @@ TEST(WindowAreas, CancelWhileAPageIsDetected) {
     }
     w->setAreaPreview(nullptr);
 }
+
+namespace {
+
+// What a held page's extractor and the test share; it outlives the extractor,
+// so a fault of the order below shows as a flag and not as a hang.
+struct PageGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inside = false;
+    bool released = false;
+    bool destroyedInside = false;
+};
+
+// Holds page 2 until released; records whether it was destroyed while the
+// pass's thread was still in it.
+class GatedExtractor : public dvareas::IAreaExtractor {
+public:
+    explicit GatedExtractor(std::shared_ptr<PageGate> gate) : m_gate(std::move(gate)) {}
+    ~GatedExtractor() override {
+        std::lock_guard<std::mutex> lock(m_gate->mutex);
+        if (m_gate->inside) m_gate->destroyedInside = true;
+    }
+    nsPDFData::CTextPage* RecognizeTable(int page, bool, bool) override {
+        // Only the local copy is used once the page is held.
+        const std::shared_ptr<PageGate> gate = m_gate;
+        if (page == 2) {
+            std::unique_lock<std::mutex> lock(gate->mutex);
+            gate->inside = true;
+            gate->changed.notify_all();
+            gate->changed.wait(lock, [&] { return gate->released; });
+            gate->inside = false;
+        }
+        auto* model = new nsPDFData::CTextPage();
+        model->m_vecTableGrids.push_back(Area(page, dvareas::kTableArea, 10));
+        return model;
+    }
+    nsPDFData::CTextPage* RecognizePage(int) override { return nullptr; }
+    void RecognizeTableArea(nsPDFData::CTextPage*, nsPDFData::CGrid*, bool, bool) override {}
+
+private:
+    std::shared_ptr<PageGate> m_gate;
+};
+
+}  // namespace
+
+// Quitting while every page is being detected: the sheet's thread is ended
+// and joined before the file it works on goes, so its page never runs on a
+// destroyed detector (the sanitizer build reports that use as well).
+TEST(WindowAreas, QuitWhileEveryPageIsDetectedEndsThePassFirst) {
+    FreshUser user;
+    StartedApp app;
+    app.start();
+    MainWndCtrl* w = app.window;
+    w->addFiles({Q(dvtest::Fixture("areas/ten_pages.pdf"))}, -1);
+    Settle();
+    w->selectRow(0);
+    Settle();
+    PDFFileInfo* file = w->selectedFileInfo();
+    ASSERT_NE(file, nullptr);
+    auto gate = std::make_shared<PageGate>();
+    file->detector().setExtractorFactory([gate](const dvareas::AreaSource&, GetStringWidthFunc) {
+        return std::unique_ptr<dvareas::IAreaExtractor>(std::make_unique<GatedExtractor>(gate));
+    });
+    w->clickDetectTableAllPages();
+    ASSERT_NE(w->tableDetectWndCtrl(), nullptr);
+    // Let the thread reach page 2 and stay there.
+    for (int turn = 0; turn < 2000; ++turn) {
+        {
+            std::lock_guard<std::mutex> lock(gate->mutex);
+            if (gate->inside) break;
+        }
+        QApplication::processEvents();
+        QTest::qWait(1);
+    }
+    {
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        ASSERT_TRUE(gate->inside);
+    }
+    // The page ends a little after the window starts to go.
+    std::thread releaser([gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        gate->released = true;
+        gate->changed.notify_all();
+    });
+    app.window = nullptr;
+    app.delegate.reset();
+    releaser.join();
+    std::lock_guard<std::mutex> lock(gate->mutex);
+    EXPECT_FALSE(gate->destroyedInside);
+}

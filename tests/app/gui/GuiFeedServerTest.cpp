@@ -85,7 +85,7 @@ bool RunFeed(BannerFeed& feed) {
 
 TEST(FeedServer, BannerArrivesOverHttpsAndBadFeedsShowNothing) {
     FeedServer server;
-    if (!server.ready()) GTEST_SKIP() << "openssl or python3 missing (tools/setup installs them)";
+    ASSERT_TRUE(server.ready()) << "the feed server did not start: openssl or python3 missing (tools/setup installs them)";
     const qint64 size = WriteBanner(server.www() / "banner.png");
     auto feedText = [&](qint64 declared, const std::string& extra) {
         return "<?xml version=\"1.0\"?>" + extra + "<feed><PictureR>" + server.url("banner.png").toStdString() +

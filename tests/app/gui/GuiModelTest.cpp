@@ -232,7 +232,7 @@ TEST(SizeText, Table) {
 
 TEST(SizeText, IndependentOfTheUsersLocale) {
     const std::string before = setlocale(LC_ALL, nullptr);
-    if (!setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 not generated (tools/setup does it)";
+    ASSERT_TRUE(dvtest::SwitchedToLocale("de_DE.UTF-8"));
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(FileSizeText(5000000), QStringLiteral("4.8 MB"));

@@ -38,7 +38,7 @@ TEST(Resources, EverySkinHasItsThreePicturesOfOneSize) {
 TEST(Resources, HelpDocumentOpensWithItsHeadings) {
     const std::string path = ScrivletAppDelegate::HelpDocumentPath().toStdString();
     ASSERT_TRUE(std::filesystem::exists(path));
-    if (!dvtest::HaveProgram("pdftotext")) GTEST_SKIP() << "pdftotext missing";
+    ASSERT_TRUE(dvtest::Installed("pdftotext"));
     std::string text;
     ASSERT_EQ(dvtest::RunCommand("pdftotext '" + path + "' -", &text), 0);
     for (const char* heading : {"Docuvane OCR Help", "Adding files", "Protected files", "Pages, output type and folder"})

@@ -482,6 +482,34 @@ TEST(RunReal, TwoFilesToDocxNextToATakenName) {
         EXPECT_EQ(Shell("/usr/bin/python3 -c 'import docx,sys; docx.Document(sys.argv[1])' " + Quoted(out / name)), 0) << name;
 }
 
+// A file that was sound when it was added and is damaged by the time it is
+// converted fails in its row, and the run leaves nothing in the output
+// folder: not the name reserved for it when the job was made (an empty file,
+// or an empty folder for CSV and page images), and no work file.
+TEST(RunReal, AFileDamagedAfterItWasAddedFailsAndLeavesNothing) {
+    for (int type : {int(dvjobs::kTypeDocx), int(dvjobs::kTypeCsv), int(dvjobs::kTypeImage)}) {
+        SCOPED_TRACE(dvjobs::getOutputFormat(type));
+        FreshUser user;
+        StartedApp app;
+        app.start();
+        MainWndCtrl* w = app.window;
+        const fs::path in = Stage(user, {{"gui/one_page.pdf", "report.pdf"}});
+        ASSERT_TRUE(Drop(w, {in / "report.pdf"}));
+        dvtest::WriteFile(in / "report.pdf", "this is no longer a PDF file");
+        ChooseTypeForAll(w, type);
+        StateRecorder recorder(w);
+        w->clickConvert();
+        ASSERT_TRUE(WaitIdle(w));
+        ASSERT_FALSE(recorder.states[0].empty());
+        EXPECT_EQ(recorder.states[0].back(), 7);  // failed
+        EXPECT_EQ(w->filesArray()->at(0)->stateIndex(), 7);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(user.outputFolder()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_TRUE(left.empty()) << left.front();
+    }
+}
+
 TEST(RunReal, SameTextAndImagesAsTheCommandLine) {
     FreshUser user;
     StartedApp app;

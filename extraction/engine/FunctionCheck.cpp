@@ -1,0 +1,85 @@
+// The engine's functions (shading colours, tint transforms) are checked
+// before the engine loads them. MuPDF 1.21 counts a sampled function's
+// samples as the int product of its outputs and its /Size entries
+// (pdf-function.c, load_sample_func) and refuses more than 100 Mi of them;
+// but the product wraps past that check. Wrapped below zero it becomes a
+// request for some 2^64 bytes; wrapped to a small count, the table is made
+// that small while the function is evaluated over the full sizes, and the
+// page read crashes reading far outside it. The count is taken here in
+// 64 bits, and a function that would not fit is refused as the engine
+// refuses one too large: with an error, which ends the page's drawing there.
+//
+// The engine is linked with its pdf_load_function wrapped
+// (extraction/CMakeLists.txt): every caller in the engine (shadings,
+// separation and DeviceN tint transforms) reaches this check first. The
+// engine loads the functions inside a stitching function itself, so those
+// are checked here with their parent.
+#include <mupdf/pdf.h>
+
+#include <algorithm>
+
+extern "C" pdf_function* __real_pdf_load_function(fz_context* ctx, pdf_obj* ref, int in, int out);
+extern "C" pdf_function* __wrap_pdf_load_function(fz_context* ctx, pdf_obj* ref, int in, int out);
+
+namespace {
+
+// The engine's own limits (pdf-function.c): inputs and outputs of a function
+// are clamped to this many, and a sampled function may hold this many samples.
+constexpr int kEngineMaxInputs = 32;
+constexpr int kEngineMaxOutputs = 32;
+constexpr long long kEngineMaxSamples = 100LL << 20;
+// Function types as the file gives them.
+constexpr int kSampledType = 0;
+constexpr int kStitchingType = 3;
+// A stitching function nested deeper than this holds itself (the engine
+// refuses that as a recursive function) or was made to be walked; and more
+// functions than this in one tree were not made to be drawn.
+constexpr int kMaxNesting = 64;
+constexpr int kMaxFunctionsLookedAt = 4096;
+
+int Clamped(int count, int most) { return std::clamp(count, 1, most); }
+
+// The engine's output count of a function: its /Range's, else what the
+// caller asks for.
+int OutputsOf(fz_context* ctx, pdf_obj* dict, int out) {
+    pdf_obj* range = pdf_dict_get(ctx, dict, PDF_NAME(Range));
+    return pdf_is_array(ctx, range) ? Clamped(pdf_array_len(ctx, range) / 2, kEngineMaxOutputs) : out;
+}
+
+bool SamplesFit(fz_context* ctx, pdf_obj* dict, int outputs) {
+    const int inputs = Clamped(pdf_array_len(ctx, pdf_dict_get(ctx, dict, PDF_NAME(Domain))) / 2, kEngineMaxInputs);
+    pdf_obj* sizes = pdf_dict_get(ctx, dict, PDF_NAME(Size));
+    // Too few sizes: the engine refuses the function itself.
+    if (pdf_array_len(ctx, sizes) < inputs) return true;
+    long long samples = std::max(outputs, 1);
+    for (int i = 0; i < inputs; ++i) {
+        // A size below one counts as one, as the engine takes it.
+        samples *= std::max(pdf_array_get_int(ctx, sizes, i), 1);
+        if (samples > kEngineMaxSamples) return false;
+    }
+    return true;
+}
+
+// Whether the function, and every function it stitches, loads without its
+// sample count passing the engine's bound. Plain values only: the engine's
+// calls here may end in its own error, which unwinds past this frame.
+bool Fits(fz_context* ctx, pdf_obj* dict, int out, int depth, int* lookedAt) {
+    if (depth > kMaxNesting || ++*lookedAt > kMaxFunctionsLookedAt) return false;
+    const int type = pdf_to_int(ctx, pdf_dict_get(ctx, dict, PDF_NAME(FunctionType)));
+    const int outputs = OutputsOf(ctx, dict, out);
+    if (type == kSampledType) return SamplesFit(ctx, dict, outputs);
+    if (type != kStitchingType) return true;
+    pdf_obj* parts = pdf_dict_get(ctx, dict, PDF_NAME(Functions));
+    const int count = pdf_array_len(ctx, parts);
+    for (int i = 0; i < count; ++i)
+        if (!Fits(ctx, pdf_array_get(ctx, parts, i), outputs, depth + 1, lookedAt)) return false;
+    return true;
+}
+
+}  // namespace
+
+pdf_function* __wrap_pdf_load_function(fz_context* ctx, pdf_obj* ref, int in, int out) {
+    int lookedAt = 0;
+    if (!Fits(ctx, ref, out, 0, &lookedAt)) fz_throw(ctx, FZ_ERROR_SYNTAX, "sample function too large");
+    return __real_pdf_load_function(ctx, ref, in, out);
+}

@@ -1,0 +1,124 @@
+#pragma once
+// An RTF document as LibreOffice shows it, for the slow tests of both RTF
+// writers: printed to PDF (where pdftotext tells where each word landed and
+// a page raster tells whether it can be seen), or saved as XHTML (which
+// tells each word's link, font and size).
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace rtftest {
+
+struct PrintedWord {
+    std::string text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+// A page raster: 8-bit RGB, row after row.
+struct PageRaster {
+    int width = 0;
+    int height = 0;
+    std::string rgb;
+    const unsigned char* at(int x, int y) const {
+        return reinterpret_cast<const unsigned char*>(rgb.data()) + 3 * (static_cast<size_t>(y) * width + x);
+    }
+};
+
+inline std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+// Converts `document` with LibreOffice into `outDir` ("pdf", or
+// "html:XHTML Writer File:UTF8"), with a profile of its own under the
+// scratch folder so that runs beside each other do not share one. Returns
+// the converted file, or an empty path with the reason in `log`.
+inline std::filesystem::path ConvertWithLibreOffice(const std::filesystem::path& document,
+                                                    const std::filesystem::path& scratch, const std::string& filter,
+                                                    const std::string& extension, std::string& log) {
+    const std::filesystem::path out = scratch / "lo";
+    std::filesystem::create_directories(out);
+    const std::string command = "soffice -env:UserInstallation=file://" + (scratch / "profile").string() +
+                                " --headless --convert-to '" + filter + "' --outdir " + Quoted(out) + " " +
+                                Quoted(document) + " 2>&1";
+    dvtest::RunCommand("timeout 300 " + command, &log);
+    const std::filesystem::path result = out / (document.stem().string() + "." + extension);
+    return std::filesystem::exists(result) ? result : std::filesystem::path();
+}
+
+inline std::vector<PrintedWord> PrintedWords(const std::filesystem::path& pdf, int page = 1) {
+    std::string xml;
+    dvtest::RunCommand("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
+                           Quoted(pdf) + " -",
+                       &xml);
+    static const std::regex word(
+        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re");
+    std::vector<PrintedWord> out;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        out.push_back(PrintedWord{m[5].str(), std::atof(m[1].str().c_str()), std::atof(m[2].str().c_str()),
+                                  std::atof(m[3].str().c_str()), std::atof(m[4].str().c_str())});
+    }
+    return out;
+}
+
+inline const PrintedWord* FindPrinted(const std::vector<PrintedWord>& words, const std::string& text) {
+    for (const PrintedWord& word : words)
+        if (word.text == text) return &word;
+    return nullptr;
+}
+
+// The page at 72 dpi, one pixel per point.
+inline PageRaster RenderPage(const std::filesystem::path& pdf, const std::filesystem::path& scratch, int page = 1) {
+    const std::filesystem::path prefix = scratch / "raster";
+    dvtest::RunCommand("pdftoppm -r 72 -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                       " -singlefile " + Quoted(pdf) + " " + Quoted(prefix));
+    const std::string bytes = dvtest::ReadFile(prefix.string() + ".ppm");
+    PageRaster raster;
+    // "P6\n<width> <height>\n255\n" and the pixels.
+    size_t pos = 0;
+    auto field = [&]() {
+        while (pos < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[pos]))) ++pos;
+        size_t end = pos;
+        while (end < bytes.size() && !std::isspace(static_cast<unsigned char>(bytes[end]))) ++end;
+        std::string value = bytes.substr(pos, end - pos);
+        pos = end;
+        return value;
+    };
+    if (field() != "P6") return raster;
+    const int width = std::atoi(field().c_str());
+    const int height = std::atoi(field().c_str());
+    field();
+    ++pos;
+    if (width <= 0 || height <= 0 || bytes.size() < pos + 3 * static_cast<size_t>(width) * height) return raster;
+    raster.width = width;
+    raster.height = height;
+    raster.rgb = bytes.substr(pos, 3 * static_cast<size_t>(width) * height);
+    return raster;
+}
+
+// A page coordinate as a pixel index held inside [0, limit]: a box that
+// reaches off the page counts only its part on it.
+inline int PixelIndex(double value, int limit) {
+    if (!(value > 0)) return 0;
+    return value >= limit ? limit : static_cast<int>(value);
+}
+
+// Pixels inside a printed word's box dark enough to be its letters.
+inline int DarkPixels(const PageRaster& raster, const PrintedWord& word) {
+    // Anti-aliased letter strokes of black text reach well below this.
+    constexpr int kDarkChannel = 100;
+    int count = 0;
+    const int top = PixelIndex(word.yMin, raster.height), bottom = PixelIndex(word.yMax, raster.height);
+    const int left = PixelIndex(word.xMin, raster.width), right = PixelIndex(word.xMax, raster.width);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const unsigned char* p = raster.at(x, y);
+            if (p[0] < kDarkChannel && p[1] < kDarkChannel && p[2] < kDarkChannel) ++count;
+        }
+    return count;
+}
+
+}  // namespace rtftest

@@ -1,0 +1,97 @@
+// Shadings whose sampled function counts more samples than an int holds
+// (fixtures: tools/fixtures/robustness_sampled_functions.py and the mutant
+// sampled_function_size.pdf): the page reads with its text, the engine is
+// never asked for a negative size, and nothing is read outside the table
+// (the wrapped count crashed the read). An honest function still draws.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <mupdf/fitz.h>
+
+#include "Common/StringHelper.h"
+#include "MuInterface/MuInterface.h"
+#include "engine/EngineDoc.h"
+#include "support/TestSupport.h"
+
+using namespace nsPDFData;
+
+namespace {
+
+std::wstring Robustness(const std::string& name) {
+    return FromUtf8(dvtest::Fixture("robustness/" + name).string());
+}
+
+bool HasWord(const CTextPage* page, const std::wstring& text) {
+    for (const CTextBase* flow : page->m_lstTextFlows)
+        for (const CTextBase* block : static_cast<const CTextLine*>(flow)->m_lstTextLines)
+            for (const CTextBase* line : static_cast<const CTextLine*>(block)->m_lstTextLines)
+                for (const CTextBase* word : static_cast<const CTextLine*>(line)->m_lstTextWords)
+                    if (static_cast<const CTextWord*>(word)->m_strText == text) return true;
+    return false;
+}
+
+// Red of the raster's pixel (three bytes each, rows top to bottom).
+int RedAt(const CImage& raster, int x, int y) {
+    return raster.m_pData[(static_cast<size_t>(y) * static_cast<size_t>(raster.m_nPixelWidth) + x) * 3];
+}
+
+}  // namespace
+
+TEST(SampledFunction, CountsPastAnIntReadWithTheirText) {
+    // The gradient runs black to white from left to right below the text.
+    constexpr float kDpi = 36;
+    struct Case {
+        const char* fixture;
+        bool drawsGradient;
+    };
+    const Case cases[] = {
+        {"sampled_function_fits.pdf", true},
+        {"sampled_function_wrapped.pdf", false},
+        {"sampled_function_negative.pdf", false},
+        {"sampled_function_stitched.pdf", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        for (EFileType type : {emDocx, emTxt}) {
+            CMuInterface mu;
+            mu.setType(type, emExactLayout);
+            ASSERT_EQ(mu.Open(Robustness(c.fixture), "", ""), 1);
+            const CTextPage* page = mu.Read(1, true, false, false);
+            ASSERT_NE(page, nullptr);
+            EXPECT_TRUE(HasWord(page, L"Survives"));
+        }
+        CMuInterface mu;
+        ASSERT_EQ(mu.Open(Robustness(c.fixture), "", ""), 1);
+        std::unique_ptr<CImage> raster(mu.getPageRaster(1, kDpi));
+        ASSERT_NE(raster, nullptr);
+        const int y = static_cast<int>(raster->m_nPixelHeight) - 10;
+        const int right = static_cast<int>(raster->m_nPixelWidth) - 5;
+        if (c.drawsGradient) {
+            EXPECT_LT(RedAt(*raster, 5, y), 64);
+            EXPECT_GT(RedAt(*raster, right, y), 192);
+        }
+    }
+    // The mutant the fault was found with: its page reads.
+    CMuInterface mu;
+    mu.setType(emDocx, emExactLayout);
+    ASSERT_GE(mu.Open(Robustness("sampled_function_size.pdf"), "", ""), 1);
+    EXPECT_NE(mu.Read(1, true, false, false), nullptr);
+}
+
+// A block past PTRDIFF_MAX is a negative size: the engine's allocator refuses
+// it without asking the system (the sanitizer's allocator stops the process
+// at such a request).
+TEST(SampledFunction, TheEngineIsNeverGivenANegativeSize) {
+    fz_context* ctx = nsDvEngine::NewContext();
+    ASSERT_NE(ctx, nullptr);
+    const size_t negative = static_cast<size_t>(INT64_C(-5179869184));
+    EXPECT_EQ(fz_malloc_no_throw(ctx, negative), nullptr);
+    void* block = fz_malloc_no_throw(ctx, 64);
+    EXPECT_NE(block, nullptr);
+    EXPECT_EQ(fz_realloc_no_throw(ctx, block, negative), nullptr);
+    fz_free(ctx, block);
+    nsDvEngine::DropContext(ctx);
+}
