@@ -121,4 +121,9 @@ std::wstring CXmlHelper::GetRandNumWString() const {
     return id;
 }
 
+std::wstring MailLinkHref(const std::wstring& escapedAddress) {
+    const wchar_t* join = escapedAddress.find(L'?') == std::wstring::npos ? L"?" : L"&amp;";
+    return L"mailto:" + escapedAddress + join + L"subject=email%20subject";
+}
+
 }  // namespace nsIWork

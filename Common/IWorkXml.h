@@ -65,6 +65,13 @@ public:
 // edge of a text box is no gap between words and is never passed here.
 float GapBetweenWords(float gap, const nsPDFData::CTextWord& previous, const nsPDFData::CTextWord& word);
 
+// The href of a mail link: "mailto:", the address (already escaped for the
+// attribute) and the subject every mail link of these writers carries. The
+// subject joins with "?", or with "&" (written "&amp;") when the address
+// already holds a query: a second "?" would make it part of the first
+// query's value.
+std::wstring MailLinkHref(const std::wstring& escapedAddress);
+
 // Restarts the process's id generator from a fixed seed, so a test can
 // repeat a sequence. The generator is otherwise seeded once from
 // std::random_device.

@@ -122,7 +122,7 @@ std::wstring CKeynoteTextHelper::GetHyperLineElements(int linkType, const std::w
     std::wstring escaped;
     ConvertSpecialChar(target, escaped);
     constexpr int kMailLink = 2;
-    std::wstring href = linkType == kMailLink ? L"mailto:" + escaped + L"?subject=email%20subject" : escaped;
+    std::wstring href = linkType == kMailLink ? nsIWork::MailLinkHref(escaped) : escaped;
     return L"<sf:link href=\"" + href + L"\">" + content + L"</sf:link>";
 }
 

@@ -325,7 +325,7 @@ std::wstring CNumbersStyleSheetHelepr::CharacterProperties(const nsPDFData::CTex
          CreateUnderLineWidthStr(L"");
     // The font name comes from the PDF.
     properties += CreateFontName(EscapeXml(MeasuredFontName(font.m_strName)));
-    properties += CreateFontSize(std::to_wstring(static_cast<long long>(font.m_fSize)), L"f");
+    properties += CreateFontSize(std::to_wstring(TruncToInt(font.m_fSize)), L"f");
     properties += CreateFontColor(kRgb, float(word.m_color.r), float(word.m_color.g), float(word.m_color.b),
                          float(word.m_color.a));
     if (withBackground && word.m_bHighlight) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Common/StringHelper.h"
+
 namespace nsNumbersWriter {
 
 const wchar_t* const kHoleCellStyle = L"sf:cell-style-2";
@@ -154,65 +156,65 @@ std::wstring CNumbersTableHelper::GetTableFlagStr(const nsPDFData::CLogicTable& 
             attrs += xml.CreateAttriWStr(L"sf:ncoc", std::to_wstring(m_vecRowCocCount[size_t(row)]));
         rowText += xml.GetNode(NodeForm::Empty, L"sf:grid-row", attrs);
     }
+    const std::wstring tableId = std::to_wstring(at.tableNumber);
+    const float posX = at.tablesOnly ? 0.0f : table.m_layout.pos.x;
+    const float posY = at.tablesOnly ? at.tablesOnlyOffsetY : at.pageOffsetY + table.m_layout.pos.y;
+    const float width = std::max(table.m_layout.siz.sx, columnTotal);
+    const float height = std::max(table.m_layout.siz.sy, rowTotal);
+    // The element is built in one buffer, front to back: a table of many
+    // cells is megabytes of text, and joining its parts would copy it once
+    // per level of the element.
+    std::wstring out = L"<sf:tabular-info" + xml.CreateAttriWStr(L"sfa:ID", L"sf:tabular-info-" + tableId) + L">";
+    out += L"<sf:geometry" + xml.CreateAttriWStr(L"sfa:ID", L"sf:geometry-" + std::to_wstring(at.geometryNumber)) + L">";
+    out += xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:naturalSize", L"sfa:w", std::to_wstring(TruncToInt(width)),
+                                    L"sfa:h", std::to_wstring(TruncToInt(height)));
+    out += xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:size", L"sfa:w", xml.ConvertValueToWStrByWStream(width),
+                                    L"sfa:h", xml.ConvertValueToWStrByWStream(height));
+    out += xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:position", L"sfa:x", xml.ConvertValueToWStrByWStream(posX),
+                                    L"sfa:y", xml.ConvertValueToWStrByWStream(posY));
+    out += L"</sf:geometry>";
+    out += xml.GetNodeWithContentWStr(
+        L"sf:style", xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:tabular-style-ref", L"sfa:IDREF",
+                                            L"sf:tabular-style-new-1"));
+    out += L"<sf:tabular-model" +
+           xml.CreateAttriWStr(L"sfa:ID", L"sf:tabular-model-" + std::to_wstring(at.tableNumber + kPrototypeModels)) +
+           xml.CreateAttriWStr(L"sf:name", L"Unnamed Table") + xml.CreateAttriWStr(L"sf:id", xml.GetRandNumWString()) +
+           xml.CreateAttriWStr(L"sf:num-header-rows", L"0") + xml.CreateAttriWStr(L"sf:num-footer-rows", L"0") +
+           xml.CreateAttriWStr(L"sf:num-header-columns", L"0") + xml.CreateAttriWStr(L"sf:name-is-visible", L"false") +
+           xml.CreateAttriWStr(L"sf:grouping-enabled", L"false") + xml.CreateAttriWStr(L"sf:header-rows-frozen", L"false") +
+           xml.CreateAttriWStr(L"sf:header-columns-frozen", L"false") + L">";
+    out += xml.GetNode(NodeForm::Empty, L"sf:tabular-style-ref", xml.CreateAttriWStr(L" sfa:IDREF", L"sf:tabular-style-new-1"));
+    out += L"<sf:grid" + xml.CreateAttriWStr(L"sfa:ID", L"sf:grid-" + tableId) +
+           xml.CreateAttriWStr(L"sf:ocnt", std::to_wstring(m_iColCount * m_iRowCount)) +
+           xml.CreateAttriWStr(L"sf:numcols", cols) + xml.CreateAttriWStr(L"sf:numrows", rows) +
+           xml.CreateAttriWStr(L"sf:hiddennumcols", L"0") + xml.CreateAttriWStr(L"sf:hiddennumrows", L"0") +
+           xml.CreateAttriWStr(L"sf:ncc", L"true") + L">";
+    out += L"<sf:columns" + xml.CreateAttriWStr(L"sf:count", cols) + L">";
+    out += columns;
+    out += L"</sf:columns>";
+    out += GetGridlineStyleStr(L"sf:vertical-gridline-styles", m_vecVerLineStyles, m_vecVerLineStyleCount);
+    out += L"<sf:rows" + xml.CreateAttriWStr(L"sf:count", rows) + L">";
+    out += rowText;
+    out += L"</sf:rows>";
+    out += GetGridlineStyleStr(L"sf:horizontal-gridline-styles", m_vecHorLineStyles, m_vecHorLineStyleCount);
+    out += L"<sf:datasource" + xml.CreateAttriWStr(L"sfa:ID", L"sf:datasource-" + tableId) + L">";
     // A position no cell covers still needs its element: readers count
     // positions through sf:ct and lose everything after a missing one.
-    std::wstring cells;
     for (int row = 1; row <= m_iRowCount; ++row) {
         for (int col = 1; col <= m_iColCount; ++col) {
             const std::wstring& info = m_vecCellInfos[size_t(row - 1) * size_t(m_iColCount) + size_t(col - 1)];
             if (!info.empty()) {
-                cells += info;
+                out += info;
                 continue;
             }
             std::wstring attrs = xml.CreateAttriWStr(L"sf:s", kHoleCellStyle);
             if (GetCTVal(row, col) != kNoStep)
                 attrs += xml.CreateAttriWStr(L"sf:ct", std::to_wstring(GetCTVal(row, col)));
-            cells += xml.GetNode(NodeForm::Empty, L"sf:g", attrs);
+            out += xml.GetNode(NodeForm::Empty, L"sf:g", attrs);
         }
     }
-    const std::wstring tableId = std::to_wstring(at.tableNumber);
-    const std::wstring grid =
-        L"<sf:grid" + xml.CreateAttriWStr(L"sfa:ID", L"sf:grid-" + tableId) +
-        xml.CreateAttriWStr(L"sf:ocnt", std::to_wstring(m_iColCount * m_iRowCount)) +
-        xml.CreateAttriWStr(L"sf:numcols", cols) + xml.CreateAttriWStr(L"sf:numrows", rows) +
-        xml.CreateAttriWStr(L"sf:hiddennumcols", L"0") + xml.CreateAttriWStr(L"sf:hiddennumrows", L"0") +
-        xml.CreateAttriWStr(L"sf:ncc", L"true") + L">" + L"<sf:columns" + xml.CreateAttriWStr(L"sf:count", cols) + L">" +
-        columns + L"</sf:columns>" +
-        GetGridlineStyleStr(L"sf:vertical-gridline-styles", m_vecVerLineStyles, m_vecVerLineStyleCount) +
-        L"<sf:rows" + xml.CreateAttriWStr(L"sf:count", rows) + L">" + rowText + L"</sf:rows>" +
-        GetGridlineStyleStr(L"sf:horizontal-gridline-styles", m_vecHorLineStyles, m_vecHorLineStyleCount) +
-        L"<sf:datasource" + xml.CreateAttriWStr(L"sfa:ID", L"sf:datasource-" + tableId) + L">" + cells + L"</sf:datasource>" +
-        L"</sf:grid>";
-    const std::wstring model =
-        L"<sf:tabular-model" +
-        xml.CreateAttriWStr(L"sfa:ID", L"sf:tabular-model-" + std::to_wstring(at.tableNumber + kPrototypeModels)) +
-        xml.CreateAttriWStr(L"sf:name", L"Unnamed Table") + xml.CreateAttriWStr(L"sf:id", xml.GetRandNumWString()) +
-        xml.CreateAttriWStr(L"sf:num-header-rows", L"0") + xml.CreateAttriWStr(L"sf:num-footer-rows", L"0") +
-        xml.CreateAttriWStr(L"sf:num-header-columns", L"0") + xml.CreateAttriWStr(L"sf:name-is-visible", L"false") +
-        xml.CreateAttriWStr(L"sf:grouping-enabled", L"false") + xml.CreateAttriWStr(L"sf:header-rows-frozen", L"false") +
-        xml.CreateAttriWStr(L"sf:header-columns-frozen", L"false") + L">" +
-        xml.GetNode(NodeForm::Empty, L"sf:tabular-style-ref", xml.CreateAttriWStr(L" sfa:IDREF", L"sf:tabular-style-new-1")) +
-        grid + L"</sf:tabular-model>";
-
-    const float posX = at.tablesOnly ? 0.0f : table.m_layout.pos.x;
-    const float posY = at.tablesOnly ? at.tablesOnlyOffsetY : at.pageOffsetY + table.m_layout.pos.y;
-    const float width = std::max(table.m_layout.siz.sx, columnTotal);
-    const float height = std::max(table.m_layout.siz.sy, rowTotal);
-    const std::wstring geometry =
-        L"<sf:geometry" + xml.CreateAttriWStr(L"sfa:ID", L"sf:geometry-" + std::to_wstring(at.geometryNumber)) + L">" +
-        xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:naturalSize", L"sfa:w",
-                               std::to_wstring(static_cast<long long>(width)), L"sfa:h",
-                               std::to_wstring(static_cast<long long>(height))) +
-        xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:size", L"sfa:w", xml.ConvertValueToWStrByWStream(width), L"sfa:h",
-                               xml.ConvertValueToWStrByWStream(height)) +
-        xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:position", L"sfa:x", xml.ConvertValueToWStrByWStream(posX),
-                               L"sfa:y", xml.ConvertValueToWStrByWStream(posY)) +
-        L"</sf:geometry>";
-    const std::wstring style = xml.GetNodeWithContentWStr(
-        L"sf:style", xml.GetNodeWithAttriWStr(NodeForm::Empty, L"sf:tabular-style-ref", L"sfa:IDREF",
-                                            L"sf:tabular-style-new-1"));
-    return L"<sf:tabular-info" + xml.CreateAttriWStr(L"sfa:ID", L"sf:tabular-info-" + tableId) + L">" + geometry + style +
-           model + L"</sf:tabular-info>";
+    out += L"</sf:datasource></sf:grid></sf:tabular-model></sf:tabular-info>";
+    return out;
 }
 
 }  // namespace nsNumbersWriter

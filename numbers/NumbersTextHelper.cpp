@@ -1,8 +1,19 @@
 #include "numbers/NumbersTextHelper.h"
 
+#include "Common/IWorkXml.h"
 #include "Common/StringHelper.h"
 
 namespace nsNumbersWriter {
+
+namespace {
+// `content` between `head` and `tail`, in the content's own buffer.
+std::wstring Between(const std::wstring& head, std::wstring content, const std::wstring& tail) {
+    content.reserve(head.size() + content.size() + tail.size());
+    content.insert(0, head);
+    content += tail;
+    return content;
+}
+}  // namespace
 
 std::wstring CNumbersTextHelper::GetTextBoxOutline(float width, float height) const {
     const std::wstring across = ConvertValueToWStrByWStream(width);
@@ -10,7 +21,7 @@ std::wstring CNumbersTextHelper::GetTextBoxOutline(float width, float height) co
     return L"M 0 " + down + L" L " + across + L" " + down + L" L " + across + L" 0" + L" L 0 0 Z M 0 " + down;
 }
 
-std::wstring CNumbersTextHelper::GetTextBoxElements(const ShapeElementInput& shape) const {
+std::wstring CNumbersTextHelper::GetTextBoxElements(ShapeElementInput shape) const {
     const bool textBox = shape.kind == ShapeKind::TextBox;
     const std::wstring shapeNum = std::to_wstring(shape.shapeNumber);
 
@@ -20,8 +31,8 @@ std::wstring CNumbersTextHelper::GetTextBoxElements(const ShapeElementInput& sha
     std::wstring geometry = GetNode(NodeForm::Open, L"sf:geometry", geometryAttrs);
     CombineWStr(geometry,
                 GetNodeWithAttriWStr(NodeForm::Empty, L"sf:naturalSize", L"sfa:w",
-                                     std::to_wstring(static_cast<long long>(shape.width)), L"sfa:h",
-                                     std::to_wstring(static_cast<long long>(shape.height))) +
+                                     std::to_wstring(TruncToInt(shape.width)), L"sfa:h",
+                                     std::to_wstring(TruncToInt(shape.height))) +
                     GetNodeWithAttriWStr(NodeForm::Empty, L"sf:size", L"sfa:w", ConvertValueToWStrByWStream(shape.width),
                                          L"sfa:h", ConvertValueToWStrByWStream(shape.height)) +
                     GetNodeWithAttriWStr(NodeForm::Empty, L"sf:position", L"sfa:x", ConvertValueToWStrByWStream(shape.x),
@@ -43,14 +54,15 @@ std::wstring CNumbersTextHelper::GetTextBoxElements(const ShapeElementInput& sha
     std::wstring attrs;
     if (textBox) attrs = CreateAttriWStr(L"can-autosize-h", L"true") + CreateAttriWStr(L"can-autosize-v", L"true");
     attrs += CreateAttriWStr(L"sfa:sfclass", L"shape") + CreateAttriWStr(L"sfa:ID", L"sf:shape-" + shapeNum);
-    return L"<sf:shape" + attrs + L">" + geometry + style + path + (textBox ? shape.content : std::wstring()) +
-           L"</sf:shape>";
+    return Between(L"<sf:shape" + attrs + L">" + geometry + style + path,
+                   textBox ? std::move(shape.content) : std::wstring(), L"</sf:shape>");
 }
 
-std::wstring CNumbersTextHelper::GetTextBoxLayoutElements(const std::wstring& content,
-                                                          const std::wstring& layoutStyleId, int number) const {
-    return L"<sf:text" + CreateAttriWStr(L"sfa:ID", L"sf:text-" + std::to_wstring(number)) +
-           CreateAttriWStr(L"sf:layoutstyle", layoutStyleId) + L">" + content + L"</sf:text>";
+std::wstring CNumbersTextHelper::GetTextBoxLayoutElements(std::wstring content, const std::wstring& layoutStyleId,
+                                                          int number) const {
+    return Between(L"<sf:text" + CreateAttriWStr(L"sfa:ID", L"sf:text-" + std::to_wstring(number)) +
+                       CreateAttriWStr(L"sf:layoutstyle", layoutStyleId) + L">",
+                   std::move(content), L"</sf:text>");
 }
 
 }  // namespace nsNumbersWriter
@@ -150,17 +162,29 @@ std::wstring CNumbersTextHelper::GetSpaceNoUseTabStr(float& gap, float spaceWidt
 std::wstring CNumbersTextHelper::GetTextWordsStr(const nsPDFData::CTextWord& word,
                                                  const nsPDFData::CTextWord& previous, const WordStyleNames& styles,
                                                  float& gap, std::vector<float>& tabStops, float tabEdge) const {
+    return GetWordSpansStr(word, GetWordSpacesStr(word, previous, gap, tabStops, tabEdge), styles);
+}
+
+std::wstring CNumbersTextHelper::GetWordSpacesStr(const nsPDFData::CTextWord& word,
+                                                  const nsPDFData::CTextWord& previous, float& gap,
+                                                  std::vector<float>& tabStops, float tabEdge) const {
     const float spaceWidth = GetOneSpaceWidth(previous);
     const float tabPosition = word.m_layout.pos.x - tabEdge;
-    const std::wstring spaces = OneOf(word.m_font.m_strName, kSymbolFonts)
-                                    ? GetSpaceNoUseTabStr(gap, spaceWidth)
-                                    : GetSpaceStr(tabPosition, gap, spaceWidth, tabStops);
+    return OneOf(word.m_font.m_strName, kSymbolFonts) ? GetSpaceNoUseTabStr(gap, spaceWidth)
+                                                      : GetSpaceStr(tabPosition, gap, spaceWidth, tabStops);
+}
+
+bool CNumbersTextHelper::SpacesNeedTheirOwnSpan(const std::wstring& spaces) {
+    return spaces.find_first_not_of(L' ') != std::wstring::npos;
+}
+
+std::wstring CNumbersTextHelper::GetWordSpansStr(const nsPDFData::CTextWord& word, const std::wstring& spaces,
+                                                 const WordStyleNames& styles) const {
     const std::wstring text = EscapeXml(word.m_strText);
     // Readers drop a span that holds nothing but blanks, and the words then
-    // run together; blanks therefore go into the word's own span. A tab, or
-    // no space at all, keeps the space style's span.
-    const bool blanks = !spaces.empty() && spaces.find_first_not_of(L' ') == std::wstring::npos;
-    if (styles.space.empty() || blanks) return GetTextSpanElement(styles.character, spaces + text);
+    // run together; blanks therefore go into the word's own span. Only a tab
+    // keeps the space style's span: an empty one would draw nothing.
+    if (styles.space.empty() || !SpacesNeedTheirOwnSpan(spaces)) return GetTextSpanElement(styles.character, spaces + text);
     return GetTextSpanElement(styles.space, spaces) + GetTextSpanElement(styles.character, text);
 }
 
@@ -179,15 +203,16 @@ std::wstring CNumbersTextHelper::GetHyperLineElements(int linkKind, const std::w
     // The target comes from the PDF: escaped with its quotes, so that it
     // cannot end the attribute.
     std::wstring href = EscapeXml(target);
-    if (linkKind == kMailLink) href = L"mailto:" + href + L"?subject=email%20subject";
+    if (linkKind == kMailLink) href = nsIWork::MailLinkHref(href);
     return L"<sf:link" + CreateAttriWStr(L"href", href) + L">" + content + L"</sf:link>";
 }
 
-std::wstring CNumbersTextHelper::GetTextStorageElement(const std::wstring& content, int number) const {
-    return L"<sf:text-storage" + CreateAttriWStr(L"sf:kind", L"textbox") +
-           CreateAttriWStr(L"sfa:ID", L"sf:text-storage-" + std::to_wstring(number)) + L">" +
-           GetNodeWithAttriWStr(NodeForm::Empty, L"sf:stylesheet-ref", L"sfa:IDREF", L"SFSStylesheet-2") +
-           GetNodeWithContentWStr(L"sf:text-body", content) + L"</sf:text-storage>";
+std::wstring CNumbersTextHelper::GetTextStorageElement(std::wstring content, int number) const {
+    return Between(L"<sf:text-storage" + CreateAttriWStr(L"sf:kind", L"textbox") +
+                       CreateAttriWStr(L"sfa:ID", L"sf:text-storage-" + std::to_wstring(number)) + L">" +
+                       GetNodeWithAttriWStr(NodeForm::Empty, L"sf:stylesheet-ref", L"sfa:IDREF", L"SFSStylesheet-2") +
+                       L"<sf:text-body>",
+                   std::move(content), L"</sf:text-body></sf:text-storage>");
 }
 
 }  // namespace nsNumbersWriter

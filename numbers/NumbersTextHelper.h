@@ -47,9 +47,11 @@ public:
     CNumbersTextHelper() = default;
     explicit CNumbersTextHelper(GetStringWidthFunc widthFunc) : m_pfnGetWidth(widthFunc) {}
 
-    std::wstring GetTextBoxElements(const ShapeElementInput& shape) const;
-    std::wstring GetTextBoxLayoutElements(const std::wstring& content, const std::wstring& layoutStyleId,
-                                          int number) const;
+    // The wrappers of a text box take their content by value and build
+    // around it in its own buffer: moved in, the text of a page of many
+    // words is not copied once per wrapper.
+    std::wstring GetTextBoxElements(ShapeElementInput shape) const;
+    std::wstring GetTextBoxLayoutElements(std::wstring content, const std::wstring& layoutStyleId, int number) const;
     // The outline of a text box: its rectangle from the lower-left corner.
     std::wstring GetTextBoxOutline(float width, float height) const;
     GetStringWidthFunc WidthFunc() const { return m_pfnGetWidth; }
@@ -68,11 +70,19 @@ public:
     std::wstring GetTextWordsStr(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
                                  const WordStyleNames& styles, float& gap, std::vector<float>& tabStops,
                                  float tabEdge) const;
+    // GetTextWordsStr in its two steps: the blanks or tab in front of the
+    // word, then its spans. Only spaces that hold a tab take the space
+    // style's span (SpacesNeedTheirOwnSpan), so only they need that style.
+    std::wstring GetWordSpacesStr(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous, float& gap,
+                                  std::vector<float>& tabStops, float tabEdge) const;
+    std::wstring GetWordSpansStr(const nsPDFData::CTextWord& word, const std::wstring& spaces,
+                                 const WordStyleNames& styles) const;
+    static bool SpacesNeedTheirOwnSpan(const std::wstring& spaces);
     std::wstring GetTextSpanElement(const std::wstring& style, const std::wstring& content) const;
     std::wstring GetParagraphElement(const std::wstring& style, const std::wstring& content) const;
     std::wstring GetBrElements() const;
     std::wstring GetHyperLineElements(int linkKind, const std::wstring& target, const std::wstring& content) const;
-    std::wstring GetTextStorageElement(const std::wstring& content, int number) const;
+    std::wstring GetTextStorageElement(std::wstring content, int number) const;
 
 private:
     GetStringWidthFunc m_pfnGetWidth = nullptr;

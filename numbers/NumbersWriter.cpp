@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 
 #include "Common/FileHelper.h"
 #include "Common/StringHelper.h"
@@ -23,8 +24,18 @@ constexpr int kMinPagesForOffset = 2;    // a one-page job is never moved
 constexpr mode_t kPrivateFolderMode = 0700;
 constexpr mode_t kPrivateFileMode = 0600;
 constexpr size_t kCopyChunk = 1 << 16;
+// The one cell of the sheet a job without content gets: the size of a
+// cell of a new Numbers table.
+constexpr float kEmptyCellWidth = 98.0f;
+constexpr float kEmptyCellHeight = 18.0f;
+// A page's styles go to its fragment files in pieces of about this many
+// characters, so that a page of many words never holds them all at once.
+constexpr size_t kSpillCharacters = size_t(1) << 20;
 
 const char* const kPackageFolderName = "/TempCreateDir";
+// Stands for a sheet's drawables while the sheet is built around them: a
+// control character no escaped text can hold.
+const wchar_t* const kDrawablesMark = L"\x01";
 const char* const kFragmentFolderName = "/tempStyle";
 
 const wchar_t* const kDocumentHead =
@@ -157,6 +168,8 @@ bool CNumbersWriter::InitNumbersConvert(const NumbersJobSetup& setup) {
     m_strStyles.clear();
     m_strEmptyLineStyles = m_styleSheetHelper.GetEmptyLineStyleStr(kEmptySpaceLineSpacing, L"paragraph-style-emptyspace");
     m_bTableStyleWritten = false;
+    m_borderStyleByLook.clear();
+    m_cellStyleByLook.clear();
     m_iSpaceStyleNum = 0;
     m_bImageStyleWritten = false;
     m_vecCharaFiles.clear();
@@ -281,18 +294,53 @@ void CNumbersWriter::WriteGraphics(const nsPDFData::CTextPage& page, std::vector
 }
 
 bool CNumbersWriter::WriteFragment(const std::wstring& path, const std::wstring& text) {
-    std::string bytes;
-    wstring_to_utf8string(text, bytes);
-    std::string why;
+    return WriteFragment(path, {&text});
+}
+
+bool CNumbersWriter::WriteFragment(const std::wstring& path, std::initializer_list<const std::wstring*> pieces) {
     const std::string narrow = ToUtf8(path);
-    if (!WriteNewFile(narrow, bytes.data(), bytes.size(), why)) return Fail("cannot write " + narrow + ": " + why);
-    return true;
+    const int fd = CreateNew(narrow);
+    if (fd < 0) return Fail("cannot write " + narrow + ": " + Reason());
+    bool ok = true;
+    std::string bytes;
+    for (const std::wstring* piece : pieces) {
+        WideStringToMultiBytesString(*piece, bytes);
+        if (ok && !WriteAll(fd, bytes.data(), bytes.size())) ok = Fail("cannot write " + narrow + ": " + Reason());
+    }
+    if (::close(fd) != 0 && ok) ok = Fail("cannot write " + narrow + ": " + Reason());
+    if (!ok) ::unlink(narrow.c_str());
+    return ok;
+}
+
+void CNumbersWriter::SpillStyles(const Spill& spill) {
+    if (spill.text.empty()) return;
+    const std::wstring path =
+        m_strPackageDir + FromUtf8(kFragmentFolderName) + spill.stem + Int(m_iPageIndex) + L".xml";
+    const std::string narrow = ToUtf8(path);
+    if (!spill.started) {
+        if (WriteFragment(path, spill.text)) spill.files.push_back(narrow);
+        spill.started = true;
+    } else {
+        std::string bytes;
+        WideStringToMultiBytesString(spill.text, bytes);
+        const int fd = ::open(narrow.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+        bool ok = fd >= 0 && WriteAll(fd, bytes.data(), bytes.size());
+        if (fd >= 0 && ::close(fd) != 0) ok = false;
+        if (!ok) Fail("cannot write " + narrow + ": " + Reason());
+    }
+    spill.text.clear();
+}
+
+void CNumbersWriter::SpillLargeStyles() {
+    if (m_strCharaStyles.size() >= kSpillCharacters) SpillCharacterStyles();
+    if (m_strStyles.size() >= kSpillCharacters) SpillOtherStyles();
 }
 
 bool CNumbersWriter::WritePage(const nsPDFData::CTextPage& page, int index, bool bReserveTextAttr) {
     if (!m_bOpen) return Fail("the Numbers document was not begun");
     m_bReserveTextAttr = bReserveTextAttr;
     m_iPageIndex = index;
+    m_bCharaFileStarted = m_bStyleFileStarted = false;
     if (!m_option.m_bOnePageOneSheet && index != 1 && m_iPageCount >= kMinPagesForOffset)
         m_fPageOffsetY = m_fLowestBottom + kPageGap;
 
@@ -311,25 +359,20 @@ bool CNumbersWriter::WritePage(const nsPDFData::CTextPage& page, int index, bool
     if (!page.m_vecTextBoxes.empty()) m_strDrawables += GetPdfTextBox(page);
 
     const std::wstring fragments = m_strPackageDir + FromUtf8(kFragmentFolderName);
-    if (!m_strCharaStyles.empty()) {
-        const std::wstring path = fragments + L"/chara" + Int(index) + L".xml";
-        const bool written = WriteFragment(path, m_strCharaStyles);
-        m_strCharaStyles.clear();
-        if (written) m_vecCharaFiles.push_back(ToUtf8(path));
-    }
-    if (!m_strStyles.empty()) {
-        const std::wstring path = fragments + L"/styles" + Int(index) + L".xml";
-        const bool written = WriteFragment(path, m_strStyles);
-        m_strStyles.clear();
-        if (written) m_vecStyleFiles.push_back(ToUtf8(path));
-    }
+    SpillCharacterStyles();
+    SpillOtherStyles();
     if (!m_strDrawables.empty()) {
         const std::wstring path = fragments + L"/workspace" + Int(index) + L".xml";
         bool written = false;
         if (m_option.m_bOnePageOneSheet) {
-            m_strWorkspace += m_infoHelper.GetWorkSpaceElementStr(index, m_strDrawables, m_strZOrder, m_iID);
+            // The sheet is written around its drawables, which are not
+            // copied into it: on a page of many words they are its bulk.
+            m_strWorkspace += m_infoHelper.GetWorkSpaceElementStr(index, kDrawablesMark, m_strZOrder, m_iID);
             ++m_iID;
-            written = WriteFragment(path, m_strWorkspace);
+            const size_t mark = m_strWorkspace.find(kDrawablesMark);
+            const std::wstring tail = m_strWorkspace.substr(mark + std::wcslen(kDrawablesMark));
+            m_strWorkspace.resize(mark);
+            written = WriteFragment(path, {&m_strWorkspace, &m_strDrawables, &tail});
             m_strWorkspace.clear();
             m_strDrawables.clear();
             m_strZOrder.clear();
@@ -365,6 +408,23 @@ bool CNumbersWriter::AppendFile(int fd, const std::string& path) {
     return ok;
 }
 
+std::wstring CNumbersWriter::EmptySheet() {
+    // The readers show no sheet that has neither a table nor a shape on it:
+    // the empty sheet holds one empty cell.
+    nsPDFData::CLogicTable cell;
+    cell.m_vecRowPos = {0.0f, kEmptyCellHeight};
+    cell.m_vecColPos = {0.0f, kEmptyCellWidth};
+    cell.m_layout = nsPDFData::CLayout(0.0f, 0.0f, kEmptyCellWidth, kEmptyCellHeight);
+    m_strDrawables.clear();
+    m_strZOrder.clear();
+    GetLogicTable(cell);
+    std::wstring sheet = m_infoHelper.GetWorkSpaceElementStr(1, m_strDrawables, m_strZOrder, m_iID);
+    ++m_iID;
+    m_strDrawables.clear();
+    m_strZOrder.clear();
+    return sheet;
+}
+
 bool CNumbersWriter::WritePagesFile(const std::wstring&) {
     if (!m_bOpen) return Fail("the Numbers document was not begun");
     m_bOpen = false;
@@ -376,6 +436,10 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
         return false;
     };
     if (!m_strError.empty()) return abandonPackage();
+    // A document without a sheet is one the readers refuse: a job whose
+    // pages held nothing to write gets one empty sheet. Made before the
+    // styles are written, since its table has a style of its own.
+    const std::wstring emptySheet = m_vecWorkspaceFiles.empty() ? EmptySheet() : std::wstring();
 
     const std::string indexPath = ToUtf8(m_strPackageDir) + "/index.xml";
     int fd = CreateNew(indexPath);
@@ -404,9 +468,11 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
     copyAll(m_vecStyleFiles);
     put(m_strStyles + m_strEmptyLineStyles + m_styleSheetHelper.GetTextBoxStyleStr());
     put(L"</sf:anon-styles></ls:stylesheet><ls:workspace-array sfa:ID=\"ls:workspace-array-0\">");
-    if (m_option.m_bOnePageOneSheet) {
+    if (!emptySheet.empty()) {
+        put(emptySheet);
+    } else if (m_option.m_bOnePageOneSheet) {
         copyAll(m_vecWorkspaceFiles);
-    } else if (!m_vecWorkspaceFiles.empty()) {
+    } else {
         put(L"<ls:workspace ls:workspace-name=\"Sheet 1\" sfa:ID=\"ls:workspace-0\"><ls:page-info sfa:ID=\"ls:page-info-0\">" +
             m_infoHelper.GetGeomtryStr(L"sf:geometry-" + Int(m_iID), kSheetExtent, kSheetExtent, kSheetExtent,
                                        kSheetExtent, L"0", L"0") +

@@ -8,7 +8,9 @@
 // Calling order: InitNumbersConvert, WritePage for each page (index from 1),
 // WritePagesFile, Close. Every step that writes returns false when a write
 // failed; LastError() says what failed, in one line.
+#include <initializer_list>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -96,15 +98,41 @@ private:
     std::wstring GetPdfWords(const nsPDFData::CTextLine& line, LineMeasure& measure, float left,
                              LineAxis axis = LineAxis::Horizontal);
     std::wstring GetEmptyParagraphElements(float gap);
+    // The space style is made only when `withSpaceStyle`: for the spaces
+    // that hold a tab, the only ones with a span of that style.
     WordStyleNames SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
-                                    bool firstOfLine);
+                                    bool firstOfLine, bool withSpaceStyle);
     std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
     std::wstring GetLineTextBox(const nsPDFData::CTextBox& box, const nsPDFData::CTextLine& line);
     void GetLogicTable(const nsPDFData::CLogicTable& table);
     std::wstring GetPdfBlockInTableCell(const std::vector<const nsPDFData::CTextBase*>& lines, float x, float y);
     void RaiseLowestBottom(float bottom);
     bool Fail(const std::string& what);
+    // The sheet of a job whose pages held nothing to write.
+    std::wstring EmptySheet();
+    // The name of the border or cell style of this look: the one made first
+    // for it, or `name` with its text appended to `styles` when the look is
+    // new. One style per look keeps a table's styles from growing with its
+    // cells: a ruled grid of 250 x 250 cells made 190,000 equal styles.
+    std::wstring BorderStyleOfLook(const BorderStyleInput& border, std::wstring& styles);
+    std::wstring CellStyleOfLook(const CellStyleInput& cell, std::wstring& styles);
     bool WriteFragment(const std::wstring& path, const std::wstring& text);
+    // A fragment of several pieces, written one after the other.
+    bool WriteFragment(const std::wstring& path, std::initializer_list<const std::wstring*> pieces);
+    // A page's styles go to its fragment files in pieces: the page's
+    // character styles ("chara") or its other styles ("styles") made so far
+    // are appended to the page's file of that kind and emptied.
+    struct Spill {
+        std::wstring& text;
+        const wchar_t* stem;
+        bool& started;
+        std::vector<std::string>& files;
+    };
+    void SpillStyles(const Spill& spill);
+    void SpillCharacterStyles() { SpillStyles({m_strCharaStyles, L"/chara", m_bCharaFileStarted, m_vecCharaFiles}); }
+    void SpillOtherStyles() { SpillStyles({m_strStyles, L"/styles", m_bStyleFileStarted, m_vecStyleFiles}); }
+    // Spills both kinds once either has grown to a piece's size.
+    void SpillLargeStyles();
     bool AppendFile(int fd, const std::string& path);
 
     std::vector<std::string> m_vecCharaFiles;
@@ -142,9 +170,13 @@ private:
     std::wstring m_strEmptyLineStyles;
     std::wstring m_strImageStyle;
     bool m_bTableStyleWritten = false;
+    std::unordered_map<std::wstring, std::wstring> m_borderStyleByLook;
+    std::unordered_map<std::wstring, std::wstring> m_cellStyleByLook;
     int m_iSpaceStyleNum = 0;
     bool m_bImageStyleWritten = false;
     bool m_bOpen = false;
+    bool m_bCharaFileStarted = false;  // the page's character-style fragment holds a first piece
+    bool m_bStyleFileStarted = false;  // the same for its other styles
     std::string m_strError;
 };
 

@@ -2,8 +2,12 @@
 // order and from the page's own text boxes, and Numbers tables from the
 // logical tables found in either.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 
 #include "Common/IWorkXml.h"
+#include "Common/StringHelper.h"
 #include "numbers/NumberCells.h"
 #include "numbers/NumbersWriter.h"
 
@@ -24,6 +28,7 @@ const CTextLine* AsContainer(const CTextBase* node) { return dynamic_cast<const 
 
 std::wstring Int(int value) { return std::to_wstring(value); }
 
+
 // A border side of a cell as the claim rules see it.
 struct BorderSide {
     const nsPDFData::CColor* color;
@@ -35,6 +40,44 @@ struct BorderSide {
     int first, last; // the rows (vertical) or columns (horizontal) it spans
     const wchar_t* prefix;
     double plainAlpha;  // the alpha of a side no rule of its own set
+};
+
+// Writes the spans of a line's words, joining neighbours of one style into
+// one span: a reader makes a text run of every span, and a span per word
+// made a 600-page text a third of a million runs (LibreOffice took 17 s to
+// open it instead of 6). A span waits until the next one shows whether it
+// goes on; `sink` is the text it belongs to, the line or a link's run.
+class SpanJoiner {
+public:
+    explicit SpanJoiner(const CNumbersTextHelper& text) : m_text(text) {}
+    void Add(std::wstring& sink, const WordStyleNames& styles, const std::wstring& spaces, const std::wstring& word) {
+        const std::wstring text = EscapeXml(word);
+        if (!styles.space.empty() && CNumbersTextHelper::SpacesNeedTheirOwnSpan(spaces)) {
+            Flush();
+            sink += m_text.GetTextSpanElement(styles.space, spaces);
+            Start(sink, styles.character, text);
+        } else if (m_sink == &sink && m_style == styles.character) {
+            m_content += spaces + text;
+        } else {
+            Flush();
+            Start(sink, styles.character, spaces + text);
+        }
+    }
+    void Flush() {
+        if (m_sink) *m_sink += m_text.GetTextSpanElement(m_style, m_content);
+        m_sink = nullptr;
+    }
+
+private:
+    void Start(std::wstring& sink, const std::wstring& style, const std::wstring& content) {
+        m_sink = &sink;
+        m_style = style;
+        m_content = content;
+    }
+    const CNumbersTextHelper& m_text;
+    std::wstring* m_sink = nullptr;
+    std::wstring m_style;
+    std::wstring m_content;
 };
 
 bool IsPlainSide(const BorderSide& side) {
@@ -65,10 +108,17 @@ std::wstring CNumbersWriter::GetEmptyParagraphElements(float gap) {
     return paragraphs;
 }
 
-WordStyleNames CNumbersWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord& previous, bool firstOfLine) {
+WordStyleNames CNumbersWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord& previous, bool firstOfLine,
+                                                bool withSpaceStyle) {
     WordStyleNames names;
     std::wstring characterText;
     names.character = m_styleSheetHelper.GetCurWordCharacterInfoName(word, characterText);
+    m_strCharaStyles += characterText;
+    SpillLargeStyles();
+    if (!withSpaceStyle) {
+        ++m_iSpaceStyleNum;
+        return names;
+    }
     std::wstring spaceText;
     if (firstOfLine) {
         names.space = L"character-style-for-space-" + Int(m_iSpaceStyleNum);
@@ -83,7 +133,8 @@ WordStyleNames CNumbersWriter::SetPdfWordsStyle(const CTextWord& word, const CTe
         spaceText = m_styleSheetHelper.GetCharacterStyleStr(previous, names.space, flags);
     }
     ++m_iSpaceStyleNum;
-    m_strCharaStyles += characterText + spaceText;
+    m_strCharaStyles += spaceText;
+    SpillLargeStyles();
     return names;
 }
 
@@ -101,8 +152,11 @@ std::wstring CNumbersWriter::GetPdfWords(const CTextLine& line, LineMeasure& mea
     std::wstring result, run;
     std::wstring runTarget;
     int runKind = -1;
+    SpanJoiner spans(m_textHelper);
     auto closeRun = [&] {
-        if (!runTarget.empty()) result += m_textHelper.GetHyperLineElements(runKind, runTarget, run);
+        if (runTarget.empty()) return;
+        spans.Flush();
+        result += m_textHelper.GetHyperLineElements(runKind, runTarget, run);
         run.clear();
         runTarget.clear();
         runKind = -1;
@@ -111,7 +165,6 @@ std::wstring CNumbersWriter::GetPdfWords(const CTextLine& line, LineMeasure& mea
         const CTextWord& word = words[index];
         const bool first = index == 0;
         const CTextWord& previous = first ? word : words[index - 1];
-        const WordStyleNames names = SetPdfWordsStyle(word, previous, first);
         float width = 0.0f, height = 0.0f;
         m_textHelper.GetWordWidAndHei(word, width, height, MeasureText::Word);
         measure.lastWordHeight = height;
@@ -127,26 +180,29 @@ std::wstring CNumbersWriter::GetPdfWords(const CTextLine& line, LineMeasure& mea
                         : std::max(before.pos.y - (here.pos.y + here.siz.sy), here.pos.y - (before.pos.y + before.siz.sy));
         }
         if (!first) gap = nsIWork::GapBetweenWords(gap, previous, word);
-        const std::wstring text = m_textHelper.GetTextWordsStr(word, previous, names, gap, measure.tabStops, left);
+        const std::wstring spaces = m_textHelper.GetWordSpacesStr(word, previous, gap, measure.tabStops, left);
+        const WordStyleNames names =
+            SetPdfWordsStyle(word, previous, first, CNumbersTextHelper::SpacesNeedTheirOwnSpan(spaces));
         measure.width += gap + width;
 
         const std::wstring& target = word.m_link.m_strLinkTarget;
         if (word.m_link.m_iLinkType == kPageLink) {
             closeRun();
-            result += text;
+            spans.Add(result, names, spaces, word.m_strText);
         } else if (!target.empty()) {
             if (target != runTarget) {
                 closeRun();
                 runTarget = target;
                 runKind = word.m_link.m_iLinkType;
             }
-            run += text;
+            spans.Add(run, names, spaces, word.m_strText);
         } else {
             closeRun();
-            result += text;
+            spans.Add(result, names, spaces, word.m_strText);
         }
     }
     closeRun();
+    spans.Flush();
     return result;
 }
 
@@ -184,21 +240,23 @@ std::wstring CNumbersWriter::GetPdfLines(const CTextLine& block, float top, floa
     }
     if (paragraphs.empty() || !m_option.m_bWriteText) return {};
 
-    const std::wstring storage = m_textHelper.GetTextStorageElement(paragraphs, m_iID);
+    std::wstring storage = m_textHelper.GetTextStorageElement(std::move(paragraphs), m_iID);
     ShapeElementInput shape;
     shape.x = block.m_layout.pos.x;
     shape.y = block.m_layout.pos.y + m_fPageOffsetY;
     shape.width = shape.pathWidth = std::max(block.m_layout.siz.sx, widest);
     shape.height = shape.pathHeight = std::max(block.m_layout.siz.sy, textHeight);
-    shape.content = m_textHelper.GetTextBoxLayoutElements(storage, L"graphic-textbox-layout-style-default", m_iID);
+    shape.content =
+        m_textHelper.GetTextBoxLayoutElements(std::move(storage), L"graphic-textbox-layout-style-default", m_iID);
     shape.shapeNumber = m_iShapeNum;
     shape.angle = -1.0f;
     shape.geometryNumber = m_iID;
-    const std::wstring element = m_textHelper.GetTextBoxElements(shape);
+    const float bottom = shape.y + shape.height;
+    std::wstring element = m_textHelper.GetTextBoxElements(std::move(shape));
     m_strZOrder += m_infoHelper.GetZOrderIDRefStr(DrawableKind::Shape, L"sf:shape-" + Int(m_iShapeNum));
     ++m_iShapeNum;
     ++m_iID;
-    RaiseLowestBottom(shape.y + shape.height);
+    RaiseLowestBottom(bottom);
     return element;
 }
 
@@ -209,9 +267,9 @@ void CNumbersWriter::GetPdfBlocks(const CTextBase& flow) {
     for (const CTextBase* child : container->m_lstTextLines) {
         const CTextLine* block = AsContainer(child);
         if (!block) continue;
-        boxes += GetPdfLines(*block, block->m_layout.pos.y + m_fPageOffsetY, block->m_layout.pos.x);
+        AppendMoved(boxes, GetPdfLines(*block, block->m_layout.pos.y + m_fPageOffsetY, block->m_layout.pos.x));
     }
-    m_strDrawables += boxes;
+    AppendMoved(m_strDrawables, std::move(boxes));
 }
 
 std::wstring CNumbersWriter::GetLineTextBox(const nsPDFData::CTextBox& box, const CTextLine& line) {
@@ -236,11 +294,12 @@ std::wstring CNumbersWriter::GetLineTextBox(const nsPDFData::CTextBox& box, cons
     shape.shapeNumber = m_iShapeNum;
     shape.angle = float(box.m_iAngle);
     shape.geometryNumber = m_iID;
-    const std::wstring element = m_textHelper.GetTextBoxElements(shape);
+    const float bottom = shape.y + shape.height;
+    std::wstring element = m_textHelper.GetTextBoxElements(std::move(shape));
     ++m_iID;
     m_strZOrder += m_infoHelper.GetZOrderIDRefStr(DrawableKind::Shape, L"sf:shape-" + Int(m_iShapeNum));
     ++m_iShapeNum;
-    RaiseLowestBottom(shape.y + shape.height);
+    RaiseLowestBottom(bottom);
     return element;
 }
 
@@ -283,6 +342,43 @@ std::wstring CNumbersWriter::GetPdfBlockInTableCell(const std::vector<const CTex
         referenceY = top + measure.height;
     }
     return result;
+}
+
+namespace {
+// The look of a style as a key: the exact bits of its values.
+std::wstring LookKey(std::initializer_list<float> values) {
+    std::wstring key;
+    for (float value : values) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        key += std::to_wstring(bits) + L",";
+    }
+    return key;
+}
+}  // namespace
+
+std::wstring CNumbersWriter::BorderStyleOfLook(const BorderStyleInput& border, std::wstring& styles) {
+    const std::wstring key =
+        LookKey({border.red, border.green, border.blue, border.alpha, border.width, float(border.dashKind)});
+    const auto known = m_borderStyleByLook.find(key);
+    if (known != m_borderStyleByLook.end()) return known->second;
+    styles += m_styleSheetHelper.GetTableBorderStyle(border);
+    m_borderStyleByLook.emplace(key, border.id);
+    return border.id;
+}
+
+std::wstring CNumbersWriter::CellStyleOfLook(const CellStyleInput& cell, std::wstring& styles) {
+    // A number cell names a number format and a paragraph style of its own.
+    if (cell.isNumber) {
+        styles += m_styleSheetHelper.GetTableCellStyle(cell);
+        return cell.id;
+    }
+    const std::wstring key = LookKey({cell.hasFill ? 1.0f : 0.0f, cell.red, cell.green, cell.blue, cell.alpha});
+    const auto known = m_cellStyleByLook.find(key);
+    if (known != m_cellStyleByLook.end()) return known->second;
+    styles += m_styleSheetHelper.GetTableCellStyle(cell);
+    m_cellStyleByLook.emplace(key, cell.id);
+    return cell.id;
 }
 
 void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
@@ -333,7 +429,6 @@ void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
                     claimed = true;
                 }
                 if (claimed && id.empty()) {
-                    id = side.prefix + tableId + L"-" + cellId;
                     BorderStyleInput border;
                     border.red = float(side.color->r);
                     border.green = float(side.color->g);
@@ -341,8 +436,8 @@ void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
                     border.alpha = float(side.color->a);
                     border.width = side.width;
                     border.dashKind = side.dashKind;
-                    border.id = id;
-                    styleText = m_styleSheetHelper.GetTableBorderStyle(border);
+                    border.id = side.prefix + tableId + L"-" + cellId;
+                    id = BorderStyleOfLook(border, styleText);
                 }
                 if (side.vertical) {
                     if (claimed) helper.SetCellBorderVerLineStyleInVec(along, side.lineIndex, id);
@@ -399,8 +494,7 @@ void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
         style.tableNumber = m_iTableNum;
         style.cellIndex = int(index);
         style.numberParagraphStyleId = numberStyleId;
-        styles += m_styleSheetHelper.GetTableCellStyle(style);
-        entry.styleName = style.id;
+        entry.styleName = CellStyleOfLook(style, styles);
         helper.AnalysizeUnitCell(entry);
     }
 
@@ -410,7 +504,7 @@ void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
     at.pageOffsetY = m_fPageOffsetY;
     at.tablesOnly = m_bTablesOnly;
     at.tablesOnlyOffsetY = m_fTablesOnlyOffsetY;
-    m_strDrawables += helper.GetTableFlagStr(table, at);
+    AppendMoved(m_strDrawables, helper.GetTableFlagStr(table, at));
     m_strZOrder += m_infoHelper.GetZOrderIDRefStr(DrawableKind::Table, L"sf:tabular-info-" + tableId);
     m_strStyles += styles;
     m_tableHelper.reset();

@@ -268,8 +268,8 @@ std::wstring CPagesTableHelper::GetTableFlagStr(const nsPDFData::CLogicTable& ta
     const auto& box = table.m_layout;
     std::wstring geometry = xml.GetNodeWithContentWStr(
         L"sf:geometry",
-        xml.GetNodeWithAttriWStr(NodeForm::Closed, L"sf:naturalSize", L"sfa:w", Int(int(box.siz.sx)), L"sfa:h",
-                                 Int(int(box.siz.sy))) +
+        xml.GetNodeWithAttriWStr(NodeForm::Closed, L"sf:naturalSize", L"sfa:w", Int(TruncToInt(box.siz.sx)), L"sfa:h",
+                                 Int(TruncToInt(box.siz.sy))) +
             xml.GetNodeWithAttriWStr(NodeForm::Closed, L"sf:size", L"sfa:w", Num(box.siz.sx), L"sfa:h", Num(box.siz.sy)) +
             xml.GetNodeWithAttriWStr(NodeForm::Closed, L"sf:position", L"sfa:x", Num(box.pos.x), L"sfa:y", Num(box.pos.y)));
     std::wstring style = L"<sf:style><sf:tabular-style-ref sfa:IDREF=\"SFTTableStyle-1\"/></sf:style>";

@@ -1,6 +1,10 @@
 #include "pages/PagesWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -35,6 +39,10 @@ constexpr float kLineHeightTolerance = 0.01f;
 constexpr double kUsableCarry = 0.01;
 // Indents of cell text lose the cell's own inset.
 constexpr float kCellInset = 2.0f;
+// A page's character styles go to its fragment file in pieces of about this
+// many characters: every word has a style of its own, and a page of a few
+// hundred thousand words would otherwise hold gigabytes of them at once.
+constexpr size_t kSpillCharacters = size_t(1) << 20;
 // m_fLineSpace of a multiple rule counts twelfths of single spacing.
 constexpr float kTwelfthsPerLine = 12.0f;
 constexpr int kPageLink = 3;
@@ -61,6 +69,24 @@ const CLogicTable* AsTable(const CTextBase* node) {
 }
 
 std::wstring Int(long value) { return ConvertIntToWstring(value, 10); }
+
+// Appends the text as UTF-8 to a file that is there, never through a link.
+bool AppendToFile(const std::wstring& path, const std::wstring& text) {
+    std::string bytes;
+    wstring_to_utf8string(text, bytes);
+    const int fd = ::open(ToUtf8(path).c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        data += written;
+        left -= size_t(written);
+    }
+    return ::close(fd) == 0 && left == 0;
+}
 
 std::wstring WithoutTrailingSlash(std::wstring folder) {
     while (folder.size() > 1 && folder.back() == L'/') folder.pop_back();
@@ -130,6 +156,18 @@ bool CPagesWriter::WriteFragment(const std::wstring& name, const std::wstring& t
     list.push_back(ToUtf8(path));
     if (!fileFromString(path, text)) return Fail("cannot write " + ToUtf8(path));
     return true;
+}
+
+void CPagesWriter::SpillCharacterStyles() {
+    if (m_strCharacterStyles.empty()) return;
+    const std::wstring name = L"chara" + Int(m_iPageIndex) + L".xml";
+    if (!m_bCharaFileStarted) {
+        WriteFragment(name, m_strCharacterStyles, m_vecCharaFiles);
+        m_bCharaFileStarted = true;
+    } else if (!AppendToFile(m_strPackageDir + L"/tempStyle/" + name, m_strCharacterStyles)) {
+        Fail("cannot write " + ToUtf8(m_strPackageDir + L"/tempStyle/" + name));
+    }
+    m_strCharacterStyles.clear();
 }
 
 bool CPagesWriter::WritePagesFile(const std::wstring&) {
@@ -277,6 +315,7 @@ void CPagesWriter::WriteShapes(const nsPDFData::CTextPage& page) {
 bool CPagesWriter::WritePage(const nsPDFData::CTextPage& page, int pageIndex) {
     if (!m_styleHelper || !m_textHelper || !m_pageInfoHelper) return Fail("the Pages writer was not started");
     m_iPageIndex = pageIndex;
+    m_bCharaFileStarted = false;
     m_pageInfoHelper->SetMaxPageInfo(page.m_layout.siz.sx, page.m_layout.siz.sy);
     m_fParagraphWidth = m_bParagraphMode ? page.m_layout.siz.sx : 0.0f;
 
@@ -310,17 +349,14 @@ bool CPagesWriter::WritePage(const nsPDFData::CTextPage& page, int pageIndex) {
         m_strPageDrawables += GetPdfTextBox(page);
     }
     if (!m_strPageDrawables.empty()) {
-        m_strPageGroup = m_textHelper->GetPageGroupElements(pageIndex, m_strPageDrawables);
+        m_strPageGroup = m_textHelper->GetPageGroupElements(pageIndex, std::move(m_strPageDrawables));
         m_strPageDrawables.clear();
         WriteFragment(L"drawables" + Int(pageIndex) + L".xml", m_strPageGroup, m_vecDrawablesFiles);
         m_strPageGroup.clear();
     }
     WriteFragment(L"body" + Int(pageIndex) + L".xml", m_textHelper->GetTextStoragePageStartElements(pageText, pageIndex - 1),
                   m_vecBodyFiles);
-    if (!m_strCharacterStyles.empty()) {
-        WriteFragment(L"chara" + Int(pageIndex) + L".xml", m_strCharacterStyles, m_vecCharaFiles);
-        m_strCharacterStyles.clear();
-    }
+    SpillCharacterStyles();
     // Shape, cell and border styles and the body text wait in fragments
     // too, so that memory does not grow with the page count.
     if (!m_strGraphicStyles.empty()) {
@@ -377,16 +413,16 @@ std::wstring CPagesWriter::GetPdfBlocks(const CTextLine& flow, bool lastFlow) {
             }
         }
         std::wstring text = m_textHelper->GetTextBoxLayoutElements(
-            m_textHelper->GetTextStorageElement(flowText, StorageKind::TextBox), layoutStyle);
+            m_textHelper->GetTextStorageElement(std::move(flowText), StorageKind::TextBox), layoutStyle);
         ShapeElement box;
         box.x = 0.0f;
         box.y = geometry->pos.y;
         box.width = box.pathWidth = leftOffset + geometry->siz.sx;
         box.height = box.pathHeight = geometry->siz.sy + 1.0f;
-        box.content = text;
+        box.content = std::move(text);
         box.kind = ShapeKind::TextBox;
         box.order = m_iTextBoxOrder;
-        m_strPageDrawables += m_textHelper->GetTextBoxElements(box);
+        AppendMoved(m_strPageDrawables, m_textHelper->GetTextBoxElements(std::move(box)));
     }
     if (lastFlow && m_iPageIndex != m_iPageCount)
         return m_textHelper->GetParagraphElement(kEmptySpaceStyle, kSectionBreak);
@@ -441,11 +477,11 @@ std::wstring CPagesWriter::GetPdfTextBox(const nsPDFData::CTextPage& page) {
         element.y = block->m_layout.pos.y;
         element.width = element.pathWidth = turned ? block->m_layout.siz.sy : block->m_layout.siz.sx;
         element.height = element.pathHeight = (turned ? block->m_layout.siz.sx : block->m_layout.siz.sy) + 1.0f;
-        element.content = text;
+        element.content = std::move(text);
         element.kind = ShapeKind::TextBox;
         element.order = m_iTextBoxOrder;
         element.angle = float(angle);
-        result += m_textHelper->GetTextBoxElements(element);
+        result += m_textHelper->GetTextBoxElements(std::move(element));
     }
     return result;
 }
@@ -660,20 +696,27 @@ void CPagesWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord* next
                                     std::wstring& characterStyle, std::wstring& spaceStyle) {
     std::wstring wordXml;
     characterStyle = m_styleHelper->GetCurWordCharacterInfoName(word, wordXml);
+    m_strCharacterStyles += wordXml;
+    if (m_strCharacterStyles.size() >= kSpillCharacters) SpillCharacterStyles();
+    // Only a tab has a span of the space style: the blanks ride in the
+    // word's own span. A style for a word without a tab would be written
+    // for nothing to refer to, and such styles were most of a document.
+    const int spaceNumber = m_iSpaceStyleNum++;
+    spaceStyle.clear();
+    if (m_textHelper->GetTabStr(word.m_fTabPos).empty()) return;
     CharacterStyleOptions options;
     options.tracking = TrackingSource::Blanks;
     if (lastWord || !next) {
-        spaceStyle = L"character-style-for-space-" + Int(m_iSpaceStyleNum);
+        spaceStyle = L"character-style-for-space-" + Int(spaceNumber);
         options.plain = options.noHighlight = options.noUnderline = options.noStrike = true;
     } else {
-        spaceStyle = L"character-style-for-space" + Int(m_iSpaceStyleNum);
+        spaceStyle = L"character-style-for-space" + Int(spaceNumber);
         options.noHighlight = word.m_bHighlight != next->m_bHighlight;
         options.noUnderline = word.m_font.m_bUnderline != next->m_font.m_bUnderline;
         options.noStrike = word.m_font.m_bStrike != next->m_font.m_bStrike;
     }
-    ++m_iSpaceStyleNum;
-    m_strCharacterStyles += wordXml;
     m_strCharacterStyles += m_styleHelper->GetCharacterStyleStr(word, spaceStyle, options);
+    if (m_strCharacterStyles.size() >= kSpillCharacters) SpillCharacterStyles();
 }
 
 std::wstring CPagesWriter::GetPdfWords(const CTextLine& line, std::vector<float>& tabStops, float blockX,
@@ -731,6 +774,10 @@ void CPagesWriter::GetLogicTable(const CLogicTable& table) {
     const int columns = int(table.m_vecColPos.size()) - 1;
     // A table without one whole row and column has no grid to write.
     if (rows < 1 || columns < 1) return;
+    // The number is taken before the cells are written: a table inside a
+    // cell is written on the way and must not reuse it, or both would carry
+    // the same style and model identifiers.
+    const int number = m_iTableNum++;
     CPagesTableHelper helper(rows, columns);
     std::wstring styles;
     if (!m_bTableStyleWritten) {
@@ -740,7 +787,7 @@ void CPagesWriter::GetLogicTable(const CLogicTable& table) {
     const int edgeColumns = columns + 1, edgeRows = rows + 1;
     std::vector<bool> verticalTaken(size_t(edgeColumns) * size_t(rows), false);
     std::vector<bool> horizontalTaken(size_t(columns) * size_t(edgeRows), false);
-    const std::wstring tableNumber = Int(m_iTableNum);
+    const std::wstring tableNumber = Int(number);
 
     enum class Side { Left, Right, Top, Bottom };
     struct SideBorder {
@@ -816,9 +863,8 @@ void CPagesWriter::GetLogicTable(const CLogicTable& table) {
         styles += m_styleHelper->GetTableCellStyle(gapStyle, false, nsPDFData::CColor(0, 0, 0, 0));
         helper.FillUncoveredCells(gapStyle);
     }
-    m_strPageDrawables += helper.GetTableFlagStr(table, m_iTableNum, m_iTextBoxOrder);
+    m_strPageDrawables += helper.GetTableFlagStr(table, number, m_iTextBoxOrder);
     m_strGraphicStyles += styles;
-    ++m_iTableNum;
 }
 
 }  // namespace nsPagesWriter

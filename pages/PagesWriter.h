@@ -109,6 +109,8 @@ private:
     // tables
     void GetLogicTable(const nsPDFData::CLogicTable& table);
     bool WriteFragment(const std::wstring& name, const std::wstring& text, std::vector<std::string>& list);
+    // Moves the character styles made so far to the page's fragment file.
+    void SpillCharacterStyles();
     bool Fail(const std::string& why);
 
     std::optional<CPaegsTextHelper> m_textHelper;
@@ -143,6 +145,7 @@ private:
     float m_fParagraphWidth = 0.0f;
     float m_fGapCarry = 0.0f;
     bool m_bPendingContBreak = false;
+    bool m_bCharaFileStarted = false;  // the page's character-style fragment holds a first piece
     bool m_bWriteFailed = false;
     std::string m_strError;
 };

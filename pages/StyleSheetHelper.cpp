@@ -182,7 +182,7 @@ std::wstring CPageStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTextW
     }
     props += CreateStrikeColorStr() + CreateStrikeWidthStr() + CreateUnderLineColorStr() + CreateUnderLineWidthStr();
     props += CreateFontName(EscapeXml(font.m_strFamilyName));
-    props += CreateFontSize(Int(long(font.m_fSize)), L"f");
+    props += CreateFontSize(Int(TruncToInt(font.m_fSize)), L"f");
     props += CreateFontColor(kRgbType, float(word.m_color.r), float(word.m_color.g), float(word.m_color.b),
                              float(word.m_color.a));
     const float spacing = options.tracking == TrackingSource::Blanks ? word.m_fSpaceSpacing : word.m_fCharSpacing;
@@ -235,7 +235,9 @@ std::wstring CPageStyleSheetHelepr::GetCurLineStyleStr(const std::wstring& ident
                                               format.lineMode == nsPDFData::emLineExact ? L"absolute" : L"relative");
     props += CreateIndentStr(format.leftIndent, L"f", L"sf:leftIndent");
     props += CreateIndentStr(format.rightIndent, L"f", L"sf:rightIndent");
-    props += CreateIndentStr(format.firstIndent, L"f", L"sf:firstLineIndent");
+    // The format holds where the first line starts; the readers take the
+    // first-line indent from the left indent on, as a text indent.
+    props += CreateIndentStr(format.firstIndent - format.leftIndent, L"f", L"sf:firstLineIndent");
     props += CreateIndentStr(format.spaceBefore, L"f", L"sf:spaceBefore");
     props += CreateIndentStr(format.spaceAfter, L"f", L"sf:spaceAfter");
     if (!format.tabStops.empty()) {

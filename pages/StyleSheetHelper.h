@@ -34,7 +34,7 @@ struct ParagraphFormat {
     float spaceAfter = 0.0f;
     float leftIndent = 0.0f;
     float rightIndent = 0.0f;
-    float firstIndent = 0.0f;
+    float firstIndent = 0.0f;  // where the first line starts, like leftIndent from the text's left edge
     int lineMode = nsPDFData::emLineExact;
     // The page width a body paragraph was laid out for; kNoReferenceWidth
     // when its width does not follow the document page.

@@ -1,11 +1,22 @@
 #include "pages/TextHelper.h"
 
+#include "Common/IWorkXml.h"
 #include "Common/StringHelper.h"
 
 namespace nsPagesWriter {
 
 namespace {
 std::wstring Num(float value) { return CXmlHelper::ConvertValueToWStrByWStream(value); }
+
+// `content` between the start and the end tag of `element`, an element in its
+// open form: the text goes before its first "</", in the content's buffer.
+std::wstring Enclose(const std::wstring& element, std::wstring content) {
+    const size_t end = element.find(L"</");
+    content.reserve(content.size() + element.size());
+    content.insert(0, element, 0, end);
+    content.append(element, end == std::wstring::npos ? element.size() : end);
+    return content;
+}
 }  // namespace
 
 std::wstring CPaegsTextHelper::GetSpaceStr(int count) const {
@@ -48,19 +59,21 @@ std::wstring CPaegsTextHelper::GetHyperLineElements(int linkType, const std::wst
     constexpr int kMailLink = 2;
     std::wstring escaped;
     ConvertSpecialChar(target, escaped);
-    std::wstring href = linkType == kMailLink ? L"mailto:" + escaped + L"?subject=email%20subject" : escaped;
+    std::wstring href = linkType == kMailLink ? nsIWork::MailLinkHref(escaped) : escaped;
     std::wstring node = GetNodeWithAttriWStr(NodeForm::Open, L"sf:link", L"href", href);
     CombineWStr(node, content, L"</");
     return node;
 }
 
-std::wstring CPaegsTextHelper::GetTextStorageElement(const std::wstring& content, StorageKind kind) const {
+std::wstring CPaegsTextHelper::GetTextStorageElement(std::wstring content, StorageKind kind) const {
     std::wstring node = GetNodeWithAttriWStr(NodeForm::Open, L"sf:text-storage", L"sf:kind",
                                              kind == StorageKind::TextBox ? L"textbox" : L"body");
-    std::wstring inner = GetNodeWithAttriWStr(NodeForm::Closed, L"sf:stylesheet-ref", L"sfa:IDREF", L"SFSStylesheet-2") +
-                         GetNodeWithContentWStr(L"sf:text-body", content);
-    CombineWStr(node, inner, L"</");
-    return node;
+    CombineWStr(node,
+                GetNodeWithAttriWStr(NodeForm::Closed, L"sf:stylesheet-ref", L"sfa:IDREF", L"SFSStylesheet-2") +
+                    CreateNodeWStr(L"sf:text-body"),
+                L"</");
+    // Into the text body, whose end tag is the first "</" of the storage.
+    return Enclose(node, std::move(content));
 }
 
 std::wstring CPaegsTextHelper::GetTextStoragePageStartElements(const std::wstring& content, int pageIndex) const {
@@ -74,21 +87,24 @@ std::wstring CPaegsTextHelper::GetTextStoragePageStartElements(const std::wstrin
     return start + section;
 }
 
-std::wstring CPaegsTextHelper::GetTextBoxLayoutElements(const std::wstring& content,
-                                                        const std::wstring& layoutStyle) const {
-    std::wstring node = GetNodeWithAttriWStr(NodeForm::Open, L"sf:text", L"sf:layoutstyle", layoutStyle);
-    CombineWStr(node, content, L"</");
-    return node;
+std::wstring CPaegsTextHelper::GetTextBoxLayoutElements(std::wstring content, const std::wstring& layoutStyle) const {
+    return Enclose(GetNodeWithAttriWStr(NodeForm::Open, L"sf:text", L"sf:layoutstyle", layoutStyle), std::move(content));
 }
 
-std::wstring CPaegsTextHelper::GetTextBoxElements(const ShapeElement& shape) const {
+std::wstring CPaegsTextHelper::GetTextBoxElements(ShapeElement shape) const {
     const bool isShape = shape.kind == ShapeKind::Shape;
-    std::wstring geometry = (shape.angle > 0 && !isShape)
-                                ? GetNodeWithAttriWStr(NodeForm::Open, L"sf:geometry", L"sf:angle", Num(shape.angle))
-                                : CreateNodeWStr(L"sf:geometry");
+    const bool turned = shape.angle > 0 && !isShape;
+    std::wstring geometry = turned ? GetNodeWithAttriWStr(NodeForm::Open, L"sf:geometry", L"sf:angle", Num(shape.angle))
+                                   : CreateNodeWStr(L"sf:geometry");
+    // The iWork importer makes a text box a frame of its natural size, and
+    // the word processor hides every line its fonts push past a fixed
+    // height: lines lost at the foot, or, printed, all lines before a link.
+    // A natural height of 0 makes the frame grow to its text; the box keeps
+    // its height in sf:size. A turned box keeps it: it turns about its centre.
+    const float naturalHeight = isShape || turned ? shape.height : 0.0f;
     std::wstring sizes =
-        GetNodeWithAttriWStr(NodeForm::Closed, L"sf:naturalSize", L"sfa:w", ConvertValueToWStrByWStream(int(shape.width)),
-                             L"sfa:h", ConvertValueToWStrByWStream(int(shape.height))) +
+        GetNodeWithAttriWStr(NodeForm::Closed, L"sf:naturalSize", L"sfa:w", ConvertValueToWStrByWStream(TruncToInt(shape.width)),
+                             L"sfa:h", ConvertValueToWStrByWStream(TruncToInt(naturalHeight))) +
         GetNodeWithAttriWStr(NodeForm::Closed, L"sf:size", L"sfa:w", Num(shape.width), L"sfa:h", Num(shape.height)) +
         GetNodeWithAttriWStr(NodeForm::Closed, L"sf:position", L"sfa:x", Num(shape.x), L"sfa:y", Num(shape.y));
     CombineWStr(geometry, sizes, L"</");
@@ -106,14 +122,20 @@ std::wstring CPaegsTextHelper::GetTextBoxElements(const ShapeElement& shape) con
 
     std::wstring node = GetNodeWithAttriWStr(NodeForm::Open, L"sf:drawable-shape", L"sfa:sfclass", L"shape", L"sl:order",
                                              ConvertIntToWstring(shape.order, 10));
-    CombineWStr(node, geometry + style + path + (isShape ? L"" : shape.content), L"</");
-    return node;
+    CombineWStr(node, geometry + style + path, L"</");
+    if (isShape) return node;
+    // The text goes after the path, just before the shape's end tag.
+    const size_t end = node.rfind(L"</");
+    std::wstring content = std::move(shape.content);
+    content.reserve(content.size() + node.size());
+    content.insert(0, node, 0, end);
+    content.append(node, end);
+    return content;
 }
 
-std::wstring CPaegsTextHelper::GetPageGroupElements(int page, const std::wstring& content) const {
-    std::wstring node = GetNodeWithAttriWStr(NodeForm::Open, L"sl:page-group", L"sl:page", ConvertValueToWStrByWStream(page));
-    CombineWStr(node, content, L"</");
-    return node;
+std::wstring CPaegsTextHelper::GetPageGroupElements(int page, std::wstring content) const {
+    return Enclose(GetNodeWithAttriWStr(NodeForm::Open, L"sl:page-group", L"sl:page", ConvertValueToWStrByWStream(page)),
+                   std::move(content));
 }
 
 }  // namespace nsPagesWriter

@@ -48,11 +48,14 @@ public:
     std::wstring GetBrElements() const;
     // linkType 2 is a mail link; the target is escaped for the attribute.
     std::wstring GetHyperLineElements(int linkType, const std::wstring& target, const std::wstring& content) const;
-    std::wstring GetTextStorageElement(const std::wstring& content, StorageKind kind) const;
+    // The wrappers of a page's text take their content by value and build
+    // around it in its own buffer: moved in, the text of a page of many
+    // words is not copied once per wrapper.
+    std::wstring GetTextStorageElement(std::wstring content, StorageKind kind) const;
     std::wstring GetTextStoragePageStartElements(const std::wstring& content, int pageIndex) const;
-    std::wstring GetTextBoxLayoutElements(const std::wstring& content, const std::wstring& layoutStyle) const;
-    std::wstring GetTextBoxElements(const ShapeElement& shape) const;
-    std::wstring GetPageGroupElements(int page, const std::wstring& content) const;
+    std::wstring GetTextBoxLayoutElements(std::wstring content, const std::wstring& layoutStyle) const;
+    std::wstring GetTextBoxElements(ShapeElement shape) const;
+    std::wstring GetPageGroupElements(int page, std::wstring content) const;
 
     // Held for the job's text measurement; this writer measures nothing itself.
     GetStringWidthFunc widthFunc() const { return m_pfnGetStringWidth; }

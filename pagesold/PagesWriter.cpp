@@ -416,10 +416,15 @@ std::wstring CPagesWriter::GetEmptyParagraphElements(float gap) {
 }
 
 void CPagesWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord& previous, bool firstWord,
-                                    std::wstring& wordStyle, std::wstring& spaceStyle) {
+                                    bool withSpaceStyle, std::wstring& wordStyle, std::wstring& spaceStyle) {
     std::wstring definition;
     wordStyle = m_pStyleSheetHelper->GetCurWordCharacterInfoName(word, definition);
     m_strCharacterStyles += definition;
+    spaceStyle.clear();
+    if (!withSpaceStyle) {
+        ++m_iSpaceStyleIndex;
+        return;
+    }
     const std::wstring number = ConvertIntToWstring(m_iSpaceStyleIndex, 10);
     CharacterStyleSwitches switches;
     if (firstWord) {
@@ -458,16 +463,17 @@ std::wstring CPagesWriter::GetPdfWords(const CTextLine& line, float& lineHeight,
     for (const CTextBase* node : line.m_lstTextWords) {
         const CTextWord* word = AsWord(node);
         if (!word) continue;
-        std::wstring wordStyle;
-        std::wstring spaceStyle;
-        SetPdfWordsStyle(*word, *previous, word == first, wordStyle, spaceStyle);
         float width = 0.0f;
         float height = 0.0f;
         m_pTextHelper->GetWordWidAndHei(*word, width, height, false);
         if (height < lineHeight) lineHeight = height;
         float gap = word->m_layout.pos.x - rightEdge;
-        const std::wstring wordText =
-            m_pTextHelper->GetTextWordsStr(*word, *previous, wordStyle, spaceStyle, gap, tabStops, placement);
+        const std::wstring gapText = m_pTextHelper->GetWordGapStr(*word, *previous, gap, tabStops, placement);
+        std::wstring wordStyle;
+        std::wstring spaceStyle;
+        SetPdfWordsStyle(*word, *previous, word == first, CPaegsTextHelperOld::GapNeedsItsOwnSpan(gapText), wordStyle,
+                         spaceStyle);
+        const std::wstring wordText = m_pTextHelper->GetWordSpansStr(*word, gapText, wordStyle, spaceStyle);
         lineWidth += gap + width;
         rightEdge = word->m_layout.pos.x + width;
         if (CarriesLink(*word)) {

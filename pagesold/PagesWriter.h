@@ -78,8 +78,10 @@ public:
     std::wstring GetPdfWords(const nsPDFData::CTextLine& line, float& lineHeight, float& lineWidth,
                              const WordPlacement& placement, std::vector<float>& tabStops);
     std::wstring GetEmptyParagraphElements(float gap);
+    // The space style is made only `withSpaceStyle`: for a tab, the one gap
+    // with a span of that style.
     void SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous, bool firstWord,
-                          std::wstring& wordStyle, std::wstring& spaceStyle);
+                          bool withSpaceStyle, std::wstring& wordStyle, std::wstring& spaceStyle);
     std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
     void GetLogicTable(const nsPDFData::CLogicTable& table);
     std::wstring GetPdfBlockInTableCell(const nsPDFData::CTextLine& content, float originX, float originY);

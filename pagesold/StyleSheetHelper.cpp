@@ -69,7 +69,7 @@ std::wstring CPageStyleSheetHeleprOld::GetCharacterStyleStr(const nsPDFData::CTe
     props += m_blocks.CreateStrikeColorStr() + m_blocks.CreateStrikeWidthStr() + m_blocks.CreateUnderLineColorStr() +
              m_blocks.CreateUnderLineWidthStr();
     props += m_blocks.CreateFontName(EscapeXml(PagesFontName(font.m_strName)));
-    props += m_blocks.CreateFontSize(Int(long(font.m_fSize)), L"f");
+    props += m_blocks.CreateFontSize(Int(TruncToInt(font.m_fSize)), L"f");
     props += m_blocks.CreateFontColor(kRgbType, float(word.m_color.r), float(word.m_color.g), float(word.m_color.b),
                                       float(word.m_color.a));
     if (!switches.wordOnly && word.m_bHighlight && !switches.noHighlight) {

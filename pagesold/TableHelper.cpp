@@ -120,8 +120,8 @@ std::wstring CPagesTableHelperOld::GetTableFlagStr(const nsPDFData::CLogicTable&
     const auto& box = table.m_layout;
     const std::wstring geometry = m_xmlHelper.GetNodeWithContentWStr(
         L"sf:geometry",
-        m_xmlHelper.GetNodeWithAttriWStr(NodeForm::Closed, L"sf:naturalSize", L"sfa:w", Int(long(box.siz.sx)), L"sfa:h",
-                                         Int(long(box.siz.sy))) +
+        m_xmlHelper.GetNodeWithAttriWStr(NodeForm::Closed, L"sf:naturalSize", L"sfa:w", Int(TruncToInt(box.siz.sx)), L"sfa:h",
+                                         Int(TruncToInt(box.siz.sy))) +
             m_xmlHelper.GetNodeWithAttriWStr(NodeForm::Closed, L"sf:size", L"sfa:w", Num(box.siz.sx), L"sfa:h",
                                              Num(box.siz.sy)) +
             m_xmlHelper.GetNodeWithAttriWStr(NodeForm::Closed, L"sf:position", L"sfa:x", Num(box.pos.x), L"sfa:y",

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "Common/IWorkXml.h"
 #include "Common/StringHelper.h"
 #include "pagesold/StyleSheetHelper.h"
 
@@ -110,6 +111,16 @@ std::wstring CPaegsTextHelperOld::GetTextWordsStr(const nsPDFData::CTextWord& wo
                                                   const nsPDFData::CTextWord& previous, const std::wstring& wordStyle,
                                                   const std::wstring& spaceStyle, float& gap,
                                                   std::vector<float>& tabStops, const WordPlacement& placement) const {
+    return GetWordSpansStr(word, GetWordGapStr(word, previous, gap, tabStops, placement), wordStyle, spaceStyle);
+}
+
+bool CPaegsTextHelperOld::GapNeedsItsOwnSpan(const std::wstring& gapText) {
+    return !gapText.empty() && gapText.front() != L' ';
+}
+
+std::wstring CPaegsTextHelperOld::GetWordGapStr(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
+                                                float& gap, std::vector<float>& tabStops,
+                                                const WordPlacement& placement) const {
     const float blankWidth = GetOneSpaceWidth(previous);
     WordGap wordGap;
     wordGap.gap = gap;
@@ -122,13 +133,17 @@ std::wstring CPaegsTextHelperOld::GetTextWordsStr(const nsPDFData::CTextWord& wo
         gapText = GetSpaceStr(wordGap, blankWidth);
     }
     gap = wordGap.gap;
+    return gapText;
+}
+
+std::wstring CPaegsTextHelperOld::GetWordSpansStr(const nsPDFData::CTextWord& word, const std::wstring& gapText,
+                                                  const std::wstring& wordStyle, const std::wstring& spaceStyle) const {
     const std::wstring text = EscapeXml(word.m_strText);
     // The readers' XML parser drops text nodes made of blanks only, which
     // glues the word to the one before: blanks go into the word's own span,
-    // and the space style's span carries the tab alone.
-    if (spaceStyle.empty() || gapText.empty() || gapText.front() == L' ')
-        return (spaceStyle.empty() ? L"" : GetTextSpanElement(spaceStyle, L"")) +
-               GetTextSpanElement(wordStyle, gapText + text);
+    // and the space style's span carries the tab alone. An empty span of the
+    // space style would draw nothing.
+    if (spaceStyle.empty() || !GapNeedsItsOwnSpan(gapText)) return GetTextSpanElement(wordStyle, gapText + text);
     return GetTextSpanElement(spaceStyle, gapText) + GetTextSpanElement(wordStyle, text);
 }
 
@@ -148,7 +163,7 @@ std::wstring CPaegsTextHelperOld::GetParagraphElement(const std::wstring& style,
 std::wstring CPaegsTextHelperOld::GetHyperLineElements(int linkType, const std::wstring& target,
                                                        const std::wstring& content) const {
     std::wstring href = EscapeXml(target);
-    if (linkType == kMailLink) href = L"mailto:" + href + L"?subject=email%20subject";
+    if (linkType == kMailLink) href = nsIWork::MailLinkHref(href);
     std::wstring node = GetNodeWithAttriWStr(NodeForm::Open, L"sf:link", L"href", href);
     node.insert(node.size() - std::wstring(L"</sf:link>").size(), content);
     return node;
@@ -185,8 +200,8 @@ std::wstring CPaegsTextHelperOld::GetTextBoxElements(const ShapeElement& shape) 
     if (shape.angle > 0.0f && !shape.givenPath) geometryAttributes.push_back({L"sf:angle", Num(shape.angle)});
     std::wstring geometry = GetNodeWithAttriWStr(NodeForm::Open, L"sf:geometry", geometryAttributes);
     CombineWStr(geometry,
-                GetNodeWithAttriWStr(NodeForm::Closed, L"sf:naturalSize", L"sfa:w", Int(long(shape.width)), L"sfa:h",
-                                     Int(long(shape.height))) +
+                GetNodeWithAttriWStr(NodeForm::Closed, L"sf:naturalSize", L"sfa:w", Int(TruncToInt(shape.width)), L"sfa:h",
+                                     Int(TruncToInt(shape.height))) +
                     GetNodeWithAttriWStr(NodeForm::Closed, L"sf:size", L"sfa:w", Num(shape.width), L"sfa:h",
                                          Num(shape.height)) +
                     GetNodeWithAttriWStr(NodeForm::Closed, L"sf:position", L"sfa:x", Num(shape.x), L"sfa:y",

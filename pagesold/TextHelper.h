@@ -60,6 +60,14 @@ public:
     std::wstring GetTextWordsStr(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
                                  const std::wstring& wordStyle, const std::wstring& spaceStyle, float& gap,
                                  std::vector<float>& tabStops, const WordPlacement& placement) const;
+    // GetTextWordsStr in its two steps: the blanks or tab in front of the
+    // word, then its spans. Only a tab takes the space style's span
+    // (GapNeedsItsOwnSpan), so only a tab needs that style.
+    std::wstring GetWordGapStr(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous, float& gap,
+                               std::vector<float>& tabStops, const WordPlacement& placement) const;
+    std::wstring GetWordSpansStr(const nsPDFData::CTextWord& word, const std::wstring& gapText,
+                                 const std::wstring& wordStyle, const std::wstring& spaceStyle) const;
+    static bool GapNeedsItsOwnSpan(const std::wstring& gapText);
     std::wstring GetTextSpanElement(const std::wstring& style, const std::wstring& content) const;
     std::wstring GetParagraphElement(const std::wstring& style, const std::wstring& content) const;
     std::wstring GetBrElements() const { return L"<sf:br/>"; }

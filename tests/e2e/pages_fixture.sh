@@ -84,10 +84,29 @@ PY
   [ "$(pdfimages -list "$work/lo/two_pages.pdf" | tail -n +3 | wc -l)" -ge 1 ] || fail "$layout: the picture is not shown"
   pdftotext "$work/lo/two_pages.pdf" "$work/lo.txt"
   # The cells' and the turned box's words are checked in the .odt above:
-  # LibreOffice clips them in narrow frames when it prints.
-  for word in Harbour sturdy carefully www.example.org/boats column Landscape; do
+  # LibreOffice clips them in narrow frames when it prints. The words before
+  # the link are printed too: a text box is no frame of fixed height, which
+  # hid the lines its fonts pushed past it, in print all lines before a link.
+  for word in Harbour sturdy carefully Details mooring listed www.example.org/boats column Landscape; do
     grep -q -- "$word" "$work/lo.txt" || fail "$layout: LibreOffice's PDF lacks \"$word\""
   done
+  # Every paragraph's first line starts where it starts on the page (the
+  # first-line indent is read from the left indent on).
+  pdftotext -bbox "$PDF" "$work/source-boxes.html"
+  pdftotext -bbox "$work/lo/two_pages.pdf" "$work/lo-boxes.html"
+  /usr/bin/python3 - "$work/source-boxes.html" "$work/lo-boxes.html" <<'PY' || fail "$layout: first lines moved"
+import re, sys
+def first_x(path, word):
+    for m in re.finditer(r'<word xMin="([0-9.]+)"[^>]*>([^<]*)</word>', open(path, encoding="utf-8").read()):
+        if m.group(2) == word:
+            return float(m.group(1))
+    return None
+TOLERANCE = 15  # points: the readers' fonts differ, not where a line starts
+for word in ("Harbour", "The", "Details"):
+    source, printed = first_x(sys.argv[1], word), first_x(sys.argv[2], word)
+    if printed is None or abs(printed - source) > TOLERANCE:
+        sys.exit("%s starts at %s, on the page at %s" % (word, printed, source))
+PY
 done
 
 # Pages of OCR pages belong to a writer of their own.

@@ -6,12 +6,14 @@
 #include "support/TestSupport.h"
 
 #include <clocale>
+#include <cmath>
 #include <locale>
 #include <regex>
 
 #include "numbers/NumbersImageHelper.h"
 #include "numbers/NumbersInfoHelper.h"
 #include "numbers/NumbersStyleSheetHelper.h"
+#include "numbers/NumbersTableHelper.h"
 #include "numbers/NumbersTextHelper.h"
 #include "numbers/XmlHelper.h"
 
@@ -151,6 +153,45 @@ TEST(NumbersShapes, TextBoxShape) {
     EXPECT_NE(graphic.find(L"sfa:IDREF=\"shape-style-3\""), std::wstring::npos);
     EXPECT_EQ(text.GetTextBoxLayoutElements(L"<S/>", L"sf:layoutstyle-4", 21),
               L"<sf:text sfa:ID=\"sf:text-21\" sf:layoutstyle=\"sf:layoutstyle-4\"><S/></sf:text>");
+}
+
+// A size the page model should never hold (not a number, or beyond the int
+// range) still gives a whole number in every integer field: a cast would
+// write whatever the processor makes of it, such as -9223372036854775808.
+TEST(NumbersShapes, SizesBeyondTheIntRangeBecomeBoundedWholeNumbers) {
+    struct Case {
+        float size;
+        const wchar_t* written;
+    };
+    const Case cases[] = {{std::nanf(""), L"0"}, {1e12f, L"2147483647"}, {-1e12f, L"-2147483648"}, {12.9f, L"12"}};
+    CNumbersTextHelper text;
+    CNumbersStyleSheetHelepr styles;
+    for (const Case& item : cases) {
+        const std::wstring number = std::wstring(L"\"") + item.written + L"\"";
+        ShapeElementInput box;
+        box.width = box.height = item.size;
+        const std::wstring shape = text.GetTextBoxElements(box);
+        EXPECT_NE(shape.find(L"<sf:naturalSize sfa:w=" + number + L" sfa:h=" + number + L"/>"), std::wstring::npos)
+            << shape;
+
+        nsPDFData::CLogicTable table;
+        table.m_vecRowPos = {0, 0};
+        table.m_vecColPos = {0, 0};
+        table.m_layout = nsPDFData::CLayout(0, 0, item.size, item.size);
+        CNumbersTableHelper grid(1, 1);
+        const std::wstring model = grid.GetTableFlagStr(table, TablePlacement{});
+        // A table is never smaller than its (empty) grid.
+        const std::wstring side = item.size < 0 ? L"\"0\"" : number;
+        EXPECT_NE(model.find(L"<sf:naturalSize sfa:w=" + side + L" sfa:h=" + side + L"/>"), std::wstring::npos)
+            << model.substr(0, 300);
+
+        nsPDFData::CTextWord word;
+        word.m_font.m_fSize = item.size;
+        const std::wstring style = styles.GetCharacterStyleStr(word, L"id", CharacterStyleFlags{});
+        EXPECT_NE(style.find(L"<sf:fontSize><sf:number sfa:number=" + number + L" sfa:type=\"f\"/>"),
+                  std::wstring::npos)
+            << style;
+    }
 }
 
 TEST(NumbersStyles, CountersAndPropertyBuilders) {

@@ -94,9 +94,14 @@ TEST_F(NumbersFlowsTest, BlockParagraphsGapsAndBreaks) {
               std::string::npos)
         << body;
     EXPECT_EQ(Count(body, "<sf:br/>"), 4);  // one line break and three empty paragraphs
-    // The first word sits at the box's edge: one blank, then the word.
-    EXPECT_NE(body.find("<sf:span sf:style=\"character-new-style-33\"> Alpha</sf:span>"), std::string::npos);
-    EXPECT_NE(xml.find("<sf:characterstyle sfa:ID=\"character-style-for-space-0\">"), std::string::npos);
+    // The first word sits at the box's edge: one blank, then the word; the
+    // next word, of the same style, joins its span after the two blanks of
+    // its 13-point gap.
+    EXPECT_NE(body.find("<sf:span sf:style=\"character-new-style-33\"> Alpha  beta</sf:span>"), std::string::npos)
+        << body;
+    // The blank rides in the word's span: no style is written for a space
+    // span that does not exist.
+    EXPECT_EQ(xml.find("character-style-for-space"), std::string::npos);
     EXPECT_NE(xml.find("sfa:ID=\"paragraph-empty-new-style-1\"><sf:property-map><sf:lineSpacing><sf:linespacing "
                        "sfa:ID=\"sf:linespacing-2\" sf:amt=\"5\""),
               std::string::npos);
@@ -108,6 +113,81 @@ TEST_F(NumbersFlowsTest, BlockParagraphsGapsAndBreaks) {
                        "<sf:text-storage sf:kind=\"textbox\" sfa:ID=\"sf:text-storage-21\">"),
               std::string::npos);
     EXPECT_EQ(xml.find("sf:angle"), std::string::npos);
+}
+
+// A space style is written only for the spaces that take its span, a tab:
+// blanks ride in the word's own span, and overlapping words have no space.
+// Every character style of the document is one some span names.
+// The room between two lines becomes empty paragraphs: one of 10 points for
+// every whole 10, then one for what is left, if anything is.
+TEST_F(NumbersFlowsTest, VerticalGapsBecomeEmptyParagraphs) {
+    struct Case {
+        float gap;
+        int tens;
+        bool rest;
+    };
+    for (const Case& item : {Case{25, 2, true}, Case{10, 1, false}, Case{0.5f, 0, true}, Case{0, 0, false}}) {
+        nsPDFData::CTextPage page;
+        // Words are 12 high: the first line ends at 112.
+        auto* first = MakeLine({MakeWord(L"Alpha", 72, 100)});
+        auto* second = MakeLine({MakeWord(L"Gamma", 72, 112 + item.gap)});
+        AddBlock(page, {first, second}, CLayout(72, 100, 200, 24 + item.gap));
+        const std::string body = All(Write({&page}), "<sf:text-body>(.*?)</sf:text-body>").at(0);
+        EXPECT_EQ(Count(body, "<sf:p sf:style=\"paragraph-style-emptyspace\">"), item.tens) << item.gap;
+        EXPECT_EQ(Count(body, "<sf:p sf:style=\"paragraph-empty-new-style-"), item.rest ? 1 : 0) << item.gap;
+    }
+}
+
+// A table between two lines of a block stands on the sheet on its own; the
+// line after it keeps its place, below empty paragraphs that cover the room
+// from the line before, the table's height included.
+TEST_F(NumbersFlowsTest, EmptyParagraphsKeepTheRoomOfATableInABlock) {
+    nsPDFData::CTextPage page;
+    auto* before = MakeLine({MakeWord(L"Alpha", 72, 100)});  // ends at 112
+    auto* table = MakeTable({120, 180}, {72, 172}, {MakeCell(1, 1, 1, 1, {MakeWord(L"cell", 74, 122)})});
+    auto* after = MakeLine({MakeWord(L"Omega", 72, 190)});   // 78 below the first line
+    AddBlock(page, {before, table, after}, CLayout(72, 100, 200, 102));
+    std::string body;  // the block's text box, not the table's cell
+    for (const std::string& text : All(Write({&page}), "<sf:text-body>(.*?)</sf:text-body>"))
+        if (text.find("Omega") != std::string::npos) body = text;
+    EXPECT_EQ(Count(body, "<sf:p sf:style=\"paragraph-style-emptyspace\">"), 7) << body;
+    EXPECT_EQ(Count(body, "<sf:p sf:style=\"paragraph-empty-new-style-"), 1) << body;
+}
+
+TEST_F(NumbersFlowsTest, OnlyATabGetsASpaceStyle) {
+    nsPDFData::CTextPage page;
+    // Blanks are 5 wide: "far" stands 40 after "near" (a tab), "touch" overlaps it.
+    auto* line = MakeLine({MakeWord(L"near", 72, 100), MakeWord(L"far", 132, 100), MakeWord(L"touch", 146, 100)});
+    AddBlock(page, {line}, CLayout(72, 100, 200, 12));
+    const std::string xml = Write({&page});
+    EXPECT_NE(xml.find("<sf:span sf:style=\"character-style-for-space1\"><sf:tab /></sf:span>"), std::string::npos)
+        << xml;
+    EXPECT_EQ(Count(xml, "<sf:characterstyle sfa:ID=\"character-style-for-space"), 1);
+    for (const std::string& id : All(xml, "<sf:characterstyle sfa:ID=\"([^\"]*)\""))
+        EXPECT_NE(xml.find("sf:style=\"" + id + "\""), std::string::npos) << id << " is written for nothing";
+}
+
+// A page of many tabbed words writes its styles to the fragments in pieces:
+// every style arrives, once and in order, and the document holds.
+TEST_F(NumbersFlowsTest, APageOfManyWordsKeepsEveryStyleInOrder) {
+    constexpr int kLines = 40, kWordsPerLine = 50;  // about 2 M characters of space styles: several pieces
+    nsPDFData::CTextPage page;
+    std::vector<CTextBase*> lines;
+    for (int line = 0; line < kLines; ++line) {
+        std::vector<nsPDFData::CTextWord*> words;
+        for (int k = 0; k < kWordsPerLine; ++k) words.push_back(MakeWord(L"w", 72.0f + 40.0f * k, 100.0f + 12.0f * line));
+        lines.push_back(MakeLine(words));
+    }
+    AddBlock(page, lines, CLayout(72, 100, 2000, 12.0f * kLines));
+    const std::string xml = Write({&page});
+    const int spaces = kLines * (kWordsPerLine - 1);
+    EXPECT_EQ(Count(xml, "<sf:characterstyle sfa:ID=\"character-style-for-space"), spaces);
+    size_t at = 0;
+    for (int n = 0; n < kLines * kWordsPerLine; ++n) {
+        if (n % kWordsPerLine == 0) continue;  // a line's first word stands at its edge: a blank
+        at = xml.find("<sf:characterstyle sfa:ID=\"character-style-for-space" + std::to_string(n) + "\">", at);
+        ASSERT_NE(at, std::string::npos) << n;
+    }
 }
 
 TEST_F(NumbersFlowsTest, LinkRunsAndPageLinks) {
@@ -127,8 +207,7 @@ TEST_F(NumbersFlowsTest, LinkRunsAndPageLinks) {
     const std::string xml = Write({&page});
     const auto links = All(xml, "(<sf:link href=\"[^\"]*\">.*?</sf:link>)");
     ASSERT_EQ(links.size(), 4u) << xml;
-    EXPECT_NE(links[0].find("one</sf:span>"), std::string::npos);
-    EXPECT_NE(links[0].find("two</sf:span>"), std::string::npos);
+    EXPECT_NE(links[0].find(" one two</sf:span>"), std::string::npos) << links[0];
     EXPECT_EQ(links[0].find("three"), std::string::npos);
     EXPECT_NE(links[1].find("href=\"https://a.example/\">"), std::string::npos);
     EXPECT_NE(links[2].find("href=\"mailto:me@b.example?subject=email%20subject\">"), std::string::npos);
@@ -186,8 +265,7 @@ TEST_F(NumbersFlowsTest, TurnedLinesKeepTheBlanksBetweenTheirWords) {
     box->m_iAngle = 90;
     page.m_vecTextBoxes = {box};
     const std::string xml = Write({&page});
-    EXPECT_NE(xml.find("\"> up</sf:span>"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("\"> here</sf:span>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("\"> up here</sf:span>"), std::string::npos) << xml;
 }
 
 TEST_F(NumbersFlowsTest, TouchingWordsGetNoBlank) {
@@ -210,10 +288,14 @@ TEST_F(NumbersFlowsTest, TouchingWordsGetNoBlank) {
         AddBlock(page, {MakeLine({MakeWord(L"Non", 72, 100), MakeWord(L"-Plan", 87 + item.offset, 100, item.size, item.font)})},
                  CLayout(72, 100, 60, 12));
         const std::string xml = Write({&page});
-        EXPECT_EQ(xml.find("\"> -Plan</sf:span>") != std::string::npos, item.blank) << item.offset;
-        EXPECT_EQ(xml.find("\">-Plan</sf:span>") != std::string::npos, !item.blank) << item.offset;
-        // The first word, flush with the box's edge, keeps its one blank.
-        EXPECT_NE(xml.find("\"> Non</sf:span>"), std::string::npos) << item.offset;
+        // Words of one style share a span: "Non-Plan" or "Non -Plan".
+        const size_t plan = xml.find("-Plan</sf:span>");
+        ASSERT_NE(plan, std::string::npos);
+        EXPECT_EQ(xml[plan - 1] == ' ', item.blank) << item.offset;
+        const bool sameStyle = item.size == 10.0f && std::wstring(item.font) == L"Arial";
+        EXPECT_EQ(xml.find("\"> Non") != std::string::npos, true) << item.offset;
+        EXPECT_EQ(xml.find("Non-Plan") != std::string::npos || xml.find("Non -Plan") != std::string::npos, sameStyle)
+            << item.offset;
     }
 }
 
@@ -320,11 +402,16 @@ TEST_F(NumbersFlowsTest, TableCellsBordersAndNumbers) {
     auto* left = MakeCell(1, 1, 1, 1, {MakeWord(L"Name", 12, 12)});
     auto* right = MakeCell(1, 2, 1, 2, {MakeWord(L"1,234.50", 112, 12)});
     auto* plain = MakeCell(2, 1, 2, 2, {MakeWord(L"Plain", 12, 32)});
+    // Every side of its own look, so that each keeps a style of its own.
+    float width = 2;
     for (auto* c : {left, right}) {
         c->m_attributes.m_leftColor = c->m_attributes.m_rightColor = black;
         c->m_attributes.m_topColor = c->m_attributes.m_bottomColor = black;
-        c->m_attributes.m_fLeftWidth = c->m_attributes.m_fRightWidth = 2;
-        c->m_attributes.m_fTopWidth = c->m_attributes.m_fBottomWidth = 2;
+        for (float* side : {&c->m_attributes.m_fLeftWidth, &c->m_attributes.m_fRightWidth, &c->m_attributes.m_fTopWidth,
+                            &c->m_attributes.m_fBottomWidth}) {
+            *side = width;
+            width += 0.5f;
+        }
     }
     right->m_attributes.m_fillColor = CColor(255, 0, 0, 255);
     // A cell whose borders are the plain defaults claims nothing.
@@ -361,10 +448,41 @@ TEST_F(NumbersFlowsTest, TableCellsBordersAndNumbers) {
     EXPECT_NE(xml.find("sfa:ID=\"table-cell-style-0-1\"><sf:property-map><sf:fill><sf:color "
                        "xsi:type=\"sfa:calibrated-rgb-color-type\" sfa:r=\"1\" sfa:g=\"0\" sfa:b=\"0\"  sfa:a=\"1\"/>"),
               std::string::npos);
-    EXPECT_NE(xml.find("<sf:t sf:s=\"table-cell-style-0-2\" sf:col-span=\"2\""), std::string::npos);
+    // The plain cell looks like the first one and shares its style.
+    EXPECT_NE(xml.find("<sf:t sf:s=\"table-cell-style-0-0\" sf:col-span=\"2\""), std::string::npos);
+    EXPECT_EQ(xml.find("table-cell-style-0-2"), std::string::npos);
     EXPECT_EQ(Count(xml, "sfa:ID=\"sf:layoutstyle-new-23\""), 1);
     EXPECT_EQ(xml.find("table-cell-style-0-4"), std::string::npos);  // the reversed cell
     EXPECT_NE(xml.find("<sf:tabular-info-ref sfa:IDREF=\"sf:tabular-info-0\"/>"), std::string::npos);
+}
+
+// The styles of a table do not grow with its cells: a ruled grid whose
+// cells and borders all look alike has one cell style and one border style,
+// in every table of the document.
+TEST_F(NumbersFlowsTest, ARuledGridHasOneStylePerLook) {
+    constexpr int kSide = 12;
+    nsPDFData::CTextPage page;
+    for (int copy = 0; copy < 2; ++copy) {
+        std::vector<float> edges;
+        for (int k = 0; k <= kSide; ++k) edges.push_back(10.0f + 20.0f * float(k) + 300.0f * float(copy));
+        std::vector<nsPDFData::CLogicUnitCell*> cells;
+        for (int r = 1; r <= kSide; ++r)
+            for (int c = 1; c <= kSide; ++c) {
+                auto* cell = MakeCell(r, c, r, c, {MakeWord(L"x", edges[size_t(c - 1)] + 2, edges[size_t(r - 1)] + 2)});
+                auto& a = cell->m_attributes;
+                a.m_leftColor = a.m_rightColor = a.m_topColor = a.m_bottomColor = CColor(200, 0, 0, 255);
+                a.m_fLeftWidth = a.m_fRightWidth = a.m_fTopWidth = a.m_fBottomWidth = 0.5f;
+                cells.push_back(cell);
+            }
+        auto* table = MakeTable(edges, edges, cells);
+        AddBlock(page, {table}, table->m_layout);
+    }
+    const std::string xml = Write({&page});
+    EXPECT_EQ(Count(xml, "<sf:vector-style sf:parent-ident=\"tabular-default-border-vector-style-id\""), 1);
+    EXPECT_EQ(Count(xml, "<sf:cell-style sf:parent-ident=\"tabular-default-body-cell-style-id\""), 1);
+    // Every segment of both grids is still drawn, with that one style.
+    EXPECT_EQ(Count(xml, "<sf:vector-style-ref sfa:IDREF=\"table-border-ver-left-0-0\""),
+              2 * 2 * kSide * (kSide + 1));
 }
 
 TEST_F(NumbersFlowsTest, TablesOnlyStacksAndOneSheetOffsets) {

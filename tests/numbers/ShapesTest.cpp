@@ -143,6 +143,14 @@ TEST(NumbersGraphics, StyleFillsAndStrokes) {
                   std::wstring::npos)
             << c.what;
         EXPECT_NE(style.find(c.colour + L"</sf:stroke></sf:stroke>"), std::wstring::npos) << c.what;
+        // The properties stand in their order: wrap, opacity, line ends, fill, stroke.
+        size_t at = 0;
+        for (const wchar_t* property : {L"<sf:externalTextWrap>", L"<sf:opacity>", L"<sf:headLineEnd>",
+                                        L"<sf:tailLineEnd>", L"<sf:fill>", L"<sf:stroke>"}) {
+            const size_t found = style.find(property, at);
+            EXPECT_NE(found, std::wstring::npos) << c.what << ": " << property << " out of order";
+            at = found == std::wstring::npos ? at : found;
+        }
         EXPECT_EQ(s.NextStrokeId(), 226);
         EXPECT_EQ(s.NextPatternId(), 226);
     }

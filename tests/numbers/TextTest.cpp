@@ -85,11 +85,16 @@ TEST(NumbersText, MeasuredFontsAndEscapedWords) {
     gap = 12;
     EXPECT_EQ(text.GetTextWordsStr(word, word, {L"c33", L"s0"}, gap, stops, 0),
               L"<sf:span sf:style=\"s0\"><sf:tab /></sf:span><sf:span sf:style=\"c33\">a&lt;b&quot;&amp;</sf:span>");
+    // Overlapping words have no space in between, and no empty span of the
+    // space style either: it would draw nothing.
     gap = -1;
     EXPECT_EQ(text.GetTextWordsStr(word, word, {L"c33", L"s0"}, gap, stops, 0),
-              L"<sf:span sf:style=\"s0\"></sf:span><sf:span sf:style=\"c33\">a&lt;b&quot;&amp;</sf:span>");
+              L"<sf:span sf:style=\"c33\">a&lt;b&quot;&amp;</sf:span>");
     EXPECT_EQ(text.GetHyperLineElements(2, L"help@example.org", L"x"),
               L"<sf:link href=\"mailto:help@example.org?subject=email%20subject\">x</sf:link>");
+    // An address with a query of its own takes the subject as one more field.
+    EXPECT_EQ(text.GetHyperLineElements(2, L"a@b.c?subject=x", L"x"),
+              L"<sf:link href=\"mailto:a@b.c?subject=x&amp;subject=email%20subject\">x</sf:link>");
     EXPECT_EQ(text.GetHyperLineElements(1, L"http://e.org/?a=\"1\"&b", L"x"),
               L"<sf:link href=\"http://e.org/?a=&quot;1&quot;&amp;b\">x</sf:link>");
     EXPECT_EQ(text.GetTextStorageElement(L"<P/>", 21),
@@ -228,11 +233,19 @@ TEST(NumbersNumberCells, ParagraphStyleKeepsOrDropsTheFormat) {
     word.m_font.m_fSize = 12.5f;
     word.m_font.m_bBold = true;
     word.m_color = nsPDFData::CColor(1, 0, 0, 255);
+    word.m_bHighlight = true;
+    word.m_highlightColor = nsPDFData::CColor(255, 255, 0, 255);
     const std::wstring kept = s.GetTxtFormatToNumStyleStr(word, L"n", true);
+    // The highlight stays, as the background of the number's text.
+    EXPECT_NE(kept.find(L"<sf:textBackground><sf:color xsi:type=\"sfa:calibrated-rgb-color-type\" sfa:r=\"1\" "
+                        L"sfa:g=\"1\" sfa:b=\"0\"  sfa:a=\"1\"/></sf:textBackground>"),
+              std::wstring::npos)
+        << kept;
     EXPECT_NE(kept.find(L"<sf:bold><sf:number sfa:number=\"1\""), std::wstring::npos);
     EXPECT_NE(kept.find(L"sfa:number=\"12\" sfa:type=\"f\""), std::wstring::npos);
     EXPECT_NE(kept.find(L"sfa:r=\"1\" sfa:g=\"0\" sfa:b=\"0\"  sfa:a=\"1\""), std::wstring::npos);
     const std::wstring plain = s.GetTxtFormatToNumStyleStr(word, L"n", false);
+    EXPECT_EQ(plain.find(L"sf:textBackground"), std::wstring::npos);
     EXPECT_NE(plain.find(L"<sf:bold><sf:number sfa:number=\"0\""), std::wstring::npos);
     EXPECT_NE(plain.find(L"sfa:number=\"10\" sfa:type=\"f\""), std::wstring::npos);
     EXPECT_NE(plain.find(L"sfa:r=\"0\" sfa:g=\"0\" sfa:b=\"0\"  sfa:a=\"1\""), std::wstring::npos);
@@ -281,6 +294,11 @@ TEST(NumbersCellStyles, FillsBordersAndTheTableStyle) {
     EXPECT_NE(first.find(L"sf:strok-225"), std::wstring::npos);
     EXPECT_NE(first.find(L"sfa:calibrated-white-color-type\" sfa:w=\"0\"  sfa:a=\"1\""), std::wstring::npos);
     const std::wstring second = fresh.GetTableBorderStyle(border(0, 0, 0, 0, 1, 0));
+    // Inside the stroke the colour comes first, then the pattern.
+    EXPECT_NE(second.find(L"sf:join=\"miter\"><sf:color xsi:type=\"sfa:calibrated-white-color-type\" sfa:w=\"0\"  "
+                          L"sfa:a=\"0\"/><sf:pattern sfa:ID=\"sf:pattern-226\""),
+              std::wstring::npos)
+        << second;
     EXPECT_NE(second.find(L"sf:strok-226"), std::wstring::npos);
     EXPECT_NE(second.find(L"sf:pattern-226"), std::wstring::npos);
     EXPECT_NE(second.find(L"sfa:w=\"0\"  sfa:a=\"0\""), std::wstring::npos);
@@ -300,4 +318,53 @@ TEST(NumbersCellStyles, FillsBordersAndTheTableStyle) {
     EXPECT_EQ(block.size(), 4511u);
     EXPECT_NE(block.find(L"sf:paragraphstyle-36"), std::wstring::npos);
     EXPECT_EQ(block.find(L"sf:paragraphstyle-66"), std::wstring::npos);
+}
+
+// The constant table style: every property with its value, in its order.
+TEST(NumbersCellStyles, TheTableStyleHoldsEveryValueInOrder) {
+    CNumbersStyleSheetHelepr s;
+    const std::wstring block = s.GetXmlTableStyleStr();
+    auto number = [](const wchar_t* value) {
+        return std::wstring(L"<sf:number sfa:number=\"") + value + L"\" sfa:type=\"i\"/>";
+    };
+    auto ref = [](const wchar_t* element, const std::wstring& id) {
+        return std::wstring(L"<") + element + L" sfa:IDREF=\"" + id + L"\"/>";
+    };
+    std::vector<std::pair<std::wstring, std::wstring>> properties = {
+        {L"sf:externalTextWrap",
+         L"<sf:external-text-wrap sfa:ID=\"sf:external-text-wrap-6\" sf:wrap-style=\"tight\" "
+         L"sf:floating-wrap-enabled=\"true\" sf:inline-wrap-enabled=\"false\" sf:direction=\"both\" "
+         L"sf:attachment-wrap-type=\"aligned\" sf:floating-wrap-type=\"neither\" sf:margin=\"12\" "
+         L"sf:alpha-threshold=\"0.5\"/>"},
+        {L"sf:SFTTableBandedRowsProperty", number(L"0")},
+        {L"sf:SFTDefaultBodyCellStyleProperty", ref(L"sf:cell-style-ref", L"sf:cell-style-2")},
+        {L"sf:SFTDefaultHeaderRowCellStyleProperty", ref(L"sf:cell-style-ref", L"sf:cell-style-0")},
+        {L"sf:SFTDefaultHeaderColumnCellStyleProperty", ref(L"sf:cell-style-ref", L"sf:cell-style-3")},
+        {L"sf:SFTDefaultFooterRowCellStyleProperty", ref(L"sf:cell-style-ref", L"sf:cell-style-1")},
+    };
+    for (int level = 0; level < 5; ++level)
+        properties.push_back({L"sf:SFTDefaultGroupingRow" + std::to_wstring(level) + L"CellStyleProperty",
+                              ref(L"sf:cell-style-ref", L"sf:cell-style-" + std::to_wstring(4 + level))});
+    const std::pair<const wchar_t*, int> vectors[] = {
+        {L"sf:SFTDefaultHeaderBorderVectorStyleProperty", 1}, {L"sf:SFTDefaultHeaderBodyVectorStyleProperty", 2},
+        {L"sf:SFTDefaultHeaderSeparatorVectorStyleProperty", 3}, {L"sf:SFTDefaultFooterBorderVectorStyleProperty", 0},
+        {L"sf:SFTDefaultFooterSeparatorVectorStyleProperty", 4}, {L"sf:SFTDefaultFooterBodyVectorStyleProperty", 5},
+        {L"sf:SFTDefaultBodyVectorStyleProperty", 6},          {L"sf:SFTDefaultBorderVectorStyleProperty", 7}};
+    for (const auto& [element, id] : vectors)
+        properties.push_back({element, ref(L"sf:vector-style-ref", L"sf:vector-style-" + std::to_wstring(id))});
+    for (int level = 0; level < 5; ++level)
+        properties.push_back({L"sf:SFTDefaultGroupingLevel" + std::to_wstring(level) + L"VectorStyleProperty",
+                              ref(L"sf:vector-style-ref", L"sf:vector-style-" + std::to_wstring(8 + level))});
+    properties.push_back({L"sf:SFTHeaderRowRepeatsProperty", number(L"1")});
+    properties.push_back({L"sf:SFTHeaderColumnRepeatsProperty", number(L"1")});
+    properties.push_back({L"sf:SFTTableNameStylePropertyLayoutStyle", ref(L"sf:layoutstyle-ref", L"sf:layoutstyle-new-23")});
+    properties.push_back(
+        {L"sf:SFTTableNameStylePropertyParagraphStyle", ref(L"sf:paragraphstyle-ref", L"sf:paragraphstyle-36")});
+    properties.push_back({L"sf:SFTAutoResizeProperty", number(L"0")});
+    std::wstring expected;
+    for (const auto& [element, content] : properties) expected += L"<" + element + L">" + content + L"</" + element + L">";
+    EXPECT_NE(block.find(L"<sf:tabular-style sfa:ID=\"sf:tabular-style-new-1\" sf:parent-ident=\"tabular-default-style-id\">"
+                         L"<sf:property-map>" + expected + L"</sf:property-map></sf:tabular-style>"),
+              std::wstring::npos)
+        << block;
 }

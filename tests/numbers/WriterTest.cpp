@@ -234,6 +234,26 @@ TEST_F(NumbersWriterTest, SheetPerPageSkipsEmptyPagesAndNumbersPicturesOn) {
     ExpectReadersAccept(doc);
 }
 
+// A job whose pages hold nothing still gives a document with a sheet, in
+// both modes: the readers refuse a document without one.
+TEST_F(NumbersWriterTest, AJobOfBlankPagesGetsOneEmptySheet) {
+    for (bool perPage : {true, false}) {
+        m_option.m_bOnePageOneSheet = perPage;
+        const std::string name = perPage ? "per-page.numbers" : "one-sheet.numbers";
+        CNumbersWriter writer;
+        ASSERT_TRUE(writer.InitNumbersConvert(Setup(2, name)));
+        nsPDFData::CTextPage first, second;
+        ASSERT_TRUE(writer.WritePage(first, 1, true));
+        ASSERT_TRUE(writer.WritePage(second, 2, true));
+        ASSERT_TRUE(writer.WritePagesFile(L"")) << writer.LastError();
+        const fs::path doc = m_dir / name;
+        EXPECT_EQ(All(Index(doc), "ls:workspace-name=\"([^\"]+)\""), std::vector<std::string>{"Sheet 1"}) << name;
+        ExpectReadersAccept(doc);
+        std::string text;
+        EXPECT_EQ(dvtest::RunCommand("numbers2text " + Quote(doc) + " 2>&1", &text), 0) << name << ": " << text;
+    }
+}
+
 TEST_F(NumbersWriterTest, SheetOneIsTheSameInBothModes) {
     auto sheet = [&](bool perPage, const char* name) {
         m_option.m_bOnePageOneSheet = perPage;
@@ -266,9 +286,10 @@ TEST_F(NumbersWriterTest, PicturesAndGraphicsSwitchedOff) {
     EXPECT_EQ(Entries(doc), std::vector<std::string>{"index.xml"});
     const std::string xml = Index(doc);
     EXPECT_EQ(xml.find("image-style-1"), std::string::npos);
-    // No page had content: an empty workspace array.
-    EXPECT_NE(xml.find("<ls:workspace-array sfa:ID=\"ls:workspace-array-0\"></ls:workspace-array>"),
-              std::string::npos);
+    // No page had content: one empty sheet, with no picture or shape on it.
+    EXPECT_EQ(All(xml, "ls:workspace-name=\"([^\"]+)\""), std::vector<std::string>{"Sheet 1"});
+    EXPECT_EQ(xml.find("<sf:media"), std::string::npos);
+    EXPECT_EQ(xml.find("<sf:shape "), std::string::npos);
     ExpectReadersAccept(doc);
 }
 

@@ -128,6 +128,24 @@ TEST(PagesParagraphStyles, RecordedThenWrittenWithTheWidthAdjustment) {
     EXPECT_EQ(Count(styles.GetAllSectionsStyleStr(612, false), L"<sf:rightIndent><sf:number sfa:number=\"10\""), 2u);
 }
 
+// The first line starts where the format says; the readers take the
+// first-line indent from the left indent on, so it is written as the step
+// from the left indent (a hanging first line has a negative one).
+TEST(PagesParagraphStyles, TheFirstLineIndentIsTakenFromTheLeftIndent) {
+    struct Case {
+        float left, firstStart;
+        const wchar_t* written;
+    };
+    for (const Case& item : {Case{0, 9, L"9"}, Case{72, 72, L"0"}, Case{10, 15, L"5"}, Case{20, 0, L"-20"}}) {
+        CPageStyleSheetHelepr styles;
+        ParagraphFormat format;
+        format.leftIndent = item.left;
+        format.firstIndent = item.firstStart;
+        const std::wstring xml = styles.GetCurLineStyleStr(L"id", format);
+        EXPECT_EQ(Between(xml, L"<sf:firstLineIndent><sf:number sfa:number=\"", L"\""), item.written) << item.left;
+    }
+}
+
 TEST(PagesEmptyLineStyles, SharedByExactSpacing) {
     CPageStyleSheetHelepr styles;
     std::wstring xml;

@@ -199,7 +199,7 @@ TEST(PagesWriterPages, TextBoxLayoutPutsEveryFlowInABox) {
     const std::string drawables = job.Drawables(1);
     EXPECT_EQ(Count(drawables, "<sf:text sf:layoutstyle=\"graphic-textbox-layout-style-default\">"), 2u);
     EXPECT_NE(drawables.find("<sf:drawable-shape sfa:sfclass=\"shape\" sl:order=\"65535\"><sf:geometry><sf:naturalSize "
-                             "sfa:w=\"200\" sfa:h=\"15\"/><sf:size sfa:w=\"200\" sfa:h=\"15\"/><sf:position sfa:x=\"0\" "
+                             "sfa:w=\"200\" sfa:h=\"0\"/><sf:size sfa:w=\"200\" sfa:h=\"15\"/><sf:position sfa:x=\"0\" "
                              "sfa:y=\"100\"/>"),
               std::string::npos)
         << drawables;
@@ -449,7 +449,7 @@ TEST(PagesWriterText, LinksRunWithinALineAndPageLinksArePlain) {
               std::string::npos);
 }
 
-TEST(PagesWriterText, EveryWordMakesTwoCharacterStyles) {
+TEST(PagesWriterText, EveryWordHasAStyleAndATabOneOfItsOwn) {
     Job job(1);
     auto page = Page();
     CLayout area(50, 50, 300, 12);
@@ -457,10 +457,28 @@ TEST(PagesWriterText, EveryWordMakesTwoCharacterStyles) {
     under->m_font.m_bUnderline = true;
     auto* under2 = Word(L"u2", 70, 50, 10, 12);
     under2->m_font.m_bUnderline = true;
-    page->m_lstTextFlows.push_back(TextFlow(area, {under, under2, Word(L"plain", 90, 50, 10, 12)}));
+    auto* plain = Word(L"plain", 90, 50, 10, 12);
+    for (auto* word : {under, under2, plain}) word->m_fTabPos = 36;
+    auto* blankOnly = Word(L"blank", 50, 70, 10, 12);
+    blankOnly->m_iSpaceCount = 1;
+    CLayout second(50, 70, 300, 12);
+    page->m_lstTextFlows.push_back(TextFlow(area, {under, under2, plain}));
+    page->m_lstTextFlows.push_back(TextFlow(second, {blankOnly, Word(L"end", 80, 70, 10, 12)}));
     job.writer.WritePage(*page, 1);
     const std::string index = job.Finish();
-    EXPECT_EQ(Count(index, "<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"character-new-style-"), 3u);
+    EXPECT_EQ(Count(index, "<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"character-new-style-"), 5u);
+    // Words without a tab get no space style: nothing would refer to it.
+    EXPECT_EQ(Count(index, "sfa:ID=\"character-style-for-space"), 3u);
+    EXPECT_EQ(index.find("character-style-for-space3"), std::string::npos);
+    EXPECT_EQ(index.find("character-style-for-space-4"), std::string::npos);
+    EXPECT_NE(index.find("<sf:span sf:style=\"character-new-style-36\">blank </sf:span>"), std::string::npos);
+    for (size_t at = index.find("<sf:characterstyle "); at != std::string::npos;
+         at = index.find("<sf:characterstyle ", at + 1)) {
+        const size_t id = index.find("sfa:ID=\"", at) + 8;
+        const std::string name = index.substr(id, index.find('"', id) - id);
+        if (name.rfind("character-new-style-", 0) != 0 && name.rfind("character-style-for-space", 0) != 0) continue;
+        EXPECT_NE(index.find("sf:style=\"" + name + "\""), std::string::npos) << name << " is written for nothing";
+    }
     auto style = [&index](const std::string& id) {
         size_t at = index.find("sfa:ID=\"" + id + "\"");
         return at == std::string::npos ? std::string() : index.substr(at, index.find("</sf:characterstyle>", at) - at);
@@ -566,4 +584,131 @@ TEST(PagesWriterTables, CellTextLosesTheInsetAndTablesWithoutAGridAreLeftOut) {
     for (const char* left : {"3", "-1", "0"})
         EXPECT_NE(index.find(std::string("<sf:leftIndent><sf:number sfa:number=\"") + left + "\""), std::string::npos)
             << left;
+}
+
+TEST(PagesWriterTables, ATableInsideACellGetsANumberOfItsOwn) {
+    Job job(1);
+    auto page = Page();
+    auto* outer = Table({100, 200}, {50, 350});
+    auto* inner = Table({120, 140}, {60, 160});
+    CLayout innerArea(60, 120, 100, 20);
+    Cell(*inner, 1, 1, 1, 1, Block(innerArea, {Section(innerArea, {Line({Word(L"inner", 62, 122, 20, 12)})})}));
+    CLayout area(52, 102, 296, 96);
+    auto* holder = Section(area, {Line({Word(L"outer", 52, 102, 20, 12)})});
+    holder->m_lstTextLines.push_back(inner);
+    Cell(*outer, 1, 1, 1, 1, Block(area, {holder}));
+    auto* box = new CTextBox;
+    box->m_pText = outer;
+    page->m_vecTextBoxes.push_back(box);
+    job.writer.WritePage(*page, 1);
+    const std::string index = job.Finish();
+    EXPECT_EQ(Count(index, "<sf:tabular-info "), 2u);
+    EXPECT_EQ(Count(index, "sfa:ID=\"table-cell-style-0-0\""), 1u);
+    EXPECT_EQ(Count(index, "sfa:ID=\"table-cell-style-1-0\""), 1u);
+    EXPECT_EQ(job.writer.tableCount(), 2);
+    std::string report;
+    EXPECT_EQ(dvtest::RunCommand("/usr/bin/python3 '" + (dvtest::FixturesDir() / ".." / ".." / "tools" / "pages_check.py").string() +
+                                     "' '" + job.Output().string() + "' 2>&1",
+                                 &report),
+              0)
+        << report;
+}
+
+// A page of many words writes its character styles to the fragment in
+// pieces: every style arrives, once and in order, and the document holds.
+TEST(PagesWriterText, APageOfManyWordsKeepsEveryStyleInOrder) {
+    constexpr int kLines = 60, kWordsPerLine = 50;  // about 3 M characters of styles: several pieces
+    Job job(1);
+    auto page = Page();
+    CLayout area(10, 10, 590, 12.0f * kLines);
+    auto* section = Section(area, {});
+    for (int line = 0; line < kLines; ++line) {
+        auto* row = Line({});
+        for (int k = 0; k < kWordsPerLine; ++k)
+            row->m_lstTextWords.push_back(Word(L"w" + std::to_wstring(k), 10.0f + 11.0f * k, 10.0f + 12.0f * line, 10, 12));
+        section->m_lstTextLines.push_back(row);
+    }
+    page->m_lstTextFlows.push_back(Flow(area, {Block(area, {section})}));
+    ASSERT_TRUE(job.writer.WritePage(*page, 1));
+    ASSERT_EQ(job.writer.charaFiles().size(), 1u);
+    const std::string index = job.Finish();
+    ASSERT_FALSE(index.empty()) << job.writer.error();
+    EXPECT_EQ(Count(index, "sfa:ID=\"character-new-style-"), size_t(kLines * kWordsPerLine));
+    size_t at = 0;
+    for (int k = 0; k < kLines * kWordsPerLine; ++k) {
+        at = index.find("sfa:ID=\"character-new-style-" + std::to_string(k + 33) + "\">", at);
+        ASSERT_NE(at, std::string::npos) << k;
+    }
+}
+
+// The breaks that end paragraphs where a flow goes on elsewhere: the last
+// paragraph of a text-box flow's block that is not its last ends in a
+// column break; the line after a table in such a block starts with a
+// column-break paragraph; the body flow of a page that is not the job's last
+// ends in a section break.
+TEST(PagesWriterText, BreaksWhereTheFlowGoesOn) {
+    struct Case {
+        const char* name;
+        bool textBoxes;
+        bool tableBeforeLine;  // the first block: a table, then its line
+        const char* expected;  // in the page's drawables, or its body in paragraph layout
+    };
+    const Case cases[] = {
+        {"column break ending a block", true, false, "first </sf:span><sf:contbr/></sf:p>"},
+        {"column-break paragraph after a table", true, true,
+         "<sf:p sf:style=\"paragraph-style-emptyspace\"><sf:contbr /></sf:p><sf:p sf:style=\"paragraph-new-style-33\">"
+         "<sf:span sf:style=\"character-new-style-33\">first "},
+        {"section break ending the body of a page", false, false, "first </sf:span><sf:sectbr /></sf:p>"},
+    };
+    for (const Case& item : cases) {
+        Job job(2, item.textBoxes);
+        auto page = Page();
+        CLayout left(50, 50, 200, 40), right(300, 50, 200, 40);
+        auto* firstSection = Section(left, {});
+        if (item.tableBeforeLine) {
+            auto* table = Table({50, 60}, {50, 100});
+            Cell(*table, 1, 1, 1, 1);
+            firstSection->m_lstTextLines.push_back(table);
+        }
+        firstSection->m_lstTextLines.push_back(Line({Word(L"first", 50, 70, 20, 12)}));
+        if (item.textBoxes)
+            page->m_lstTextFlows.push_back(
+                Flow(CLayout(50, 50, 450, 40), {Block(left, {firstSection}),
+                                                Block(right, {Section(right, {Line({Word(L"second", 300, 50, 20, 12)})})})}));
+        else
+            page->m_lstTextFlows.push_back(Flow(left, {Block(left, {firstSection})}));
+        ASSERT_TRUE(job.writer.WritePage(*page, 1)) << item.name;
+        const std::string text = item.textBoxes ? job.Drawables(1) : job.Body();
+        EXPECT_NE(text.find(item.expected), std::string::npos) << item.name << "\n" << text;
+        // The flow's last block ends without a break.
+        if (item.textBoxes) {
+            EXPECT_NE(text.find("second </sf:span></sf:p>"), std::string::npos) << item.name;
+        }
+    }
+}
+
+// Line spacing by the section's rule: exact takes the section's spacing,
+// multiple counts twelfths of the tallest word (18 is one and a half), and
+// multiple 0 spaces nothing.
+TEST(PagesWriterText, LineSpacingFollowsTheSectionsRule) {
+    struct Case {
+        int mode;
+        float lineSpace;
+        const char* amount;
+    };
+    for (const Case& item : {Case{emLineExact, 20, "20"}, Case{emLineMultiple, 18, "21"}, Case{emLineMultiple, 0, "0"}}) {
+        Job job(1);
+        auto page = Page();
+        CLayout area(50, 50, 300, 30);
+        page->m_lstTextFlows.push_back(Flow(
+            area, {Block(area, {Section(area, {Line({Word(L"tall", 50, 50, 20, 14)}), Line({Word(L"next", 50, 64, 20, 14)})},
+                                        item.mode, item.lineSpace)})}));
+        job.writer.WritePage(*page, 1);
+        const std::string index = job.Finish();
+        EXPECT_NE(index.find(std::string("sfa:ID=\"paragraph-new-style-33\"><sf:property-map><sf:lineSpacing>"
+                                         "<sf:linespacing sf:amt=\"") +
+                             item.amount + "\" sf:mode=\"absolute\"/>"),
+                  std::string::npos)
+            << item.mode << " " << item.lineSpace;
+    }
 }

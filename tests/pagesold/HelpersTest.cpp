@@ -13,6 +13,8 @@
 #include "Common/StringHelper.h"
 #include "pages/PagesConstantTexts.h"
 #include "pagesold/StyleSheetHelper.h"
+#include "pagesold/TableHelper.h"
+#include "pagesold/TextHelper.h"
 #include "pagesold/XmlHelper.h"
 
 using namespace nsPagesWriterOld;
@@ -220,4 +222,49 @@ TEST(OldPagesStyles, TextBoxStyleIsConstant) {
                           0),
               0u);
     EXPECT_NE(style.find(L"<sf:fill><sf:color"), std::wstring::npos);
+}
+
+TEST(OldPagesText, MailLinksJoinTheirSubjectToAQueryWithAnAmpersand) {
+    CPaegsTextHelperOld text;
+    EXPECT_EQ(text.GetHyperLineElements(2, L"a@b.c", L"x"),
+              L"<sf:link href=\"mailto:a@b.c?subject=email%20subject\">x</sf:link>");
+    EXPECT_EQ(text.GetHyperLineElements(2, L"a@b.c?subject=x", L"x"),
+              L"<sf:link href=\"mailto:a@b.c?subject=x&amp;subject=email%20subject\">x</sf:link>");
+}
+
+// A size the page model should never hold (not a number, or beyond the int
+// range) still gives a whole number in every integer field: a cast would
+// write whatever the processor makes of it.
+TEST(OldPagesText, SizesBeyondTheIntRangeBecomeBoundedWholeNumbers) {
+    struct Case {
+        float size;
+        const wchar_t* written;
+    };
+    const Case cases[] = {{std::nanf(""), L"0"}, {1e12f, L"2147483647"}, {-1e12f, L"-2147483648"}, {12.9f, L"12"}};
+    CPaegsTextHelperOld text;
+    CPageStyleSheetHeleprOld styles;
+    for (const Case& item : cases) {
+        const std::wstring number = std::wstring(L"\"") + item.written + L"\"";
+        ShapeElement box;
+        box.width = box.height = item.size;
+        const std::wstring shape = text.GetTextBoxElements(box);
+        EXPECT_NE(shape.find(L"<sf:naturalSize sfa:w=" + number + L" sfa:h=" + number + L"/>"), std::wstring::npos)
+            << shape;
+
+        CLogicTable table;
+        table.m_vecRowPos = {0, 20};
+        table.m_vecColPos = {0, 50};
+        table.m_layout = CLayout(0, 0, item.size, item.size);
+        CPagesTableHelperOld grid(1, 1);
+        const std::wstring model = grid.GetTableFlagStr(table, 0, 65535);
+        EXPECT_NE(model.find(L"<sf:naturalSize sfa:w=" + number + L" sfa:h=" + number + L"/>"), std::wstring::npos)
+            << model.substr(0, 300);
+
+        std::unique_ptr<CTextWord> word(Word(L"w", 0, 0, item.size));
+        std::wstring definition;
+        styles.GetCurWordCharacterInfoName(*word, definition);
+        EXPECT_NE(definition.find(L"<sf:fontSize><sf:number sfa:number=" + number + L" sfa:type=\"f\"/>"),
+                  std::wstring::npos)
+            << definition;
+    }
 }

@@ -110,7 +110,9 @@ TEST(OldPagesGaps, BlankIsMeasuredInThePreviousWordsFont) {
     float gap = 20;  // a tab after a small word, one blank after a large one
     std::vector<float> stops;
     const std::wstring spans = text.GetTextWordsStr(*small, *large, L"w", L"s", gap, stops, {});
-    EXPECT_EQ(spans, L"<sf:span sf:style=\"s\"></sf:span><sf:span sf:style=\"w\"> s</sf:span>");
+    // The blank rides in the word's span; an empty span of the space style
+    // would draw nothing and only keep a style alive.
+    EXPECT_EQ(spans, L"<sf:span sf:style=\"w\"> s</sf:span>");
     EXPECT_FLOAT_EQ(gap, 12);
 }
 
