@@ -604,6 +604,11 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         readers.resize(1);
     };
     settle(mu);
+    // A job that recognises fails at once, saying why, when its engine
+    // cannot be loaded; the other jobs never load it.
+    if (job.m_bUseOCR) {
+        if (std::string why = mu.ocrProblem(); !why.empty()) return fail(why);
+    }
     registerReaders({&mu});
     long pageCount = mu.Open(job.m_srcFile, job.m_userPassword, job.m_ownerPassword);
     if (pageCount < 0) {

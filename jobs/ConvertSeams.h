@@ -82,6 +82,9 @@ public:
                                        bool tableMinimumDivide) = 0;
     // The OCR pass of the last Read failed: its page is empty, not the page.
     virtual bool lastOcrFailed() const { return false; }
+    // Why this extractor cannot recognise pages (its recognition engine
+    // cannot be loaded); empty when it can.
+    virtual std::string ocrProblem() const { return {}; }
     virtual void Close() = 0;
     // Ends the Read under way as soon as the engine allows (the page then
     // comes back null); may be called from any thread. The next Open clears it.

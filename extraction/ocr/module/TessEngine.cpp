@@ -1,0 +1,196 @@
+// The recognition module: Tesseract behind the program's engine interface
+// (extraction/ocr/OcrModuleApi.h). Only this shared object links the engine
+// and the libraries it brings; the program opens it when a job first
+// recognises a page.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <memory>
+
+#include <leptonica/allheaders.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
+#include <tesseract/resultiterator.h>
+
+#include "RuleLines.h"
+#include "extraction/ocr/OcrModuleApi.h"
+
+using nsDvOcr::EOcrRun;
+using nsDvOcr::sOcrPageJob;
+using nsDvOcr::sOcrWord;
+
+namespace nsDvOcrModule {
+
+namespace {
+
+// The raster's file says 72 dpi; the engine is told its real resolution,
+// because at 72 it takes the text for four times its size and reads the
+// cells of ruled tables as no text at all.
+constexpr int kRasterDpi = 288;
+
+// Page readers recognise several pages at once, each with an engine of its
+// own, and the engine's OpenMP loops would then fight over the cores the
+// readers already use. OpenMP's process limit can only come from the
+// environment before the runtime loads, which a library cannot promise, but
+// a thread that allows no active parallel level runs every loop of the
+// engine on itself. The setting belongs to the calling thread, so it is made
+// on each recognition's thread. The runtime is looked up rather than linked:
+// it is there only when the recognition library was built with it, and then
+// it is already loaded with that library (this module's lookup scope holds
+// the libraries it brought).
+void KeepEngineOnThisThread() {
+    using SetLevels = void (*)(int);
+    static const auto setLevels =
+        reinterpret_cast<SetLevels>(::dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    if (setLevels) setLevels(0);
+}
+
+struct sPix {
+    Pix* p = nullptr;
+    explicit sPix(Pix* pix) : p(pix) {}
+    ~sPix() { pixDestroy(&p); }
+    sPix(const sPix&) = delete;
+    sPix& operator=(const sPix&) = delete;
+};
+
+// The raster as the engine reads it: 8-bit grey, made with the weights the
+// engine itself would use on a colour image, so that a reader holds one
+// grey page rather than the colour page and the engine's copy of it.
+Pix* GreyRaster(const char* path) {
+    sPix read(pixRead(path));
+    if (!read.p) return nullptr;
+    Pix* grey = nullptr;
+    if (pixGetDepth(read.p) == 32)
+        grey = pixConvertRGBToGray(read.p, 0.0f, 0.0f, 0.0f);  // 0, 0, 0: Leptonica's (and the engine's) weights
+    else
+        grey = pixConvertTo8(read.p, 0);
+    if (grey) pixCopyResolution(grey, read.p);
+    return grey;
+}
+
+// A word the engine made of "|" alone, or the "|" at either end of a word,
+// lies on a rule when the rule runs through it: those are the walls of a
+// table read as text, and go. A "|" in running text lies on no rule.
+constexpr char kBar = '|';
+// How far into a word its end's "|" reaches (3 pt): a bar and the gap after it.
+constexpr int kBarReach = 12;
+
+void DropBarsOnRules(sOcrWord& w, Pix* rules) {
+    if (!rules || w.text.find(kBar) == std::string::npos) return;
+    if (w.text.find_first_not_of(kBar) == std::string::npos) {
+        if (OnRule(rules, w.left, w.top, w.right, w.bottom)) w.text.clear();
+        return;
+    }
+    if (w.text.front() == kBar && OnRule(rules, w.left, w.top, std::min(w.right, w.left + kBarReach), w.bottom))
+        w.text.erase(0, w.text.find_first_not_of(kBar));
+    if (w.text.back() == kBar && OnRule(rules, std::max(w.left, w.right - kBarReach), w.top, w.right, w.bottom))
+        w.text.erase(w.text.find_last_not_of(kBar) + 1);
+}
+
+// The engine's words, in its reading order, as the iterator walks them.
+void CollectWords(tesseract::ResultIterator& it, Pix* rules, std::vector<sOcrWord>& words) {
+    using tesseract::RIL_BLOCK;
+    using tesseract::RIL_PARA;
+    using tesseract::RIL_TEXTLINE;
+    using tesseract::RIL_WORD;
+    do {
+        if (it.Empty(RIL_BLOCK)) break;
+        if (it.Empty(RIL_WORD)) continue;
+        sOcrWord w;
+        w.startsBlock = it.IsAtBeginningOf(RIL_BLOCK);
+        w.startsPara = it.IsAtBeginningOf(RIL_PARA);
+        w.startsLine = it.IsAtBeginningOf(RIL_TEXTLINE);
+        w.endsLine = it.IsAtFinalElement(RIL_TEXTLINE, RIL_WORD);
+        w.endsPara = it.IsAtFinalElement(RIL_PARA, RIL_WORD);
+        w.endsBlock = it.IsAtFinalElement(RIL_BLOCK, RIL_WORD);
+        it.BoundingBox(RIL_WORD, &w.left, &w.top, &w.right, &w.bottom);
+        bool bold = false, italic = false, underlined = false, mono = false, serif = false, smallcaps = false;
+        int pointSize = 0, fontId = 0;
+        const char* font =
+            it.WordFontAttributes(&bold, &italic, &underlined, &mono, &serif, &smallcaps, &pointSize, &fontId);
+        if (font) w.fontName = font;
+        w.italic = italic;
+        // The size is the row height in pixels, what the engine reported in
+        // points of the raster's 72-dpi header; now that the engine knows the
+        // real resolution its own figure is a quarter of that, so the row
+        // gives the size.
+        float rowHeight = 0.0f, descenders = 0.0f, ascenders = 0.0f;
+        it.RowAttributes(&rowHeight, &descenders, &ascenders);
+        w.pointSize = rowHeight > 0.0f ? static_cast<int>(rowHeight + 0.5f) : (w.bottom - w.top);
+        std::unique_ptr<char[]> text(it.GetUTF8Text(RIL_WORD));
+        if (text) w.text = text.get();
+        // An emptied word keeps its place: its line and paragraph ends count.
+        DropBarsOnRules(w, rules);
+        words.push_back(std::move(w));
+    } while (it.Next(RIL_WORD));
+}
+
+class CTessEngine final : public nsDvOcr::IOcrEngine {
+public:
+    void end() override {
+        m_api.End();
+        m_initialised = false;
+    }
+
+    bool init(const std::string& tessdata, const std::string& language) override {
+        m_initialised = m_api.Init(tessdata.c_str(), language.c_str(), tesseract::OEM_DEFAULT, nullptr, 0, nullptr,
+                                   nullptr, false) == 0;
+        if (m_initialised && m_api.GetPageSegMode() == tesseract::PSM_SINGLE_BLOCK)
+            m_api.SetPageSegMode(tesseract::PSM_AUTO);
+        return m_initialised;
+    }
+
+    EOcrRun recognise(const sOcrPageJob& job, std::vector<sOcrWord>& words) override {
+        words.clear();
+        sPix image(GreyRaster(job.imagePath.c_str()));
+        if (!image.p) return EOcrRun::Undecodable;
+        // A raster whose rules cannot be found is recognised as it is.
+        sPix rules(FindRuleLines(image.p));
+        if (rules.p) MendRuleLines(image.p, rules.p);
+        return ProcessPageToTextPage(image.p, rules.p, job, words) ? EOcrRun::Recognised : EOcrRun::Failed;
+    }
+
+private:
+    // The retry configuration and the engine's input-image dump are left out
+    // on purpose: both read or write fixed file names in the working folder.
+    bool ProcessPageToTextPage(Pix* image, Pix* rules, const sOcrPageJob& job, std::vector<sOcrWord>& words) {
+        if (!m_initialised) return false;
+        KeepEngineOnThisThread();
+        m_api.SetInputName(job.imagePath.c_str());
+        m_api.SetImage(image);
+        m_api.SetSourceResolution(kRasterDpi);
+        const tesseract::PageSegMode mode = m_api.GetPageSegMode();
+        if (job.timeLimitMs <= 0 && (mode == tesseract::PSM_OSD_ONLY || mode == tesseract::PSM_AUTO_ONLY)) {
+            delete m_api.AnalyseLayout();
+            return true;
+        }
+        int failed;
+        if (job.timeLimitMs > 0 || job.cancel) {
+            tesseract::ETEXT_DESC monitor;
+            if (job.timeLimitMs > 0) monitor.set_deadline_msecs(job.timeLimitMs);
+            if (job.cancel) {
+                monitor.cancel = [](void* flag, int) { return static_cast<const std::atomic<bool>*>(flag)->load(); };
+                monitor.cancel_this = const_cast<std::atomic<bool>*>(job.cancel);
+            }
+            failed = m_api.Recognize(&monitor);
+        } else {
+            failed = m_api.Recognize(nullptr);
+        }
+        if (failed) return false;
+        std::unique_ptr<tesseract::ResultIterator> it(m_api.GetIterator());
+        if (it) CollectWords(*it, rules, words);
+        return true;
+    }
+
+    tesseract::TessBaseAPI m_api;
+    bool m_initialised = false;
+};
+
+}  // namespace
+
+}  // namespace nsDvOcrModule
+
+extern "C" __attribute__((visibility("default"))) nsDvOcr::IOcrEngine* DvOcrModuleMakeEngine(int abi) {
+    if (abi != nsDvOcr::kOcrModuleAbi) return nullptr;
+    return new nsDvOcrModule::CTessEngine();
+}
