@@ -19,6 +19,7 @@
 #include "jobs/NoTextTest.h"
 #include "jobs/OutputNaming.h"
 #include "jobs/OutputGuard.h"
+#include "jobs/ReaderPool.h"
 
 using namespace dvjobs;
 
@@ -64,15 +65,6 @@ bool DetectTablesFlag(const dvprofile::SOutputProfile& profile, const ConvertTar
     return true;
 }
 
-// More readers than this only add open documents and engines: the writer
-// takes one page at a time, and few machines have more cores.
-constexpr int kMaxReaders = 32;
-// A reader costs about as much to start (its own engine, the document's
-// fonts and the caches of its first page) as a dozen pages of text take to
-// read, so by default a text job gets a reader for so many pages at most:
-// 30 pages read fastest with 3 or 4 readers, 100 with 8 or 9. A recognised
-// or rendered page takes far longer than that start.
-constexpr int kTextPagesPerReader = 12;
 // How often a writer waiting for a page looks at the cancel flag: well
 // within the second a cancel may take.
 constexpr auto kCancelPoll = std::chrono::milliseconds(50);
@@ -257,11 +249,13 @@ private:
 ConvertModule::ConvertModule() : ConvertModule(nullptr, nullptr, nullptr, [] { return MakeMuExtractor(); }) {}
 
 ConvertModule::ConvertModule(std::unique_ptr<IPageExtractor> extractor, std::unique_ptr<IWriterTable> writers,
-                             std::unique_ptr<IPageImageSaver> imageSaver, ExtractorFactory moreReaders)
+                             std::unique_ptr<IPageImageSaver> imageSaver, ExtractorFactory moreReaders,
+                             MemoryProbe availableMemory)
     : m_muInterface(extractor ? std::move(extractor) : MakeMuExtractor()),
       m_writers(writers ? std::move(writers) : MakeWriterTable()),
       m_imageSaver(imageSaver ? std::move(imageSaver) : MakePageImageSaver()),
-      m_moreReaders(std::move(moreReaders)) {}
+      m_moreReaders(std::move(moreReaders)),
+      m_availableMemory(availableMemory ? std::move(availableMemory) : MemoryProbe(&AvailableMemoryBytes)) {}
 
 ConvertModule::~ConvertModule() {
     shutdown();
@@ -626,10 +620,16 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
 
     // More readers where the pages can be read apart: each opens the same
     // document in an engine of its own.
-    int wanted = job.m_readerCount > 0 ? job.m_readerCount : int(std::thread::hardware_concurrency());
-    if (job.m_readerCount <= 0 && !job.m_bUseOCR && !profile.pageImages)
-        wanted = std::min(wanted, (n + kTextPagesPerReader - 1) / kTextPagesPerReader);
-    wanted = std::min({std::max(wanted, 1), kMaxReaders, n});
+    int wanted = std::min({std::max(job.m_readerCount, 1), kMaxReaders, n});
+    if (job.m_readerCount <= 0) {
+        SReaderDemand demand;
+        demand.pages = n;
+        demand.recognises = job.m_bUseOCR;
+        demand.pageImages = profile.pageImages;
+        demand.cores = int(std::thread::hardware_concurrency());
+        demand.availableBytes = job.m_bUseOCR ? m_availableMemory() : -1;
+        wanted = DefaultReaderCount(demand);
+    }
     if (!m_moreReaders || profile.extractor.bookPictures || WritesDrawingOrderNumbers(profile) ||
         mu.pagesShareState())
         wanted = 1;

@@ -16,6 +16,7 @@
 #include "jobs/ConvertSeams.h"
 #include "jobs/ConvertTypes.h"
 #include "jobs/OutputGuard.h"
+#include "jobs/ReaderPool.h"
 
 class ConvertModule {
 public:
@@ -32,11 +33,13 @@ public:
     ConvertModule();
     // Given parts (tests); a null part is replaced by the real one. Without
     // a factory of further extractors every page is read by `extractor` on
-    // the worker thread.
+    // the worker thread. `availableMemory` tells how much memory the system
+    // has left, which bounds the recognising readers.
     ConvertModule(std::unique_ptr<dvjobs::IPageExtractor> extractor,
                   std::unique_ptr<dvjobs::IWriterTable> writers,
                   std::unique_ptr<dvjobs::IPageImageSaver> imageSaver,
-                  dvjobs::ExtractorFactory moreReaders = {});
+                  dvjobs::ExtractorFactory moreReaders = {},
+                  dvjobs::MemoryProbe availableMemory = {});
     // Stops the worker after the job it runs (cancelling it) and joins it.
     ~ConvertModule();
 
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<dvjobs::IWriterTable> m_writers;
     std::unique_ptr<dvjobs::IPageImageSaver> m_imageSaver;
     dvjobs::ExtractorFactory m_moreReaders;
+    dvjobs::MemoryProbe m_availableMemory;
     // The delegate answers one reader at a time: the window's is not made
     // for calls from several threads at once.
     std::mutex m_delegateMutex;

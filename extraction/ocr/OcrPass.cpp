@@ -1,5 +1,7 @@
 #include "extraction/ocr/OcrPass.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -314,6 +316,13 @@ bool IsValidLanguageCode(const std::string& code) {
 bool ProcessOCRImage(CTextPage* page, const sOcrRequest& request) {
     // A type that recognises nothing does not even open the module.
     if (request.recognition == dvprofile::EOcrRecognition::None) return true;
+    // A page's raster and the engine's copies of it, tens of megabytes, are
+    // freed by the time the pass ends; the allocator would keep them in its
+    // reader's arena, where they add up over many readers and pages, so they
+    // go back to the system after every page.
+    struct sGiveBack {
+        ~sGiveBack() { ::malloc_trim(0); }
+    } giveBack;
     // A request without an engine of its own takes turns on the process's one.
     std::unique_lock<std::mutex> shared(OcrEngineMutex(), std::defer_lock);
     if (!request.engine) shared.lock();

@@ -53,10 +53,17 @@ struct sPix {
     sPix& operator=(const sPix&) = delete;
 };
 
-// The raster as the engine reads it: 8-bit grey, made with the weights the
-// engine itself would use on a colour image, so that a reader holds one
-// grey page rather than the colour page and the engine's copy of it.
+// The raster as the engine reads it: 8-bit grey, so that a reader holds one
+// grey page rather than a colour page and the engine's copies of it. The
+// page reader's rasters are JPEG files, whose grey is stored as it is
+// (their luminance); another image is made grey with the weights the engine
+// itself would use.
 Pix* GreyRaster(const char* path) {
+    l_int32 format = IFF_UNKNOWN;
+    if (findFileFormat(path, &format) == 0 && format == IFF_JFIF_JPEG) {
+        l_int32 warnings = 0;
+        if (Pix* grey = pixReadJpeg(path, 0, 1, &warnings, L_JPEG_READ_LUMINANCE)) return grey;
+    }
     sPix read(pixRead(path));
     if (!read.p) return nullptr;
     Pix* grey = nullptr;
@@ -147,17 +154,19 @@ public:
         // A raster whose rules cannot be found is recognised as it is.
         sPix rules(FindRuleLines(image.p));
         if (rules.p) MendRuleLines(image.p, rules.p);
-        return ProcessPageToTextPage(image.p, rules.p, job, words) ? EOcrRun::Recognised : EOcrRun::Failed;
+        return ProcessPageToTextPage(image, rules.p, job, words) ? EOcrRun::Recognised : EOcrRun::Failed;
     }
 
 private:
     // The retry configuration and the engine's input-image dump are left out
     // on purpose: both read or write fixed file names in the working folder.
-    bool ProcessPageToTextPage(Pix* image, Pix* rules, const sOcrPageJob& job, std::vector<sOcrWord>& words) {
+    // The engine copies the image, so the caller's is released at once.
+    bool ProcessPageToTextPage(sPix& image, Pix* rules, const sOcrPageJob& job, std::vector<sOcrWord>& words) {
         if (!m_initialised) return false;
         KeepEngineOnThisThread();
         m_api.SetInputName(job.imagePath.c_str());
-        m_api.SetImage(image);
+        m_api.SetImage(image.p);
+        pixDestroy(&image.p);
         m_api.SetSourceResolution(kRasterDpi);
         const tesseract::PageSegMode mode = m_api.GetPageSegMode();
         if (job.timeLimitMs <= 0 && (mode == tesseract::PSM_OSD_ONLY || mode == tesseract::PSM_AUTO_ONLY)) {
@@ -176,10 +185,14 @@ private:
         } else {
             failed = m_api.Recognize(nullptr);
         }
-        if (failed) return false;
-        std::unique_ptr<tesseract::ResultIterator> it(m_api.GetIterator());
-        if (it) CollectWords(*it, rules, words);
-        return true;
+        if (!failed) {
+            std::unique_ptr<tesseract::ResultIterator> it(m_api.GetIterator());
+            if (it) CollectWords(*it, rules, words);
+        }
+        // The engine's copies of the page and its results go now, not with
+        // the next page: a reader renders that page meanwhile.
+        m_api.Clear();
+        return !failed;
     }
 
     tesseract::TessBaseAPI m_api;
