@@ -138,7 +138,8 @@ struct ConvertModule::JobContext {
 class ConvertModule::ReaderPool {
 public:
     ReaderPool(ConvertModule& module, std::vector<PageReader>& readers, const JobContext& ctx, int pageCount)
-        : m_module(module), m_readers(readers), m_ctx(ctx), m_count(pageCount) {}
+        : m_module(module), m_readers(readers), m_ctx(ctx), m_count(pageCount), m_pageWritten(readers.size()),
+          m_holder(size_t(pageCount) + 1, 0) {}
     ~ReaderPool() { stop(); }
     ReaderPool(const ReaderPool&) = delete;
     ReaderPool& operator=(const ReaderPool&) = delete;
@@ -164,11 +165,13 @@ public:
 
     // The writer is done with the k-th page: its reader may go on.
     void release(int k) {
+        size_t holder;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_written = k;
+            holder = m_holder[size_t(k)];
         }
-        m_pageWritten.notify_all();
+        m_pageWritten[holder].notify_one();
     }
 
     void stop() {
@@ -176,7 +179,7 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
         }
-        m_pageWritten.notify_all();
+        for (std::condition_variable& reader : m_pageWritten) reader.notify_one();
         m_pageReady.notify_all();
         for (std::thread& t : m_threads) t.join();
         m_threads.clear();
@@ -201,7 +204,7 @@ private:
             int k;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_pageWritten.wait(lock, [&] { return m_stop || held <= m_written; });
+                m_pageWritten[i].wait(lock, [&] { return m_stop || held <= m_written; });
                 if (m_stop || m_next > m_count) return;
                 k = m_next++;
             }
@@ -225,6 +228,7 @@ private:
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_ready.emplace(k, std::move(result));
                 held = k;
+                m_holder[size_t(k)] = i;
             }
             m_pageReady.notify_one();
         }
@@ -235,10 +239,12 @@ private:
     const JobContext& m_ctx;
     const int m_count;
     std::mutex m_mutex;
-    // Two signals, so that a page read wakes the writer alone and a page
-    // written wakes the readers alone.
-    std::condition_variable m_pageReady;    // the writer waits here
-    std::condition_variable m_pageWritten;  // the readers wait here
+    // A page read wakes the writer alone, and a page written the one reader
+    // that holds it alone: waking every reader for every page costs a
+    // pool of many readers more than its pages.
+    std::condition_variable m_pageReady;                 // the writer waits here
+    std::vector<std::condition_variable> m_pageWritten;  // reader i waits at [i]
+    std::vector<size_t> m_holder;                        // the reader of the k-th page
     std::map<int, ReadResult> m_ready;
     int m_next = 1;     // the next page a reader takes
     int m_written = 0;  // the last page the writer is done with
