@@ -271,6 +271,7 @@ ConvertModule::~ConvertModule() {
 void ConvertModule::initModule(const std::wstring& resourcePath, IConvertDelegate* delegate,
                                IConvertListener* listener) {
     PrepareTextMetrics();
+    m_fontIndex = BuildFontIndexAhead();
     m_pDelegate = delegate ? delegate : &m_nullDelegate;
     m_pListener = listener;
     m_strResourcePath = resourcePath;

@@ -7,6 +7,7 @@
 // order, on the worker thread.
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -116,6 +117,9 @@ private:
     std::unique_ptr<dvjobs::IPageImageSaver> m_imageSaver;
     dvjobs::ExtractorFactory m_moreReaders;
     dvjobs::MemoryProbe m_availableMemory;
+    // The font index being built beside the first job (waited for, at the
+    // latest, when the runner goes).
+    std::future<void> m_fontIndex;
     // The delegate answers one reader at a time: the window's is not made
     // for calls from several threads at once.
     std::mutex m_delegateMutex;
