@@ -1,5 +1,7 @@
 #include "RuleLines.h"
 
+#include <vector>
+
 #include <leptonica/allheaders.h>
 
 namespace nsDvOcrModule {
@@ -34,7 +36,6 @@ constexpr int kSolidMargin = 2;
 constexpr int kConnectivity = 8;
 // Mending closes gaps up to a rule's longest one, which also spans a
 // wall's reach to its rules.
-constexpr int kMendSpan = kMaxRuleGap + 1;
 static_assert(kWallReach <= kMaxRuleGap, "a wall's reach to its rules is mended too");
 
 // Owns one Leptonica image.
@@ -46,17 +47,86 @@ struct sPix {
     sPix& operator=(const sPix&) = delete;
 };
 
-// Runs of ink at least `length` long, across the page or down it.
-Pix* Runs(Pix* ink, int length, bool across) {
-    return pixOpenBrick(nullptr, ink, across ? length : 1, across ? 1 : length);
+// The runs of ink along each row of `ink` that reach `minLength` pixels,
+// gaps of up to `maxGap` pixels inside a run counted as ink (and filled).
+// One pass over the image: Leptonica's openings with a brick an inch long
+// cost a tenth of a second a page.
+Pix* RowRuns(Pix* ink, int minLength, int maxGap) {
+    const l_int32 w = pixGetWidth(ink), h = pixGetHeight(ink), wpl = pixGetWpl(ink);
+    Pix* out = pixCreateTemplate(ink);
+    if (!out) return nullptr;
+    const l_uint32* in = pixGetData(ink);
+    l_uint32* data = pixGetData(out);
+    for (l_int32 y = 0; y < h; ++y) {
+        const l_uint32* line = in + y * wpl;
+        l_uint32* outLine = data + y * wpl;
+        l_int32 start = -1, last = -1;
+        auto close = [&] {
+            if (start >= 0 && last - start + 1 >= minLength)
+                for (l_int32 x = start; x <= last; ++x) SET_DATA_BIT(outLine, x);
+            start = -1;
+        };
+        for (l_int32 word = 0; word < wpl; ++word) {
+            const l_uint32 bits = line[word];
+            const l_int32 x0 = word * 32;
+            if (!bits) {
+                if (start >= 0 && x0 + 31 - last > maxGap) close();
+                continue;
+            }
+            for (l_int32 x = x0; x < x0 + 32 && x < w; ++x) {
+                if (!(bits & (0x80000000u >> (x - x0)))) continue;
+                if (start >= 0 && x - last - 1 > maxGap) close();
+                if (start < 0) start = x;
+                last = x;
+            }
+        }
+        close();
+    }
+    return out;
 }
 
-// The rules among strokes: strokes joined over short gaps into runs an
-// inch long.
-Pix* Rules(Pix* strokes, bool across) {
-    const int bridge = kMaxRuleGap + 1;
-    sPix joined(pixCloseSafeBrick(nullptr, strokes, across ? bridge : 1, across ? 1 : bridge));
-    return joined.p ? Runs(joined.p, kMinRuleRun, across) : nullptr;
+// The same down each column.
+Pix* ColumnRuns(Pix* ink, int minLength, int maxGap) {
+    const l_int32 w = pixGetWidth(ink), h = pixGetHeight(ink), wpl = pixGetWpl(ink);
+    Pix* out = pixCreateTemplate(ink);
+    if (!out) return nullptr;
+    const l_uint32* in = pixGetData(ink);
+    l_uint32* data = pixGetData(out);
+    std::vector<l_int32> start(size_t(w), -1), last(size_t(w), -1);
+    std::vector<l_int32> open(size_t(wpl), 0);  // runs under way in the columns of each word
+    auto close = [&](l_int32 x) {
+        if (last[x] - start[x] + 1 >= minLength)
+            for (l_int32 y = start[x]; y <= last[x]; ++y) SET_DATA_BIT(data + y * wpl, x);
+        start[x] = -1;
+        --open[x / 32];
+    };
+    for (l_int32 y = 0; y < h; ++y) {
+        const l_uint32* line = in + y * wpl;
+        for (l_int32 word = 0; word < wpl; ++word) {
+            const l_uint32 bits = line[word];
+            if (!bits && !open[word]) continue;
+            const l_int32 x0 = word * 32;
+            for (l_int32 x = x0; x < x0 + 32 && x < w; ++x) {
+                const bool inked = bits & (0x80000000u >> (x - x0));
+                if (start[x] >= 0 && y - last[x] - (inked ? 1 : 0) > maxGap) close(x);
+                if (!inked) continue;
+                if (start[x] < 0) {
+                    start[x] = y;
+                    ++open[word];
+                }
+                last[x] = y;
+            }
+        }
+    }
+    for (l_int32 x = 0; x < w; ++x)
+        if (start[x] >= 0) close(x);
+    return out;
+}
+
+// Runs of ink at least `length` long (gaps up to `maxGap` bridged), across
+// the page or down it.
+Pix* Runs(Pix* ink, int length, int maxGap, bool across) {
+    return across ? RowRuns(ink, length, maxGap) : ColumnRuns(ink, length, maxGap);
 }
 
 // Whether `rules` has ink in the box (clipped to the page).
@@ -95,16 +165,17 @@ Pix* FindRuleLines(Pix* grey) {
     sPix ink(pixThresholdToBinary(grey, kInkThreshold));
     if (!ink.p) return nullptr;
     // The ink of solid areas, and a margin round it, is no rule.
-    sPix solid(pixOpenBrick(nullptr, ink.p, kMaxRuleThickness + 1, kMaxRuleThickness + 1));
-    if (!solid.p || !pixDilateBrick(solid.p, solid.p, 2 * kSolidMargin + 1, 2 * kSolidMargin + 1)) return nullptr;
+    sPix solid(pixOpenCompBrickDwa(nullptr, ink.p, kMaxRuleThickness + 1, kMaxRuleThickness + 1));
+    if (!solid.p || !pixDilateCompBrickDwa(solid.p, solid.p, 2 * kSolidMargin + 1, 2 * kSolidMargin + 1))
+        return nullptr;
     sPix thin(pixSubtract(nullptr, ink.p, solid.p));
     if (!thin.p) return nullptr;
 
-    sPix across(Runs(thin.p, kMinWallStroke, true));
-    sPix down(Runs(thin.p, kMinWallStroke, false));
+    sPix across(Runs(thin.p, kMinWallStroke, 0, true));
+    sPix down(Runs(thin.p, kMinWallStroke, 0, false));
     if (!across.p || !down.p) return nullptr;
-    sPix rulesAcross(Rules(across.p, true));
-    sPix rulesDown(Rules(down.p, false));
+    sPix rulesAcross(Runs(across.p, kMinRuleRun, kMaxRuleGap, true));
+    sPix rulesDown(Runs(down.p, kMinRuleRun, kMaxRuleGap, false));
     if (!rulesAcross.p || !rulesDown.p) return nullptr;
     sPix mask(pixOr(nullptr, rulesAcross.p, rulesDown.p));
     if (!mask.p || !AddWalls(mask.p, down.p, rulesAcross.p, true) || !AddWalls(mask.p, across.p, rulesDown.p, false))
@@ -118,8 +189,8 @@ bool MendRuleLines(Pix* grey, Pix* rules) {
     if (!grey || !rules) return false;
     // Closed along each direction alone: a gap in a rule, or between a wall
     // and its rule, fills; the space between two rules does not.
-    sPix down(pixCloseSafeBrick(nullptr, rules, 1, kMendSpan));
-    sPix across(pixCloseSafeBrick(nullptr, rules, kMendSpan, 1));
+    sPix down(Runs(rules, 1, kMaxRuleGap, false));
+    sPix across(Runs(rules, 1, kMaxRuleGap, true));
     if (!down.p || !across.p) return false;
     sPix mended(pixOr(nullptr, down.p, across.p));
     if (!mended.p) return false;
