@@ -212,6 +212,9 @@ TEST(OcrLanguageCode, OnlyPlainCodesReachTheEngine) {
 
 class OcrEngine : public ::testing::Test {
 protected:
+    // The process's engine goes with the suite, before the engine library's
+    // own caches are torn down at exit.
+    static void TearDownTestSuite() { nsDvOcr::CTessBaseAPI::ReleaseInstance(); }
     void SetUp() override {
         if (!dvtest::HaveProgram("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
         const char* res = std::getenv("DOCUVANE_RESOURCES");
