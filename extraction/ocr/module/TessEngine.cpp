@@ -75,23 +75,80 @@ Pix* GreyRaster(const char* path) {
     return grey;
 }
 
-// A word the engine made of "|" alone, or the "|" at either end of a word,
-// lies on a rule when the rule runs through it: those are the walls of a
-// table read as text, and go. A "|" in running text lies on no rule.
-constexpr char kBar = '|';
-// How far into a word its end's "|" reaches (3 pt): a bar and the gap after it.
-constexpr int kBarReach = 12;
+// The engine places a character only roughly (its recogniser reads a line
+// in steps of a few pixels): a reading of a rule lies within this (1.5 pt)
+// of the rule on either side.
+constexpr int kRuleReadingReach = 6;
 
-void DropBarsOnRules(sOcrWord& w, Pix* rules) {
-    if (!rules || w.text.find(kBar) == std::string::npos) return;
-    if (w.text.find_first_not_of(kBar) == std::string::npos) {
-        if (OnRule(rules, w.left, w.top, w.right, w.bottom)) w.text.clear();
+// What the engine makes of a rule it reads as text: "|", or "[" and "]"
+// where the rule meets one across it.
+bool IsRuleReading(const char* symbol) {
+    return symbol && (symbol[0] == '|' || symbol[0] == '[' || symbol[0] == ']') && symbol[1] == '\0';
+}
+
+// Adds the word at `it` to `words`, cut where the engine read a rule as a
+// character: a symbol of IsRuleReading that lies on a rule goes (the wall
+// of a table read as text), and the symbols on each side of it become words
+// of their own, so that two cells are not run together through their wall.
+// A "|" of running text lies on no rule and stays. A word with nothing left
+// keeps its place as an empty word: its line and paragraph ends count.
+void AddCutOnRules(const tesseract::ResultIterator& it, const sOcrWord& word, Pix* rules,
+                   std::vector<sOcrWord>& words) {
+    using tesseract::RIL_SYMBOL;
+    using tesseract::RIL_WORD;
+    if (!rules || word.text.find_first_of("|[]") == std::string::npos) {
+        words.push_back(word);
         return;
     }
-    if (w.text.front() == kBar && OnRule(rules, w.left, w.top, std::min(w.right, w.left + kBarReach), w.bottom))
-        w.text.erase(0, w.text.find_first_not_of(kBar));
-    if (w.text.back() == kBar && OnRule(rules, std::max(w.left, w.right - kBarReach), w.top, w.right, w.bottom))
-        w.text.erase(w.text.find_last_not_of(kBar) + 1);
+    std::vector<sOcrWord> pieces;
+    sOcrWord piece = word;
+    bool open = false, cut = false;
+    auto close = [&] {
+        if (open) pieces.push_back(piece);
+        open = false;
+    };
+    tesseract::ResultIterator symbol(it);
+    do {
+        std::unique_ptr<char[]> text(symbol.GetUTF8Text(RIL_SYMBOL));
+        int l = 0, t = 0, r = 0, b = 0;
+        if (!symbol.BoundingBox(RIL_SYMBOL, &l, &t, &r, &b) || !text) continue;
+        if (IsRuleReading(text.get()) && OnRule(rules, l - kRuleReadingReach, t, r + kRuleReadingReach, b)) {
+            cut = true;
+            close();
+            continue;
+        }
+        if (!open) {
+            piece.text.clear();
+            piece.left = l, piece.top = t, piece.right = r, piece.bottom = b;
+            open = true;
+        }
+        piece.text += text.get();
+        piece.left = std::min(piece.left, l), piece.top = std::min(piece.top, t);
+        piece.right = std::max(piece.right, r), piece.bottom = std::max(piece.bottom, b);
+    } while (!symbol.IsAtFinalElement(RIL_WORD, RIL_SYMBOL) && symbol.Next(RIL_SYMBOL));
+    close();
+    if (!cut) {
+        words.push_back(word);
+        return;
+    }
+    if (pieces.empty()) {
+        sOcrWord empty = word;
+        empty.text.clear();
+        words.push_back(std::move(empty));
+        return;
+    }
+    // The word's starts go with its first piece, its ends with its last.
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        sOcrWord& p = pieces[i];
+        const bool first = i == 0, last = i + 1 == pieces.size();
+        p.startsBlock = first && word.startsBlock;
+        p.startsPara = first && word.startsPara;
+        p.startsLine = first && word.startsLine;
+        p.endsLine = last && word.endsLine;
+        p.endsPara = last && word.endsPara;
+        p.endsBlock = last && word.endsBlock;
+        words.push_back(std::move(p));
+    }
 }
 
 // The engine's words, in its reading order, as the iterator walks them.
@@ -126,9 +183,7 @@ void CollectWords(tesseract::ResultIterator& it, Pix* rules, std::vector<sOcrWor
         w.pointSize = rowHeight > 0.0f ? static_cast<int>(rowHeight + 0.5f) : (w.bottom - w.top);
         std::unique_ptr<char[]> text(it.GetUTF8Text(RIL_WORD));
         if (text) w.text = text.get();
-        // An emptied word keeps its place: its line and paragraph ends count.
-        DropBarsOnRules(w, rules);
-        words.push_back(std::move(w));
+        AddCutOnRules(it, w, rules, words);
     } while (it.Next(RIL_WORD));
 }
 
