@@ -62,6 +62,10 @@ rc=$?
 grep -qF "$work/alone/lib/docuvane/docuvane-ocr.so" "$work/err" ||
   fail "OCR without the module does not name it: $(cat "$work/err")"
 [ ! -e "$work/alone/out/scan_eng.txt" ] || fail "OCR without the module wrote a file"
+"$work/alone/bin/docuvane" dump "$FIX/ocr/scan_eng.pdf" --page 1 --ocr eng > "$work/out" 2> "$work/err"
+rc=$?
+[ $rc -eq 1 ] || fail "dump --ocr without the module: exit $rc"
+grep -qF "docuvane-ocr.so" "$work/err" || fail "dump --ocr without the module does not name it: $(cat "$work/err")"
 
 [ $status -eq 0 ] && echo PASS
 exit $status
