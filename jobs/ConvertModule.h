@@ -16,9 +16,7 @@
 
 #include "jobs/ConvertSeams.h"
 #include "jobs/ConvertTypes.h"
-#include "Common/OutputFiles.h"
 #include "jobs/OutputGuard.h"
-#include "jobs/OutputNaming.h"
 #include "jobs/ReaderPool.h"
 
 class ConvertModule {
@@ -91,6 +89,7 @@ private:
     struct ReadResult;
     class ReaderPool;
     struct JobContext;
+    class Job;
 
     void ConvertFunction();
     JobOutcome Convert(const TargetObj& job);
@@ -103,12 +102,6 @@ private:
     void fileConvertedInfo(const std::wstring& fileName, EConvertRetType type, float value,
                            unsigned int index, const std::string& reason = {}, const std::string& output = {},
                            const std::string& notice = {});
-    // Publishes the finished output of `work` under `destination`, or, when
-    // another program took that name during the run, under the next free
-    // name of the naming rule (then `movedTo` holds its reservation and
-    // `destination` the new name, and `guard` watches it).
-    bool publishOutput(dvout::WorkFolder& work, const std::string& entry, int type, dvjobs::OutputGuard& guard,
-                       dvjobs::OutputReservation& movedTo, std::string& destination, std::string& error);
     bool cancelRequested();
     void emptyQueue();
 
