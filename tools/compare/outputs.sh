@@ -4,7 +4,7 @@
 # compared entry by entry after unzipping, and their entry lists in order;
 # folders (CSV, page images) file by file.
 #
-# Usage: tools/compare-outputs BASE_COMMIT [NEW_BUILD_DIR]
+# Usage: tools/compare/outputs.sh BASE_COMMIT [NEW_BUILD_DIR]
 #   BASE_COMMIT     the earlier commit; it is exported and built under the
 #                   work folder (once: a second run reuses that build)
 #   NEW_BUILD_DIR   the build to check (default: build/)
@@ -21,7 +21,7 @@
 #                     are kept by file number, so only with the same folders)
 # Exit status: 0 all equal, 1 some output differs, 2 usage or build error.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 src=$(pwd)
 
 if [ $# -lt 1 ]; then

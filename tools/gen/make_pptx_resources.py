@@ -21,7 +21,7 @@ the template; git keeps no empty folder, so the writer makes them after the
 copy. Everything is deterministic: running the script twice gives the same
 bytes.
 
-Run from anywhere: /usr/bin/python3 tools/make_pptxres.py [FOLDER]
+Run from anywhere: /usr/bin/python3 tools/gen/make_pptx_resources.py [FOLDER]
 (FOLDER, default resources/PptxRes, is replaced by the generated tree.)
 """
 import io
@@ -32,7 +32,7 @@ import sys
 from PIL import Image, ImageDraw
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "..", "resources", "PptxRes")
+OUT = os.path.join(HERE, "..", "..", "resources", "PptxRes")
 
 DECL = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
 NS_A = "http://schemas.openxmlformats.org/drawingml/2006/main"

@@ -5,7 +5,7 @@
     resources/numbers/tabular-prototypes.xml  the table prototypes, the document
                                               information and the custom cell formats
 
-    tools/gen-numbers-templates [OUTPUT_DIR]
+    tools/gen/make_numbers_templates.py [OUTPUT_DIR]
 
 Standard library only and deterministic: the same run gives the same bytes.
 The data below is a transcription of what the writer's documents rely on: the
@@ -28,7 +28,7 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_OUT = os.path.join(HERE, "..", "resources", "numbers")
+DEFAULT_OUT = os.path.join(HERE, "..", "..", "resources", "numbers")
 
 
 # ----------------------------------------------------------------- builders

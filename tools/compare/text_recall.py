@@ -21,7 +21,7 @@ of an em), so no reader sees a word break there in any document; the
 tightest justified word space is about twice that, so words run together in
 the output still count as lost.
 
-Usage: tools/text_recall.py DOCUVANE PDF... [--min 0.98]
+Usage: tools/compare/text_recall.py DOCUVANE PDF... [--min 0.98]
 Prints one line per page and one per document; exits 1 when a page is
 below the minimum.
 """

@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # Converts every PDF of a folder to Pages in both layouts (text boxes, and
 # flowing paragraphs with --flowing) and checks every package: the document
-# checker (tools/pages_check.py), pages2text, and LibreOffice's iWork import
+# checker (tools/check/pages_package.py), pages2text, and LibreOffice's iWork import
 # to .odt. One line per file and layout:
 #   ok    NAME  LAYOUT  SECONDS
 #   fail  NAME  LAYOUT  the converter's own error line (an ordinary failure)
 #   BAD   NAME  LAYOUT  a crash, a hang, success without a package, a checker
 #                       fault, or a package a reader cannot open
-# Usage: tools/pages_corpus_sweep.sh [DIR]   (default: ../shared/corpus)
+# Usage: tools/sweep/pages_corpus.sh [DIR]   (default: ../shared/corpus)
 # Env: DV_BIN (folder of docuvane, default build/bin), DV_CORPUS_TIMEOUT
 # (seconds per conversion, default 300), DV_CORPUS_PASSWORD (for *protected*
 # files, default userpass), DV_SWEEP_LO=0 skips LibreOffice, DV_SWEEP_OCR=LANG
 # reads the pages with OCR in that language (the OCR-pages writer).
 # Exit status 1 when any line is BAD.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 dir=${1:-../shared/corpus}
 BIN=${DV_BIN:-build/bin}/docuvane
 [ -x "$BIN" ] || { echo "no $BIN: build docuvane or set DV_BIN" >&2; exit 2; }
@@ -49,7 +49,7 @@ while IFS= read -r -d '' pdf; do
       echo "BAD   $name  $layout  success without $name.pages"; n_bad=$((n_bad + 1)); continue
     fi
     why=""
-    /usr/bin/python3 tools/pages_check.py "$pkg" > "$work/check" 2>&1 || why="checker: $(head -1 "$work/check")"
+    /usr/bin/python3 tools/check/pages_package.py "$pkg" > "$work/check" 2>&1 || why="checker: $(head -1 "$work/check")"
     if [ -z "$why" ]; then
       timeout 120 pages2text "$pkg" > "$work/text" 2>&1 || why="pages2text failed"
     fi

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Word error rate of a recognised text against the text a fixture was made from.
 
-Usage: tools/wer.py REFERENCE.txt HYPOTHESIS.txt [MAX]
+Usage: tools/compare/wer.py REFERENCE.txt HYPOTHESIS.txt [MAX]
 Prints the rate; with MAX (e.g. 0.05) exits 1 when the rate is above it.
 Words are compared case-sensitively after splitting on white space, so a lost
 space, a split word or a wrong accent all count as errors.

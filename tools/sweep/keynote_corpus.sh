@@ -2,14 +2,14 @@
 # Keynote sweep over a folder of real-world PDFs. Every file is converted
 # with --to keynote under a time limit, and the package is read back:
 # the structural checker, key2text, key2raw (one slide per page, every text
-# box starting on its slide: tools/keynote_on_slide.py) and LibreOffice (a
+# box starting on its slide: tools/check/keynote_on_slide.py) and LibreOffice (a
 # PDF with one page per slide); the words key2text finds are
-# counted against pdftotext's (tools/keynote_words.py, at least 95 %; text
+# counted against pdftotext's (tools/compare/keynote_words.py, at least 95 %; text
 # the PDF paints twice at one place counts once).
 # One line per file:
 #   ok    NAME  SECONDS  PAGES  WORDS
 #   BAD   NAME  ...      what went wrong
-# Usage: tools/keynote_corpus.sh [DIR | FILE.pdf...]   (default: ../shared/corpus)
+# Usage: tools/sweep/keynote_corpus.sh [DIR | FILE.pdf...]   (default: ../shared/corpus)
 # Env: DV_BIN (default build/bin), DV_CORPUS_TIMEOUT (seconds, default 300),
 # DV_CORPUS_PASSWORD (for *protected* files, default userpass).
 # Exit status 1 when any line is BAD.
@@ -21,7 +21,7 @@ if [ $# -gt 0 ] && [ -f "$1" ]; then
 elif [ $# -gt 0 ]; then
   pdfs=("$(realpath "$1")"/*.pdf)
 fi
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 [ $# -gt 0 ] || pdfs=(../shared/corpus/*.pdf)
 BIN=${DV_BIN:-build/bin}/docuvane
 [ -x "$BIN" ] || { echo "no $BIN: build docuvane or set DV_BIN" >&2; exit 2; }
@@ -49,7 +49,7 @@ for pdf in "${pdfs[@]}"; do
   pages=$(pdfinfo "${args[@]/--password/-upw}" "$pdf" 2>/dev/null | awk '/^Pages:/ {print $2}')
   words="-"
   if [ -z "$why" ]; then
-    /usr/bin/python3 tools/check_keynote.py "$key" 2> "$out/check" || why="structure: $(head -1 "$out/check")"
+    /usr/bin/python3 tools/check/keynote_package.py "$key" 2> "$out/check" || why="structure: $(head -1 "$out/check")"
   fi
   if [ -z "$why" ]; then
     timeout 300 key2text "$key" > "$out/key.txt" 2>/dev/null || why="key2text cannot read it"
@@ -59,7 +59,7 @@ for pdf in "${pdfs[@]}"; do
     [ "$slides" = "$pages" ] || why="key2raw shows $slides slides for $pages pages"
   fi
   if [ -z "$why" ]; then
-    /usr/bin/python3 tools/keynote_on_slide.py "$key" > /dev/null 2> "$out/onslide" ||
+    /usr/bin/python3 tools/check/keynote_on_slide.py "$key" > /dev/null 2> "$out/onslide" ||
       why="key2raw places a text box off its slide: $(head -1 "$out/onslide")"
   fi
   if [ -z "$why" ]; then
@@ -68,7 +68,7 @@ for pdf in "${pdfs[@]}"; do
     [ "$lo" = "$pages" ] || why="LibreOffice prints ${lo:-no} pages for $pages"
   fi
   if [ -z "$why" ]; then
-    words=$(/usr/bin/python3 tools/keynote_words.py "${args[@]}" "$pdf" "$out/key.txt") || why="words: $words"
+    words=$(/usr/bin/python3 tools/compare/keynote_words.py "${args[@]}" "$pdf" "$out/key.txt") || why="words: $words"
   fi
   # Ruled tables keep the rows and columns of their drawn grid.
   grid=""

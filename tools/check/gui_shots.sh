@@ -21,9 +21,9 @@
 # template must hold one area, and converting with it must give one 3 x 4
 # table with the words in their cells (checked with python3-docx).
 # Fails when a picture is blank or the same as the one before it.
-# Usage: tools/gui-shots [BUILD_DIR] [OUT_DIR]   (default build/, BUILD_DIR/shots)
+# Usage: tools/check/gui_shots.sh [BUILD_DIR] [OUT_DIR]   (default build/, BUILD_DIR/shots)
 set -euo pipefail
-src=$(cd "$(dirname "$0")/.." && pwd)
+src=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$src/build}" && pwd)
 out=${2:-$build/shots}
 if [ -z "${DV_SHOTS_IN_XVFB:-}" ]; then

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Where a reader puts the words of one page, against where they stood.
 
-    tools/word_places.py REFERENCE.pdf OUTPUT [--page N] [--tolerance PT]
+    tools/compare/word_places.py REFERENCE.pdf OUTPUT [--page N] [--tolerance PT]
                          [--min SHARE] [--reference-page N]
 
 OUTPUT is a document (.rtf, .doc, .docx, ...) that LibreOffice prints to

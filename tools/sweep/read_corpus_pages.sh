@@ -2,13 +2,13 @@
 # Opens every PDF in a folder and reads every page through the extractor,
 # one process per file, and reports each file's outcome (a crash, a
 # sanitizer report, a hang or a failed check is a failure).
-#   tools/read-corpus-pages DIR [BUILD_DIR]
+#   tools/sweep/read_corpus_pages.sh DIR [BUILD_DIR]
 # BUILD_DIR defaults to build-asan (the sanitizer build of tools/build asan).
 # Protected files: put the password in DIR/<name>.pdf.password, or set
 # DV_CORPUS_PASSWORD for all of them.
 set -u
-dir=${1:?usage: tools/read-corpus-pages DIR [BUILD_DIR]}
-here=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:?usage: tools/sweep/read_corpus_pages.sh DIR [BUILD_DIR]}
+here=$(cd "$(dirname "$0")/../.." && pwd)
 build=${2:-$here/build-asan}
 exe=$build/bin/test_extraction
 [ -x "$exe" ] || { echo "no $exe: build test_extraction first" >&2; exit 2; }

@@ -3,10 +3,10 @@
 # in the preview of the sanitizer build (build-asan/, ASan + UBSan): tables
 # detected on every page, every page painted with its areas at scales 1 and
 # 2. Fails on a crash, a sanitizer report, a failed check or a hang.
-# Usage: tools/preview-corpus [BUILD_DIR] [CORPUS_DIR]
+# Usage: tools/sweep/preview_corpus.sh [BUILD_DIR] [CORPUS_DIR]
 #        (default build-asan/ and ../shared/corpus beside the source tree)
 set -euo pipefail
-src=$(cd "$(dirname "$0")/.." && pwd)
+src=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$src/build-asan}
 corpus=${2:-$src/../shared/corpus}
 [ -d "$corpus" ] || { echo "preview-corpus: no corpus at $corpus" >&2; exit 2; }

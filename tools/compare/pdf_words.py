@@ -17,7 +17,7 @@ letter and a combining mark, and TeX's accented i as a dotless i with one,
 where the page model and a reader have the one accented letter.
 
 `tokens` splits text at white space and takes the punctuation off both ends
-of a word, as tools/text_recall.py does: pdftotext cuts "(13.9)" into three
+of a word, as tools/compare/text_recall.py does: pdftotext cuts "(13.9)" into three
 words where its font size changes inside, a writer may set a bracket or a
 comma against its word or apart from it, and a reader sees the same text.
 """
@@ -84,7 +84,7 @@ def reference_words(pdf, password=None):
     return kept
 
 
-# Marks taken off the ends of a word (tools/text_recall.py takes the same).
+# Marks taken off the ends of a word (tools/compare/text_recall.py takes the same).
 PUNCT = "\"'()[]{}.,;:!?«»“”‘’"
 
 

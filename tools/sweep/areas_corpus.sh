@@ -5,9 +5,9 @@
 # --to docx --areas`; LibreOffice must open each .docx. One line per file:
 #   OK file (tables: N)   or   FAIL file: why
 # Not part of ctest (it takes minutes); exit 1 when any file failed.
-#   tools/areas_corpus_sweep.sh [BUILD_DIR] [CORPUS_DIR]
+#   tools/sweep/areas_corpus.sh [BUILD_DIR] [CORPUS_DIR]
 set -u
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$here/build}
 corpus=${2:-$here/../shared/corpus}
 exe=$build/bin/docuvane

@@ -4,14 +4,14 @@
 # cells; the cells as numbers2csv reads them, where LibreOffice drops their
 # tabs). Text the PDF paints twice at one place counts once, numbers are
 # matched by value, words without the punctuation at their ends
-# (tools/pdf_words.py says why). Prints
+# (tools/compare/pdf_words.py says why). Prints
 # "NAME words found/total percent" per file; exits 1 when a file falls
 # below the threshold (default 98 percent).
-# Usage: tools/numbers-word-coverage [--min PERCENT] FILE.pdf...
+# Usage: tools/compare/numbers_word_coverage.sh [--min PERCENT] FILE.pdf...
 # Env: DV_BIN (default build/bin), DV_CORPUS_PASSWORD (for *protected*
 # files, default userpass).
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 min=98
 if [ "${1:-}" = --min ]; then min=$2; shift 2; fi
 BIN=${DV_BIN:-build/bin}/docuvane

@@ -15,13 +15,13 @@ the 143 members of sf:styles, which styles stand inside which, the styles the
 writers name as parents and the table style's 25 properties. Property values
 beyond those are chosen so that LibreOffice and libetonyek read the sheet.
 
-Run from anywhere: /usr/bin/python3 tools/make_pages_resources.py
+Run from anywhere: /usr/bin/python3 tools/gen/make_pages_resources.py
 """
 import os
 import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "..", "resources", "PagesRes")
+OUT = os.path.join(HERE, "..", "..", "resources", "PagesRes")
 
 
 # ---------------------------------------------------------------- XML building blocks

@@ -3,21 +3,21 @@
 # template `docuvane areas --detect` saves for the file (all pages), then
 # `docuvane convert --to pages --ocr LANG --areas` in the chosen layouts; each
 # package must pass xmllint, the Pages document checker and the grid check
-# (tools/pages_table_check.py), and LibreOffice must open it (import to .odt).
+# (tools/check/pages_tables.py), and LibreOffice must open it (import to .odt).
 # One line per file and layout:
 #   ok    NAME  LAYOUT  SECONDS  (tables: N)
 #   fail  NAME  LAYOUT  the converter's own error line (an ordinary failure)
 #   BAD   NAME  LAYOUT  a crash, a hang, success without a package, a checker
 #                       fault, or a package LibreOffice cannot open
 # Not part of ctest (OCR of a whole corpus takes many minutes).
-# Usage: tools/pagesold_areas_sweep.sh [DIR]   (default: ../shared/corpus)
+# Usage: tools/sweep/pagesold_areas.sh [DIR]   (default: ../shared/corpus)
 # Env: DV_BIN (folder of docuvane, default build/bin), DV_SWEEP_OCR (language,
 # default eng), DV_SWEEP_LAYOUTS (default "textbox flowing"), DV_SWEEP_LO=0
 # skips LibreOffice, DV_CORPUS_TIMEOUT (seconds per step, default 600),
 # DV_CORPUS_PASSWORD (for *protected* files, default userpass).
 # Exit status 1 when any line is BAD.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 dir=${1:-../shared/corpus}
 BIN=${DV_BIN:-build/bin}/docuvane
 [ -x "$BIN" ] || { echo "no $BIN: build docuvane or set DV_BIN" >&2; exit 2; }
@@ -58,8 +58,8 @@ while IFS= read -r -d '' pdf; do
     elif [ $rc -ne 0 ]; then echo "fail  $name  $layout  $(tail -1 "$work/log")"; n_fail=$((n_fail + 1)); continue
     elif [ -z "$doc" ]; then why="success without a package"
     elif ! unzip -p "$doc" index.xml | xmllint --noout - > /dev/null 2>&1; then why="xmllint"
-    elif ! /usr/bin/python3 tools/pages_check.py "$doc" > "$work/check" 2>&1; then why="checker: $(head -1 "$work/check")"
-    elif ! /usr/bin/python3 tools/pages_table_check.py "$doc" > "$work/grids" 2>&1; then why="grids: $(cat "$work/grids")"
+    elif ! /usr/bin/python3 tools/check/pages_package.py "$doc" > "$work/check" 2>&1; then why="checker: $(head -1 "$work/check")"
+    elif ! /usr/bin/python3 tools/check/pages_tables.py "$doc" > "$work/grids" 2>&1; then why="grids: $(cat "$work/grids")"
     elif [ "${DV_SWEEP_LO:-1}" != 0 ]; then
       rm -rf "$work/lo"; mkdir -p "$work/lo"
       HOME="$work/lo-home" timeout "$limit" soffice --headless --norestore --convert-to odt --outdir "$work/lo" "$doc" \

@@ -8,7 +8,7 @@
 # RTF shape numbers, random by design); folders (CSV, page images) file by
 # file. Exit status and messages must match too.
 #
-# Usage: tools/compare-readers [BUILD_DIR]      (default: build/)
+# Usage: tools/compare/readers.sh [BUILD_DIR]      (default: build/)
 # Environment:
 #   DV_COMPARE_DIRS     folders of PDFs (default: ../shared/corpus and tests/fixtures)
 #   DV_COMPARE_WORK     work folder (default: a new folder under $TMPDIR or /tmp)
@@ -19,7 +19,7 @@
 #   DV_COMPARE_TIMEOUT  seconds per conversion (default 300)
 # Exit status: 0 all equal, 1 some output differs, 2 usage error.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 src=$(pwd)
 build=$(cd "${1:-build}" && pwd)
 bin=$build/bin/docuvane

@@ -2,7 +2,7 @@
 """Checks an RTF file the way a reader depends on it: every byte is ASCII
 and the groups balance (escaped braces and backslashes are no groups).
 
-    tools/rtf_check.py FILE...
+    tools/check/rtf_file.py FILE...
 
 Prints one line per bad file and exits 1 when any is bad.
 """

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks a Numbers '09 document written by docuvane.
 
-    tools/numbers-check FILE.numbers [--quiet]
+    tools/check/numbers_package.py FILE.numbers [--quiet]
 
 Exit status 0 when every check passes; otherwise one line per fault on
 standard error and status 1. Checks: the package entries, the head bytes of

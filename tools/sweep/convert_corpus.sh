@@ -9,14 +9,14 @@
 #                                success without output, a .docx, .rtf or .doc LibreOffice cannot open,
 #                                an .rtf or .doc that is not ASCII with balanced groups,
 #                                or a .pptx LibreOffice does not print one page per slide
-# Usage: tools/convert-corpus [DIR] [TYPE...]   (default: ../shared/corpus, docx txt xlsx csv png;
+# Usage: tools/sweep/convert_corpus.sh [DIR] [TYPE...]   (default: ../shared/corpus, docx txt xlsx csv png;
 #   also pptx, rtf, doc, and ocr-docx / ocr-pptx / ocr-rtf for the OCR road)
 # Env: DV_BIN (folder of docuvane, default build/bin), DV_CORPUS_TIMEOUT (seconds per
 # conversion, default 300), DV_CORPUS_PASSWORD (for *protected* files, default userpass),
 # DV_CORPUS_KEEP=1 keeps the outputs (their folder is printed at the end).
 # Exit status 1 when any line is BAD; ordinary failures are listed, not counted.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 dir=${1:-../shared/corpus}
 shift || true
 types=("$@")
@@ -101,7 +101,7 @@ for pdf in "$dir"/*.pdf; do
         echo "ok    $label  $(describe "$out" "$t"), $slides slides, LibreOffice prints $lopages pages (PDF ${srcpages:-?})"
         n_ok=$((n_ok + 1))
       fi
-    elif { [ "$t" = rtf ] || [ "$t" = doc ]; } && ! why=$(/usr/bin/python3 tools/rtf_check.py "$out"/*."$t"); then
+    elif { [ "$t" = rtf ] || [ "$t" = doc ]; } && ! why=$(/usr/bin/python3 tools/check/rtf_file.py "$out"/*."$t"); then
       echo "BAD   $label  $why"; n_bad=$((n_bad + 1))
     elif { [ "$t" = rtf ] || [ "$t" = doc ]; } && [ $have_lo -eq 1 ]; then
       rtf=$(find "$out" -maxdepth 1 -name "*.$t" | head -1)

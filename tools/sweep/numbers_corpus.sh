@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Converts every PDF of a folder to Numbers, with the default options and
 # with --numbers-content tables --numbers-one-sheet, and checks each result:
-# no crash or hang, tools/numbers-check passes, LibreOffice converts it to
+# no crash or hang, tools/check/numbers_package.py passes, LibreOffice converts it to
 # .ods, and numbers2csv reads it when it holds a table. One line per file:
 #   ok   NAME  SECONDS  tables N  pictures N  shapes N   (default mode)
 #   BAD  NAME  what went wrong
-# Usage: tools/numbers-corpus-sweep [DIR]   (default ../shared/corpus)
+# Usage: tools/sweep/numbers_corpus.sh [DIR]   (default ../shared/corpus)
 # Env: DV_BIN (default build/bin), DV_CORPUS_TIMEOUT (seconds, default 120),
 # DV_CORPUS_PASSWORD for files named *protected* (default userpass).
 # Exit status 1 when any line is BAD.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 dir=${1:-../shared/corpus}
 BIN=${DV_BIN:-build/bin}/docuvane
 [ -x "$BIN" ] || { echo "no $BIN: build docuvane or set DV_BIN" >&2; exit 2; }
@@ -52,7 +52,7 @@ for pdf in "$dir"/*.pdf; do
     if [ "$rc" -ge 124 ]; then what="$mode: crash or hang (status $rc)"
     elif [ "$rc" -ne 0 ]; then what="$mode: failed: $(head -1 "$work/$mode/$name.log")"
     elif [ ! -s "$doc" ]; then what="$mode: no document"
-    elif ! out=$(tools/numbers-check "$doc" --quiet 2>&1); then what="$mode: numbers-check: $(echo "$out" | head -2 | tr '\n' ' ')"
+    elif ! out=$(tools/check/numbers_package.py "$doc" --quiet 2>&1); then what="$mode: numbers-check: $(echo "$out" | head -2 | tr '\n' ' ')"
     elif command -v soffice > /dev/null && [ ! -s "$work/$mode/ods/$name.ods" ]; then what="$mode: LibreOffice wrote no .ods"
     elif unzip -p "$doc" index.xml | grep -q '<sf:tabular-info ' && command -v numbers2csv > /dev/null &&
          ! numbers2csv "$doc" > /dev/null 2>&1; then what="$mode: numbers2csv refuses it"

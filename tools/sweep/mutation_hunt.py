@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Byte mutations of real PDFs converted by the sanitizer build.
 
-  tools/mutation-hunt [--per-file N] [--jobs J] [--bin PATH] [--keep DIR] PDF_OR_FOLDER...
+  tools/sweep/mutation_hunt.py [--per-file N] [--jobs J] [--bin PATH] [--keep DIR] PDF_OR_FOLDER...
 
 Each PDF gets N mutants (the same ones on every run: the random generator is
 seeded by the file's name and the mutant's number), each converted to one
@@ -24,7 +24,7 @@ import subprocess
 import sys
 import tempfile
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+ROOT = pathlib.Path(__file__).resolve().parents[2]
 # The types a mutant is converted to, one after the other: every writer
 # family and the page images.
 TYPES = ["docx", "xlsx", "txt", "png", "pptx", "epub", "rtf", "csv", "doc", "pages", "numbers", "keynote"]

@@ -3,10 +3,10 @@
 # a ThreadSanitizer build of the window's checks alone (build-tsan/): fails
 # on any data race TSan reports in our code, or when the check itself fails.
 # Qt and MuPDF come uninstrumented from Debian; the suppressions in
-# tools/tsan.supp name only their own internals, never a frame of ours.
-# Usage: tools/preview-tsan [BUILD_DIR]   (default build-tsan/)
+# tools/sweep/tsan.supp name only their own internals, never a frame of ours.
+# Usage: tools/sweep/preview_tsan.sh [BUILD_DIR]   (default build-tsan/)
 set -euo pipefail
-src=$(cd "$(dirname "$0")/.." && pwd)
+src=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$src/build-tsan}
 jobs=${DV_BUILD_JOBS:-5}
 if [ ! -f "$build/build.ninja" ]; then
@@ -24,7 +24,7 @@ run=()
 command -v setarch >/dev/null && run=(setarch "$(uname -m)" -R)
 set +e
 QT_QPA_PLATFORM=offscreen DOCUVANE_RESOURCES="$src/resources" DV_FIXTURES="$src/tests/fixtures" DV_SRC="$src" \
-  TSAN_OPTIONS="suppressions=$src/tools/tsan.supp halt_on_error=0 second_deadlock_stack=1 report_signal_unsafe=0 print_suppressions=1 history_size=7" \
+  TSAN_OPTIONS="suppressions=$src/tools/sweep/tsan.supp halt_on_error=0 second_deadlock_stack=1 report_signal_unsafe=0 print_suppressions=1 history_size=7" \
   timeout 900 "${run[@]}" "$build/bin/test_gui" --gtest_filter='PreviewWhileConverting.*' >"$log" 2>&1
 rc=$?
 set -e

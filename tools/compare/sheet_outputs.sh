@@ -6,14 +6,14 @@
 # table identifiers blanked. For checking
 # that a change in when pages are written or released leaves the bytes as
 # they were.
-#   tools/compare_sheet_outputs.sh BEFORE_BIN AFTER_BIN [PDF...]
+#   tools/compare/sheet_outputs.sh BEFORE_BIN AFTER_BIN [PDF...]
 # Default PDFs: the spreadsheet and table fixtures and ../shared/corpus.
 # Env: DV_COMPARE_PAGES=PDF... adds OCR-to-Pages runs (both layouts) of those
 # files; DV_COMPARE_TIMEOUT seconds per conversion (default 300).
 # Lines: "same MODE FILE", "DIFF MODE FILE", "fail MODE FILE" (both builds
 # failed alike), "FAILDIFF MODE FILE" (one failed). Exit 1 on any DIFF/FAILDIFF.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 before=${1:?usage: compare_sheet_outputs.sh BEFORE_BIN AFTER_BIN [PDF...]}
 after=${2:?usage: compare_sheet_outputs.sh BEFORE_BIN AFTER_BIN [PDF...]}
 shift 2

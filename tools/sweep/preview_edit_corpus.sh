@@ -4,9 +4,9 @@
 # reload the areas, delete the area), under the sanitizer build, with Qt's
 # offscreen platform. Every saved template must be well-formed (xmllint).
 # Builds only the window's check program in build-asan.
-# Usage: tools/preview-edit-corpus [CORPUS_DIR]   (default ../shared/corpus)
+# Usage: tools/sweep/preview_edit_corpus.sh [CORPUS_DIR]   (default ../shared/corpus)
 set -euo pipefail
-src=$(cd "$(dirname "$0")/.." && pwd)
+src=$(cd "$(dirname "$0")/../.." && pwd)
 corpus=$(cd "${1:-$src/../shared/corpus}" && pwd)
 build="$src/build-asan"
 if [ ! -f "$build/build.ninja" ]; then
