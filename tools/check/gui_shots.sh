@@ -56,7 +56,7 @@ cp "$src/tests/fixtures/ocr/scan_eng.pdf" "$HOME/scan.pdf"
 mkdir -p "$XDG_CONFIG_HOME/docuvane"
 printf '[General]\nTutorialURL=\n' > "$XDG_CONFIG_HOME/docuvane/Docuvane OCR.conf"
 
-fail() { echo "gui-shots: $*" >&2; exit 1; }
+fail() { echo "tools/check/gui_shots.sh: $*" >&2; exit 1; }
 shots=()
 shot() {
   sleep "${2:-1}"
@@ -71,7 +71,7 @@ shot() {
     [ "${diff%% *}" != "0" ] || fail "$1 is the same as $(basename "$prev")"
   fi
   shots+=("$file")
-  echo "gui-shots: $file"
+  echo "tools/check/gui_shots.sh: $file"
 }
 
 "$BIN" > "$work/log" 2>&1 &
@@ -255,7 +255,7 @@ if ok:
     for r, row in enumerate(words):
         for c, word in enumerate(row):
             ok = ok and tables[0].cell(r, c).text.strip() == word
-print("gui-shots: template areas %d, tables %d, %s" % (len(areas), len(tables),
+print("tools/check/gui_shots.sh: template areas %d, tables %d, %s" % (len(areas), len(tables),
       "%d x %d" % (len(tables[0].rows), len(tables[0].columns)) if tables else "-"))
 sys.exit(0 if ok and len(areas) == 1 else 1)
 PY
@@ -284,4 +284,4 @@ sleep 0.5
 kill "$pid" 2> /dev/null || true
 wait "$pid" 2> /dev/null || true
 pid=""
-echo "gui-shots: ${#shots[@]} pictures in $out"
+echo "tools/check/gui_shots.sh: ${#shots[@]} pictures in $out"

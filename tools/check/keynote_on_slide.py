@@ -2,7 +2,7 @@
 """Every text box of a Keynote file, as key2raw (the reader LibreOffice
 imports through) places it, starts on its slide.
 
-usage: keynote_on_slide.py FILE.key
+usage: tools/check/keynote_on_slide.py FILE.key
 Prints the number of text boxes; exit status 1, with one line per box that
 starts off its slide, when any does.
 """

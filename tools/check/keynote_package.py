@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Structural check of a Keynote '09 package written by docuvane.
 
-    check_keynote.py FILE.key [--theme]
+    tools/check/keynote_package.py FILE.key [--theme]
 
 Checks that the archive holds index.apxl and picture-<n>.jpeg files only,
 that index.apxl is well-formed, that every sfa:IDREF names an sfa:ID, that

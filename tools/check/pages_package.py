@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks a Pages '09 document (a .pages zip or a folder holding index.xml).
 
-    pages_check.py FILE.pages [--quiet]
+    tools/check/pages_package.py FILE.pages [--quiet]
 
 Prints one line per fault and exits 1 when there is any:
 - index.xml is missing or not well-formed;

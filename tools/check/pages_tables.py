@@ -3,7 +3,7 @@
 equals sf:ocnt, its data source holds at most ocnt cells, and its column
 widths add up to the table's width within 0.01.
 
-Usage: pages_table_check.py DOC.pages
+Usage: tools/check/pages_tables.py DOC.pages
 Prints "grids N bad [...]"; exits 1 when any grid is bad.
 """
 import sys

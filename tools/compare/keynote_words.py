@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """Share of a reference text's words that another text holds.
 
-    keynote_words.py [--password PW] REFERENCE CANDIDATE.txt [MIN_PERCENT]
+    tools/compare/keynote_words.py [--password PW] REFERENCE CANDIDATE.txt [MIN_PERCENT]
 
 REFERENCE is a text file, or a PDF whose words pdftotext reads; from a PDF,
-text painted twice at one place counts once (pdf_words.py says why).
+text painted twice at one place counts once (tools/compare/pdf_words.py says why).
 Words are runs of letters and digits, compared case-blind in composed
 form (pdf_words.composed) and counted with
 their repeats (a word the reference has three times counts three times).

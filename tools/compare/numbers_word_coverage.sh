@@ -31,7 +31,7 @@ for pdf in "$@"; do
   if command -v numbers2csv > /dev/null; then
     timeout 120 numbers2csv "$work/out/$name.numbers" > "$work/cells.csv" 2> /dev/null || rm -f "$work/cells.csv"
   fi
-  /usr/bin/python3 - "$pdf" "$work/ods/$name.ods" "$name" "$min" "$PWD/tools" "$password" "$work/cells.csv" \
+  /usr/bin/python3 - "$pdf" "$work/ods/$name.ods" "$name" "$min" "$PWD/tools/compare" "$password" "$work/cells.csv" \
     <<'PY' || status=1
 import csv, os, sys, zipfile
 from collections import Counter

@@ -28,7 +28,7 @@ if [ $# -lt 1 ]; then
   sed -n '2,22p' "$0" >&2
   exit 2
 fi
-base_commit=$(git rev-parse --verify "$1^{commit}") || { echo "compare-outputs: no commit $1" >&2; exit 2; }
+base_commit=$(git rev-parse --verify "$1^{commit}") || { echo "tools/compare/outputs.sh: no commit $1" >&2; exit 2; }
 new_build=$(cd "${2:-build}" && pwd)
 jobs=${DV_COMPARE_JOBS:-4}
 ocr_pages=${DV_COMPARE_OCR_PAGES:-2}
@@ -44,9 +44,9 @@ if [ ! -x "$base_build/bin/docuvane" ]; then
   git archive "$base_commit" | tar -x -C "$base_src"
   cmake -S "$base_src" -B "$base_build" -G Ninja >/dev/null
   cmake --build "$base_build" -j "$jobs" --target docuvane >/dev/null || {
-    echo "compare-outputs: the build of $base_commit failed" >&2; exit 2; }
+    echo "tools/compare/outputs.sh: the build of $base_commit failed" >&2; exit 2; }
 fi
-[ -x "$new_build/bin/docuvane" ] || { echo "compare-outputs: no $new_build/bin/docuvane" >&2; exit 2; }
+[ -x "$new_build/bin/docuvane" ] || { echo "tools/compare/outputs.sh: no $new_build/bin/docuvane" >&2; exit 2; }
 
 if [ -n "${DV_COMPARE_DIRS:-}" ]; then
   read -r -a dirs <<<"$DV_COMPARE_DIRS"

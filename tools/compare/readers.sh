@@ -23,7 +23,7 @@ cd "$(dirname "$0")/../.."
 src=$(pwd)
 build=$(cd "${1:-build}" && pwd)
 bin=$build/bin/docuvane
-[ -x "$bin" ] || { echo "compare-readers: no $bin" >&2; exit 2; }
+[ -x "$bin" ] || { echo "tools/compare/readers.sh: no $bin" >&2; exit 2; }
 parallel=${DV_COMPARE_PARALLEL:-2}
 readers=${DV_COMPARE_READERS:-8}
 ocr_pages=${DV_COMPARE_OCR_PAGES:-3}

@@ -14,8 +14,8 @@
 # failed alike), "FAILDIFF MODE FILE" (one failed). Exit 1 on any DIFF/FAILDIFF.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-before=${1:?usage: compare_sheet_outputs.sh BEFORE_BIN AFTER_BIN [PDF...]}
-after=${2:?usage: compare_sheet_outputs.sh BEFORE_BIN AFTER_BIN [PDF...]}
+before=${1:?usage: tools/compare/sheet_outputs.sh BEFORE_BIN AFTER_BIN [PDF...]}
+after=${2:?usage: tools/compare/sheet_outputs.sh BEFORE_BIN AFTER_BIN [PDF...]}
 shift 2
 limit=${DV_COMPARE_TIMEOUT:-300}
 files=("$@")

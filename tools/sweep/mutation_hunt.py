@@ -125,7 +125,7 @@ def main() -> int:
     parser.add_argument("--keep", type=pathlib.Path, default=ROOT / "build-asan" / "mutation-findings")
     args = parser.parse_args()
     if not os.access(args.bin, os.X_OK):
-        print(f"mutation-hunt: no program at {args.bin} (cmake --build build-asan --target docuvane)", file=sys.stderr)
+        print(f"tools/sweep/mutation_hunt.py: no program at {args.bin} (cmake --build build-asan --target docuvane)", file=sys.stderr)
         return 2
     sources = []
     for given in args.inputs:

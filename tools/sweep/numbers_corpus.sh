@@ -52,7 +52,7 @@ for pdf in "$dir"/*.pdf; do
     if [ "$rc" -ge 124 ]; then what="$mode: crash or hang (status $rc)"
     elif [ "$rc" -ne 0 ]; then what="$mode: failed: $(head -1 "$work/$mode/$name.log")"
     elif [ ! -s "$doc" ]; then what="$mode: no document"
-    elif ! out=$(tools/check/numbers_package.py "$doc" --quiet 2>&1); then what="$mode: numbers-check: $(echo "$out" | head -2 | tr '\n' ' ')"
+    elif ! out=$(tools/check/numbers_package.py "$doc" --quiet 2>&1); then what="$mode: tools/check/numbers_package.py: $(echo "$out" | head -2 | tr '\n' ' ')"
     elif command -v soffice > /dev/null && [ ! -s "$work/$mode/ods/$name.ods" ]; then what="$mode: LibreOffice wrote no .ods"
     elif unzip -p "$doc" index.xml | grep -q '<sf:tabular-info ' && command -v numbers2csv > /dev/null &&
          ! numbers2csv "$doc" > /dev/null 2>&1; then what="$mode: numbers2csv refuses it"

@@ -9,7 +9,7 @@ set -euo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$src/build-asan}
 corpus=${2:-$src/../shared/corpus}
-[ -d "$corpus" ] || { echo "preview-corpus: no corpus at $corpus" >&2; exit 2; }
+[ -d "$corpus" ] || { echo "tools/sweep/preview_corpus.sh: no corpus at $corpus" >&2; exit 2; }
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$src" -B "$build" -G Ninja -DDV_WERROR=ON -DDV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 fi

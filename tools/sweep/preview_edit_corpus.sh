@@ -24,8 +24,8 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 count=0
 for template in "$out"/*.vnap; do
   [ -e "$template" ] || continue
-  xmllint --noout "$template" || { echo "preview-edit-corpus: $(basename "$template") is not well-formed" >&2; exit 1; }
+  xmllint --noout "$template" || { echo "tools/sweep/preview_edit_corpus.sh: $(basename "$template") is not well-formed" >&2; exit 1; }
   count=$((count + 1))
 done
-[ "$count" -gt 0 ] || { echo "preview-edit-corpus: no template was saved" >&2; exit 1; }
-echo "preview-edit-corpus: $count files edited, every template well-formed"
+[ "$count" -gt 0 ] || { echo "tools/sweep/preview_edit_corpus.sh: no template was saved" >&2; exit 1; }
+echo "tools/sweep/preview_edit_corpus.sh: $count files edited, every template well-formed"

@@ -41,6 +41,6 @@ handoff = sum(1 for r in reports if "allocated by" in r and "invokeMethod<" in r
 print(len(reports) - handoff, handoff)
 PY
 )
-echo "preview-tsan: check exit $rc, $races ThreadSanitizer reports, $handoffs on queued notices passed between threads"
+echo "tools/sweep/preview_tsan.sh: check exit $rc, $races ThreadSanitizer reports, $handoffs on queued notices passed between threads"
 if [ "$rc" -ne 0 ] && [ "$rc" -ne 66 ]; then exit 1; fi
 [ "$races" -eq 0 ] && ! grep -q '^\[  FAILED' "$log"
