@@ -2,10 +2,17 @@
 # Sources are found by glob so that a folder can grow without touching the
 # build files of its neighbours; a folder without sources yet becomes an
 # interface library that still carries its include path and dependencies.
+# A subfolder with a CMakeLists.txt of its own builds something of its own
+# and is left out.
 function(dv_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c)
+  file(GLOB_RECURSE own_builds CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
+  foreach(own IN LISTS own_builds)
+    get_filename_component(own_dir ${own} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${own_dir}/")
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${CMAKE_SOURCE_DIR})

@@ -22,6 +22,7 @@
 #include "jobs/OutputNaming.h"
 #include "jobs/OutputGuard.h"
 #include "platform/TempDir.h"
+#include "jobs/ReaderPool.h"
 
 using namespace dvjobs;
 
@@ -142,15 +143,6 @@ bool DetectTablesFlag(const dvprofile::SOutputProfile& profile, const ConvertTar
     return true;
 }
 
-// More readers than this only add open documents and engines: the writer
-// takes one page at a time, and few machines have more cores.
-constexpr int kMaxReaders = 32;
-// A reader costs about as much to start (its own engine, the document's
-// fonts and the caches of its first page) as a dozen pages of text take to
-// read, so by default a text job gets a reader for so many pages at most:
-// 30 pages read fastest with 3 or 4 readers, 100 with 8 or 9. A recognised
-// or rendered page takes far longer than that start.
-constexpr int kTextPagesPerReader = 12;
 // How often a writer waiting for a page looks at the cancel flag: well
 // within the second a cancel may take.
 constexpr auto kCancelPoll = std::chrono::milliseconds(50);
@@ -225,7 +217,8 @@ struct ConvertModule::JobContext {
 class ConvertModule::ReaderPool {
 public:
     ReaderPool(ConvertModule& module, std::vector<PageReader>& readers, const JobContext& ctx, int pageCount)
-        : m_module(module), m_readers(readers), m_ctx(ctx), m_count(pageCount) {}
+        : m_module(module), m_readers(readers), m_ctx(ctx), m_count(pageCount), m_pageWritten(readers.size()),
+          m_holder(size_t(pageCount) + 1, 0) {}
     ~ReaderPool() { stop(); }
     ReaderPool(const ReaderPool&) = delete;
     ReaderPool& operator=(const ReaderPool&) = delete;
@@ -251,11 +244,13 @@ public:
 
     // The writer is done with the k-th page: its reader may go on.
     void release(int k) {
+        size_t holder;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_written = k;
+            holder = m_holder[size_t(k)];
         }
-        m_pageWritten.notify_all();
+        m_pageWritten[holder].notify_one();
     }
 
     void stop() {
@@ -263,7 +258,7 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
         }
-        m_pageWritten.notify_all();
+        for (std::condition_variable& reader : m_pageWritten) reader.notify_one();
         m_pageReady.notify_all();
         for (std::thread& t : m_threads) t.join();
         m_threads.clear();
@@ -288,7 +283,7 @@ private:
             int k;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_pageWritten.wait(lock, [&] { return m_stop || held <= m_written; });
+                m_pageWritten[i].wait(lock, [&] { return m_stop || held <= m_written; });
                 if (m_stop || m_next > m_count) return;
                 k = m_next++;
             }
@@ -312,6 +307,7 @@ private:
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_ready.emplace(k, std::move(result));
                 held = k;
+                m_holder[size_t(k)] = i;
             }
             m_pageReady.notify_one();
         }
@@ -322,10 +318,12 @@ private:
     const JobContext& m_ctx;
     const int m_count;
     std::mutex m_mutex;
-    // Two signals, so that a page read wakes the writer alone and a page
-    // written wakes the readers alone.
-    std::condition_variable m_pageReady;    // the writer waits here
-    std::condition_variable m_pageWritten;  // the readers wait here
+    // A page read wakes the writer alone, and a page written the one reader
+    // that holds it alone: waking every reader for every page costs a
+    // pool of many readers more than its pages.
+    std::condition_variable m_pageReady;                 // the writer waits here
+    std::vector<std::condition_variable> m_pageWritten;  // reader i waits at [i]
+    std::vector<size_t> m_holder;                        // the reader of the k-th page
     std::map<int, ReadResult> m_ready;
     int m_next = 1;     // the next page a reader takes
     int m_written = 0;  // the last page the writer is done with
@@ -336,11 +334,13 @@ private:
 ConvertModule::ConvertModule() : ConvertModule(nullptr, nullptr, nullptr, [] { return MakeMuExtractor(); }) {}
 
 ConvertModule::ConvertModule(std::unique_ptr<IPageExtractor> extractor, std::unique_ptr<IWriterTable> writers,
-                             std::unique_ptr<IPageImageSaver> imageSaver, ExtractorFactory moreReaders)
+                             std::unique_ptr<IPageImageSaver> imageSaver, ExtractorFactory moreReaders,
+                             MemoryProbe availableMemory)
     : m_muInterface(extractor ? std::move(extractor) : MakeMuExtractor()),
       m_writers(writers ? std::move(writers) : MakeWriterTable()),
       m_imageSaver(imageSaver ? std::move(imageSaver) : MakePageImageSaver()),
-      m_moreReaders(std::move(moreReaders)) {}
+      m_moreReaders(std::move(moreReaders)),
+      m_availableMemory(availableMemory ? std::move(availableMemory) : MemoryProbe(&AvailableMemoryBytes)) {}
 
 ConvertModule::~ConvertModule() {
     shutdown();
@@ -350,6 +350,7 @@ ConvertModule::~ConvertModule() {
 void ConvertModule::initModule(const std::wstring& resourcePath, IConvertDelegate* delegate,
                                IConvertListener* listener) {
     PrepareTextMetrics();
+    m_fontIndex = BuildFontIndexAhead();
     m_pDelegate = delegate ? delegate : &m_nullDelegate;
     m_pListener = listener;
     m_strResourcePath = resourcePath;
@@ -750,6 +751,11 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
         return out;
     };
     settle(mu);
+    // A job that recognises fails at once, saying why, when its engine
+    // cannot be loaded; the other jobs never load it.
+    if (job.m_bUseOCR) {
+        if (std::string why = mu.ocrProblem(); !why.empty()) return fail(why);
+    }
     registerReaders({&mu});
     long pageCount = mu.Open(job.m_srcFile, job.m_userPassword, job.m_ownerPassword);
     if (pageCount < 0) return abandon(false, OpenFailureReason(pageCount, job));
@@ -762,10 +768,16 @@ ConvertModule::JobOutcome ConvertModule::Convert(const TargetObj& job) {
 
     // More readers where the pages can be read apart: each opens the same
     // document in an engine of its own.
-    int wanted = job.m_readerCount > 0 ? job.m_readerCount : int(std::thread::hardware_concurrency());
-    if (job.m_readerCount <= 0 && !job.m_bUseOCR && !profile.pageImages)
-        wanted = std::min(wanted, (n + kTextPagesPerReader - 1) / kTextPagesPerReader);
-    wanted = std::min({std::max(wanted, 1), kMaxReaders, n});
+    int wanted = std::min({std::max(job.m_readerCount, 1), kMaxReaders, n});
+    if (job.m_readerCount <= 0) {
+        SReaderDemand demand;
+        demand.pages = n;
+        demand.recognises = job.m_bUseOCR;
+        demand.pageImages = profile.pageImages;
+        demand.cores = int(std::thread::hardware_concurrency());
+        demand.availableBytes = job.m_bUseOCR ? m_availableMemory() : -1;
+        wanted = DefaultReaderCount(demand);
+    }
     if (!m_moreReaders || profile.extractor.bookPictures || WritesDrawingOrderNumbers(profile) ||
         mu.pagesShareState())
         wanted = 1;

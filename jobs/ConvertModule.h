@@ -7,6 +7,7 @@
 // order, on the worker thread.
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +19,7 @@
 #include "Common/OutputFiles.h"
 #include "jobs/OutputGuard.h"
 #include "jobs/OutputNaming.h"
+#include "jobs/ReaderPool.h"
 
 class ConvertModule {
 public:
@@ -34,11 +36,13 @@ public:
     ConvertModule();
     // Given parts (tests); a null part is replaced by the real one. Without
     // a factory of further extractors every page is read by `extractor` on
-    // the worker thread.
+    // the worker thread. `availableMemory` tells how much memory the system
+    // has left, which bounds the recognising readers.
     ConvertModule(std::unique_ptr<dvjobs::IPageExtractor> extractor,
                   std::unique_ptr<dvjobs::IWriterTable> writers,
                   std::unique_ptr<dvjobs::IPageImageSaver> imageSaver,
-                  dvjobs::ExtractorFactory moreReaders = {});
+                  dvjobs::ExtractorFactory moreReaders = {},
+                  dvjobs::MemoryProbe availableMemory = {});
     // Stops the worker after the job it runs (cancelling it) and joins it.
     ~ConvertModule();
 
@@ -124,6 +128,10 @@ private:
     std::unique_ptr<dvjobs::IWriterTable> m_writers;
     std::unique_ptr<dvjobs::IPageImageSaver> m_imageSaver;
     dvjobs::ExtractorFactory m_moreReaders;
+    dvjobs::MemoryProbe m_availableMemory;
+    // The font index being built beside the first job (waited for, at the
+    // latest, when the runner goes).
+    std::future<void> m_fontIndex;
     // The delegate answers one reader at a time: the window's is not made
     // for calls from several threads at once.
     std::mutex m_delegateMutex;

@@ -94,6 +94,9 @@ public:
     // The last Read left out content nested too deep to follow; the page
     // holds the rest.
     virtual bool lastReadCutShort() const { return false; }
+    // Why this extractor cannot recognise pages (its recognition engine
+    // cannot be loaded); empty when it can.
+    virtual std::string ocrProblem() const { return {}; }
     virtual void Close() = 0;
     // Ends the Read under way as soon as the engine allows (the page then
     // comes back null); may be called from any thread. The next Open clears it.

@@ -45,6 +45,11 @@ GetFontCanTakeStringFunc JobCoverageCallback() { return &GetFontCanTakeString; }
 
 void PrepareTextMetrics() { PDFCreator::getInstance(); }
 
+std::future<void> BuildFontIndexAhead() {
+    // Asking for any font builds the index; this one is the writers' own.
+    return std::async(std::launch::async, [] { PDFCreator::getInstance()->canMakeFont("Times New Roman"); });
+}
+
 void SetPowerPointJobRunning(bool running) { g_bConvertPpt.store(running); }
 
 }  // namespace dvjobs

@@ -1,6 +1,7 @@
 #pragma once
 // The platform services the runner hands on: the private temporary folder
 // and the two text-metric callbacks.
+#include <future>
 #include <string>
 
 #include "Common/BaseData/PDFData.h"
@@ -28,6 +29,11 @@ GetStringWidthFunc JobWidthCallback(const SJobOptions& options);
 GetFontCanTakeStringFunc JobCoverageCallback();
 // Makes the shared text-measuring object now, on the calling thread.
 void PrepareTextMetrics();
+// Builds the index of the installed fonts that measuring needs (reading
+// fontconfig's configuration and the faces it lists takes milliseconds) on a
+// thread of its own, beside the opening of the job's document; the first
+// measurement waits for it only if it comes first. Ready when built.
+std::future<void> BuildFontIndexAhead();
 // The process-wide PowerPoint flag, held while a PowerPoint job runs; the
 // job's own measuring takes its mode from the job, not from the flag.
 void SetPowerPointJobRunning(bool running);

@@ -1,5 +1,6 @@
 // The runner's extractor seam over the real page extractor.
 #include "extraction/MuInterface/MuInterface.h"
+#include "extraction/ocr/OcrModule.h"
 #include "jobs/ConvertSeams.h"
 
 namespace dvjobs {
@@ -37,6 +38,7 @@ public:
         return m_mu.lastOcrFailed();
     }
     bool lastReadCutShort() const override { return m_mu.lastReadCutShort(); }
+    std::string ocrProblem() const override { return nsDvOcr::OcrModuleProblem(); }
     void Close() override { m_mu.Close(); }
     void requestAbort() override { m_mu.requestAbort(); }
     bool pagesShareState() const override { return m_mu.pagesShareState(); }

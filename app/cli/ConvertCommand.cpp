@@ -21,6 +21,7 @@
 #include "extraction/MuInterface/MuInterface.h"
 #include "extraction/engine/EngineMessages.h"
 #include "extraction/MuInterface/OpenResult.h"
+#include "extraction/ocr/OcrModule.h"
 #include "extraction/ocr/OcrPass.h"
 #include "jobs/ConvertModule.h"
 #include "jobs/JobPlatform.h"
@@ -213,6 +214,8 @@ std::string ResourceProblem(const SResourceNeeds& needs) {
         if (!fs::exists(fs::path(folder) / data, ec))
             return "the resource folder " + folder + " (" + source + ") has no " + data + " for --ocr " +
                    needs.ocrLanguage + "; set DOCUVANE_RESOURCES to the folder of Docuvane's resources";
+        // Recognition runs in a module beside the program, needed by --ocr alone.
+        if (std::string problem = nsDvOcr::OcrModuleProblem(); !problem.empty()) return problem;
     }
     return {};
 }

@@ -2,6 +2,7 @@
 #include "engine/EngineDoc.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -49,8 +50,27 @@ fz_pixmap* newWhiteRaster(fz_context* ctx, fz_rect bounds) {
 
 // The draw replay's pixels where nobody reads them: one buffer per thread,
 // reused from page to page, so a reader does not allocate, fault in and
-// clear a page-sized raster for every page.
-thread_local std::vector<unsigned char> t_scratchPixels;
+// clear a page-sized raster for every page. It comes from calloc: a fresh
+// block of the system's is zero already, and the parts a page draws nothing
+// into are never even faulted in.
+struct sScratchPixels {
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    ~sScratchPixels() { release(); }
+    bool reserve(size_t bytes) {
+        if (size >= bytes) return true;
+        release();
+        data = static_cast<unsigned char*>(std::calloc(bytes, 1));
+        size = data ? bytes : 0;
+        return data != nullptr;
+    }
+    void release() {
+        std::free(data);
+        data = nullptr;
+        size = 0;
+    }
+};
+thread_local sScratchPixels t_scratchPixels;
 
 }  // namespace
 
@@ -130,15 +150,7 @@ int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, const sCapture
                                  ? 0
                                  : size_t(scratchBox.x1 - scratchBox.x0) * size_t(scratchBox.y1 - scratchBox.y0) *
                                        kRasterChannels;
-        try {
-            if (t_scratchPixels.size() < bytes) {
-                t_scratchPixels.clear();
-                t_scratchPixels.shrink_to_fit();
-                t_scratchPixels.resize(bytes);
-            }
-        } catch (const std::bad_alloc&) {
-            return emCaptureFailed;
-        }
+        if (!t_scratchPixels.reserve(bytes)) return emCaptureFailed;
     }
     fz_pixmap* volatile drawn = nullptr;
     fz_try(ctx) {
@@ -147,7 +159,7 @@ int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, const sCapture
         } else {
             if (fz_is_empty_irect(scratchBox)) fz_throw(ctx, FZ_ERROR_GENERIC, "page raster too large");
             drawn = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), scratchBox, nullptr, 0,
-                                                     t_scratchPixels.data());
+                                                     t_scratchPixels.data);
         }
         Engine().paintedArea.clear();
         Engine().clippedText.clear();
@@ -164,10 +176,7 @@ int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, const sCapture
         if (!options.rasterPixels) fz_drop_pixmap(ctx, drawn);
     }
     fz_catch(ctx) failed = 1;
-    if (!options.rasterPixels && t_scratchPixels.size() > kMaxKeptScratchBytes) {
-        t_scratchPixels.clear();
-        t_scratchPixels.shrink_to_fit();
-    }
+    if (!options.rasterPixels && t_scratchPixels.size > kMaxKeptScratchBytes) t_scratchPixels.release();
     if (failed) return emCaptureFailed;
     return emCaptureOk;
 }

@@ -1,16 +1,13 @@
 #include "extraction/ocr/OcrPass.h"
 
-#include <dlfcn.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <memory>
 #include <mutex>
 
-#include <leptonica/allheaders.h>
-#include <tesseract/ocrclass.h>
-#include <tesseract/resultiterator.h>
-
 #include "Common/StringHelper.h"
+#include "extraction/ocr/OcrModule.h"
 
 using namespace nsPDFData;
 
@@ -20,10 +17,6 @@ namespace {
 
 // Raster pixels to page points: the raster is 288 dpi, the page 72.
 constexpr float kPixelToPoint = 0.25f;
-// The raster's file says 72 dpi; the engine is told its real resolution,
-// because at 72 it takes the text for four times its size and reads the
-// cells of ruled tables as no text at all.
-constexpr int kRasterDpi = 288;
 
 CLayout PixelBox(const sOcrWord& w) {
     return CLayout(w.left * kPixelToPoint, w.top * kPixelToPoint, (w.right - w.left) * kPixelToPoint,
@@ -34,22 +27,6 @@ bool IsBlank(const std::string& text) {
     for (char c : text)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return false;
     return true;
-}
-
-// Page readers recognise several pages at once, each with an engine of its
-// own, and the engine's OpenMP loops would then fight over the cores the
-// readers already use. OpenMP's process limit can only come from the
-// environment before the runtime loads, which a library cannot promise, but
-// a thread that allows no active parallel level runs every loop of the
-// engine on itself. The setting belongs to the calling thread, so it is made
-// on each recognition's thread. The runtime is looked up rather than linked:
-// it is there only when the recognition library was built with it, and then
-// it is already loaded with that library.
-void KeepEngineOnThisThread() {
-    using SetLevels = void (*)(int);
-    static const auto setLevels =
-        reinterpret_cast<SetLevels>(::dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
-    if (setLevels) setLevels(0);
 }
 
 // Deletes every node of a list through the virtual destructor.
@@ -201,16 +178,16 @@ std::mutex& OcrEngineMutex() {
     return shared;
 }
 
+CTessBaseAPI::CTessBaseAPI() = default;
+CTessBaseAPI::~CTessBaseAPI() = default;
+
 CTessBaseAPI* CTessBaseAPI::getInstance() {
     if (!m_pTessBaseAPI) m_pTessBaseAPI = new CTessBaseAPI();
     return m_pTessBaseAPI;
 }
 
 void CTessBaseAPI::EndInstance() {
-    if (m_pTessBaseAPI) {
-        m_pTessBaseAPI->End();
-        m_pTessBaseAPI->m_bInitialised = false;
-    }
+    if (m_pTessBaseAPI) m_pTessBaseAPI->End();
 }
 
 void CTessBaseAPI::ReleaseInstance() {
@@ -219,69 +196,47 @@ void CTessBaseAPI::ReleaseInstance() {
     m_pTessBaseAPI = nullptr;
 }
 
-bool CTessBaseAPI::ProcessPagesToTextPage(const char* path, const char* retryConfig, int timeLimitMs,
-                                          CTextPage* page) {
-    return processPages(path, retryConfig, timeLimitMs, page, false);
+void CTessBaseAPI::End() {
+    if (m_engine) m_engine->end();
+    m_bInitialised = false;
 }
 
-bool CTessBaseAPI::ProcessPagesToTextPageFormatted(const char* path, const char* retryConfig, int timeLimitMs,
+bool CTessBaseAPI::Init(const std::string& tessdata, const std::string& language) {
+    if (!m_engine) m_engine = MakeOcrEngine();
+    m_bInitialised = m_engine && m_engine->init(tessdata, language);
+    return m_bInitialised;
+}
+
+bool CTessBaseAPI::ProcessPagesToTextPage(const char* path, const char*, int timeLimitMs, CTextPage* page) {
+    return processPages(path, timeLimitMs, page, false);
+}
+
+bool CTessBaseAPI::ProcessPagesToTextPageFormatted(const char* path, const char*, int timeLimitMs,
                                                    CTextPage* page) {
-    return processPages(path, retryConfig, timeLimitMs, page, true);
+    return processPages(path, timeLimitMs, page, true);
 }
 
-bool CTessBaseAPI::processPages(const char* path, const char* retryConfig, int timeLimitMs, CTextPage* page,
-                                bool formatted) {
+// The retry configuration and the engine's input-image dump are left out on
+// purpose: both read or write fixed file names in the working directory.
+bool CTessBaseAPI::processPages(const char* path, int timeLimitMs, CTextPage* page, bool formatted) {
     m_iWordNum = 0;
+    m_words.clear();
     FILE* probe = path ? std::fopen(path, "rb") : nullptr;
     if (!probe) {
         std::fprintf(stderr, "Image file %s cannot be opened!\n", path ? path : "");
         return false;
     }
     std::fclose(probe);
-    Pix* image = pixRead(path);
-    if (!image) return true;  // undecodable raster: no text, no failure
-    const bool ok = formatted ? ProcessPageToTextPageFormatted(image, 0, path, retryConfig, timeLimitMs, page)
-                              : ProcessPageToTextPage(image, 0, path, retryConfig, timeLimitMs, page);
-    pixDestroy(&image);
-    return ok;
-}
-
-bool CTessBaseAPI::ProcessPageToTextPage(Pix* image, int, const char* path, const char*, int timeLimitMs,
-                                         CTextPage* page) {
-    return processPage(image, path, timeLimitMs, page, false);
-}
-
-bool CTessBaseAPI::ProcessPageToTextPageFormatted(Pix* image, int, const char* path, const char*, int timeLimitMs,
-                                                  CTextPage* page) {
-    return processPage(image, path, timeLimitMs, page, true);
-}
-
-// The retry configuration and the engine's input-image dump are left out on
-// purpose: both read or write fixed file names in the working directory.
-bool CTessBaseAPI::processPage(Pix* image, const char* path, int timeLimitMs, CTextPage* page, bool formatted) {
-    if (!m_bInitialised) return false;
-    KeepEngineOnThisThread();
-    SetInputName(path);
-    SetImage(image);
-    SetSourceResolution(kRasterDpi);
-    const tesseract::PageSegMode mode = GetPageSegMode();
-    if (timeLimitMs <= 0 && (mode == tesseract::PSM_OSD_ONLY || mode == tesseract::PSM_AUTO_ONLY)) {
-        delete AnalyseLayout();
-        return true;
+    if (!m_bInitialised || !m_engine) return false;
+    sOcrPageJob job;
+    job.imagePath = path;
+    job.timeLimitMs = timeLimitMs;
+    job.cancel = m_pCancel;
+    switch (m_engine->recognise(job, m_words)) {
+    case EOcrRun::Undecodable: return true;  // no text, no failure
+    case EOcrRun::Failed: return false;
+    case EOcrRun::Recognised: break;
     }
-    int failed;
-    if (timeLimitMs > 0 || m_pCancel) {
-        tesseract::ETEXT_DESC monitor;
-        if (timeLimitMs > 0) monitor.set_deadline_msecs(timeLimitMs);
-        if (m_pCancel) {
-            monitor.cancel = [](void* flag, int) { return static_cast<const std::atomic<bool>*>(flag)->load(); };
-            monitor.cancel_this = const_cast<std::atomic<bool>*>(m_pCancel);
-        }
-        failed = Recognize(&monitor);
-    } else {
-        failed = Recognize(nullptr);
-    }
-    if (failed) return false;
     if (formatted)
         GetHOCRTextToTextPageFormatted(0, page);
     else
@@ -290,45 +245,12 @@ bool CTessBaseAPI::processPage(Pix* image, const char* path, int timeLimitMs, CT
 }
 
 void CTessBaseAPI::GetHOCRTextToTextPage(int, CTextPage* page) {
-    std::unique_ptr<tesseract::ResultIterator> it(GetIterator());
-    if (!it) return;
     COcrPageBuilder builder(page, m_iWordNum);
-    using tesseract::RIL_TEXTLINE;
-    using tesseract::RIL_WORD;
-    do {
-        if (it->Empty(tesseract::RIL_BLOCK)) break;
-        if (it->Empty(RIL_WORD)) continue;
-        sOcrWord w;
-        w.startsLine = it->IsAtBeginningOf(RIL_TEXTLINE);
-        w.endsLine = it->IsAtFinalElement(RIL_TEXTLINE, RIL_WORD);
-        it->BoundingBox(RIL_WORD, &w.left, &w.top, &w.right, &w.bottom);
-        bool bold = false, italic = false, underlined = false, mono = false, serif = false, smallcaps = false;
-        int pointSize = 0, fontId = 0;
-        const char* font =
-            it->WordFontAttributes(&bold, &italic, &underlined, &mono, &serif, &smallcaps, &pointSize, &fontId);
-        if (font) w.fontName = font;
-        w.italic = italic;
-        // The size is the row height in pixels, what the engine reported in
-        // points of the raster's 72-dpi header; now that the engine knows the
-        // real resolution its own figure is a quarter of that, so the row
-        // gives the size.
-        float rowHeight = 0.0f, descenders = 0.0f, ascenders = 0.0f;
-        it->RowAttributes(&rowHeight, &descenders, &ascenders);
-        w.pointSize = rowHeight > 0.0f ? static_cast<int>(rowHeight + 0.5f) : (w.bottom - w.top);
-        std::unique_ptr<char[]> text(it->GetUTF8Text(RIL_WORD));
-        if (text) w.text = text.get();
-        builder.addWord(w);
-    } while (it->Next(RIL_WORD));
+    for (const sOcrWord& w : m_words) builder.addWord(w);
     builder.finish();
 }
 
 void CTessBaseAPI::GetHOCRTextToTextPageFormatted(int, CTextPage* page) {
-    std::unique_ptr<tesseract::ResultIterator> it(GetIterator());
-    if (!it) return;
-    using tesseract::RIL_BLOCK;
-    using tesseract::RIL_PARA;
-    using tesseract::RIL_TEXTLINE;
-    using tesseract::RIL_WORD;
     CTextLine* flow = nullptr;
     CTextLine* block = nullptr;
     CTextLine* line = nullptr;
@@ -340,42 +262,39 @@ void CTessBaseAPI::GetHOCRTextToTextPageFormatted(int, CTextPage* page) {
             parent.push_back(node);
         node = nullptr;
     };
-    std::list<CTextBase*> orphans;  // children closed without a parent: never happens with a sane iterator
-    do {
-        if (it->Empty(RIL_BLOCK)) break;
-        if (it->Empty(RIL_WORD)) continue;
-        if (it->IsAtBeginningOf(RIL_BLOCK) || !flow) {
+    std::list<CTextBase*> orphans;  // children closed without a parent: never happens with a sane engine
+    for (const sOcrWord& w : m_words) {
+        if (w.startsBlock || !flow) {
             close(line, block ? block->m_lstTextLines : orphans);
             close(block, flow ? flow->m_lstTextLines : orphans);
             close(flow, page->m_lstTextFlows);
             flow = new CTextLine(CTextBase::emFlow);
         }
-        if (it->IsAtBeginningOf(RIL_PARA) || !block) {
+        if (w.startsPara || !block) {
             close(line, block ? block->m_lstTextLines : orphans);
             close(block, flow->m_lstTextLines);
             block = new CTextLine(CTextBase::emBlock);
         }
-        if (it->IsAtBeginningOf(RIL_TEXTLINE) || !line) {
+        if (w.startsLine || !line) {
             close(line, block->m_lstTextLines);
             line = new CTextLine(CTextBase::emLine);
         }
-        std::unique_ptr<char[]> text(it->GetUTF8Text(RIL_WORD));
-        if (text && !IsBlank(text.get())) {
+        if (!IsBlank(w.text)) {
             auto* word = new CTextWord();
-            word->m_strText = FromUtf8(text.get());
+            word->m_strText = FromUtf8(w.text);
             line->m_lstTextWords.push_back(word);
         }
-        if (it->IsAtFinalElement(RIL_TEXTLINE, RIL_WORD)) close(line, block->m_lstTextLines);
-        if (it->IsAtFinalElement(RIL_PARA, RIL_WORD)) {
+        if (w.endsLine) close(line, block->m_lstTextLines);
+        if (w.endsPara) {
             close(line, block->m_lstTextLines);
             close(block, flow->m_lstTextLines);
         }
-        if (it->IsAtFinalElement(RIL_BLOCK, RIL_WORD)) {
+        if (w.endsBlock) {
             close(line, block ? block->m_lstTextLines : orphans);
             close(block, flow->m_lstTextLines);
             close(flow, page->m_lstTextFlows);
         }
-    } while (it->Next(RIL_WORD));
+    }
     close(line, block ? block->m_lstTextLines : orphans);
     close(block, flow ? flow->m_lstTextLines : orphans);
     close(flow, page->m_lstTextFlows);
@@ -395,6 +314,15 @@ bool IsValidLanguageCode(const std::string& code) {
 }
 
 bool ProcessOCRImage(CTextPage* page, const sOcrRequest& request) {
+    // A type that recognises nothing does not even open the module.
+    if (request.recognition == dvprofile::EOcrRecognition::None) return true;
+    // A page's raster and the engine's copies of it, tens of megabytes, are
+    // freed by the time the pass ends; the allocator would keep them in its
+    // reader's arena, where they add up over many readers and pages, so they
+    // go back to the system after every page.
+    struct sGiveBack {
+        ~sGiveBack() { ::malloc_trim(0); }
+    } giveBack;
     // A request without an engine of its own takes turns on the process's one.
     std::unique_lock<std::mutex> shared(OcrEngineMutex(), std::defer_lock);
     if (!request.engine) shared.lock();
@@ -403,19 +331,12 @@ bool ProcessOCRImage(CTextPage* page, const sOcrRequest& request) {
     // A fresh start for every page, so that a page's words never depend on
     // which pages the engine saw before (readers share out the pages).
     api->End();
-    api->setInitialised(false);
     api->setCancelFlag(request.cancel);
     std::string tessdata = request.dataPath;
     if (!tessdata.empty() && tessdata.back() != '/') tessdata += '/';
     tessdata += "tessdata/";
     const std::string language = request.language.empty() ? std::string("eng") : request.language;
-    bool ok = false;
-    if (IsValidLanguageCode(language)) {
-        ok = api->Init(tessdata.c_str(), language.c_str(), tesseract::OEM_DEFAULT, nullptr, 0, nullptr, nullptr,
-                       false) == 0;
-    }
-    api->setInitialised(ok);
-    if (ok && api->GetPageSegMode() == tesseract::PSM_SINGLE_BLOCK) api->SetPageSegMode(tesseract::PSM_AUTO);
+    if (IsValidLanguageCode(language)) api->Init(tessdata, language);
 
     bool recognised = true;
     switch (request.recognition) {

@@ -1,35 +1,19 @@
-// The OCR pass: recognises a page raster with Tesseract and writes the words
-// straight into the page model. OCR pages are laid out in points of the
-// 288-dpi raster divided by 4.
+// The OCR pass: recognises a page raster through the recognition module and
+// writes the words straight into the page model. OCR pages are laid out in
+// points of the 288-dpi raster divided by 4.
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include <tesseract/baseapi.h>
-
 #include "Common/BaseData/PDFData.h"
+#include "extraction/ocr/OcrModuleApi.h"
 #include "extraction/profile/OutputProfile.h"
 
-struct Pix;
-
 namespace nsDvOcr {
-
-// One recognised word as the result iterator reports it, before it becomes a
-// CTextWord. Boxes are in raster pixels. The builder below turns a sequence of
-// these into lines, flows and drop-capital boxes; keeping it apart from the
-// iterator lets the grouping rules be tested without running the engine.
-struct sOcrWord {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    std::string text;          // UTF-8
-    std::string fontName;      // empty when the engine names none
-    bool italic = false;
-    int pointSize = 0;         // as the engine reports it (four times too large)
-    bool startsLine = false;   // first word of a text line
-    bool endsLine = false;     // last word of a text line
-};
 
 // Builds flows in the engine's reading order: every recognised line is a flow
 // of its own, and a line's first word more than four times as tall as the
@@ -67,23 +51,34 @@ float OcrFitFontSize(const nsPDFData::CTextWord* word, GetStringWidthFunc width)
 // what a failed recognition leaves, so that nobody holds a deleted page.
 void EmptyPage(nsPDFData::CTextPage* page);
 
-// A recognition engine with the page builders on top of the engine's public
-// interface. Every page extractor has one of its own; the process-wide one
-// (getInstance) serves requests that bring none, one at a time.
-class CTessBaseAPI : public tesseract::TessBaseAPI {
+// A recognition engine with the page builders on top of the module's
+// records. Every page extractor has one of its own; the process-wide one
+// (getInstance) serves requests that bring none, one at a time. The module is
+// opened by the first Init, so that an engine that recognises nothing costs
+// nothing.
+class CTessBaseAPI {
 public:
+    CTessBaseAPI();
+    ~CTessBaseAPI();
+    CTessBaseAPI(const CTessBaseAPI&) = delete;
+    CTessBaseAPI& operator=(const CTessBaseAPI&) = delete;
+
     static CTessBaseAPI* getInstance();
     static void EndInstance();
     static void ReleaseInstance();
+
+    // Frees what the last initialisation holds.
+    void End();
+    // Sets the engine up afresh for `language`, whose data is in the folder
+    // `tessdata`; false when it cannot start (the module or the data is
+    // missing): recognition then fails.
+    bool Init(const std::string& tessdata, const std::string& language);
 
     bool ProcessPagesToTextPage(const char* path, const char* retryConfig, int timeLimitMs,
                                 nsPDFData::CTextPage* page);
     bool ProcessPagesToTextPageFormatted(const char* path, const char* retryConfig, int timeLimitMs,
                                          nsPDFData::CTextPage* page);
-    bool ProcessPageToTextPage(Pix* image, int index, const char* path, const char* retryConfig,
-                               int timeLimitMs, nsPDFData::CTextPage* page);
-    bool ProcessPageToTextPageFormatted(Pix* image, int index, const char* path, const char* retryConfig,
-                                        int timeLimitMs, nsPDFData::CTextPage* page);
+    // Build the page from the words of the last recognition.
     void GetHOCRTextToTextPage(int pageNumber, nsPDFData::CTextPage* page);
     void GetHOCRTextToTextPageFormatted(int pageNumber, nsPDFData::CTextPage* page);
 
@@ -94,11 +89,11 @@ public:
     void setCancelFlag(const std::atomic<bool>* cancel) { m_pCancel = cancel; }
 
 private:
-    bool processPages(const char* path, const char* retryConfig, int timeLimitMs, nsPDFData::CTextPage* page,
-                      bool formatted);
-    bool processPage(Pix* image, const char* path, int timeLimitMs, nsPDFData::CTextPage* page, bool formatted);
+    bool processPages(const char* path, int timeLimitMs, nsPDFData::CTextPage* page, bool formatted);
 
     static CTessBaseAPI* m_pTessBaseAPI;
+    std::unique_ptr<IOcrEngine> m_engine;  // made by the first Init
+    std::vector<sOcrWord> m_words;         // the last recognition's words
     int m_iWordNum = 0;
     bool m_bInitialised = false;
     const std::atomic<bool>* m_pCancel = nullptr;

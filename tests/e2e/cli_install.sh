@@ -21,6 +21,7 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" > "$work/install.log" 2>&1 || { cat "$work/install.log" >&2; exit 1; }
 [ -x "$prefix/bin/docuvane" ] || fail "no program in the prefix"
 [ -d "$prefix/share/docuvane/resources/tessdata" ] || fail "no resources in the prefix"
+[ -f "$prefix/lib/docuvane/docuvane-ocr.so" ] || fail "no recognition module in the prefix"
 
 cd "$work"
 env -u DOCUVANE_RESOURCES strace -f -e trace=openat,stat,newfstatat,statx -o "$work/trace" \

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -211,6 +212,9 @@ TEST(OcrLanguageCode, OnlyPlainCodesReachTheEngine) {
 
 class OcrEngine : public ::testing::Test {
 protected:
+    // The process's engine goes with the suite, before the engine library's
+    // own caches are torn down at exit.
+    static void TearDownTestSuite() { nsDvOcr::CTessBaseAPI::ReleaseInstance(); }
     void SetUp() override {
         ASSERT_TRUE(dvtest::Installed("pdftoppm"));
         const char* res = std::getenv("DOCUVANE_RESOURCES");
@@ -316,4 +320,31 @@ TEST_F(OcrEngine, FailuresEmptyThePageInPlaceAndSaySo) {
         EXPECT_FLOAT_EQ(page.m_layout.siz.sx, 468.0f);
         EXPECT_EQ(page.m_pfnGetStringWidth, &FakeWidth);
     }
+}
+
+// A page of two ruled tables whose cell walls stop short of the rules: the
+// walls are no "|" and do not run a row's cells together, while the "|" of
+// the running text ("A | B") stays.
+TEST_F(OcrEngine, RuledTableWallsAreNoText) {
+    CTextPage page;
+    page.m_strImagePath = FromUtf8(Raster("tables_eng"));
+    nsDvOcr::sOcrRequest req;
+    UseRowOf(req, emXlsx);
+    req.dataPath = m_resources;
+    req.widthFunc = FakeWidth;
+    ASSERT_TRUE(nsDvOcr::ProcessOCRImage(&page, req));
+    const std::vector<std::wstring> words = FlowWords(page);
+    int bars = 0;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (words[i].find(L'|') == std::wstring::npos) continue;
+        ++bars;
+        EXPECT_EQ(words[i], L"|") << "a wall read as part of " << ToUtf8(words[i]);
+        ASSERT_TRUE(i > 0 && i + 1 < words.size());
+        EXPECT_EQ(words[i - 1], L"A");
+        EXPECT_EQ(words[i + 1], L"B");
+    }
+    EXPECT_EQ(bars, 1);
+    // The header row, word by word, in the page's order.
+    const std::vector<std::wstring> header{L"Region", L"2023", L"2024", L"Change"};
+    EXPECT_NE(std::search(words.begin(), words.end(), header.begin(), header.end()), words.end());
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <numeric>
 #include <set>
@@ -38,6 +39,8 @@ struct PoolRig {
         std::vector<size_t> failOpen;
         // Runs at the start of every read, with the reader's extractor.
         std::function<void(FakeExtractor&, int)> onRead;
+        // The memory the system has left; empty: the real figure.
+        dvjobs::MemoryProbe availableMemory;
     };
 
     explicit PoolRig(Setup s) : setup(std::move(s)) {
@@ -46,7 +49,8 @@ struct PoolRig {
         fs::create_directories(dir);
         auto first = make();
         module = std::make_unique<ConvertModule>(std::move(first), std::make_unique<FakeWriterTable>(&writer),
-                                                 std::make_unique<FakeImageSaver>(log), [this] { return make(); });
+                                                 std::make_unique<FakeImageSaver>(log), [this] { return make(); },
+                                                 setup.availableMemory);
         module->initModule(L"/res", &delegate, &listener);
     }
     ~PoolRig() {
@@ -212,6 +216,86 @@ TEST(ReaderPool, DefaultReadersFollowThePagesOfText) {
         EXPECT_EQ(rig.madeCount(), size_t(std::min(cores, c.readers)));
         EXPECT_EQ(rig.writer.pagesSeen, pages);
     }
+}
+
+// Recognising readers take at most half the memory the system has left, at
+// one engine's cost each; the pages of text and a job that names its count
+// are not bound by it.
+TEST(ReaderPool, RecognisingReadersAreBoundByTheMemoryLeft) {
+    const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+    struct Case {
+        const char* name;
+        long long available;
+        bool ocr;
+        int pages;
+        int asked;
+        int readers;
+    };
+    constexpr long long kOne = dvjobs::kOcrReaderBytes * dvjobs::kOcrMemoryShareDivisor;
+    for (const Case& c : {Case{"room for three engines", 3 * kOne + kOne / 2, true, 8, 0, 3},
+                          Case{"room for none", kOne / 2, true, 8, 0, 1},
+                          Case{"unknown", -1, true, 8, 0, 8},
+                          Case{"plenty", 100 * kOne, true, 8, 0, 8},
+                          Case{"text is not bound", 0, false, 30, 0, 3},
+                          Case{"an asked count is kept", kOne, true, 8, 4, 4}}) {
+        SCOPED_TRACE(c.name);
+        PoolRig::Setup s;
+        s.availableMemory = [&c] { return c.available; };
+        PoolRig rig(s);
+        std::vector<int> pages(size_t(c.pages), 0);
+        std::iota(pages.begin(), pages.end(), 1);
+        ConvertTargetObj job = rig.job(pages, c.asked);
+        job.m_bUseOCR = c.ocr;
+        if (c.ocr) job.m_ocrLanguage = "eng";
+        rig.module->pushTargets({job});
+        ASSERT_TRUE(rig.listener.waitForResults(1));
+        EXPECT_EQ(rig.listener.results()[0].type, 0) << rig.listener.results()[0].reason;
+        EXPECT_EQ(rig.madeCount(), size_t(c.asked > 0 ? c.asked : std::min(cores, c.readers)));
+        EXPECT_EQ(rig.writer.pagesSeen, pages);
+    }
+}
+
+// The default count alone, for a machine of 15 cores: one reader per core,
+// per dozen pages of text, and per engine that half the memory left holds.
+TEST(ReaderPool, DefaultCountOfAFifteenCoreMachine) {
+    constexpr long long kGiB = 1LL << 30;
+    struct Case {
+        const char* name;
+        int pages;
+        bool ocr;
+        bool images;
+        long long available;
+        int readers;
+    };
+    for (const Case& c : {Case{"60 scans, 20 GiB free", 60, true, false, 20 * kGiB, 15},
+                          Case{"60 scans, 2 GiB free", 60, true, false, 2 * kGiB, 10},
+                          Case{"60 scans, memory unknown", 60, true, false, -1, 15},
+                          Case{"3 scans", 3, true, false, 20 * kGiB, 3},
+                          Case{"656 text pages", 656, false, false, 0, 15},
+                          Case{"30 text pages", 30, false, false, 0, 3},
+                          Case{"one text page", 1, false, false, 0, 1},
+                          Case{"40 page images", 40, false, true, 0, 15}}) {
+        SCOPED_TRACE(c.name);
+        dvjobs::SReaderDemand d;
+        d.pages = c.pages;
+        d.recognises = c.ocr;
+        d.pageImages = c.images;
+        d.cores = 15;
+        d.availableBytes = c.available;
+        EXPECT_EQ(dvjobs::DefaultReaderCount(d), c.readers);
+    }
+}
+
+// The figure the bound reads is the system's own.
+TEST(ReaderPool, AvailableMemoryIsTheSystemsFigure) {
+    const long long bytes = dvjobs::AvailableMemoryBytes();
+    ASSERT_GT(bytes, 0) << "no MemAvailable in /proc/meminfo";
+    long long total = 0;
+    std::ifstream in("/proc/meminfo");
+    std::string key, unit;
+    while (in >> key >> total >> unit && key != "MemTotal:") {
+    }
+    EXPECT_LE(bytes, total * 1024);
 }
 
 // Pages that must be read in order by one extractor, or a job asking for

@@ -1,12 +1,48 @@
 #!/usr/bin/env bash
-# OCR speed: a 10-page scanned document rasterised at 288 dpi, recognised by
-# our pass and by the tesseract command on the same rasters.
+# OCR speed and memory:
+#   - a 10-page scanned document rasterised at 288 dpi, recognised by our
+#     pass and by the tesseract command on the same rasters;
+#   - 60 scanned US Letter pages (the two ruled-table scans of the fixtures,
+#     30 times each) converted to .docx with the default readers: wall time
+#     and peak memory, beside one reader's peak and beside `ocrmypdf` of the
+#     same file in the same run (the readers a job gets are bounded by the
+#     memory available; the peak must stay well under what the machine has).
+# Env: DV_BENCH_SKIP ("pass", "job60": parts to leave out).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+src=$PWD
 bash tools/build release >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-/usr/bin/python3 tools/fixtures/make_ocr_fixtures.py "$work/fixtures" "$work"
-pdftoppm -r 288 -gray -jpeg "$work/scan_10pages.pdf" "$work/page"
-for f in "$work"/page-*.jpg; do convert "$f" -density 72 -units PixelsPerInch "$f"; done
-build/bin/dv_bench_ocr "$PWD/resources" "$work"/page-*.jpg
+skip=${DV_BENCH_SKIP:-}
+skipped() { [[ " $skip " == *" $1 "* ]]; }
+export DOCUVANE_RESOURCES=${DOCUVANE_RESOURCES:-$PWD/resources}
+
+if ! skipped pass; then
+  /usr/bin/python3 tools/fixtures/make_ocr_fixtures.py "$work/fixtures" "$work"
+  pdftoppm -r 288 -gray -jpeg "$work/scan_10pages.pdf" "$work/page"
+  for f in "$work"/page-*.jpg; do convert "$f" -density 72 -units PixelsPerInch "$f"; done
+  build/bin/dv_bench_ocr "$PWD/resources" "$work"/page-*.jpg
+fi
+
+# run LABEL CMD...: wall time and peak resident size of CMD, in $work/run.
+run() {
+  local label=$1
+  shift
+  rm -rf "$work/run" && mkdir -p "$work/run"
+  (cd "$work/run" && /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >"$work/run.log" 2>&1 </dev/null) ||
+    { echo "$label: failed: $(tail -2 "$work/run.log")"; return; }
+  read -r secs kib < "$work/time.txt"
+  printf '%-44s %8.2f s %8d MB peak\n' "$label" "$secs" $((kib / 1024))
+}
+
+if ! skipped job60; then
+  pages=()
+  for _ in $(seq 1 30); do pages+=(tests/fixtures/textloss/scan_tables.pdf tests/fixtures/ocr/scan_tables_eng.pdf); done
+  qpdf --empty --pages "${pages[@]}" -- "$work/scan60.pdf"
+  echo "-- 60 scanned Letter pages, OCR to .docx ($(nproc) cores, $(awk '/MemAvailable/ { printf "%d", $2 / 1024 }' /proc/meminfo) MB available, load $(cut -d' ' -f1 /proc/loadavg))"
+  run "docuvane (default readers)" "$src/build/bin/docuvane" convert --quiet --ocr eng --to docx --out . "$work/scan60.pdf"
+  run "ocrmypdf -l eng --force-ocr --sidecar" ocrmypdf -q -l eng --force-ocr --sidecar side.txt "$work/scan60.pdf" out.pdf
+  run "docuvane --jobs 1 (peak of one reader)" "$src/build/bin/docuvane" convert --quiet --jobs 1 --ocr eng --to docx \
+    --out . "$work/scan60.pdf"
+fi

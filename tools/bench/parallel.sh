@@ -6,11 +6,17 @@
 #     --force-ocr --sidecar` and the `tesseract` command per page (one after
 #     another, and as many at once as there are cores), on 288-dpi rasters;
 #   - 100 and 1000 text pages to .docx, .txt, .xlsx and png (96 dpi),
-#     beside `pdftotext`, `mutool draw` and LibreOffice's PDF import.
+#     beside `pdftotext`, `mutool draw` and LibreOffice's PDF import;
+#   - the start of a text job: 1 and 600 text pages to .txt with the default
+#     readers, runs taken in turn with `pdftotext` of the same file, median
+#     wall times and their ratio (the program loads no recognition engine
+#     for such a job, so a one-page job costs little more than its start).
 # Not a test: it prints one line per figure.
 #   tools/bench/parallel.sh [BUILD_DIR]
 # Env: DV_BENCH_RUNS (runs per figure, best time and highest peak; default 1),
-#      DV_BENCH_SKIP ("ocr", "text100", "text1000", "lo", "lo1000": parts to leave out).
+#      DV_BENCH_TXT_RUNS (runs of each side for the text-job ratios; default 21),
+#      DV_BENCH_SKIP ("ocr", "text100", "text1000", "lo", "lo1000", "txtstart":
+#      parts to leave out).
 set -u
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
@@ -91,4 +97,36 @@ for n in 100 1000; do
       --outdir . "$work/text$n.pdf"
   fi
 done
+# seconds CMD...: the wall time of CMD in seconds, to the microsecond.
+seconds() {
+  local start=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1
+  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f", b - a }'
+}
+
+# median N...: the middle one.
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# beside LABEL PDF: the median wall time of `docuvane convert --to txt` and
+# of `pdftotext` on PDF, runs taken in turn so that both see the same load.
+beside() {
+  local label=$1 pdf=$2 i ours=() theirs=() a b
+  for ((i = 0; i < ${DV_BENCH_TXT_RUNS:-21}; i++)); do
+    rm -rf "$work/txt" && mkdir -p "$work/txt"
+    ours+=("$(seconds "$exe" convert --quiet --to txt --out "$work/txt" "$pdf")")
+    theirs+=("$(seconds pdftotext "$pdf" "$work/txt/p.txt")")
+  done
+  a=$(median "${ours[@]}")
+  b=$(median "${theirs[@]}")
+  printf '%-44s %8.3f s  pdftotext %8.3f s  ratio %s\n' "$label" "$a" "$b" \
+    "$(awk -v a="$a" -v b="$b" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')"
+}
+
+if ! skipped txtstart; then
+  /usr/bin/python3 "$here/tools/bench/make_text_doc.py" "$work/text1.pdf" 1 || exit 2
+  /usr/bin/python3 "$here/tools/bench/make_text_doc.py" "$work/text600.pdf" 600 || exit 2
+  echo "-- text jobs beside pdftotext (median of ${DV_BENCH_TXT_RUNS:-21} runs each, in turn)"
+  beside "1 text page to .txt" "$work/text1.pdf"
+  beside "600 text pages to .txt" "$work/text600.pdf"
+fi
 echo "load $(cut -d' ' -f1-3 /proc/loadavg) at the end"
