@@ -4,7 +4,7 @@ namespace nsKeynoteWriter {
 
 namespace {
 // Everything after the height of the theme's key:size, made by
-// tools/make_keynote_theme.py.
+// tools/gen/make_keynote_theme.py.
 const char* const kThemeTemplate[] = {
 #include "keynote/KeynoteThemeData.inc"
 };

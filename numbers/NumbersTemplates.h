@@ -2,7 +2,7 @@
 // The two constant blocks every Numbers document carries: the built-in
 // style sheet and the closing block of table prototypes, document
 // information and custom cell formats. Both are files of the resources
-// folder (numbers/), made by tools/gen-numbers-templates.
+// folder (numbers/), made by tools/gen/make_numbers_templates.py.
 #include <memory>
 #include <string>
 

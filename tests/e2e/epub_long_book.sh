@@ -67,7 +67,7 @@ z = zipfile.ZipFile(sys.argv[1])
 doc = etree.fromstring(z.read("OEBPS/Text/1.html"))
 open(sys.argv[2], "w", encoding="utf-8").write(" ".join(doc.itertext()))
 PY
-  /usr/bin/python3 "$SRC/tools/wer.py" "$FIX/ocr/scan_eng.txt" "$work/ocr.txt" 0.05 > "$work/wer" \
+  /usr/bin/python3 "$SRC/tools/compare/wer.py" "$FIX/ocr/scan_eng.txt" "$work/ocr.txt" 0.05 > "$work/wer" \
     || fail "OCR word error rate $(cat "$work/wer") above 0.05"
 else
   fail "no scan_eng.epub"

@@ -1,6 +1,6 @@
 #!/bin/bash
-# The extractor's crash and leak hunt (tools/read-corpus-pages) over its own
+# The extractor's crash and leak hunt (tools/sweep/read_corpus_pages.sh) over its own
 # fixtures: every page of every fixture PDF read through the whole pipeline.
 set -u
 build=$(dirname "${DV_BIN:?}")
-exec bash "${DV_SRC:?}/tools/read-corpus-pages" "${DV_FIXTURES:?}/extraction" "$build"
+exec bash "${DV_SRC:?}/tools/sweep/read_corpus_pages.sh" "${DV_FIXTURES:?}/extraction" "$build"

@@ -4,7 +4,7 @@
 # read it with one slide per page, LibreOffice prints it with one page per
 # slide, key2text holds at least 95 % of pdftotext's words, and the ruled
 # tables of column_span_1 and row_span_1 keep their grids
-# (tools/keynote_corpus.sh). The files are swept in three groups at once to
+# (tools/sweep/keynote_corpus.sh). The files are swept in three groups at once to
 # keep the check short. Skipped (not passed) when the corpus is absent.
 set -uo pipefail
 SRC="${DV_SRC:?}"
@@ -23,7 +23,7 @@ for g in $(seq 0 $((groups - 1))); do
   for i in "${!files[@]}"; do
     [ $((i % groups)) -eq "$g" ] && part+=("${files[$i]}")
   done
-  DV_BIN="${DV_BIN:?}" bash "$SRC/tools/keynote_corpus.sh" "${part[@]}" > "$work/sweep.$g" 2>&1 &
+  DV_BIN="${DV_BIN:?}" bash "$SRC/tools/sweep/keynote_corpus.sh" "${part[@]}" > "$work/sweep.$g" 2>&1 &
   pids+=($!)
 done
 rc=0

@@ -8,7 +8,7 @@
 set -uo pipefail
 BIN="${DV_BIN:?}/docuvane"
 FIX="${DV_FIXTURES:?}/keynote"
-CHECK="${DV_SRC:?}/tools/check_keynote.py"
+CHECK="${DV_SRC:?}/tools/check/keynote_package.py"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0

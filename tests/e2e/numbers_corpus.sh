@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib/need.sh"
 need_corpus
 need soffice numbers2csv unzip
 corpus=$CORPUS
-DV_BIN="${DV_BIN:?}" "$SRC/tools/numbers-corpus-sweep" "$corpus" > "${TMPDIR:-/tmp}/numbers-corpus.$$" 2>&1
+DV_BIN="${DV_BIN:?}" "$SRC/tools/sweep/numbers_corpus.sh" "$corpus" > "${TMPDIR:-/tmp}/numbers-corpus.$$" 2>&1
 rc=$?
 grep BAD "${TMPDIR:-/tmp}/numbers-corpus.$$" >&2
 echo "$(grep -c '^ok' "${TMPDIR:-/tmp}/numbers-corpus.$$") files ok"

@@ -13,7 +13,7 @@ need soffice
 BIN="${DV_BIN:?}/docuvane"
 SRC="${DV_SRC:?}"
 FIX="${DV_FIXTURES:?}/numbers"
-CHECK="$SRC/tools/numbers-check"
+CHECK="$SRC/tools/check/numbers_package.py"
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 status=0

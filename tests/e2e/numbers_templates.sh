@@ -12,8 +12,8 @@ trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 
-/usr/bin/python3 "$SRC/tools/gen-numbers-templates" "$work/a" || fail "generator"
-/usr/bin/python3 "$SRC/tools/gen-numbers-templates" "$work/b" || fail "generator, second run"
+/usr/bin/python3 "$SRC/tools/gen/make_numbers_templates.py" "$work/a" || fail "generator"
+/usr/bin/python3 "$SRC/tools/gen/make_numbers_templates.py" "$work/b" || fail "generator, second run"
 for f in default-styles.xml tabular-prototypes.xml; do
   cmp -s "$work/a/$f" "$work/b/$f" || fail "$f differs between two runs"
   cmp -s "$work/a/$f" "$SRC/resources/numbers/$f" || fail "$f differs from the committed file"

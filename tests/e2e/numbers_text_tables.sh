@@ -14,7 +14,7 @@ need soffice numbers2csv
 BIN="${DV_BIN:?}/docuvane"
 SRC="${DV_SRC:?}"
 FIX="${DV_FIXTURES:?}/numbers"
-CHECK="$SRC/tools/numbers-check"
+CHECK="$SRC/tools/check/numbers_package.py"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The words of the Numbers documents made from the project's text fixtures
 # and a two-column page, as LibreOffice and numbers2csv read them back, hold
-# at least 98 % of the words pdftotext finds (tools/numbers-word-coverage).
+# at least 98 % of the words pdftotext finds (tools/compare/numbers_word_coverage.sh).
 # Left out: word_gaps_courier.pdf, whose 0.195 em gap the page model keeps
 # inside one word by design where pdftotext splits it.
 set -uo pipefail
@@ -18,7 +18,7 @@ files=(
 )
 paper="$SRC/../shared/corpus/real/two-column-paper.pdf"
 [ -f "$paper" ] && files+=("$paper")
-DV_BIN="${DV_BIN:?}" "$SRC/tools/numbers-word-coverage" --min 98 "${files[@]}"
+DV_BIN="${DV_BIN:?}" "$SRC/tools/compare/numbers_word_coverage.sh" --min 98 "${files[@]}"
 rc=$?
 [ $rc -eq 0 ] && echo PASS
 exit $rc

@@ -39,12 +39,12 @@ if len(lines) != len(want):
     print(f"{len(lines)} text paragraphs for {len(want)} lines: {lines}", file=sys.stderr)
     sys.exit(1)
 PY
-/usr/bin/python3 "$SRC/tools/wer.py" "$FIX/ocr/scan_eng.txt" "$work/docx.txt" 0.05 > "$work/wer" ||
+/usr/bin/python3 "$SRC/tools/compare/wer.py" "$FIX/ocr/scan_eng.txt" "$work/docx.txt" 0.05 > "$work/wer" ||
   fail "word error rate $(cat "$work/wer") above 0.05"
 
 (cd "$work" && soffice -env:UserInstallation=file://$work/lo --headless --convert-to txt:Text \
    --outdir "$work/lo-out" "$docx" > "$work/lo.log" 2>&1) || fail "LibreOffice: $(cat "$work/lo.log")"
 [ -s "$work/lo-out/scan_eng.txt" ] || fail "LibreOffice wrote no text"
-/usr/bin/python3 "$SRC/tools/wer.py" "$FIX/ocr/scan_eng.txt" "$work/lo-out/scan_eng.txt" 0.05 > "$work/lo-wer" ||
+/usr/bin/python3 "$SRC/tools/compare/wer.py" "$FIX/ocr/scan_eng.txt" "$work/lo-out/scan_eng.txt" 0.05 > "$work/lo-wer" ||
   fail "LibreOffice text: word error rate $(cat "$work/lo-wer")"
 exit $status

@@ -30,7 +30,7 @@ txt="$work/scan_tables_eng.txt"
 [ "$(bars "$txt")" -eq 0 ] || fail ".txt reads rules as '|': $(grep '|' "$txt")"
 grep -q 'A | B' "$txt" || fail ".txt lost the '|' of the running text"
 grep -q 'Region 2023 2024 Change' "$txt" || fail ".txt does not read the table row by row: $(cat "$txt")"
-/usr/bin/python3 "$SRC/tools/wer.py" "$truth" "$txt" 0.05 > "$work/wer" || fail ".txt word error rate $(cat "$work/wer")"
+/usr/bin/python3 "$SRC/tools/compare/wer.py" "$truth" "$txt" 0.05 > "$work/wer" || fail ".txt word error rate $(cat "$work/wer")"
 
 (cd "$work" && soffice -env:UserInstallation=file://$work/lo --headless --convert-to pdf --outdir "$work/lo" \
   "$work/scan_tables_eng.docx" > "$work/lo.log" 2>&1) || fail "LibreOffice: $(cat "$work/lo.log")"

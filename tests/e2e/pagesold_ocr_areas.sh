@@ -38,8 +38,8 @@ for layout in textbox flowing; do
   [ "$listing" = "index.xml picture-0.jpeg " ] || fail "$layout: package holds '$listing'"
   unzip -p "$doc" picture-0.jpeg | djpeg > /dev/null 2>&1 || fail "$layout: the picture does not decode"
   unzip -p "$doc" index.xml | xmllint --noout - 2>"$out/xmllint" || fail "$layout: xmllint: $(head -3 "$out/xmllint")"
-  /usr/bin/python3 "$SRC/tools/pages_check.py" "$doc" > "$out/check" 2>&1 || fail "$layout: checker: $(head -3 "$out/check")"
-  /usr/bin/python3 "$SRC/tools/pages_table_check.py" "$doc" > "$out/grids" 2>&1 || fail "$layout: grids: $(cat "$out/grids")"
+  /usr/bin/python3 "$SRC/tools/check/pages_package.py" "$doc" > "$out/check" 2>&1 || fail "$layout: checker: $(head -3 "$out/check")"
+  /usr/bin/python3 "$SRC/tools/check/pages_tables.py" "$doc" > "$out/grids" 2>&1 || fail "$layout: grids: $(cat "$out/grids")"
   pages2raw "$doc" > "$out/raw" 2>/dev/null || { fail "$layout: pages2raw failed"; continue; }
   # One table; three rows of four cells; the cells' words in reading order.
   tables=$(grep -c 'openTable(' "$out/raw")
@@ -52,7 +52,7 @@ for layout in textbox flowing; do
   [ "$columns" = 4 ] || fail "$layout: $columns columns"
   awk '/openTable\(/ {t = 1} /closeTable\(\)/ {t = 0} t && /insertText\(text:/ {
          sub(/.*insertText\(text: */, ""); sub(/\)$/, ""); print }' "$out/raw" > "$out/cells.txt"
-  rate=$(/usr/bin/python3 "$SRC/tools/wer.py" "$FIX/scan_table.txt" "$out/cells.txt" 0.05) \
+  rate=$(/usr/bin/python3 "$SRC/tools/compare/wer.py" "$FIX/scan_table.txt" "$out/cells.txt" 0.05) \
     || fail "$layout: cell words: word error rate $rate: $(tr '\n' ' ' < "$out/cells.txt")"
 done
 exit $status

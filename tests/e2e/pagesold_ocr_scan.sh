@@ -44,7 +44,7 @@ for lang in eng fra deu; do
     [ "$(unzip -Z1 "$pkg")" = "index.xml" ] || fail "$lang $layout: package holds $(unzip -Z1 "$pkg" | tr '\n' ' ')"
     unzip -p "$pkg" index.xml > "$out/index.xml"
     xmllint --noout "$out/index.xml" 2> "$out/xml.err" || fail "$lang $layout: malformed: $(head -3 "$out/xml.err")"
-    /usr/bin/python3 "$SRC/tools/pages_check.py" "$pkg" > "$out/check.log" 2>&1 ||
+    /usr/bin/python3 "$SRC/tools/check/pages_package.py" "$pkg" > "$out/check.log" 2>&1 ||
       fail "$lang $layout: checker: $(tail -3 "$out/check.log")"
     /usr/bin/python3 - "$out/index.xml" <<'PY' || fail "$lang $layout: document structure"
 import re, sys
@@ -84,7 +84,7 @@ if errors:
     sys.exit(1)
 PY
     pages2text "$pkg" > "$out/text.txt" 2> "$out/p2t.err" || fail "$lang $layout: pages2text: $(head -3 "$out/p2t.err")"
-    /usr/bin/python3 "$SRC/tools/wer.py" "$FIX/ocr/scan_$lang.txt" "$out/text.txt" 0.05 > "$out/wer" ||
+    /usr/bin/python3 "$SRC/tools/compare/wer.py" "$FIX/ocr/scan_$lang.txt" "$out/text.txt" 0.05 > "$out/wer" ||
       fail "$lang $layout: pages2text word error rate $(cat "$out/wer")"
     if [ "$lang" = eng ]; then
       HOME="$work/lo-home" FONTCONFIG_FILE="$work/fonts.conf" timeout 180 soffice --headless --convert-to pdf --outdir "$out/lo" "$pkg" > /dev/null 2>&1
@@ -93,7 +93,7 @@ PY
         want=$(pdfinfo "$FIX/ocr/scan_eng.pdf" | awk '/^Pages:/ {print $2}')
         [ "$pages" = "$want" ] || fail "$lang $layout: LibreOffice printed $pages pages for $want"
         pdftotext "$out/lo/scan_eng.pdf" "$out/lo.txt"
-        /usr/bin/python3 "$SRC/tools/wer.py" "$FIX/ocr/scan_eng.txt" "$out/lo.txt" 0.05 > "$out/lo-wer" ||
+        /usr/bin/python3 "$SRC/tools/compare/wer.py" "$FIX/ocr/scan_eng.txt" "$out/lo.txt" 0.05 > "$out/lo-wer" ||
           fail "$lang $layout: LibreOffice word error rate $(cat "$out/lo-wer")"
       else
         fail "$lang $layout: LibreOffice made no PDF"

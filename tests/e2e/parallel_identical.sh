@@ -3,7 +3,7 @@
 # type this build writes (OCR included), over a few multi-page documents:
 # a generated twelve-page report with tables, the three-page job fixture,
 # the Word fixture with links and a picture, and one real-world PDF. The
-# whole corpus is compared by tools/compare-readers, run by hand.
+# whole corpus is compared by tools/compare/readers.sh, run by hand.
 set -euo pipefail
 BIN="${DV_BIN:?}"
 SRC="${DV_SRC:?}"
@@ -19,5 +19,5 @@ corpus="$SRC/../shared/corpus/budget_2014-15.pdf"
 [ -f "$corpus" ] && cp "$corpus" "$work/in/"
 
 DV_COMPARE_DIRS="$work/in" DV_COMPARE_WORK="$work/cmp" DV_COMPARE_READERS=4 DV_COMPARE_PARALLEL=4 \
-  bash "$SRC/tools/compare-readers" "$BIN/.." || { echo "FAIL: outputs differ between --jobs 1 and --jobs 4" >&2; exit 1; }
+  bash "$SRC/tools/compare/readers.sh" "$BIN/.." || { echo "FAIL: outputs differ between --jobs 1 and --jobs 4" >&2; exit 1; }
 echo PASS

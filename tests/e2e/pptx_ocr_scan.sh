@@ -30,6 +30,6 @@ HOME="$work/home" timeout 120 soffice --headless --convert-to pdf --outdir "$wor
   > "$work/lo.log" 2>&1 || fail "LibreOffice: $(cat "$work/lo.log")"
 [ "$(pdfinfo "$work/lo/scan_eng.pdf" 2> /dev/null | awk '/^Pages:/ {print $2}')" = 1 ] || fail "LibreOffice did not print one slide"
 pdftotext "$work/lo/scan_eng.pdf" "$work/lo.txt"
-/usr/bin/python3 "$SRC/tools/wer.py" "$FIX/ocr/scan_eng.txt" "$work/lo.txt" 0.05 > "$work/wer" \
+/usr/bin/python3 "$SRC/tools/compare/wer.py" "$FIX/ocr/scan_eng.txt" "$work/lo.txt" 0.05 > "$work/wer" \
   || fail "word error rate $(cat "$work/wer") above 0.05"
 exit $status

@@ -25,7 +25,7 @@ rtf="$work/out/two_pages.rtf"
 [ -s "$rtf" ] || { fail "no two_pages.rtf: $(ls "$work/out" 2>&1)"; exit 1; }
 [ -z "$(ls -A "$work/tmp")" ] || fail "temporary files left behind"
 [ "$(ls -A "$work/out")" = "two_pages.rtf" ] || fail "more than the document in the output folder: $(ls -A "$work/out")"
-/usr/bin/python3 "$SRC/tools/rtf_check.py" "$rtf" || fail "not ASCII or unbalanced"
+/usr/bin/python3 "$SRC/tools/check/rtf_file.py" "$rtf" || fail "not ASCII or unbalanced"
 
 # The font names of the page model, both pages, in order of first use.
 for page in 1 2; do

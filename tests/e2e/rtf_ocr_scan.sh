@@ -19,7 +19,7 @@ fail() { echo "FAIL: $*" >&2; status=1; }
 "$BIN" convert "$PDF" --ocr eng --to rtf --out "$work/out" > "$work/log" 2>&1 || fail "convert: $(tail -3 "$work/log")"
 rtf="$work/out/scan_layout.rtf"
 [ -s "$rtf" ] || { fail "no scan_layout.rtf: $(ls "$work/out" 2>&1)"; exit 1; }
-/usr/bin/python3 "$SRC/tools/rtf_check.py" "$rtf" || fail "not ASCII or unbalanced"
+/usr/bin/python3 "$SRC/tools/check/rtf_file.py" "$rtf" || fail "not ASCII or unbalanced"
 "$BIN" dump "$PDF" --page 1 --ocr eng > "$work/dump.json" || fail "dump"
 
 HOME="$work/home" timeout 180 soffice --headless --convert-to pdf --outdir "$work/lo" "$rtf" > "$work/lo.log" 2>&1 \
@@ -93,7 +93,7 @@ for y, x, text in lines:
     rows.setdefault(round(y), []).append((x, text))
 open(sys.argv[2], "w").write("\n".join(" ".join(t for _, t in sorted(r)) for _, r in sorted(rows.items())) + "\n")
 PY
-/usr/bin/python3 "$SRC/tools/wer.py" "$work/model.txt" "$work/lo.txt" 0.05 > "$work/wer" ||
+/usr/bin/python3 "$SRC/tools/compare/wer.py" "$work/model.txt" "$work/lo.txt" 0.05 > "$work/wer" ||
   fail "word error rate against the page model $(cat "$work/wer") above 0.05"
 # The source read row by row like the printed page: the two columns side
 # by side, then the table's rows.
@@ -103,7 +103,7 @@ lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
 paragraphs, left, right, table = lines[:5], lines[5:8], lines[8:11], lines[11:]
 open(sys.argv[2], "w").write("\n".join(paragraphs + [a + " " + b for a, b in zip(left, right)] + table) + "\n")
 PY2
-/usr/bin/python3 "$SRC/tools/wer.py" "$work/source.txt" "$work/lo.txt" 0.05 > "$work/wer2" ||
+/usr/bin/python3 "$SRC/tools/compare/wer.py" "$work/source.txt" "$work/lo.txt" 0.05 > "$work/wer2" ||
   fail "word error rate against the source $(cat "$work/wer2") above 0.05"
 grep -q "Treasurer" "$work/model.txt" || fail "the OCR pass gives no text for the scan's ruled table"
 

@@ -1,5 +1,5 @@
 // Reads every page of one file named by DV_CORPUS_FILE through the whole
-// page read (tools/read-corpus-pages runs it once per file under the sanitizer
+// page read (tools/sweep/read_corpus_pages.sh runs it once per file under the sanitizer
 // build). Disabled in the normal run: it needs a file from outside.
 #include <gtest/gtest.h>
 

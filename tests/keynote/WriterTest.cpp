@@ -58,7 +58,7 @@ const char* const kHead =
     "xmlns:key=\"http://developer.apple.com/namespaces/keynote2\" xmlns:sf=\"http://developer.apple.com/namespaces/sf\" "
     "xmlns:sfa=\"http://developer.apple.com/namespaces/sfa\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">";
 
-std::string Checker() { return (dvtest::FixturesDir().parent_path().parent_path() / "tools" / "check_keynote.py").string(); }
+std::string Checker() { return (dvtest::FixturesDir().parent_path().parent_path() / "tools" / "check" / "keynote_package.py").string(); }
 
 }  // namespace
 

@@ -58,7 +58,7 @@ protected:
         EXPECT_TRUE(writer.WritePagesFile(L"")) << writer.LastError();
         std::string xml;
         dvtest::RunCommand("unzip -p '" + (m_dir / "out.numbers").string() + "' index.xml", &xml);
-        const fs::path checker = dvtest::FixturesDir() / ".." / ".." / "tools" / "numbers-check";
+        const fs::path checker = dvtest::FixturesDir() / ".." / ".." / "tools" / "check" / "numbers_package.py";
         std::string out;
         EXPECT_EQ(dvtest::RunCommand("/usr/bin/python3 '" + checker.string() + "' '" + (m_dir / "out.numbers").string() +
                                          "' --quiet 2>&1",

@@ -1,7 +1,7 @@
 // The writer end to end on hand-built pages: the package it leaves, the
 // drawing order, the numbering, the placement of pages on sheets, restarts
 // and cancelled jobs, the mended picture and failure cases, and a check of
-// every document by xmllint and tools/numbers-check.
+// every document by xmllint and tools/check/numbers_package.py.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -90,7 +90,7 @@ protected:
         const fs::path index = m_dir / "index-check.xml";
         dvtest::WriteFile(index, IndexBytes(doc));
         EXPECT_EQ(dvtest::RunCommand("xmllint --noout " + Quote(index) + " 2>&1"), 0);
-        const fs::path checker = dvtest::FixturesDir() / ".." / ".." / "tools" / "numbers-check";
+        const fs::path checker = dvtest::FixturesDir() / ".." / ".." / "tools" / "check" / "numbers_package.py";
         std::string out;
         EXPECT_EQ(dvtest::RunCommand("/usr/bin/python3 " + Quote(checker) + " " + Quote(doc) + " --quiet 2>&1", &out), 0)
             << out;

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The checker lives in tools/, two folders above the fixtures.
-std::string Checker() { return (dvtest::FixturesDir() / ".." / ".." / "tools" / "pages_check.py").string(); }
+std::string Checker() { return (dvtest::FixturesDir() / ".." / ".." / "tools" / "check" / "pages_package.py").string(); }
 
 int Check(const fs::path& package, std::string* report) {
     return dvtest::RunCommand("/usr/bin/python3 '" + Checker() + "' '" + package.string() + "' 2>&1", report);

@@ -607,7 +607,7 @@ TEST(PagesWriterTables, ATableInsideACellGetsANumberOfItsOwn) {
     EXPECT_EQ(Count(index, "sfa:ID=\"table-cell-style-1-0\""), 1u);
     EXPECT_EQ(job.writer.tableCount(), 2);
     std::string report;
-    EXPECT_EQ(dvtest::RunCommand("/usr/bin/python3 '" + (dvtest::FixturesDir() / ".." / ".." / "tools" / "pages_check.py").string() +
+    EXPECT_EQ(dvtest::RunCommand("/usr/bin/python3 '" + (dvtest::FixturesDir() / ".." / ".." / "tools" / "check" / "pages_package.py").string() +
                                      "' '" + job.Output().string() + "' 2>&1",
                                  &report),
               0)

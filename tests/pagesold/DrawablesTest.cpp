@@ -87,7 +87,7 @@ TEST(OldPagesDrawables, PicturesAndShapesInBothLayouts) {
         EXPECT_EQ(listing, "index.xml\npicture-0.jpeg\n");
         std::string report;
         EXPECT_EQ(dvtest::RunCommand("/usr/bin/python3 '" +
-                                         (dvtest::FixturesDir() / ".." / ".." / "tools" / "pages_check.py").string() +
+                                         (dvtest::FixturesDir() / ".." / ".." / "tools" / "check" / "pages_package.py").string() +
                                          "' '" + (dir.path() / "doc.pages").string() + "' 2>&1",
                                      &report),
                   0)

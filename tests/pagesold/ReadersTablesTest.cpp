@@ -110,11 +110,11 @@ TEST(OldPagesReaders, TablePicturesAndTriangleOpenInEveryReader) {
 
     std::string report;
     EXPECT_EQ(dvtest::RunCommand("unzip -p " + doc + " index.xml | xmllint --noout - 2>&1", &report), 0) << report;
-    EXPECT_EQ(dvtest::RunCommand("/usr/bin/python3 '" + Tool("pages_check.py") + "' " + doc + " 2>&1", &report), 0)
+    EXPECT_EQ(dvtest::RunCommand("/usr/bin/python3 '" + Tool("check/pages_package.py") + "' " + doc + " 2>&1", &report), 0)
         << report;
     // numrows x numcols = ocnt for each grid, at most ocnt data-source cells,
     // column widths adding up to the table's width.
-    ASSERT_EQ(dvtest::RunCommand("/usr/bin/python3 '" + Tool("pages_table_check.py") + "' " + doc + " 2>&1", &report),
+    ASSERT_EQ(dvtest::RunCommand("/usr/bin/python3 '" + Tool("check/pages_tables.py") + "' " + doc + " 2>&1", &report),
               0)
         << report;
     EXPECT_EQ(report, "grids 1 bad []\n");

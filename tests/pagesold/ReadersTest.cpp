@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Checker() { return (dvtest::FixturesDir() / ".." / ".." / "tools" / "pages_check.py").string(); }
+std::string Checker() { return (dvtest::FixturesDir() / ".." / ".." / "tools" / "check" / "pages_package.py").string(); }
 
 // Page 1: one flow of one block, words in three fonts, a link and gaps;
 // page 2: empty; page 3: a flow of two blocks (always text boxes).

@@ -105,7 +105,7 @@ TEST(OldPagesTables, ATableInAFlowBecomesATableDrawable) {
     ASSERT_TRUE(writer.WritePagesFile(L""));
     std::string report;
     EXPECT_EQ(dvtest::RunCommand("/usr/bin/python3 '" +
-                                     (dvtest::FixturesDir() / ".." / ".." / "tools" / "pages_check.py").string() +
+                                     (dvtest::FixturesDir() / ".." / ".." / "tools" / "check" / "pages_package.py").string() +
                                      "' '" + (dir.path() / "doc.pages").string() + "' 2>&1",
                                  &report),
               0)

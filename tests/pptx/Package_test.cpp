@@ -161,7 +161,7 @@ TEST(PptxPackage, TheCopiedTemplateHoldsEveryPartTheGeneratedPartsName) {
 
 TEST(PptxPackage, TheCommittedTemplateIsWhatItsGeneratorMakes) {
     const fs::path source = fs::path(dv::ResourcesDir()).parent_path();
-    const fs::path generator = source / "tools/make_pptxres.py";
+    const fs::path generator = source / "tools/gen/make_pptx_resources.py";
     ASSERT_TRUE(fs::exists(generator)) << "no generator beside " << dv::ResourcesDir();
     dvtest::ScratchDir dir;
     ASSERT_EQ(dvtest::RunCommand("/usr/bin/python3 '" + generator.string() + "' '" + (dir / "PptxRes").string() + "'"), 0);

@@ -1,4 +1,4 @@
-// The window's pictures and help document, as tools/make_gui_resources.py
+// The window's pictures and help document, as tools/gen/make_gui_resources.py
 // draws and writes them.
 #include <QImage>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The preview goes on painting, zooming and editing areas while the window's
 // own runner converts the same file on its worker thread: both sides use
 // MuPDF and the file's areas at once. Built with ThreadSanitizer by
-// tools/preview-tsan, where any unordered access between the two fails the run.
+// tools/sweep/preview_tsan.sh, where any unordered access between the two fails the run.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <filesystem>

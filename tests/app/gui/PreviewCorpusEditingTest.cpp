@@ -1,7 +1,7 @@
 // Every real-world PDF of the corpus through one editing run on page 1: a
 // table area drawn, a row line added, two cells merged and split, the areas
 // saved to a template and loaded back, the area deleted. Run by
-// tools/preview-edit-corpus under the sanitizer build; skipped when
+// tools/sweep/preview_edit_corpus.sh under the sanitizer build; skipped when
 // DV_EDIT_CORPUS does not name the folder. The templates go to
 // DV_EDIT_CORPUS_OUT for the script's well-formedness check.
 #include <gtest/gtest.h>

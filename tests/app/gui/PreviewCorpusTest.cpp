@@ -1,6 +1,6 @@
 // Every real-world PDF of a folder shown in the preview with the table areas
 // the window detects for it, every page painted at two scales. Run by
-// tools/preview-corpus (under the sanitizer build, where a crash or a read
+// tools/sweep/preview_corpus.sh (under the sanitizer build, where a crash or a read
 // past a buffer fails the run); skipped when DV_PREVIEW_CORPUS does not name
 // the folder.
 #include <QColor>
