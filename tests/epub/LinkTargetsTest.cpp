@@ -49,22 +49,7 @@ std::string LinkedPdf(const std::vector<LinkedWord>& words) {
               "/Contents 5 0 R /Annots [" +
               annots + "] >>";
     objs[4] = "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "endstream";
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objs.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objs[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objs.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        pdf += entry;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objs.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    return dvtest::PdfFromObjects(objs);
 }
 
 std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }

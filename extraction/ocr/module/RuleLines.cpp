@@ -1,4 +1,5 @@
 #include "RuleLines.h"
+#include "OwnedPix.h"
 
 #include <vector>
 
@@ -37,15 +38,6 @@ constexpr int kConnectivity = 8;
 // Mending closes gaps up to a rule's longest one, which also spans a
 // wall's reach to its rules.
 static_assert(kWallReach <= kMaxRuleGap, "a wall's reach to its rules is mended too");
-
-// Owns one Leptonica image.
-struct sPix {
-    Pix* p = nullptr;
-    explicit sPix(Pix* pix) : p(pix) {}
-    ~sPix() { pixDestroy(&p); }
-    sPix(const sPix&) = delete;
-    sPix& operator=(const sPix&) = delete;
-};
 
 // The runs of ink along each row of `ink` that reach `minLength` pixels,
 // gaps of up to `maxGap` pixels inside a run counted as ink (and filled).

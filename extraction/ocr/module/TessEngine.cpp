@@ -12,6 +12,7 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include "OwnedPix.h"
 #include "RuleLines.h"
 #include "extraction/ocr/OcrModuleApi.h"
 
@@ -44,14 +45,6 @@ void KeepEngineOnThisThread() {
         reinterpret_cast<SetLevels>(::dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
     if (setLevels) setLevels(0);
 }
-
-struct sPix {
-    Pix* p = nullptr;
-    explicit sPix(Pix* pix) : p(pix) {}
-    ~sPix() { pixDestroy(&p); }
-    sPix(const sPix&) = delete;
-    sPix& operator=(const sPix&) = delete;
-};
 
 // The raster as the engine reads it: 8-bit grey, so that a reader holds one
 // grey page rather than a colour page and the engine's copies of it. The
