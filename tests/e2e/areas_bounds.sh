@@ -15,7 +15,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
-for tool in soffice pdfimages xmllint; do command -v "$tool" > /dev/null || { echo "FAIL: no $tool"; exit 1; }; done
+source "$(dirname "$0")/lib/need.sh"
+need soffice pdfimages xmllint
 letter="$FIX/extraction/letter.pdf"   # 612 x 792 points
 
 # template KIND COUNT > FILE: one page of generated areas.

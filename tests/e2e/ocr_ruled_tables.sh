@@ -15,8 +15,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
-command -v soffice > /dev/null || { echo "FAIL: soffice is not installed" >&2; exit 1; }
-command -v pdftotext > /dev/null || { echo "FAIL: pdftotext is not installed" >&2; exit 1; }
+source "$(dirname "$0")/lib/need.sh"
+need soffice pdftotext
 
 for type in txt docx xlsx; do
   "$BIN" convert "$fixture" --ocr eng --to $type --out "$work" -q > /dev/null 2> "$work/err" ||

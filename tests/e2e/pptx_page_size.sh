@@ -12,7 +12,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
-command -v soffice > /dev/null || { echo "FAIL: soffice is not installed (tools/setup installs it)" >&2; exit 1; }
+source "$(dirname "$0")/lib/need.sh"
+need soffice
 MIN_EMU=914400
 MAX_EMU=51206400
 MAX_POINTS=4032
