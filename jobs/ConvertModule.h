@@ -124,7 +124,7 @@ private:
     dvjobs::MemoryProbe m_availableMemory;
     // The font index being built beside the first job (waited for, at the
     // latest, when the runner goes).
-    std::future<void> m_fontIndex;
+    std::shared_future<void> m_fontIndex;
     // The delegate answers one reader at a time: the window's is not made
     // for calls from several threads at once.
     std::mutex m_delegateMutex;

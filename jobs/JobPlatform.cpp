@@ -45,9 +45,16 @@ GetFontCanTakeStringFunc JobCoverageCallback() { return &GetFontCanTakeString; }
 
 void PrepareTextMetrics() { PDFCreator::getInstance(); }
 
-std::future<void> BuildFontIndexAhead() {
-    // Asking for any font builds the index; this one is the writers' own.
-    return std::async(std::launch::async, [] { PDFCreator::getInstance()->canMakeFont("Times New Roman"); });
+std::shared_future<void> BuildFontIndexAhead(const std::string& cacheFile) {
+    // One build per process: the command line starts it as soon as it knows
+    // that a job will run, and the runner's own start finds it under way.
+    static const std::shared_future<void> built =
+        std::async(std::launch::async, [cacheFile] {
+            BuildFontIndex(cacheFile);
+            // The writers' own font, opened before a page asks for it.
+            PDFCreator::getInstance()->canMakeFont("Times New Roman");
+        }).share();
+    return built;
 }
 
 void SetPowerPointJobRunning(bool running) { g_bConvertPpt.store(running); }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/FontAlias.h"
+#include "platform/FontIndexCache.h"
 
 std::atomic<bool> g_bConvertPpt{false};
 
@@ -33,17 +34,7 @@ std::u32string Utf8ToCodePoints(std::string_view s) {
     return std::u32string(w.begin(), w.end());
 }
 
-// One installed face as fontconfig lists it.
-struct CFaceRecord {
-    std::string file;
-    int index = 0;
-    std::vector<std::string> families;
-    std::vector<std::string> fullNames;
-    std::string postScriptName;
-    int weight = FC_WEIGHT_REGULAR;
-    int slant = FC_SLANT_ROMAN;
-    int width = FC_WIDTH_NORMAL;
-};
+using nsPlatform::CFaceRecord;
 
 bool IsBoldFace(const CFaceRecord& f) { return f.weight >= FC_WEIGHT_DEMIBOLD; }
 bool IsItalicFace(const CFaceRecord& f) { return f.slant != FC_SLANT_ROMAN; }
@@ -68,9 +59,11 @@ struct CGlyph {
 // m_mutex.
 class CFontEngine {
 public:
-    static CFontEngine& Instance() {
+    // The first call of the process builds the engine; `cacheFile`, when not
+    // empty, keeps the index of installed faces between runs.
+    static CFontEngine& Instance(const std::string& cacheFile = {}) {
         // Never destroyed: measuring may still happen while the process exits.
-        static CFontEngine* engine = new CFontEngine();
+        static CFontEngine* engine = new CFontEngine(cacheFile);
         return *engine;
     }
 
@@ -108,67 +101,22 @@ public:
 private:
     static constexpr size_t kMaxCachedNames = 4096;
 
-    CFontEngine() {
+    explicit CFontEngine(const std::string& cacheFile) {
         if (FT_Init_FreeType(&m_library) != 0) {
             m_library = nullptr;
             return;
         }
-        BuildIndex();
+        if (cacheFile.empty() || !nsPlatform::LoadFontIndex(cacheFile, m_faces)) {
+            nsPlatform::CFontIndexSources sources;
+            m_faces = nsPlatform::ListInstalledFaces(cacheFile.empty() ? nullptr : &sources);
+            // A copy that cannot be kept costs the next run its start only.
+            if (!cacheFile.empty() && !m_faces.empty()) nsPlatform::SaveFontIndex(cacheFile, sources, m_faces);
+        }
+        IndexFaces();
         m_ready = true;
     }
 
-    static std::vector<std::string> Strings(FcPattern* p, const char* object) {
-        std::vector<std::string> v;
-        FcChar8* s = nullptr;
-        for (int i = 0; FcPatternGetString(p, object, i, &s) == FcResultMatch; ++i) {
-            v.emplace_back(reinterpret_cast<const char*>(s));
-        }
-        return v;
-    }
-
-    void BuildIndex() {
-        FcConfig* config = FcInitLoadConfigAndFonts();
-        if (!config) return;
-        FcPattern* pattern = FcPatternCreate();
-        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FULLNAME, FC_POSTSCRIPT_NAME, FC_FILE, FC_INDEX,
-                                                FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_OUTLINE, nullptr);
-        FcFontSet* set = FcFontList(config, pattern, objects);
-        if (set) {
-            for (int i = 0; i < set->nfont; ++i) {
-                FcPattern* p = set->fonts[i];
-                FcBool outline = FcTrue;
-                if (FcPatternGetBool(p, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline) continue;
-                FcChar8* file = nullptr;
-                if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) continue;
-                CFaceRecord r;
-                r.file = reinterpret_cast<const char*>(file);
-                FcPatternGetInteger(p, FC_INDEX, 0, &r.index);
-                r.families = Strings(p, FC_FAMILY);
-                r.fullNames = Strings(p, FC_FULLNAME);
-                std::vector<std::string> ps = Strings(p, FC_POSTSCRIPT_NAME);
-                if (!ps.empty()) r.postScriptName = ps.front();
-                double d = 0;
-                if (FcPatternGetInteger(p, FC_WEIGHT, 0, &r.weight) != FcResultMatch &&
-                    FcPatternGetDouble(p, FC_WEIGHT, 0, &d) == FcResultMatch) {
-                    r.weight = static_cast<int>(d);
-                }
-                FcPatternGetInteger(p, FC_SLANT, 0, &r.slant);
-                if (FcPatternGetInteger(p, FC_WIDTH, 0, &r.width) != FcResultMatch &&
-                    FcPatternGetDouble(p, FC_WIDTH, 0, &d) == FcResultMatch) {
-                    r.width = static_cast<int>(d);
-                }
-                m_faces.push_back(std::move(r));
-            }
-            FcFontSetDestroy(set);
-        }
-        FcObjectSetDestroy(objects);
-        FcPatternDestroy(pattern);
-        FcConfigDestroy(config);
-
-        // A stable order, so that equal candidates always resolve alike.
-        std::sort(m_faces.begin(), m_faces.end(), [](const CFaceRecord& a, const CFaceRecord& b) {
-            return a.file != b.file ? a.file < b.file : a.index < b.index;
-        });
+    void IndexFaces() {
         for (size_t i = 0; i < m_faces.size(); ++i) {
             const CFaceRecord& r = m_faces[i];
             if (!r.postScriptName.empty()) m_byPostScript[r.postScriptName].push_back(i);
@@ -316,6 +264,8 @@ private:
 };
 
 }  // namespace
+
+void BuildFontIndex(const std::string& cacheFile) { CFontEngine::Instance(cacheFile); }
 
 PDFCreator* PDFCreator::getInstance() {
     static PDFCreator* instance = new PDFCreator();

@@ -49,6 +49,12 @@ bool MeasureStringWidth(const std::wstring& text, const std::wstring& fontName, 
 // font cannot be made.
 int GetFontCanTakeString(const std::wstring& text, const std::wstring& fontName);
 
+// Builds the index of installed fonts now, unless a measurement of this
+// process already has. With `cacheFile` (FontIndexCache.h) the index is
+// taken from the copy kept there while that copy is right, and kept there
+// when it is built. The first build of the process decides.
+void BuildFontIndex(const std::string& cacheFile);
+
 // The measuring object behind both callbacks, also used directly by the
 // main window. Strings are UTF-8. It holds only a cache of opened fonts.
 class PDFCreator {

@@ -57,6 +57,15 @@ bool CDocxWriter::init(const nsDocxWriter::SDocxJobOptions& options) {
     m_strOutputPath = options.outputPath;
     m_strResourceDir = options.resourceFolder;
 
+    // Plain text is written from the page strings alone; copying the Word
+    // templates for it would cost a text job more than its page.
+    if (m_fileType == emTxt) {
+        // As the layout would: page writers called outside this writer's
+        // calls follow the job this thread started last.
+        nsDocxWriter::CJobOptionsScope::defaults() = options;
+        m_strPackageDir.clear();
+        return true;
+    }
     // The package folder and its templates are laid out exactly as for the
     // current writer (same folder name, sub-folders and template files).
     nsDocxWriter::SDocxJobOptions layout = options;
@@ -121,7 +130,7 @@ bool CDocxWriter::writeHeader() {
 int CDocxWriter::writeDocxFile(const std::wstring& ignored) {
     nsDocxWriter::CJobOptionsScope scope(m_options);
     if (m_fileType != emDocx) {
-        if (m_fileType != emImage) deletePathDir(m_strPackageDir);
+        if (m_fileType != emImage && !m_strPackageDir.empty()) deletePathDir(m_strPackageDir);
         return 1;
     }
     writeHeader();
