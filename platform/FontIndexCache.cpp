@@ -242,13 +242,17 @@ bool ReadWhole(const std::string& file, std::string& data) {
     return ok;
 }
 
-// The folder exists, is a folder (not a link to one), is this user's and
-// no one else may write to it: only then is a file in it trusted or made.
-bool MakePrivateFolder(const std::string& folder) {
-    if (::mkdir(folder.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
+// The folder is a folder (not a link to one), is this user's and no one
+// else may write to it: only then is a file in it trusted or made.
+bool IsPrivateFolder(const std::string& folder) {
     struct stat st {};
     return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
            (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool MakePrivateFolder(const std::string& folder) {
+    if (::mkdir(folder.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
+    return IsPrivateFolder(folder);
 }
 
 bool WriteAll(int fd, const std::string& data) {
@@ -302,7 +306,9 @@ std::string FontIndexCacheFile() {
 
 bool LoadFontIndex(const std::string& file, std::vector<CFaceRecord>& faces) {
     std::string data;
-    if (file.empty() || !ReadWhole(file, data) || data.compare(0, kHead.size(), kHead) != 0) return false;
+    if (file.empty() || !IsPrivateFolder(Parent(file)) || !ReadWhole(file, data) ||
+        data.compare(0, kHead.size(), kHead) != 0)
+        return false;
     CReader in(std::string_view(data).substr(kHead.size()));
     std::string environment;
     if (!in.Get(environment) || environment != EnvironmentStamp()) return false;

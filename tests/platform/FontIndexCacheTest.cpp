@@ -149,6 +149,12 @@ TEST(FontIndexCache, ADamagedCopyIsNotRead) {
     fs::create_symlink(elsewhere, f.cache);
     EXPECT_FALSE(LoadFontIndex(f.cache.string(), read)) << "link";
     EXPECT_FALSE(LoadFontIndex("", read));
+    // Nor is a copy in a folder others may write to.
+    fs::remove(f.cache);
+    dvtest::WriteFile(f.cache, whole);
+    ASSERT_TRUE(LoadFontIndex(f.cache.string(), read));
+    fs::permissions(f.cache.parent_path(), fs::perms::others_write, fs::perm_options::add);
+    EXPECT_FALSE(LoadFontIndex(f.cache.string(), read)) << "open folder";
     EXPECT_FALSE(LoadFontIndex((f.dir.path() / "none").string(), read));
 }
 
