@@ -14,6 +14,7 @@
 #include "builder/ContentBuilder.h"
 #include "builder/Links.h"
 #include "support/TestSupport.h"
+#include "extraction/PageWords.h"
 
 using namespace nsPDFData;
 
@@ -30,14 +31,7 @@ bool MockWidth(const std::wstring& text, const std::wstring&, float size, bool, 
     return size > 0;
 }
 
-std::vector<CTextWord*> words(CTextPage* p) {
-    std::vector<CTextWord*> out;
-    for (CTextBase* f : p->m_lstTextFlows)
-        for (CTextBase* b : ((CTextLine*)f)->m_lstTextLines)
-            for (CTextBase* l : ((CTextLine*)b)->m_lstTextLines)
-                for (CTextBase* w : ((CTextLine*)l)->m_lstTextWords) out.push_back((CTextWord*)w);
-    return out;
-}
+std::vector<CTextWord*> words(CTextPage* p) { return dvtest::PageWords(p); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "MuInterface/MuInterface.h"
 #include "engine/FontLoading.h"
 #include "support/TestSupport.h"
+#include "extraction/PageWords.h"
 
 using namespace nsPDFData;
 
@@ -21,14 +22,7 @@ bool MockWidth(const std::wstring& text, const std::wstring&, float size, bool, 
     return size > 0;
 }
 
-std::vector<CTextWord*> Words(CTextPage* p) {
-    std::vector<CTextWord*> out;
-    for (CTextBase* f : p->m_lstTextFlows)
-        for (CTextBase* b : ((CTextLine*)f)->m_lstTextLines)
-            for (CTextBase* l : ((CTextLine*)b)->m_lstTextLines)
-                for (CTextBase* w : ((CTextLine*)l)->m_lstTextWords) out.push_back((CTextWord*)w);
-    return out;
-}
+std::vector<CTextWord*> Words(CTextPage* p) { return dvtest::PageWords(p); }
 
 CTextPage* ReadFirstPage(CMuInterface& mu, const std::string& path) {
     mu.SetGetStringWidthFunc(MockWidth);
