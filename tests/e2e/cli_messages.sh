@@ -91,8 +91,8 @@ DOCUVANE_RESOURCES="$work/nowhere" "$BIN" convert -q "$work/a.pdf" --to txt --ou
   > /dev/null 2> "$work/stderr" || fail "no resource folder, --to txt: $(cat "$work/stderr")"
 
 # Version and help.
-"$BIN" --version | grep -q "^Docuvane OCR [0-9]" || fail "--version"
-"$BIN" -V | grep -q "^Docuvane OCR [0-9]" || fail "-V"
-"$BIN" help convert | grep -q "^usage: docuvane convert" || fail "help convert"
+"$BIN" --version | grep "^Docuvane OCR [0-9]" > /dev/null || fail "--version"
+"$BIN" -V | grep "^Docuvane OCR [0-9]" > /dev/null || fail "-V"
+"$BIN" help convert | grep "^usage: docuvane convert" > /dev/null || fail "help convert"
 [ $status -eq 0 ] && echo PASS
 exit $status

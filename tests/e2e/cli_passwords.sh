@@ -63,7 +63,7 @@ grep -q "none was given (give it with --password or --password-file)" "$work/std
 "$BIN" areas "$FIX/protected.pdf" --password-file "$work/none.pw" --save "$work/areas-nofile.vnap" > /dev/null 2> "$work/stderr"
 [ $? -eq 2 ] && grep -q "cannot read the password file $work/none.pw" "$work/stderr" ||
   fail "areas, missing password file: $(cat "$work/stderr")"
-"$BIN" areas --help | grep -q -- "--password-file FILE" || fail "areas --help lacks --password-file"
+"$BIN" areas --help | grep -- "--password-file FILE" > /dev/null || fail "areas --help lacks --password-file"
 
 # An empty password is a password: it is wrong here.
 "$BIN" convert -q "$FIX/protected.pdf" --to txt --out "$work/empty" --password "" > /dev/null 2> "$work/stderr" &&
@@ -80,7 +80,7 @@ grep -q "cannot read the password file $work/none.pw: No such file or directory"
   fail "missing password file: $(cat "$work/stderr")"
 [ ! -e "$work/nofile" ] || fail "missing password file: output folder made"
 
-"$BIN" convert --help | grep -q -- "--password-file FILE" || fail "--help lacks --password-file"
-"$BIN" convert --help | grep -q "DOCUVANE_PASSWORD" || fail "--help lacks the environment"
+"$BIN" convert --help | grep -- "--password-file FILE" > /dev/null || fail "--help lacks --password-file"
+"$BIN" convert --help | grep "DOCUVANE_PASSWORD" > /dev/null || fail "--help lacks the environment"
 [ $status -eq 0 ] && echo PASS
 exit $status

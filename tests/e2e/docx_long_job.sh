@@ -65,7 +65,7 @@ check_markers() {
     || fail "$2: markers not 1..120 once each in order: $(diff "$work/want" "$work/markers" | head -6 | tr '\n' ' ')"
 }
 check_markers "$work/document.xml" "document.xml"
-grep -c '<w:body>' "$work/document.xml" | grep -qx 1 || fail "document.xml has more than one body"
+grep -c '<w:body>' "$work/document.xml" | grep -x 1 > /dev/null || fail "document.xml has more than one body"
 
 mkdir -p "$work/home"
 HOME="$work/home" timeout 180 soffice --headless --infilter="MS Word 2007 XML" --convert-to txt:Text --outdir "$work/lo" "$docx" \

@@ -132,7 +132,7 @@ convert "$work/nopic" --no-images
 epubcheck_ok "$work/nopic/book3.epub"
 got=$(unzip -Z1 "$work/nopic/book3.epub" | grep '^OEBPS/Images/.' | tr '\n' ' ')
 [ "$got" = "OEBPS/Images/1.jpg OEBPS/Images/cover.jpg " ] || fail "--no-images leaves: $got"
-unzip -p "$work/nopic/book3.epub" OEBPS/Text/1.html | awk '/Crossing/,/<\/div>/' | grep -q '<img' \
+unzip -p "$work/nopic/book3.epub" OEBPS/Text/1.html | awk '/Crossing/,/<\/div>/' | grep '<img' > /dev/null \
   && fail "--no-images: page 2 still shows a picture"
 convert "$work/nopic2" --no-images --tables-as-text
 epubcheck_ok "$work/nopic2/book3.epub"

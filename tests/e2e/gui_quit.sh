@@ -68,7 +68,7 @@ wait "$pid"
 rc=$?
 pid=""
 [ "$rc" -eq 0 ] || fail "exit status $rc: $(cat "$work/log")"
-ls "$work" | grep -q '^core' && fail "core file left"
+ls "$work" | grep '^core' > /dev/null && fail "core file left"
 grep -qi "abort\|terminate called" "$work/log" && fail "abort: $(cat "$work/log")"
 left=$(ls -A "$out" 2> /dev/null)
 [ -z "$left" ] || fail "left in the output folder: $left"

@@ -35,7 +35,7 @@ key="$work/out/two_sizes.key"
 /usr/bin/python3 "$CHECK" "$key" --theme || fail "structure of two_sizes.key"
 unzip -p "$key" index.apxl > "$work/two.apxl"
 xmllint --noout "$work/two.apxl" || fail "two_sizes index.apxl is not well-formed"
-head -c 200 "$work/two.apxl" | grep -q '^<?xml version="1.0"?><key:presentation key:kiosk-build-delay="2"' \
+head -c 200 "$work/two.apxl" | grep '^<?xml version="1.0"?><key:presentation key:kiosk-build-delay="2"' > /dev/null \
   || fail "index.apxl head: $(head -c 120 "$work/two.apxl")"
 [ "$(grep -o '<key:size sfa:w="842" sfa:h="792"/>' "$work/two.apxl" | wc -l)" = 2 ] || fail "presentation and theme size are not 842 x 792"
 key2text "$key" > /dev/null || fail "key2text two_sizes"
@@ -107,7 +107,7 @@ if any(abs(a - b) > 2 for a, b in zip(box, want)):
   sys.exit('red box %s, drawn at %s' % (box, want))
 PY
 lo "$key" odp
-unzip -p "$work/lo/content.odp" content.xml | grep -q 'table:number-columns-spanned="2"' \
+unzip -p "$work/lo/content.odp" content.xml | grep 'table:number-columns-spanned="2"' > /dev/null \
   || fail "LibreOffice's .odp has no cell spanning two columns"
 
 # --- XML's special characters in text, font name and link ----------------------
@@ -123,7 +123,7 @@ grep -qF 'href="https://example.org/?q=&quot;x&quot;&amp;y=&lt;z&gt;"' "$work/es
 # --- A font that is not installed -------------------------------------------------
 convert missing_font
 key="$work/out/missing_font.key"
-unzip -p "$key" index.apxl | grep -o 'sf:amt="[^"]*"' | grep -q 'sf:amt="0"' && fail "a line spacing of 0"
+unzip -p "$key" index.apxl | grep -o 'sf:amt="[^"]*"' | grep 'sf:amt="0"' > /dev/null && fail "a line spacing of 0"
 lo "$key" pdf
 pdftotext -bbox "$work/lo/missing_font.pdf" - | /usr/bin/python3 -c '
 import re, sys

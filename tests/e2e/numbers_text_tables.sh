@@ -149,7 +149,7 @@ xmllint --noout "$work/hostile.xml" || fail "xmllint, hostile text"
 "$CHECK" "$work/hostile/hostile.numbers" --quiet || fail "numbers-check, hostile text"
 HOME="$work/home" timeout 120 soffice --headless --norestore --convert-to ods --outdir "$work/lo-h" \
   "$work/hostile/hostile.numbers" > "$work/lo.log" 2>&1 || fail "LibreOffice, hostile text"
-unzip -p "$work/lo-h/hostile.ods" content.xml | grep -q 'Fish&amp;Chips' || fail "LibreOffice lost Fish&Chips"
+unzip -p "$work/lo-h/hostile.ods" content.xml | grep 'Fish&amp;Chips' > /dev/null || fail "LibreOffice lost Fish&Chips"
 
 # The same in a font whose name is hostile, with a control character and a
 # character beyond U+FFFF. The page model sets a font it cannot find in an

@@ -31,8 +31,8 @@ for layout in textbox flowing; do
   [ -s "$pkg" ] || { fail "$layout: no two_pages.pages"; continue; }
   [ -z "$(ls -A "$work/tmp")" ] || fail "$layout: temporary files left: $(cd "$work/tmp" && find . | head -5)"
   /usr/bin/python3 "$SRC/tools/check/pages_package.py" "$pkg" > "$work/check" 2>&1 || fail "$layout: checker: $(cat "$work/check")"
-  unzip -l "$pkg" | grep -q ' picture-0.jpeg$' || fail "$layout: no picture-0.jpeg in the package"
-  unzip -p "$pkg" index.xml | grep -q 'sl:page-width="842.000" sl:page-height="792.000"' \
+  unzip -l "$pkg" | grep ' picture-0.jpeg$' > /dev/null || fail "$layout: no picture-0.jpeg in the package"
+  unzip -p "$pkg" index.xml | grep 'sl:page-width="842.000" sl:page-height="792.000"' > /dev/null \
     || fail "$layout: the document page is not 842 x 792"
 
   pages2text "$pkg" > "$work/$layout.txt" 2> "$work/p2t.err" || fail "$layout: pages2text: $(cat "$work/p2t.err")"

@@ -141,7 +141,7 @@ missing = sorted(set(want) - set(got))
 print("%.1f %% of the fixture's words; missing: %s" % (100 * share, missing))
 sys.exit(0 if share >= 0.98 else 1)
 PY
-  pdfimages -list -f 1 -l 1 "$lopdf" | awk 'NR > 2' | grep -q . || fail "no picture on slide 1"
+  pdfimages -list -f 1 -l 1 "$lopdf" | awk 'NR > 2' | grep . > /dev/null || fail "no picture on slide 1"
   # Both rules: dark pixels along them on slide 1 (72 dpi, page 1 is drawn
   # from the slide's top-left corner; the fixture's rules in PDF points
   # from the bottom of a 792 pt page).

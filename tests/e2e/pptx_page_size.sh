@@ -51,7 +51,7 @@ PY
   awk -v w="$width" -v h="$height" -v m="$MAX_POINTS" 'BEGIN { exit !(w <= m + 1 && h <= m + 1 && (w > m - 1 || h > m - 1)) }' ||
     fail "$name: LibreOffice slide is $width x $height"
   if [ "$name" = user_unit ]; then
-    pdftotext "$pdf" - | grep -q "Hello world" || fail "$name: LibreOffice shows no text"
+    pdftotext "$pdf" - | grep "Hello world" > /dev/null || fail "$name: LibreOffice shows no text"
   fi
 done
 [ $status -eq 0 ] && echo PASS

@@ -25,7 +25,7 @@ assert "Survives the picture" in text, text
     fi
     "$BIN" convert "$DIR/$name.pdf" --to png --out "$OUT/png" || fail "$name: png conversion failed"
     [ -s "$OUT/png/$name/1.png" ] || fail "$name: no page image"
-      tesseract "$OUT/png/$name/1.png" - 2>/dev/null | grep -q "Survives the picture" ||
+      tesseract "$OUT/png/$name/1.png" - 2>/dev/null | grep "Survives the picture" > /dev/null ||
           fail "$name: the page image lacks the text"
     "$BIN" dump "$DIR/$name.pdf" --page 1 | /usr/bin/python3 -c 'import json, sys; assert "Survives" in sys.stdin.read()' ||
         fail "$name: dump lost the text"

@@ -19,7 +19,7 @@ grep -q "Beside a broken picture" "$work/txt/truncated_jpeg.txt" || fail "text l
 "$BIN" convert -q "$PDF" --to png --out "$work/verbose" --verbose > /dev/null 2> "$work/err" || fail "--verbose: failed"
 grep -q "^docuvane: engine: Corrupt JPEG data" "$work/err" || fail "--verbose shows nothing: $(cat "$work/err")"
 [ -s "$work/verbose/truncated_jpeg/1.png" ] || fail "--verbose: no page image"
-"$BIN" convert --help | grep -q -- "--verbose" || fail "--help lacks --verbose"
+"$BIN" convert --help | grep -- "--verbose" > /dev/null || fail "--help lacks --verbose"
 
 if unshare -m true 2> /dev/null; then
   mkdir -p "$work/full"

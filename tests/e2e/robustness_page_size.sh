@@ -27,7 +27,7 @@ for name in huge_mediabox user_unit; do
 done
 
 # Scaled by its unit the letter's text is still on the lowered image.
-tesseract "$work/png/user_unit/1.png" - 2> /dev/null | grep -q "Hello world" ||
+tesseract "$work/png/user_unit/1.png" - 2> /dev/null | grep "Hello world" > /dev/null ||
   fail "user_unit: the page image lacks the text"
 [ $status -eq 0 ] && echo PASS
 exit $status

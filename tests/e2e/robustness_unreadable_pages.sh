@@ -52,7 +52,7 @@ done
 # The empty page keeps its place: its banner stands between the others.
 [ "$(grep -c '\*\* Page [0-9]' "$OUT/tree_loop_page2-1/tree_loop_page2.txt")" -eq 3 ] ||
   fail "the page banners do not show three pages"
-grep -A1 '\*\* Page 2\*' "$OUT/tree_loop_page2-1/tree_loop_page2.txt" | grep -q '\*\* Page 3' ||
+grep -A1 '\*\* Page 2\*' "$OUT/tree_loop_page2-1/tree_loop_page2.txt" | grep '\*\* Page 3' > /dev/null ||
   fail "page 2 is not empty"
 
 # Forms nested 100 deep: the page converts with what was drawn before the

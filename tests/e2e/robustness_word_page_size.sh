@@ -39,7 +39,7 @@ PY
   read -r width height <<< "$(pdfinfo "$pdf" | awk '/^Page size:/ {print $3, $5}')"
   awk -v w="$width" -v h="$height" -v m="$MAX_POINTS" 'BEGIN { exit !(w <= m + 1 && h <= m + 1 && (w > m - 1 || h > m - 1)) }' ||
     fail "$name: LibreOffice page is $width x $height"
-  pdftotext "$pdf" - | grep -q "Hello world" || fail "$name: LibreOffice shows no text"
+  pdftotext "$pdf" - | grep "Hello world" > /dev/null || fail "$name: LibreOffice shows no text"
 done
 
 # RTF and .doc files are opened by Word too, so they take the same sheet.

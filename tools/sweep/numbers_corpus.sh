@@ -54,7 +54,7 @@ for pdf in "$dir"/*.pdf; do
     elif [ ! -s "$doc" ]; then what="$mode: no document"
     elif ! out=$(tools/check/numbers_package.py "$doc" --quiet 2>&1); then what="$mode: tools/check/numbers_package.py: $(echo "$out" | head -2 | tr '\n' ' ')"
     elif command -v soffice > /dev/null && [ ! -s "$work/$mode/ods/$name.ods" ]; then what="$mode: LibreOffice wrote no .ods"
-    elif unzip -p "$doc" index.xml | grep -q '<sf:tabular-info ' && command -v numbers2csv > /dev/null &&
+    elif unzip -p "$doc" index.xml | grep '<sf:tabular-info ' > /dev/null && command -v numbers2csv > /dev/null &&
          ! numbers2csv "$doc" > /dev/null 2>&1; then what="$mode: numbers2csv refuses it"
     fi
     if [ -n "$what" ]; then
