@@ -335,6 +335,9 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
 
     int failures = 0;
     int converted = 0;
+    // A Ctrl-C that came after the last file was whole stopped nothing: the
+    // run then ends as its files did.
+    bool interruptedAFile = false;
     unsigned index = 0;
     for (const std::string& src : o.files) {
         ++index;
@@ -347,6 +350,7 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         };
         if (g_interrupted.load()) {
             failLine("not converted (interrupted)");
+            interruptedAFile = true;
             continue;
         }
         if (std::string why = CheckInputFile(src); !why.empty()) {
@@ -409,6 +413,7 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
             else
                 std::cout << shownSrc << " -> " << dvout::EscapeForMessage(dest) << "\n" << std::flush;
         } else {
+            if (result.type == ConvertModule::emConvertCanceled) interruptedAFile = true;
             failLine(result.type == ConvertModule::emConvertCanceled
                          ? std::string("cancelled; nothing was written")
                          : (result.reason.empty() ? std::string("failed") : result.reason));
@@ -427,7 +432,7 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         // A file without text did convert, but the user has more to do with it.
         std::cerr << SummaryLine(std::max(converted - withoutText, 0), failures, withoutText) << "\n";
     }
-    if (g_interrupted.load()) return 130;
+    if (interruptedAFile) return 130;
     return failures ? 1 : 0;
 }
 
