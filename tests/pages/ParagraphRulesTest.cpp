@@ -2,7 +2,6 @@
 // a block's text can go: the body in paragraph layout, text-box flows, page
 // text boxes and table cells. Each case is a small page through the writer,
 // read back from the fragments or the finished index.xml.
-#include <cmath>
 #include <limits>
 #include <string>
 
@@ -47,6 +46,7 @@ std::string Paragraph(int style, const std::string& content) {
     return "<sf:p sf:style=\"paragraph-new-style-" + std::to_string(style) + "\">" + content + "</sf:p>";
 }
 
+// A table of one cell, 100 points wide, holding the text when one is given.
 CLogicTable* OneCellTable(float top, float left, float height, CTextBase* text = nullptr) {
     auto* table = Table({top, top + height}, {left, left + 100});
     Cell(*table, 1, 1, 1, 1, text);
@@ -180,12 +180,14 @@ TEST(PagesWriterParagraphs, OnlyASectionsFirstParagraphIsIndented) {
     ASSERT_FALSE(index.empty()) << job.writer.error();
     struct Expected {
         int style;
-        float lineSpace, firstLine, spaceBefore, spaceAfter;
+        const char* lineSpace;
+        float firstLine, spaceBefore, spaceAfter;
     };
-    for (const Expected& item : {Expected{33, 12, 9, 6, 0}, Expected{34, 14, 0, 0, 0}, Expected{35, 16, 0, 0, 4}}) {
+    for (const Expected& item :
+         {Expected{33, "12", 9, 6, 0}, Expected{34, "14", 0, 0, 0}, Expected{35, "16", 0, 0, 4}}) {
         const std::string style = ParagraphStyle(index, item.style);
         ASSERT_FALSE(style.empty()) << item.style;
-        EXPECT_NE(style.find("sf:amt=\"" + std::to_string(int(item.lineSpace)) + "\""), std::string::npos) << style;
+        EXPECT_NE(style.find(std::string("sf:amt=\"") + item.lineSpace + "\""), std::string::npos) << style;
         EXPECT_EQ(StyleNumber(style, "sf:leftIndent"), 10.0f) << item.style;
         EXPECT_EQ(StyleNumber(style, "sf:firstLineIndent"), item.firstLine) << item.style;
         EXPECT_EQ(StyleNumber(style, "sf:spaceBefore"), item.spaceBefore) << item.style;
