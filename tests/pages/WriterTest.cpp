@@ -6,74 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "Common/StringHelper.h"
-#include "PagesTestPages.h"
+#include "PagesTestJob.h"
 #include "pages/PagesWriter.h"
 #include "support/TestSupport.h"
 
 using namespace nsPagesWriter;
 using namespace pagestest;
 namespace fs = std::filesystem;
-
-namespace {
-
-class Job {
-public:
-    explicit Job(int pages, bool textBoxes = true) { EXPECT_TRUE(Start(pages, textBoxes)); }
-    bool Start(int pages, bool textBoxes = true) {
-        PagesJobSetup setup;
-        setup.pageCount = pages;
-        setup.outputPath = FromUtf8((m_dir / "out.pages").string());
-        setup.tempFolder = FromUtf8(m_dir.path().string() + "/");
-        setup.useTextBoxes = textBoxes;
-        return writer.InitPagesConvert(setup);
-    }
-    // index.xml of the written package, empty when none was written.
-    std::string Finish() {
-        const bool ok = writer.WritePagesFile(L"");
-        writer.Close();
-        if (!ok) return {};
-        std::string index;
-        dvtest::RunCommand("unzip -p '" + Output().string() + "' index.xml", &index);
-        return index;
-    }
-    fs::path Output() const { return m_dir / "out.pages"; }
-    fs::path PackageDir() const { return m_dir / "TempCreateDir"; }
-    fs::path Scratch(const std::string& name) const { return m_dir / name; }
-    // The drawables written for page k, or empty.
-    std::string Drawables(int page) const {
-        fs::path file = PackageDir() / "tempStyle" / ("drawables" + std::to_string(page) + ".xml");
-        return fs::exists(file) ? dvtest::ReadFile(file) : std::string();
-    }
-    std::string Body() const { return Joined(writer.bodyFiles()); }
-    std::string GraphicStyles() const { return Joined(writer.graphicsFiles()); }
-    static std::string Joined(const std::vector<std::string>& files) {
-        std::string all;
-        for (const auto& file : files) all += dvtest::ReadFile(file);
-        return all;
-    }
-
-    CPagesWriter writer;
-
-private:
-    dvtest::ScratchDir m_dir;
-};
-
-size_t Count(const std::string& hay, const std::string& needle) {
-    size_t found = 0;
-    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size())) ++found;
-    return found;
-}
-
-CTextLine* Block(CLayout box, std::initializer_list<CTextBase*> children) {
-    return Node(CTextBase::emBlock, box, children);
-}
-CTextLine* Flow(CLayout box, std::initializer_list<CTextBase*> blocks) { return Node(CTextBase::emFlow, box, blocks); }
-// A flow of one block of one section of one line of the given words.
-CTextLine* TextFlow(CLayout box, std::initializer_list<CTextWord*> words) {
-    return Flow(box, {Block(box, {Section(box, {Line(words)})})});
-}
-
-}  // namespace
 
 TEST(PagesWriterPackage, EmptyJobWritesTheBareDocument) {
     Job job(0);
