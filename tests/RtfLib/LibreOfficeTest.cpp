@@ -1,6 +1,7 @@
 // The RTF writer's documents as LibreOffice shows them: tabbed words on
-// their stops, fills behind the words they mark, and the words after an
-// underline that ends inside a link still linked, in their font and size.
+// their stops, fills and pictures behind the words over them, and the words
+// after an underline that ends inside a link still linked, in their font
+// and size.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -60,6 +61,14 @@ CGraphicsLine* FilledBox(CLayout box, CColor fill) {
     g->m_fillColor = fill;
     for (CLineObject* seg : g->m_vecLineObjects) seg->m_bStroke = false;
     return g;
+}
+
+// A section of one word, set off from the one before by `before` points.
+CTextLine* Spaced(const std::wstring& text, float before, float indent = 72) {
+    CTextLine* section = Section({Line({Placed(text, indent, 0)})});
+    section->m_fSpaceBefore = before;
+    section->m_fLeftIndent = indent;
+    return section;
 }
 
 }  // namespace
@@ -129,6 +138,56 @@ TEST(RtfLibreOffice, FillsLieBehindTheWordsTheyMark) {
                     word->yMin >= mark.fill.pos.y - 1 && word->yMax <= mark.fill.pos.y + mark.fill.siz.sy)
             << mark.text << " at " << word->xMin << ", " << word->yMin;
         EXPECT_GE(DarkPixels(raster, *word), kVisibleWordPixels) << mark.text << " is hidden";
+    }
+}
+
+// Pictures the PDF paints under words: a photo with captions set on it, and
+// a table drawn over a shaded picture (the frame and row shading of a
+// table often come as one picture). LibreOffice must draw them behind the
+// words, which stay readable, each picture on its box.
+TEST(RtfLibreOffice, PicturesLieBehindTheWordsOverThem) {
+    dvtest::ScratchDir dir;
+    auto page = Page();
+    page->m_lstTextFlows.push_back(
+        Flow({Block({Spaced(L"harbour", 100), Spaced(L"ferry", 26), Spaced(L"lighthouse", 26)})}));
+    // A flow in columns and a table, as in the fills' check.
+    CTextLine* left = Block({Spaced(L"left", 80)}, CLayout(72, 280, 200, 14));
+    CTextLine* right = Block({Spaced(L"right", 0, 20)}, CLayout(320, 280, 200, 14));
+    page->m_lstTextFlows.push_back(Flow({left, right}));
+    auto* table = new CLogicTable();
+    table->m_layout = CLayout(72, 300, 400, 40);
+    table->m_vecRowPos = {300, 320, 340};
+    table->m_vecColPos = {72, 272, 472};
+    const wchar_t* birds[] = {L"puffin", L"gannet", L"razorbill", L"fulmar"};
+    for (int index = 0; index < 4; ++index) {
+        auto* cell = new CLogicUnitCell();
+        cell->m_startUnitCell = cell->m_endUnitCell = CBaseUnitCellNum(1 + index / 2, 1 + index % 2);
+        cell->m_pText = Block({Section({Line({Placed(birds[index], 80, 302)})})});
+        table->m_vecLogicCells.push_back(cell);
+    }
+    page->m_lstTextFlows.push_back(Flow({Block({Section({table})})}));
+    const CLayout photo(60, 80, 300, 140), shading(40, 250, 500, 110);
+    page->m_lstImages.push_back(RedPicture(photo));
+    page->m_lstImages.push_back(RedPicture(shading));
+    const fs::path pdf = Printed(*page, dir);
+    const auto words = PrintedWords(pdf);
+    const PageRaster raster = RenderPage(pdf, dir.path());
+    ASSERT_GT(raster.width, 0);
+    const struct {
+        const char* text;
+        CLayout picture;
+    } over[] = {{"harbour", photo}, {"ferry", photo},  {"lighthouse", photo}, {"left", shading}, {"right", shading},
+                {"puffin", shading}, {"gannet", shading}, {"razorbill", shading}, {"fulmar", shading}};
+    for (const auto& word : over) {
+        const PrintedWord* printed = FindPrinted(words, word.text);
+        ASSERT_NE(printed, nullptr) << word.text;
+        // The picture does lie under the word as LibreOffice lays it out.
+        ASSERT_TRUE(Inside(*printed, word.picture)) << word.text << " at " << printed->xMin << ", " << printed->yMin;
+        EXPECT_GE(DarkPixels(raster, *printed), kVisibleWordPixels) << word.text << " is hidden";
+    }
+    for (const CLayout& picture : {photo, shading}) {
+        SCOPED_TRACE(testing::Message() << "picture at " << picture.pos.x << ", " << picture.pos.y);
+        ExpectPaintedOn(raster, picture);
     }
 }
 

@@ -1,5 +1,6 @@
 // The OCR-page writer's documents as LibreOffice shows them: words after a
-// wide gap on their tab stops, and fills behind the words they mark.
+// wide gap on their tab stops, and fills and pictures behind the words over
+// them.
 #include <gtest/gtest.h>
 
 #include "OcrRtfTestPages.h"
@@ -97,5 +98,54 @@ TEST(OcrRtfLibreOffice, FillsLieBehindTheWordsTheyMark) {
         ASSERT_TRUE(word->xMin >= l && word->xMax <= r && word->yMin >= t - 1 && word->yMax <= b)
             << text << " at " << word->xMin << ", " << word->yMin << ": the fill does not lie under it";
         EXPECT_GE(rtftest::DarkPixels(raster, *word), kVisibleWordPixels) << text << " is hidden";
+    }
+}
+
+// A photo with captions set on it, and a table drawn over a shaded picture:
+// LibreOffice draws both pictures behind the words, each on its box.
+TEST(OcrRtfLibreOffice, PicturesLieBehindTheWordsOverThem) {
+    dvtest::ScratchDir dir;
+    auto page = LinesPage(
+        {Line({Word(L"harbour", 90, 100)}), Line({Word(L"ferry", 90, 140)}), Line({Word(L"lighthouse", 90, 180)})});
+    CTextLine* left = Container(CTextBase::emBlock, {Line({Word(L"left", 72, 400)})}, CLayout(72, 400, 200, 12));
+    CTextLine* right = Container(CTextBase::emBlock, {Line({Word(L"right", 320, 400)})}, CLayout(320, 400, 200, 12));
+    page->m_lstTextFlows.push_back(Container(CTextBase::emFlow, {left, right}, CLayout(72, 400, 448, 12)));
+    auto* table = new CLogicTable();
+    table->m_layout = CLayout(72, 450, 400, 40);
+    table->m_vecRowPos = {450, 470, 490};
+    table->m_vecColPos = {72, 272, 472};
+    const wchar_t* birds[] = {L"puffin", L"gannet", L"razorbill", L"fulmar"};
+    for (int index = 0; index < 4; ++index) {
+        auto* cell = new CLogicUnitCell();
+        cell->m_startUnitCell = cell->m_endUnitCell = CBaseUnitCellNum(1 + index / 2, 1 + index % 2);
+        const float x = 80 + 200 * static_cast<float>(index % 2), y = 452 + 20 * static_cast<float>(index / 2);
+        cell->m_pText = Container(CTextBase::emBlock, {Line({Word(birds[index], x, y)})}, CLayout(x, y, 60, 12));
+        table->m_vecLogicCells.push_back(cell);
+    }
+    page->m_lstTextFlows.push_back(
+        Container(CTextBase::emFlow, {Container(CTextBase::emBlock, {table}, CLayout(72, 450, 400, 40))},
+                  CLayout(72, 450, 400, 40)));
+    const CLayout photo(72, 90, 300, 120), shading(40, 390, 500, 110);
+    page->m_lstImages.push_back(rtftest::RedPicture(photo));
+    page->m_lstImages.push_back(rtftest::RedPicture(shading));
+    const fs::path pdf = Printed(std::move(page), dir);
+    const auto words = rtftest::PrintedWords(pdf);
+    const rtftest::PageRaster raster = rtftest::RenderPage(pdf, dir.path());
+    ASSERT_GT(raster.width, 0);
+    const struct {
+        const char* text;
+        CLayout picture;
+    } over[] = {{"harbour", photo}, {"ferry", photo},  {"lighthouse", photo}, {"left", shading}, {"right", shading},
+                {"puffin", shading}, {"gannet", shading}, {"razorbill", shading}, {"fulmar", shading}};
+    for (const auto& word : over) {
+        const rtftest::PrintedWord* printed = rtftest::FindPrinted(words, word.text);
+        ASSERT_NE(printed, nullptr) << word.text;
+        ASSERT_TRUE(rtftest::Inside(*printed, word.picture))
+            << word.text << " at " << printed->xMin << ", " << printed->yMin << ": the picture does not lie under it";
+        EXPECT_GE(rtftest::DarkPixels(raster, *printed), kVisibleWordPixels) << word.text << " is hidden";
+    }
+    for (const CLayout& picture : {photo, shading}) {
+        SCOPED_TRACE(testing::Message() << "picture at " << picture.pos.x << ", " << picture.pos.y);
+        rtftest::ExpectPaintedOn(raster, picture);
     }
 }
