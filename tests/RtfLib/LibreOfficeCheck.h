@@ -166,6 +166,56 @@ inline bool Inside(const PrintedWord& word, const nsPDFData::CLayout& box) {
            word.yMax <= box.pos.y + box.siz.sy;
 }
 
+// A word the page paints over an area (a fill or a picture).
+struct WordOver {
+    const char* text;
+    nsPDFData::CLayout area;
+};
+
+// Each word is printed over its area, as LibreOffice lays the text out, and
+// enough of its letters can be seen there.
+inline void ExpectReadableOver(const std::vector<PrintedWord>& words, const PageRaster& raster,
+                               const std::vector<WordOver>& over, int visiblePixels) {
+    for (const WordOver& word : over) {
+        const PrintedWord* printed = FindPrinted(words, word.text);
+        if (!printed) {
+            ADD_FAILURE() << word.text << " is not printed";
+        } else if (!Inside(*printed, word.area)) {
+            ADD_FAILURE() << word.text << " at " << printed->xMin << ", " << printed->yMin
+                          << ": the area does not lie under it";
+        } else {
+            EXPECT_GE(DarkPixels(raster, *printed), visiblePixels) << word.text << " is hidden";
+        }
+    }
+}
+
+// A table of two rows of two cells over `box`, its rows 20 pt high, each
+// cell holding one bird's name; `content` makes a cell's text at (x, y).
+template <typename Content>
+nsPDFData::CLogicTable* BirdTable(const nsPDFData::CLayout& box, Content content) {
+    constexpr float kRow = 20, kInset = 2;
+    const float column = box.siz.sx / 2;
+    auto* table = new nsPDFData::CLogicTable();
+    table->m_layout = box;
+    table->m_vecRowPos = {box.pos.y, box.pos.y + kRow, box.pos.y + 2 * kRow};
+    table->m_vecColPos = {box.pos.x, box.pos.x + column, box.pos.x + 2 * column};
+    const wchar_t* birds[] = {L"puffin", L"gannet", L"razorbill", L"fulmar"};
+    for (int index = 0; index < 4; ++index) {
+        auto* cell = new nsPDFData::CLogicUnitCell();
+        const int row = index / 2, col = index % 2;
+        cell->m_startUnitCell = cell->m_endUnitCell = nsPDFData::CBaseUnitCellNum(1 + row, 1 + col);
+        cell->m_pText = content(birds[index], table->m_vecColPos[col] + 4 * kInset,
+                                table->m_vecRowPos[row] + kInset);
+        table->m_vecLogicCells.push_back(cell);
+    }
+    return table;
+}
+
+// The bird names of BirdTable, over `area`.
+inline std::vector<WordOver> BirdsOver(const nsPDFData::CLayout& area) {
+    return {{"puffin", area}, {"gannet", area}, {"razorbill", area}, {"fulmar", area}};
+}
+
 // The red of the picture fills exactly its box on the printed page.
 inline void ExpectPaintedOn(const PageRaster& raster, const nsPDFData::CLayout& box) {
     // Around the box, far enough to see a picture that grew or moved.

@@ -126,19 +126,8 @@ TEST(RtfLibreOffice, FillsLieBehindTheWordsTheyMark) {
     const auto words = PrintedWords(pdf);
     const PageRaster raster = RenderPage(pdf, dir.path());
     ASSERT_GT(raster.width, 0);
-    const struct {
-        const char* text;
-        CLayout fill;
-    } marked[] = {{"shading", magenta}, {"style", magenta}, {"boxed", yellow}};
-    for (const auto& mark : marked) {
-        const PrintedWord* word = FindPrinted(words, mark.text);
-        ASSERT_NE(word, nullptr) << mark.text;
-        // The fill does lie under the word as LibreOffice lays it out.
-        ASSERT_TRUE(word->xMin >= mark.fill.pos.x && word->xMax <= mark.fill.pos.x + mark.fill.siz.sx &&
-                    word->yMin >= mark.fill.pos.y - 1 && word->yMax <= mark.fill.pos.y + mark.fill.siz.sy)
-            << mark.text << " at " << word->xMin << ", " << word->yMin;
-        EXPECT_GE(DarkPixels(raster, *word), kVisibleWordPixels) << mark.text << " is hidden";
-    }
+    ExpectReadableOver(words, raster, {{"shading", magenta}, {"style", magenta}, {"boxed", yellow}},
+                       kVisibleWordPixels);
 }
 
 // Pictures the PDF paints under words: a photo with captions set on it, and
@@ -154,17 +143,9 @@ TEST(RtfLibreOffice, PicturesLieBehindTheWordsOverThem) {
     CTextLine* left = Block({Spaced(L"left", 80)}, CLayout(72, 280, 200, 14));
     CTextLine* right = Block({Spaced(L"right", 0, 20)}, CLayout(320, 280, 200, 14));
     page->m_lstTextFlows.push_back(Flow({left, right}));
-    auto* table = new CLogicTable();
-    table->m_layout = CLayout(72, 300, 400, 40);
-    table->m_vecRowPos = {300, 320, 340};
-    table->m_vecColPos = {72, 272, 472};
-    const wchar_t* birds[] = {L"puffin", L"gannet", L"razorbill", L"fulmar"};
-    for (int index = 0; index < 4; ++index) {
-        auto* cell = new CLogicUnitCell();
-        cell->m_startUnitCell = cell->m_endUnitCell = CBaseUnitCellNum(1 + index / 2, 1 + index % 2);
-        cell->m_pText = Block({Section({Line({Placed(birds[index], 80, 302)})})});
-        table->m_vecLogicCells.push_back(cell);
-    }
+    CLogicTable* table = BirdTable(CLayout(72, 300, 400, 40), [](const wchar_t* text, float x, float y) {
+        return Block({Section({Line({Placed(text, x, y)})})});
+    });
     page->m_lstTextFlows.push_back(Flow({Block({Section({table})})}));
     const CLayout photo(60, 80, 300, 140), shading(40, 250, 500, 110);
     page->m_lstImages.push_back(RedPicture(photo));
@@ -173,18 +154,10 @@ TEST(RtfLibreOffice, PicturesLieBehindTheWordsOverThem) {
     const auto words = PrintedWords(pdf);
     const PageRaster raster = RenderPage(pdf, dir.path());
     ASSERT_GT(raster.width, 0);
-    const struct {
-        const char* text;
-        CLayout picture;
-    } over[] = {{"harbour", photo}, {"ferry", photo},  {"lighthouse", photo}, {"left", shading}, {"right", shading},
-                {"puffin", shading}, {"gannet", shading}, {"razorbill", shading}, {"fulmar", shading}};
-    for (const auto& word : over) {
-        const PrintedWord* printed = FindPrinted(words, word.text);
-        ASSERT_NE(printed, nullptr) << word.text;
-        // The picture does lie under the word as LibreOffice lays it out.
-        ASSERT_TRUE(Inside(*printed, word.picture)) << word.text << " at " << printed->xMin << ", " << printed->yMin;
-        EXPECT_GE(DarkPixels(raster, *printed), kVisibleWordPixels) << word.text << " is hidden";
-    }
+    std::vector<WordOver> over = BirdsOver(shading);
+    over.insert(over.end(), {{"harbour", photo}, {"ferry", photo}, {"lighthouse", photo}, {"left", shading},
+                             {"right", shading}});
+    ExpectReadableOver(words, raster, over, kVisibleWordPixels);
     for (const CLayout& picture : {photo, shading}) {
         SCOPED_TRACE(testing::Message() << "picture at " << picture.pos.x << ", " << picture.pos.y);
         ExpectPaintedOn(raster, picture);
