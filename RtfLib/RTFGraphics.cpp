@@ -191,17 +191,32 @@ std::wstring RTFGraphics::GetFilledPictureStr(const CGraphicsLine& graphic, int 
     fill.strokeWidth = m_flavor.twips(last.m_fWidth);
     const std::string metafile = MakeFilledPathMetafile(fill);
     if (metafile.empty()) return {};
-    std::wstring out = L"\n{\\shp{\\*\\shpinst" + GraphicAnchor(graphic, drawingNumber, numbers);
+    std::wstring picture = L"{\\pict\\picscalex100\\picscaley100\\picw" + Num(MetafileFrameUnits(fill.width)) + L"\\pich" +
+                           Num(MetafileFrameUnits(fill.height)) + L"\\picwgoal" + Num(fill.width) + L"\\pichgoal" +
+                           Num(fill.height) + L"\\emfblip\n";
+    picture += RTFImage::TranslatePictureData(reinterpret_cast<const unsigned char*>(metafile.data()),
+                                              static_cast<long>(metafile.size()));
+    picture += L"}";
+    return PictureShape(GraphicAnchor(graphic, drawingNumber, numbers), picture);
+}
+
+// A reader keeps a drawing object of picture kind behind the text when it
+// asks so; a text-box frame holding the same picture it may draw in front
+// (LibreOffice always does), hiding the words under it.
+std::wstring RTFGraphics::PictureShape(const std::wstring& anchor, const std::wstring& picture) {
+    std::wstring out = L"\n{\\shp{\\*\\shpinst" + anchor;
     out += CreateGraphicsElementsStr(L"shapeType", kPictureShape);
     out += CreateGraphicsElementsStr(L"fLine", 0L);
     out += CreateGraphicsElementsStr(L"fBehindDocument", 1L);
-    out += L"\n{\\sp{\\sn pib}{\\sv {\\pict\\picscalex100\\picscaley100\\picw" + Num(MetafileFrameUnits(fill.width)) +
-           L"\\pich" + Num(MetafileFrameUnits(fill.height)) + L"\\picwgoal" + Num(fill.width) + L"\\pichgoal" +
-           Num(fill.height) + L"\\emfblip\n";
-    out += RTFImage::TranslatePictureData(reinterpret_cast<const unsigned char*>(metafile.data()),
-                                          static_cast<long>(metafile.size()));
-    out += L"}}}}}";
+    out += CreateGraphicsElementsStr(L"pib", picture);
+    out += L"}}";
     return out;
+}
+
+std::wstring RTFGraphics::GetPictureShapeStr(float left, float top, float right, float bottom,
+                                             const std::wstring& picture, int drawingNumber,
+                                             CShapeNumbers& numbers) const {
+    return PictureShape(CreateGraphicsTitileStr(left, top, right, bottom, numbers.next(), drawingNumber), picture);
 }
 
 std::wstring RTFGraphics::GetCLineObject(const CGraphicsLine& graphic, int drawingNumber,
@@ -279,17 +294,6 @@ std::wstring RTFGraphics::GetImageFrameStr(float left, float top, float right, f
     return out;
 }
 
-std::wstring RTFImage::GetImagePicpropElementStr() {
-    std::wstring out = L"{\\*\\picprop";
-    out += RTFGraphics::CreateGraphicsElementsStr(L"shapeType", 75L);
-    out += RTFGraphics::CreateGraphicsElementsStr(L"fFlipH", 0L);
-    out += RTFGraphics::CreateGraphicsElementsStr(L"fFlipV", 0L);
-    out += RTFGraphics::CreateGraphicsElementsStr(L"pibFlags", 2L);
-    out += RTFGraphics::CreateGraphicsElementsStr(L"fLine", 0L);
-    out += L"}";
-    return out;
-}
-
 std::wstring RTFImage::GetImageInfoStr(float width, float height) const {
     return L"\\picscalex100\\picscaley100\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\picwgoal" +
            m_flavor.twipsText(width) + L"\\pichgoal" + m_flavor.twipsText(height) + L"\\jpegblip\n";
@@ -307,12 +311,13 @@ std::wstring RTFImage::TranslatePictureData(const unsigned char* bytes, long len
     return out;
 }
 
+// The picture's own properties are the shape's (RTFGraphics::PictureShape),
+// so the group holds only its size and bytes.
 std::wstring RTFImage::GetImageObject(const nsPDFData::CImage& image) const {
-    std::wstring out = L"{\\*\\shppict{\\pict";
-    out += GetImagePicpropElementStr();
+    std::wstring out = L"{\\pict";
     out += GetImageInfoStr(image.m_layout.siz.sx, image.m_layout.siz.sy);
     out += TranslatePictureData(image.m_pData, image.m_nDataLen);
-    out += L"}{\\par}\\pard \\ql \\li0\\ri0\\nowidctlpar\\faauto\\rin0\\lin0\\itap0 {\\par}}";
+    out += L"}";
     return out;
 }
 

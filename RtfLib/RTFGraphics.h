@@ -1,6 +1,7 @@
 #pragma once
-// Vector graphics as RTF drawing objects, pictures as "\shppict" groups,
-// and the positioned frames that hold pictures and text boxes.
+// Vector graphics as RTF drawing objects, pictures (the page's images and
+// the pictures fills are made into) as drawing objects of picture kind
+// behind the text, and the positioned frames that hold text boxes.
 #include <string>
 #include <vector>
 
@@ -27,8 +28,13 @@ public:
     std::wstring GetPageGraphicsElements(const std::vector<nsPDFData::CGraphicsLine*>& graphics,
                                          CShapeNumbers& numbers) const;
 
-    // A positioned text-box frame around `content` (a picture group or
-    // paragraphs), 3 pt wider and 6 pt taller than the rectangle.
+    // A picture group (RTFImage::GetImageObject) as a drawing object behind
+    // the text, stretched over the rectangle.
+    std::wstring GetPictureShapeStr(float left, float top, float right, float bottom, const std::wstring& picture,
+                                    int drawingNumber, CShapeNumbers& numbers) const;
+
+    // A positioned text-box frame around `content` (paragraphs), 3 pt wider
+    // and 6 pt taller than the rectangle.
     std::wstring GetImageFrameStr(float left, float top, float right, float bottom, const std::wstring& content,
                                   FrameTextFlow flow, int drawingNumber, CShapeNumbers& numbers) const;
 
@@ -57,6 +63,7 @@ private:
     std::wstring GraphicAnchor(const nsPDFData::CGraphicsLine& graphic, int drawingNumber,
                                CShapeNumbers& numbers) const;
     static std::wstring AssembleShape(const std::wstring& anchorAndProperties);
+    static std::wstring PictureShape(const std::wstring& anchor, const std::wstring& picture);
 
     RtfFlavor m_flavor;
 };
@@ -65,11 +72,11 @@ class RTFImage {
 public:
     explicit RTFImage(RtfFlavor flavor = RtfFlavor::current()) : m_flavor(flavor) {}
 
+    // The "\pict" group of the image's JPEG bytes, sized to its box.
     std::wstring GetImageObject(const nsPDFData::CImage& image) const;
 
     static std::wstring TranslatePictureData(const unsigned char* bytes, long length);
     std::wstring GetImageInfoStr(float width, float height) const;
-    static std::wstring GetImagePicpropElementStr();
 
 private:
     RtfFlavor m_flavor;

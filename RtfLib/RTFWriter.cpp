@@ -88,9 +88,9 @@ void CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
     for (const nsPDFData::CImage* image : page.m_lstImages) {
         if (!image) continue;
         const auto& area = image->m_layout;
-        pictures +=
-            m_graphics.GetImageFrameStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx, area.pos.y + area.siz.sy,
-                                        m_image.GetImageObject(*image), FrameTextFlow{}, number++, m_shapeNumbers);
+        pictures += m_graphics.GetPictureShapeStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx,
+                                                  area.pos.y + area.siz.sy, m_image.GetImageObject(*image), number++,
+                                                  m_shapeNumbers);
     }
     for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {
         if (!box) continue;
@@ -104,14 +104,15 @@ void CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
     }
     const std::wstring drawings = shapes + pictures + boxes;
     if (!page.m_lstTextFlows.empty()) {
-        // Fills are pictures (RTFGraphics), and a reader makes a paragraph of
-        // its own for a picture met before a paragraph's head, which moves
-        // the whole page down: the first paragraph outside a table takes the
-        // shapes in after its head. The frames stand right after the page's
-        // break word, and so do the shapes when no paragraph took them.
-        m_pendingDrawings = shapes;
+        // Pictures and fills are pictures behind the text (RTFGraphics), and
+        // a reader makes a paragraph of its own for a picture met before a
+        // paragraph's head, which moves the whole page down: the first
+        // paragraph outside a table takes them in after its head. The
+        // text-box frames stand right after the page's break word, and so do
+        // the pictures when no paragraph took them.
+        m_pendingDrawings = shapes + pictures;
         text = GetPdfTextFlowsStr(page, pageIndex);
-        const std::wstring unplaced = TakePendingDrawings() + pictures + boxes;
+        const std::wstring unplaced = TakePendingDrawings() + boxes;
         const wchar_t* breakWord = pageIndex == kFirstPage ? L"\\sbknone" : L"\\sbkpage";
         const size_t at = text.find(breakWord);
         if (at != std::wstring::npos)

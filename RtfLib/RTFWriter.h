@@ -70,8 +70,8 @@ private:
     GetStringWidthFunc m_pfnGetStringWidth = nullptr;
     std::optional<RTFConvert> m_pRTFConvert;
     RTFCreate m_create;
-    // The page's shapes until the first paragraph of its text takes them
-    // in, right after that paragraph's head (see writePage).
+    // The page's shapes and pictures until the first paragraph of its text
+    // takes them in, right after that paragraph's head (see writePage).
     std::wstring m_pendingDrawings;
     std::wstring TakePendingDrawings() { return std::exchange(m_pendingDrawings, std::wstring()); }
     RTFGraphics m_graphics{RtfFlavor::current()};

@@ -141,9 +141,9 @@ void CRTFWriterOld::writePage(const CTextPage& page, int pageIndex) {
     for (const nsPDFData::CImage* image : page.m_lstImages) {
         if (!image) continue;
         const auto& area = image->m_layout;
-        drawings += m_graphics.GetImageFrameStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx,
-                                                area.pos.y + area.siz.sy, m_image.GetImageObject(*image),
-                                                nsRtf::FrameTextFlow{}, number++, m_shapeNumbers);
+        shapes += m_graphics.GetPictureShapeStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx,
+                                                area.pos.y + area.siz.sy, m_image.GetImageObject(*image), number++,
+                                                m_shapeNumbers);
     }
     for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {
         if (!box) continue;
@@ -159,9 +159,10 @@ void CRTFWriterOld::writePage(const CTextPage& page, int pageIndex) {
         text = GetPdfTextFlowsStr(page, pageIndex);
         const wchar_t* key = pageIndex == nsRtf::kFirstPage ? L"\\sbknone" : L"\\sbkpage";
         const size_t at = text.find(key);
-        // The shapes inside the separator, after its head: fills are
-        // pictures (RTFGraphics), and a reader makes a paragraph of its own
-        // for a picture met before a paragraph's head.
+        // The shapes and pictures inside the separator, after its head:
+        // they are pictures behind the text (fills too, see RTFGraphics),
+        // and a reader makes a paragraph of its own for a picture met before
+        // a paragraph's head.
         const std::wstring inserted = drawings + kSeparatorHead + shapes + L"\\par";
         if (at != std::wstring::npos)
             text.insert(at + std::wcslen(key), inserted);

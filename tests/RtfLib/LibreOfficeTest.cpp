@@ -1,6 +1,7 @@
 // The RTF writer's documents as LibreOffice shows them: tabbed words on
-// their stops, fills behind the words they mark, and the words after an
-// underline that ends inside a link still linked, in their font and size.
+// their stops, fills and pictures behind the words over them, and the words
+// after an underline that ends inside a link still linked, in their font
+// and size.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,6 +63,14 @@ CGraphicsLine* FilledBox(CLayout box, CColor fill) {
     return g;
 }
 
+// A section of one word, set off from the one before by `before` points.
+CTextLine* Spaced(const std::wstring& text, float before, float indent = 72) {
+    CTextLine* section = Section({Line({Placed(text, indent, 0)})});
+    section->m_fSpaceBefore = before;
+    section->m_fLeftIndent = indent;
+    return section;
+}
+
 }  // namespace
 
 TEST(RtfLibreOffice, TabbedWordsLandOnTheirStops) {
@@ -117,18 +126,41 @@ TEST(RtfLibreOffice, FillsLieBehindTheWordsTheyMark) {
     const auto words = PrintedWords(pdf);
     const PageRaster raster = RenderPage(pdf, dir.path());
     ASSERT_GT(raster.width, 0);
-    const struct {
-        const char* text;
-        CLayout fill;
-    } marked[] = {{"shading", magenta}, {"style", magenta}, {"boxed", yellow}};
-    for (const auto& mark : marked) {
-        const PrintedWord* word = FindPrinted(words, mark.text);
-        ASSERT_NE(word, nullptr) << mark.text;
-        // The fill does lie under the word as LibreOffice lays it out.
-        ASSERT_TRUE(word->xMin >= mark.fill.pos.x && word->xMax <= mark.fill.pos.x + mark.fill.siz.sx &&
-                    word->yMin >= mark.fill.pos.y - 1 && word->yMax <= mark.fill.pos.y + mark.fill.siz.sy)
-            << mark.text << " at " << word->xMin << ", " << word->yMin;
-        EXPECT_GE(DarkPixels(raster, *word), kVisibleWordPixels) << mark.text << " is hidden";
+    ExpectReadableOver(words, raster, {{"shading", magenta}, {"style", magenta}, {"boxed", yellow}},
+                       kVisibleWordPixels);
+}
+
+// Pictures the PDF paints under words: a photo with captions set on it, and
+// a table drawn over a shaded picture (the frame and row shading of a
+// table often come as one picture). LibreOffice must draw them behind the
+// words, which stay readable, each picture on its box.
+TEST(RtfLibreOffice, PicturesLieBehindTheWordsOverThem) {
+    dvtest::ScratchDir dir;
+    auto page = Page();
+    page->m_lstTextFlows.push_back(
+        Flow({Block({Spaced(L"harbour", 100), Spaced(L"ferry", 26), Spaced(L"lighthouse", 26)})}));
+    // A flow in columns and a table, as in the fills' check.
+    CTextLine* left = Block({Spaced(L"left", 80)}, CLayout(72, 280, 200, 14));
+    CTextLine* right = Block({Spaced(L"right", 0, 20)}, CLayout(320, 280, 200, 14));
+    page->m_lstTextFlows.push_back(Flow({left, right}));
+    CLogicTable* table = BirdTable(CLayout(72, 300, 400, 40), [](const wchar_t* text, float x, float y) {
+        return Block({Section({Line({Placed(text, x, y)})})});
+    });
+    page->m_lstTextFlows.push_back(Flow({Block({Section({table})})}));
+    const CLayout photo(60, 80, 300, 140), shading(40, 250, 500, 110);
+    page->m_lstImages.push_back(RedPicture(photo));
+    page->m_lstImages.push_back(RedPicture(shading));
+    const fs::path pdf = Printed(*page, dir);
+    const auto words = PrintedWords(pdf);
+    const PageRaster raster = RenderPage(pdf, dir.path());
+    ASSERT_GT(raster.width, 0);
+    std::vector<WordOver> over = BirdsOver(shading);
+    over.insert(over.end(), {{"harbour", photo}, {"ferry", photo}, {"lighthouse", photo}, {"left", shading},
+                             {"right", shading}});
+    ExpectReadableOver(words, raster, over, kVisibleWordPixels);
+    for (const CLayout& picture : {photo, shading}) {
+        SCOPED_TRACE(testing::Message() << "picture at " << picture.pos.x << ", " << picture.pos.y);
+        ExpectPaintedOn(raster, picture);
     }
 }
 

@@ -30,10 +30,11 @@ TEST(RtfPage, EmptyPagesStillGiveASection) {
               L"\\sectd\\sbknone\\pard\\par\\sect\\sectd\\sbkpage\\paperw16840\\paperh11900\\pard\\par");
 }
 
-// Frames stand right after the page's break word; shapes (fills are
-// pictures) in the first paragraph outside a table, after its head, since a
-// reader gives a picture met before a head a paragraph of its own.
-TEST(RtfPage, FramesFollowTheBreakWordAndShapesTheFirstParagraphHead) {
+// Text-box frames stand right after the page's break word; shapes and
+// pictures (fills are pictures too) in the first paragraph outside a table,
+// after its head, since a reader gives a picture met before a head a
+// paragraph of its own.
+TEST(RtfPage, FramesFollowTheBreakWordAndShapesAndPicturesTheFirstParagraphHead) {
     for (int index : {1, 2}) {
         for (const bool tableFirst : {false, true}) {
             CRTFWriter w;
@@ -45,6 +46,10 @@ TEST(RtfPage, FramesFollowTheBreakWordAndShapesTheFirstParagraphHead) {
             auto* image = new CImage();
             image->m_layout = CLayout(10, 10, 20, 20);
             page->m_lstImages.push_back(image);
+            auto* box = new CTextBox();
+            box->m_layout = CLayout(40, 40, 20, 20);
+            box->m_pText = Block({WordSection(L"b")});
+            page->m_vecTextBoxes.push_back(box);
             CTextLine* first = nullptr;
             if (tableFirst) {
                 auto* table = new CLogicTable();
@@ -58,16 +63,20 @@ TEST(RtfPage, FramesFollowTheBreakWordAndShapesTheFirstParagraphHead) {
             w.writePage(*page, index);
             const std::wstring doc = w.documentText();
             const std::wstring breakWord = index == 1 ? L"\\sectd\\sbknone" : L"\\sect\\sectd\\sbkpage";
-            const size_t frame = doc.find(breakWord + L"\n{\\shp{\\*\\shpinst\\shpleft200");
+            const size_t frame = doc.find(breakWord + L"\n{\\shp{\\*\\shpinst\\shpleft800");
             EXPECT_NE(frame, std::wstring::npos) << index << tableFirst;
-            // The first paragraph with text holds the shape: the second
-            // section when the first is a table.
+            // The first paragraph with text holds the shape and then the
+            // picture: the second section when the first is a table.
             const size_t shape = doc.find(L"\n{\\shp {\\*\\shpinst\n\\shpleft0");
+            const size_t picture = doc.find(L"\n{\\shp{\\*\\shpinst\\shpleft200");
             const size_t text = doc.find(tableFirst ? L"expndtw0 u" : L"expndtw0 t");
             EXPECT_EQ(doc.rfind(L"\\pard", shape), doc.rfind(L"\\pard", text)) << index << tableFirst;
-            EXPECT_LT(shape, text);
+            EXPECT_EQ(doc.rfind(L"\\pard", picture), doc.rfind(L"\\pard", text)) << index << tableFirst;
+            EXPECT_LT(shape, picture);
+            EXPECT_LT(picture, text);
             EXPECT_GT(shape, frame);
             EXPECT_EQ(Count(doc, L"\\shpleft0\\shptop0"), 1u);
+            EXPECT_EQ(Count(doc, L"\\shpleft200\\shptop200"), 1u);
             if (index == 2) {
                 const size_t paper = doc.find(L"\\paperw12240\\paperh15840\\pard", frame);
                 EXPECT_NE(paper, std::wstring::npos);

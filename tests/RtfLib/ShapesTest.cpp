@@ -250,7 +250,10 @@ TEST(RtfShapes, ColourIntegersAreBlueGreenRed) {
     EXPECT_EQ(RTFGraphics::ConvertRGBColor(CColor(1, 2, 3, 255)), 3 * 65536 + 2 * 256 + 1);
 }
 
-TEST(RtfPictures, PictureGroupAndFrame) {
+// A picture is a drawing object of picture kind behind the text, exactly
+// over the image's box: a reader draws a text-box frame holding it in front
+// of the text, and stretches the picture over the frame's larger box.
+TEST(RtfPictures, PictureGroupAndShapeBehindTheText) {
     CImage image;
     static unsigned char bytes[] = {0x0A, 0xFF};
     image.m_layout = CLayout(100, 200, 50, 20);
@@ -259,13 +262,25 @@ TEST(RtfPictures, PictureGroupAndFrame) {
     const std::wstring picture = RTFImage().GetImageObject(image);
     image.m_pData = nullptr;  // not ours to free
     EXPECT_EQ(picture,
-              L"{\\*\\shppict{\\pict{\\*\\picprop\n{\\sp{\\sn shapeType}{\\sv 75}}\n{\\sp{\\sn fFlipH}{\\sv 0}}"
-              L"\n{\\sp{\\sn fFlipV}{\\sv 0}}\n{\\sp{\\sn pibFlags}{\\sv 2}}\n{\\sp{\\sn fLine}{\\sv 0}}}"
-              L"\\picscalex100\\picscaley100\\piccropl0\\piccropr0\\piccropt0\\piccropb0"
-              L"\\picwgoal1000\\pichgoal400\\jpegblip\n0aff}{\\par}\\pard \\ql \\li0\\ri0\\nowidctlpar"
-              L"\\faauto\\rin0\\lin0\\itap0 {\\par}}");
+              L"{\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0\\piccropt0\\piccropb0"
+              L"\\picwgoal1000\\pichgoal400\\jpegblip\n0aff}");
     auto numbers = Counting();
-    const std::wstring frame = RTFGraphics().GetImageFrameStr(100, 200, 150, 220, picture, FrameTextFlow{}, 3, numbers);
+    const std::wstring shape = RTFGraphics().GetPictureShapeStr(100, 200, 150, 220, picture, 3, numbers);
+    EXPECT_EQ(shape, L"\n{\\shp{\\*\\shpinst\\shpleft2000\\shptop4000\\shpright3000\\shpbottom4400\n"
+                     L"\\shpfhdr0\\shpwr3\\shpwrk0\\shpfblwtxt1\\shplid1000\\shpz3\n\\shpbxpage\\shpbypage"
+                     L"\n{\\sp{\\sn shapeType}{\\sv 75}}\n{\\sp{\\sn fLine}{\\sv 0}}"
+                     L"\n{\\sp{\\sn fBehindDocument}{\\sv 1}}\n{\\sp{\\sn pib}{\\sv " +
+                         picture + L"}}}}");
+    EXPECT_EQ(InstructionText(shape), L"");
+    EXPECT_EQ(RTFImage::TranslatePictureData(nullptr, 0), L"");
+    image.m_nDataLen = 0;
+    EXPECT_EQ(Between(RTFImage().GetImageObject(image), L"\\jpegblip\n", L"}"), L"");
+}
+
+TEST(RtfPictures, TextBoxFrame) {
+    auto numbers = Counting();
+    const std::wstring frame =
+        RTFGraphics().GetImageFrameStr(100, 200, 150, 220, L"\\pard boxed\\par", FrameTextFlow{}, 3, numbers);
     EXPECT_EQ(frame.rfind(L"\n{\\shp{\\*\\shpinst\\shpleft2000\\shptop4000\\shpright3060\\shpbottom4520\n"
                           L"\\shpfhdr0\\shpwr3\\shpwrk0\\shpfblwtxt1\\shplid1000\\shpz3\n\\shpbxpage\\shpbypage"
                           L"\n{\\sp{\\sn shapeType}{\\sv 1}}\n{\\sp{\\sn lTxid}{\\sv 1001}}",
@@ -273,11 +288,10 @@ TEST(RtfPictures, PictureGroupAndFrame) {
               0u);
     EXPECT_NE(
         frame.find(L"{\\sp{\\sn fBehindDocument}{\\sv 1}}\n{\\shptxt\\pard\\plain\\ql\\li0\\ri0\\widctlpar"
-                   L"\\slmult0\\sl400\\pvpara\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0\\itap0 {\\*\\shppict"),
+                   L"\\slmult0\\sl400\\pvpara\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0\\itap0 \\pard boxed"),
         std::wstring::npos);
-    EXPECT_EQ(frame.substr(frame.size() - 6), L"}}}}}\n");
+    EXPECT_EQ(frame.substr(frame.size() - 8), L"\\par}}}\n");
     EXPECT_EQ(Count(frame, L"txflTextFlow"), 0u);
-    EXPECT_EQ(RTFImage::TranslatePictureData(nullptr, 0), L"");
 }
 
 TEST(RtfPictures, RotatedBoxesFlowVertically) {

@@ -1,5 +1,6 @@
 // The OCR-page writer's documents as LibreOffice shows them: words after a
-// wide gap on their tab stops, and fills behind the words they mark.
+// wide gap on their tab stops, and fills and pictures behind the words over
+// them.
 #include <gtest/gtest.h>
 
 #include "OcrRtfTestPages.h"
@@ -39,6 +40,15 @@ std::unique_ptr<CTextPage> LinesPage(std::vector<CTextBase*> lines) {
     return page;
 }
 
+// A flow of two blocks side by side at 400 pt, "left" and "right": in a
+// document with columns and a table LibreOffice sets every drawing object
+// in front of the text, whatever it asks.
+CTextLine* TwoColumns() {
+    CTextLine* left = Container(CTextBase::emBlock, {Line({Word(L"left", 72, 400)})}, CLayout(72, 400, 200, 12));
+    CTextLine* right = Container(CTextBase::emBlock, {Line({Word(L"right", 320, 400)})}, CLayout(320, 400, 200, 12));
+    return Container(CTextBase::emFlow, {left, right}, CLayout(72, 400, 448, 12));
+}
+
 }  // namespace
 
 TEST(OcrRtfLibreOffice, WordsAfterWideGapsLandOnTheirStops) {
@@ -64,9 +74,7 @@ TEST(OcrRtfLibreOffice, FillsLieBehindTheWordsTheyMark) {
     // A flow in columns and a table follow: in such a document LibreOffice
     // sets every drawing object in front of the text, whatever it asks.
     auto page = LinesPage({Line({Word(L"shading", 100, 200), Word(L"style", 150, 200)})});
-    CTextLine* left = Container(CTextBase::emBlock, {Line({Word(L"left", 72, 400)})}, CLayout(72, 400, 200, 12));
-    CTextLine* right = Container(CTextBase::emBlock, {Line({Word(L"right", 320, 400)})}, CLayout(320, 400, 200, 12));
-    page->m_lstTextFlows.push_back(Container(CTextBase::emFlow, {left, right}, CLayout(72, 400, 448, 12)));
+    page->m_lstTextFlows.push_back(TwoColumns());
     auto* table = new CLogicTable();
     table->m_layout = CLayout(72, 450, 200, 20);
     table->m_vecRowPos = {450, 470};
@@ -81,9 +89,10 @@ TEST(OcrRtfLibreOffice, FillsLieBehindTheWordsTheyMark) {
                   CLayout(72, 450, 200, 20)));
     auto* fill = new CGraphicsLine();
     const float l = 90, t = 195, r = 200, b = 218;
+    const CLayout area(l, t, r - l, b - t);
     const std::pair<CPoint, CPoint> sides[] = {{{l, t}, {r, t}}, {{r, t}, {r, b}}, {{r, b}, {l, b}}, {{l, b}, {l, t}}};
     for (const auto& [from, to] : sides) fill->m_vecLineObjects.push_back(new CLineObject(from, from, from, to, false));
-    fill->m_layout = CLayout(l, t, r - l, b - t);
+    fill->m_layout = area;
     fill->m_bFill = true;
     fill->m_fillColor = CColor(254, 0, 254, 255);
     page->m_vecGraphicsLines.push_back(fill);
@@ -91,11 +100,35 @@ TEST(OcrRtfLibreOffice, FillsLieBehindTheWordsTheyMark) {
     const auto words = rtftest::PrintedWords(pdf);
     const rtftest::PageRaster raster = rtftest::RenderPage(pdf, dir.path());
     ASSERT_GT(raster.width, 0);
-    for (const char* text : {"shading", "style"}) {
-        const rtftest::PrintedWord* word = rtftest::FindPrinted(words, text);
-        ASSERT_NE(word, nullptr) << text;
-        ASSERT_TRUE(word->xMin >= l && word->xMax <= r && word->yMin >= t - 1 && word->yMax <= b)
-            << text << " at " << word->xMin << ", " << word->yMin << ": the fill does not lie under it";
-        EXPECT_GE(rtftest::DarkPixels(raster, *word), kVisibleWordPixels) << text << " is hidden";
+    rtftest::ExpectReadableOver(words, raster, {{"shading", area}, {"style", area}}, kVisibleWordPixels);
+}
+
+// A photo with captions set on it, and a table drawn over a shaded picture:
+// LibreOffice draws both pictures behind the words, each on its box.
+TEST(OcrRtfLibreOffice, PicturesLieBehindTheWordsOverThem) {
+    dvtest::ScratchDir dir;
+    auto page = LinesPage(
+        {Line({Word(L"harbour", 90, 100)}), Line({Word(L"ferry", 90, 140)}), Line({Word(L"lighthouse", 90, 180)})});
+    page->m_lstTextFlows.push_back(TwoColumns());
+    CLogicTable* table = rtftest::BirdTable(CLayout(72, 450, 400, 40), [](const wchar_t* text, float x, float y) {
+        return Container(CTextBase::emBlock, {Line({Word(text, x, y)})}, CLayout(x, y, 60, 12));
+    });
+    page->m_lstTextFlows.push_back(
+        Container(CTextBase::emFlow, {Container(CTextBase::emBlock, {table}, CLayout(72, 450, 400, 40))},
+                  CLayout(72, 450, 400, 40)));
+    const CLayout photo(72, 90, 300, 120), shading(40, 390, 500, 110);
+    page->m_lstImages.push_back(rtftest::RedPicture(photo));
+    page->m_lstImages.push_back(rtftest::RedPicture(shading));
+    const fs::path pdf = Printed(std::move(page), dir);
+    const auto words = rtftest::PrintedWords(pdf);
+    const rtftest::PageRaster raster = rtftest::RenderPage(pdf, dir.path());
+    ASSERT_GT(raster.width, 0);
+    std::vector<rtftest::WordOver> over = rtftest::BirdsOver(shading);
+    over.insert(over.end(), {{"harbour", photo}, {"ferry", photo}, {"lighthouse", photo}, {"left", shading},
+                             {"right", shading}});
+    rtftest::ExpectReadableOver(words, raster, over, kVisibleWordPixels);
+    for (const CLayout& picture : {photo, shading}) {
+        SCOPED_TRACE(testing::Message() << "picture at " << picture.pos.x << ", " << picture.pos.y);
+        rtftest::ExpectPaintedOn(raster, picture);
     }
 }

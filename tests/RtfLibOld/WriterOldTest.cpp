@@ -213,6 +213,9 @@ TEST(OcrRtfWriter, TablesPlaceTheirCellTextByLine) {
 
 TEST(OcrRtfWriter, TextBoxesAndDrawingsBeforeTheText) {
     auto page = LinesPage({Line({Word(L"flow", 72, 300)})});
+    auto* picture = new CImage();
+    picture->m_layout = CLayout(10, 20, 30, 40);
+    page->m_lstImages.push_back(picture);
     auto* drop = new CTextBox();
     drop->m_layout = CLayout(72, 100, 40, 40);
     drop->m_pText = Line({Word(L"D", 76, 105, 30)});
@@ -224,13 +227,20 @@ TEST(OcrRtfWriter, TextBoxesAndDrawingsBeforeTheText) {
     page->m_vecGraphicsLines.push_back(new CGraphicsLine());
     const std::wstring text = Content(Document(One(std::move(page))));
     // The two boxes right after the break word, then the separator holding
-    // the graphic after its head (a reader gives a picture met before a
-    // paragraph's head a paragraph of its own).
+    // the graphic and the picture after its head (a reader gives a picture
+    // met before a paragraph's head a paragraph of its own).
     EXPECT_EQ(text.rfind(L"\\sectd\\sbknone\n{\\shp{\\*\\shpinst\\shpleft1440\\shptop2000\\shpright2300\\shpbottom2920",
                          0),
               0u)
         << Narrow(text);
-    EXPECT_NE(text.find(L"\\itap0 }}}\n\\pard\\sl-14\\slmult0\n{\\shp }\\par"), std::wstring::npos) << Narrow(text);
+    EXPECT_NE(text.find(L"\\itap0 }}}\n\\pard\\sl-14\\slmult0\n{\\shp }\n{\\shp{\\*\\shpinst\\shpleft200\\shptop400"
+                        L"\\shpright800\\shpbottom1200\n"),
+              std::wstring::npos)
+        << Narrow(text);
+    EXPECT_NE(text.find(L"{\\sn pib}{\\sv {\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0\\piccropt0"
+                        L"\\piccropb0\\picwgoal600\\pichgoal800\\jpegblip\n}}}}}\\par"),
+              std::wstring::npos)
+        << Narrow(text);
     EXPECT_NE(text.find(L"\\pard\\sl-100\\slmult0\\par\\pard\\charscalex100\\sl-720\\slmult0\\tx80 "
                         L"\\tab\\f0\\fs60\\cf1\\b0\\i0 D\\par}}}"),
               std::wstring::npos)

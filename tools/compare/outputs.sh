@@ -2,7 +2,8 @@
 # Converts every PDF of the corpus and of the project's fixtures with two
 # builds and reports every output that differs. Packages (docx, xlsx) are
 # compared entry by entry after unzipping, and their entry lists in order;
-# folders (CSV, page images) file by file.
+# folders (CSV, page images) file by file; RTF documents with their random
+# shape numbers masked.
 #
 # Usage: tools/compare/outputs.sh BASE_COMMIT [NEW_BUILD_DIR]
 #   BASE_COMMIT     the earlier commit; it is exported and built under the
@@ -68,6 +69,9 @@ cases=(
   "csv-borders|--to csv --sheet-mode borders"
   "png|--to png --dpi 72"
   "jpeg|--to jpeg --dpi 72 --quality 80"
+  "rtf|--to rtf"
+  "rtf-ocr|--to rtf --ocr eng"
+  "doc|--to doc"
 )
 if [ -n "${DV_COMPARE_CASES:-}" ]; then
   chosen=()
@@ -141,6 +145,14 @@ unpack() {
 }
 unpack "$work/out/base"
 unpack "$work/out/new"
+
+# RTF shape numbers and text ids are drawn at random on every run.
+mask_rtf() {
+  find "$1" -type f \( -name '*.rtf' -o -name '*.doc' \) -print0 |
+    xargs -0 -r sed -i -E 's/\\shplid[0-9]+/\\shplidN/g; s/\{\\sn lTxid\}\{\\sv [0-9]+\}/{\\sn lTxid}{\\sv N}/g'
+}
+mask_rtf "$work/out/base"
+mask_rtf "$work/out/new"
 
 status=0
 report=$work/report.txt
