@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
@@ -115,6 +116,26 @@ std::string PngFile() {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes.toStdString();
+}
+
+// The settings file of `user`, made to hold `bytes`.
+fs::path PutSettings(const FreshUser& user, const std::string& bytes) {
+    const fs::path file = user.settingsFile();
+    fs::create_directories(file.parent_path());
+    dvtest::WriteFile(file, bytes);
+    return file;
+}
+
+// Starts the window, lets `use` act on it and ends it; gives what was said
+// on standard error meanwhile.
+std::string RunWindow(const FreshUser& user, const std::function<void(StartedApp&)>& use) {
+    StderrCapture capture(user.scratch() / "stderr");
+    StartedApp app;
+    app.start();
+    use(app);
+    app.window = nullptr;
+    app.delegate.reset();
+    return capture.stop();
 }
 
 // The bytes this process has read and written through system calls so far.
@@ -221,9 +242,7 @@ TEST(Settings, AFileThatCannotBeReadAsSettingsIsKeptByteForByte) {
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         FreshUser user;
-        const fs::path file = user.settingsFile();
-        fs::create_directories(file.parent_path());
-        dvtest::WriteFile(file, item.bytes);
+        const fs::path file = PutSettings(user, item.bytes);
         fs::permissions(file, item.perms);
         if (const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0 && item.perms == fs::perms::none) {
             close(fd);
@@ -232,12 +251,8 @@ TEST(Settings, AFileThatCannotBeReadAsSettingsIsKeptByteForByte) {
         } else if (fd >= 0) {
             close(fd);
         }
-        std::string warnings;
         const IoTotals before = ProcessIo();
-        {
-            StderrCapture capture(user.scratch() / "stderr");
-            StartedApp app;
-            app.start();
+        const std::string warnings = RunWindow(user, [](StartedApp& app) {
             ASSERT_NE(app.window, nullptr);
             UserDefaults& defaults = app.delegate->defaults();
             EXPECT_TRUE(defaults.inMemoryOnly());
@@ -247,10 +262,7 @@ TEST(Settings, AFileThatCannotBeReadAsSettingsIsKeptByteForByte) {
             defaults.setString(defaults_keys::kOpenDirectory, QStringLiteral("/somewhere"));
             EXPECT_TRUE(defaults.sync());
             EXPECT_EQ(defaults.stringForKey(defaults_keys::kOpenDirectory), QStringLiteral("/somewhere"));
-            app.window = nullptr;
-            app.delegate.reset();
-            warnings = capture.stop();
-        }
+        });
         const IoTotals after = ProcessIo();
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_TRUE(fs::is_regular_file(file));
@@ -280,24 +292,15 @@ TEST(Settings, AReadableFileKeepsItsSettingsAndGetsTheFirstRunDefaults) {
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         FreshUser user;
-        const fs::path file = user.settingsFile();
-        fs::create_directories(file.parent_path());
-        dvtest::WriteFile(file, item.bytes);
-        std::string warnings;
-        {
-            StderrCapture capture(user.scratch() / "stderr");
-            StartedApp app;
-            app.start();
+        const fs::path file = PutSettings(user, item.bytes);
+        const std::string warnings = RunWindow(user, [&item](StartedApp& app) {
             UserDefaults& defaults = app.delegate->defaults();
             EXPECT_FALSE(defaults.inMemoryOnly());
             EXPECT_EQ(app.opener.opened.size(), item.firstRun ? 1u : 0u);
             if (!item.firstRun) {
                 EXPECT_EQ(defaults.stringForKey(defaults_keys::kOpenDirectory), QStringLiteral("/before"));
             }
-            app.window = nullptr;
-            app.delegate.reset();
-            warnings = capture.stop();
-        }
+        });
         EXPECT_EQ(warnings.find("settings file"), std::string::npos) << warnings;
         const std::string written = dvtest::ReadFile(file);
         EXPECT_NE(written.find("Show%20Adv=true"), std::string::npos) << written;
