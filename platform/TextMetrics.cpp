@@ -54,12 +54,12 @@ std::vector<std::string> Strings(FcPattern* p, const char* object) {
 }
 
 // Fontconfig's weights and widths lie on scales up to 1000 (its constants
-// reach 215); a value beyond, or not a number, is no face's and keeps the
-// fallback instead of an undefined conversion.
+// reach 215); a value beyond, or not a number, is no face's.
 constexpr double kMaxFaceScale = 1000;
 
 // Fontconfig may give a weight or width as a real number; the index keeps
-// the integer scale its constants use.
+// the integer scale its constants use, and the fallback for a value that is
+// no face's rather than an undefined conversion.
 int IntegerProperty(FcPattern* p, const char* object, int fallback) {
     int i = fallback;
     if (FcPatternGetInteger(p, object, 0, &i) == FcResultMatch) return i;

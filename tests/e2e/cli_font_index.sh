@@ -24,10 +24,12 @@ calls=open,openat,openat2,creat,rename,renameat,renameat2,link,linkat,symlink,sy
 calls+=,mkdir,mkdirat,unlink,unlinkat,rmdir,mknod,mknodat,truncate
 
 # traced NAME ARG...: runs docuvane under strace; its calls go to $work/NAME.trace.
+# (A sanitizer build's leak check cannot run under a tracer.)
 traced() {
   local name=$1
   shift
-  strace -f -qq -y -s 4096 -e trace="$calls" -o "$work/$name.trace" "$BIN" "$@" > "$work/$name.log" 2>&1
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    strace -f -qq -y -s 4096 -e trace="$calls" -o "$work/$name.trace" "$BIN" "$@" > "$work/$name.log" 2>&1
 }
 
 # written NAME: every path the traced run changed, one a line. With -y,
