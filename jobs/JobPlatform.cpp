@@ -45,12 +45,12 @@ GetFontCanTakeStringFunc JobCoverageCallback() { return &GetFontCanTakeString; }
 
 void PrepareTextMetrics() { PDFCreator::getInstance(); }
 
-std::shared_future<void> BuildFontIndexAhead(const std::string& cacheFile) {
+std::shared_future<void> BuildFontIndexAhead() {
     // One build per process: the command line starts it as soon as it knows
     // that a job will run, and the runner's own start finds it under way.
     static const std::shared_future<void> built =
-        std::async(std::launch::async, [cacheFile] {
-            BuildFontIndex(cacheFile);
+        std::async(std::launch::async, [] {
+            BuildFontIndex();
             // The writers' own font, opened before a page asks for it.
             PDFCreator::getInstance()->canMakeFont("Times New Roman");
         }).share();

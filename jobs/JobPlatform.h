@@ -33,9 +33,8 @@ void PrepareTextMetrics();
 // fontconfig's configuration and the faces it lists takes milliseconds) on a
 // thread of its own, beside the opening of the job's document; the first
 // measurement waits for it only if it comes first. Ready when built; every
-// call after the first returns the same build. `cacheFile`: as for
-// BuildFontIndex (platform/TextMetrics.h).
-std::shared_future<void> BuildFontIndexAhead(const std::string& cacheFile = {});
+// call after the first returns the same build.
+std::shared_future<void> BuildFontIndexAhead();
 // The process-wide PowerPoint flag, held while a PowerPoint job runs; the
 // job's own measuring takes its mode from the job, not from the flag.
 void SetPowerPointJobRunning(bool running);

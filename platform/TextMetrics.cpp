@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "platform/FontAlias.h"
-#include "platform/FontIndexCache.h"
 
 std::atomic<bool> g_bConvertPpt{false};
 
@@ -34,7 +33,84 @@ std::u32string Utf8ToCodePoints(std::string_view s) {
     return std::u32string(w.begin(), w.end());
 }
 
-using nsPlatform::CFaceRecord;
+// One installed face as fontconfig lists it.
+struct CFaceRecord {
+    std::string file;
+    int index = 0;
+    std::vector<std::string> families;
+    std::vector<std::string> fullNames;
+    std::string postScriptName;
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+    int width = FC_WIDTH_NORMAL;
+};
+
+std::vector<std::string> Strings(FcPattern* p, const char* object) {
+    std::vector<std::string> v;
+    FcChar8* s = nullptr;
+    for (int i = 0; FcPatternGetString(p, object, i, &s) == FcResultMatch; ++i)
+        v.emplace_back(reinterpret_cast<const char*>(s));
+    return v;
+}
+
+// Fontconfig's weights and widths lie on scales up to 1000 (its constants
+// reach 215); a value beyond, or not a number, is no face's.
+constexpr double kMaxFaceScale = 1000;
+
+// Fontconfig may give a weight or width as a real number; the index keeps
+// the integer scale its constants use, and the fallback for a value that is
+// no face's rather than an undefined conversion.
+int IntegerProperty(FcPattern* p, const char* object, int fallback) {
+    int i = fallback;
+    if (FcPatternGetInteger(p, object, 0, &i) == FcResultMatch) return i;
+    double d = 0;
+    if (FcPatternGetDouble(p, object, 0, &d) == FcResultMatch && d >= 0 && d <= kMaxFaceScale)
+        return static_cast<int>(d);
+    return fallback;
+}
+
+bool RecordOf(FcPattern* p, CFaceRecord& r) {
+    FcBool outline = FcTrue;
+    if (FcPatternGetBool(p, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline) return false;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) return false;
+    r.file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(p, FC_INDEX, 0, &r.index);
+    r.families = Strings(p, FC_FAMILY);
+    r.fullNames = Strings(p, FC_FULLNAME);
+    std::vector<std::string> ps = Strings(p, FC_POSTSCRIPT_NAME);
+    if (!ps.empty()) r.postScriptName = ps.front();
+    r.weight = IntegerProperty(p, FC_WEIGHT, r.weight);
+    FcPatternGetInteger(p, FC_SLANT, 0, &r.slant);
+    r.width = IntegerProperty(p, FC_WIDTH, r.width);
+    return true;
+}
+
+// The scalable faces of fontconfig's configuration, in a stable order. The
+// list comes from fontconfig's own cache, shared with every other program.
+std::vector<CFaceRecord> ListInstalledFaces() {
+    std::vector<CFaceRecord> faces;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return faces;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FULLNAME, FC_POSTSCRIPT_NAME, FC_FILE, FC_INDEX, FC_WEIGHT,
+                                            FC_SLANT, FC_WIDTH, FC_OUTLINE, nullptr);
+    if (FcFontSet* set = FcFontList(config, pattern, objects)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            CFaceRecord r;
+            if (RecordOf(set->fonts[i], r)) faces.push_back(std::move(r));
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    // Equal candidates then always resolve alike.
+    std::sort(faces.begin(), faces.end(), [](const CFaceRecord& a, const CFaceRecord& b) {
+        return a.file != b.file ? a.file < b.file : a.index < b.index;
+    });
+    return faces;
+}
 
 bool IsBoldFace(const CFaceRecord& f) { return f.weight >= FC_WEIGHT_DEMIBOLD; }
 bool IsItalicFace(const CFaceRecord& f) { return f.slant != FC_SLANT_ROMAN; }
@@ -59,11 +135,9 @@ struct CGlyph {
 // m_mutex.
 class CFontEngine {
 public:
-    // The first call of the process builds the engine; `cacheFile`, when not
-    // empty, keeps the index of installed faces between runs.
-    static CFontEngine& Instance(const std::string& cacheFile = {}) {
+    static CFontEngine& Instance() {
         // Never destroyed: measuring may still happen while the process exits.
-        static CFontEngine* engine = new CFontEngine(cacheFile);
+        static CFontEngine* engine = new CFontEngine();
         return *engine;
     }
 
@@ -101,17 +175,12 @@ public:
 private:
     static constexpr size_t kMaxCachedNames = 4096;
 
-    explicit CFontEngine(const std::string& cacheFile) {
+    CFontEngine() {
         if (FT_Init_FreeType(&m_library) != 0) {
             m_library = nullptr;
             return;
         }
-        if (cacheFile.empty() || !nsPlatform::LoadFontIndex(cacheFile, m_faces)) {
-            nsPlatform::CFontIndexSources sources;
-            m_faces = nsPlatform::ListInstalledFaces(cacheFile.empty() ? nullptr : &sources);
-            // A copy that cannot be kept costs the next run its start only.
-            if (!cacheFile.empty() && !m_faces.empty()) nsPlatform::SaveFontIndex(cacheFile, sources, m_faces);
-        }
+        m_faces = ListInstalledFaces();
         IndexFaces();
         m_ready = true;
     }
@@ -265,7 +334,7 @@ private:
 
 }  // namespace
 
-void BuildFontIndex(const std::string& cacheFile) { CFontEngine::Instance(cacheFile); }
+void BuildFontIndex() { CFontEngine::Instance(); }
 
 PDFCreator* PDFCreator::getInstance() {
     static PDFCreator* instance = new PDFCreator();

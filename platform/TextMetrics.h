@@ -50,10 +50,8 @@ bool MeasureStringWidth(const std::wstring& text, const std::wstring& fontName, 
 int GetFontCanTakeString(const std::wstring& text, const std::wstring& fontName);
 
 // Builds the index of installed fonts now, unless a measurement of this
-// process already has. With `cacheFile` (FontIndexCache.h) the index is
-// taken from the copy kept there while that copy is right, and kept there
-// when it is built. The first build of the process decides.
-void BuildFontIndex(const std::string& cacheFile);
+// process already has.
+void BuildFontIndex();
 
 // The measuring object behind both callbacks, also used directly by the
 // main window. Strings are UTF-8. It holds only a cache of opened fonts.

@@ -27,7 +27,6 @@
 #include "jobs/JobPlatform.h"
 #include "jobs/OutputNaming.h"
 #include "jobs/PageRange.h"
-#include "platform/FontIndexCache.h"
 #include "platform/Resources.h"
 #include "platform/TempDir.h"
 
@@ -296,10 +295,10 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         return 0;
     }
     for (const std::string& line : o.warnings) std::cerr << "warning: " << line << "\n";
-    // Reading fontconfig's configuration is most of a short job's start: the
-    // index it gives is kept between runs, and built, when it must be, while
-    // the resources, the output folder and the first document are checked.
-    dvjobs::BuildFontIndexAhead(nsPlatform::FontIndexCacheFile());
+    // Reading fontconfig's configuration is most of a short job's start: it
+    // goes on while the resources, the output folder and the first document
+    // are checked.
+    dvjobs::BuildFontIndexAhead();
     nsDvEngine::ShowEngineMessages(o.verbose);
     SResourceNeeds needs;
     needs.entry = dvprofile::ProfileOf(o.type).resources;

@@ -18,15 +18,26 @@ std::string UnusableSettingsFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     struct stat own {};
     if (lstat(name.constData(), &own) != 0)
-        return errno == ENOENT ? std::string() : std::string(std::strerror(errno));
+        return errno == ENOENT ? std::string() : "cannot be looked at: " + std::string(std::strerror(errno));
     struct stat target {};
-    if (stat(name.constData(), &target) != 0) return "a link to nothing";
+    if (stat(name.constData(), &target) != 0) return "is a link to nothing";
     if (S_ISREG(target.st_mode)) return {};
-    if (S_ISFIFO(target.st_mode)) return "a FIFO";
-    if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode)) return "a device";
-    if (S_ISSOCK(target.st_mode)) return "a socket";
-    if (S_ISDIR(target.st_mode)) return "a folder";
-    return "not a regular file";
+    if (S_ISFIFO(target.st_mode)) return "is a FIFO";
+    if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode)) return "is a device";
+    if (S_ISSOCK(target.st_mode)) return "is a socket";
+    if (S_ISDIR(target.st_mode)) return "is a folder";
+    return "is not a regular file";
+}
+
+// Why the regular file QSettings just read cannot be ours, or empty when it
+// can. QSettings would write the first change over a file it could not
+// parse, and its bytes would be gone; its parse of the sections is lazy, so
+// every key is asked for before its status is believed.
+std::string UnreadableSettings(QSettings& settings) {
+    if (settings.status() == QSettings::NoError) settings.allKeys();
+    if (settings.status() == QSettings::NoError) return {};
+    if (settings.status() == QSettings::AccessError) return "cannot be opened for reading";
+    return "cannot be read as settings";
 }
 
 }  // namespace
@@ -34,16 +45,19 @@ std::string UnusableSettingsFile(const QString& path) {
 UserDefaults::UserDefaults() : UserDefaults(DefaultFilePath()) {}
 
 UserDefaults::UserDefaults(const QString& filePath) : m_filePath(filePath) {
-    const std::string unusable = UnusableSettingsFile(filePath);
+    std::string unusable = UnusableSettingsFile(filePath);
     if (unusable.empty()) {
         // Through a link, the file it names now: a link put in its place
         // later is not followed.
         const QFileInfo info(filePath);
         const QString bound = info.isSymLink() ? info.canonicalFilePath() : filePath;
         m_settings = std::make_unique<QSettings>(bound, QSettings::IniFormat);
-        return;
+        unusable = UnreadableSettings(*m_settings);
+        if (unusable.empty()) return;
+        // Nothing was set yet, so dropping it writes nothing.
+        m_settings.reset();
     }
-    std::fprintf(stderr, "docuvane: the settings file %s is %s: left alone, settings are kept for this session only\n",
+    std::fprintf(stderr, "docuvane: the settings file %s %s: left alone, settings are kept for this session only\n",
                  QFile::encodeName(filePath).constData(), unusable.c_str());
 }
 

@@ -13,8 +13,9 @@ public:
     // environment now, so a test that points it elsewhere gets a fresh file.
     UserDefaults();
     // The file is read and written only when its name holds a regular file
-    // (through links, as people keep settings in a linked folder) or nothing
-    // yet. Anything else (a device, a FIFO, a folder, a link to nothing) is
+    // (through links, as people keep settings in a linked folder) that
+    // QSettings can read, or nothing yet. Anything else (a device, a FIFO, a
+    // folder, a link to nothing, a file QSettings cannot open or parse) is
     // left alone with one warning on standard error, and the settings live
     // in memory for the session.
     explicit UserDefaults(const QString& filePath);

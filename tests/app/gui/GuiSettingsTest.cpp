@@ -1,16 +1,22 @@
 // The settings file is read and written only where that is safe: a regular
-// file, through a link too, or nothing yet. A FIFO, a device, a folder or a
-// link to nothing at its name is left as it is, with one warning, and the
-// window runs on with its settings in memory.
+// file that reads as settings, through a link too, or nothing yet. A FIFO, a
+// device, a folder, a link to nothing or a file that cannot be read as
+// settings at its name is left as it is, with one warning, and the window
+// runs on with its settings in memory.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 #include <thread>
 
 #include "GuiTestSupport.h"
@@ -87,6 +93,69 @@ Held What(const fs::path& path) {
     return {static_cast<mode_t>(st.st_mode & S_IFMT), st.st_rdev};
 }
 
+size_t LinesNaming(const std::string& text, const std::string& name) {
+    size_t lines = 0;
+    for (size_t at = 0; (at = text.find(name, at)) != std::string::npos; at += name.size()) ++lines;
+    return lines;
+}
+
+// The same bytes at every run, so that a case never changes under the check.
+std::string RandomBytes(size_t count, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(count, '\0');
+    for (char& c : bytes) c = static_cast<char>(generator() & 0xff);
+    return bytes;
+}
+
+// A picture, as another program might keep at that name.
+std::string PngFile() {
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// The settings file of `user`, made to hold `bytes`.
+fs::path PutSettings(const FreshUser& user, const std::string& bytes) {
+    const fs::path file = user.settingsFile();
+    fs::create_directories(file.parent_path());
+    dvtest::WriteFile(file, bytes);
+    return file;
+}
+
+// Starts the window, lets `use` act on it and ends it; gives what was said
+// on standard error meanwhile.
+std::string RunWindow(const FreshUser& user, const std::function<void(StartedApp&)>& use) {
+    StderrCapture capture(user.scratch() / "stderr");
+    StartedApp app;
+    app.start();
+    use(app);
+    app.window = nullptr;
+    app.delegate.reset();
+    return capture.stop();
+}
+
+// The bytes this process has read and written through system calls so far.
+struct IoTotals {
+    long long read = 0;
+    long long written = 0;
+};
+
+IoTotals ProcessIo() {
+    IoTotals totals;
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") totals.read = value;
+        if (key == "wchar:") totals.written = value;
+    }
+    return totals;
+}
+
 }  // namespace
 
 TEST(Settings, ANameThatHoldsNoRegularFileIsLeftAlone) {
@@ -140,10 +209,105 @@ TEST(Settings, ANameThatHoldsNoRegularFileIsLeftAlone) {
         const Held after = What(target);
         EXPECT_EQ(after.type, before.type);
         EXPECT_EQ(after.device, before.device);
-        const std::string name = user.settingsFile().string();
-        size_t lines = 0;
-        for (size_t at = 0; (at = warnings.find(name, at)) != std::string::npos; at += name.size()) ++lines;
-        EXPECT_EQ(lines, 1u) << warnings;
+        EXPECT_EQ(LinesNaming(warnings, user.settingsFile().string()), 1u) << warnings;
+    }
+}
+
+// A regular file that QSettings cannot read as settings would be written
+// over by the first-run defaults: its bytes are kept instead, with one
+// warning, and the session's settings live in memory. A large one is read
+// once, as QSettings must, and not written.
+TEST(Settings, AFileThatCannotBeReadAsSettingsIsKeptByteForByte) {
+    // Far larger than any settings the window writes, so that a rewrite or a
+    // second reading of it stands out from the rest of the start's traffic.
+    constexpr size_t kLargeBytes = 50u << 20;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        // What the file's mode lets its owner do; a file this process cannot
+        // open is left out where it may open anything.
+        fs::perms perms = fs::perms::owner_read | fs::perms::owner_write;
+    };
+    const Case cases[] = {
+        {"random bytes", RandomBytes(4096, 1)},
+        {"another program's picture", PngFile()},
+        {"another program's XML", "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>~/.fonts</dir>\n</fontconfig>\n"},
+        {"another program's JSON", "{\n  \"window\": {\"width\": 800}\n}\n"},
+        // QSettings reads sections when they are asked for: the damage lies
+        // in one the window never asks for.
+        {"settings with a damaged section", "[General]\nShow%20Adv=false\n\n[Recent]\nnot a key and a value\n"},
+        {"a file that cannot be opened", "[General]\nShow%20Adv=false\n", fs::perms::none},
+        {"a large file", RandomBytes(kLargeBytes, 2)},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        FreshUser user;
+        const fs::path file = PutSettings(user, item.bytes);
+        fs::permissions(file, item.perms);
+        if (const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0 && item.perms == fs::perms::none) {
+            close(fd);
+            std::fprintf(stderr, "this process may open any file: case left out\n");
+            continue;
+        } else if (fd >= 0) {
+            close(fd);
+        }
+        const IoTotals before = ProcessIo();
+        const std::string warnings = RunWindow(user, [](StartedApp& app) {
+            ASSERT_NE(app.window, nullptr);
+            UserDefaults& defaults = app.delegate->defaults();
+            EXPECT_TRUE(defaults.inMemoryOnly());
+            // The first run's settings are there for the session.
+            EXPECT_TRUE(defaults.boolForKey(defaults_keys::kShowAdv));
+            EXPECT_TRUE(defaults.hasStringForKey(defaults_keys::kCustomizeOutputDir));
+            defaults.setString(defaults_keys::kOpenDirectory, QStringLiteral("/somewhere"));
+            EXPECT_TRUE(defaults.sync());
+            EXPECT_EQ(defaults.stringForKey(defaults_keys::kOpenDirectory), QStringLiteral("/somewhere"));
+        });
+        const IoTotals after = ProcessIo();
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_TRUE(fs::is_regular_file(file));
+        EXPECT_TRUE(dvtest::ReadFile(file) == item.bytes) << "the file's bytes changed";
+        EXPECT_EQ(LinesNaming(warnings, file.string()), 1u) << warnings;
+        if (item.bytes.size() == kLargeBytes) {
+            EXPECT_LT(after.written - before.written, static_cast<long long>(kLargeBytes));
+            EXPECT_LT(after.read - before.read, static_cast<long long>(2 * kLargeBytes));
+        }
+    }
+}
+
+// A file that reads as settings keeps today's ways: an empty one gets the
+// first-run defaults (and the first-run help page), an earlier start's
+// settings stay and get no help page; both are written, without a warning.
+TEST(Settings, AReadableFileKeepsItsSettingsAndGetsTheFirstRunDefaults) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool firstRun;
+    };
+    const Case cases[] = {
+        {"an empty file", "", true},
+        {"an earlier start's settings",
+         "[General]\nCustomizeOutputDir=/kept/out\nIsCustomizeOutputDir=true\nOpen%20Directory=/before\n", false},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        FreshUser user;
+        const fs::path file = PutSettings(user, item.bytes);
+        const std::string warnings = RunWindow(user, [&item](StartedApp& app) {
+            UserDefaults& defaults = app.delegate->defaults();
+            EXPECT_FALSE(defaults.inMemoryOnly());
+            EXPECT_EQ(app.opener.opened.size(), item.firstRun ? 1u : 0u);
+            if (!item.firstRun) {
+                EXPECT_EQ(defaults.stringForKey(defaults_keys::kOpenDirectory), QStringLiteral("/before"));
+            }
+        });
+        EXPECT_EQ(warnings.find("settings file"), std::string::npos) << warnings;
+        const std::string written = dvtest::ReadFile(file);
+        EXPECT_NE(written.find("Show%20Adv=true"), std::string::npos) << written;
+        EXPECT_NE(written.find("CustomizeOutputDir="), std::string::npos) << written;
+        if (!item.firstRun) {
+            EXPECT_NE(written.find("Open%20Directory=/before"), std::string::npos) << written;
+        }
     }
 }
 
