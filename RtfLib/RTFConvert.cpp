@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Common/FileHelper.h"
 #include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
 #include "RtfLib/RTFTextHelper.h"
@@ -173,7 +174,9 @@ bool PageTextFile::Create(std::string& error) {
     std::string name = folder + kPageTextName;
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
-        error = "cannot create a work file in " + folder + ": " + std::strerror(errno);
+        const int cause = errno;
+        NoteWriteError(cause);
+        error = "cannot create a work file in " + folder + ": " + std::strerror(cause);
         return false;
     }
     m_fd = fd;
@@ -182,8 +185,13 @@ bool PageTextFile::Create(std::string& error) {
 }
 
 bool PageTextFile::Append(std::string_view bytes, std::string& error) {
-    if (m_failure.empty() && m_fd < 0) Create(m_failure);
-    if (m_failure.empty() && !WriteAll(m_fd, bytes)) m_failure = "cannot write " + m_path + ": " + std::strerror(errno);
+    const bool open = m_failure.empty() && (m_fd >= 0 || Create(m_failure));
+    if (open && !WriteAll(m_fd, bytes)) {
+        const int cause = errno;
+        // Kept where the job runner looks for the cause, whatever runs between here and there.
+        NoteWriteError(cause);
+        m_failure = "cannot write " + m_path + ": " + std::strerror(cause);
+    }
     if (m_failure.empty()) return true;
     error = m_failure;
     return false;
