@@ -108,6 +108,10 @@ by_pages() {
 echo "memory by page count (peak resident size; the target is x1.5 at most)"
 by_pages "rtf, one reader" 100 1200 --jobs 1
 by_pages "doc, one reader" 100 1200 --to doc --jobs 1
+by_pages "rtf, eight readers" 100 1200 --jobs 8
+# The default pool starts more readers for a longer document (one per dozen
+# pages, up to one per core), each with its own engine: that, not the page
+# count, is what these two lines add over the eight-reader one.
 by_pages "rtf, default readers" 100 1200
 by_pages "doc, default readers" 100 1200 --to doc
 if [ "${DV_BENCH_OCR:-0}" = 1 ]; then
