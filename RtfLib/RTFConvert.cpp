@@ -47,6 +47,51 @@ void InsertBeforeLastBrace(std::wstring& group, const std::wstring& entry) {
     group.insert(at == std::wstring::npos ? group.size() : at, entry);
 }
 
+// The document's bytes: one per character, every character being ASCII.
+std::string AsciiBytes(const std::wstring& text) {
+    // Everything from the PDF is escaped where it enters, so a character above U+007F
+    // here is a fault of this writer, not of the PDF.
+    assert(RTFTextHelper::IsAscii(text));
+    std::string bytes;
+    bytes.reserve(text.size());
+    constexpr unsigned kLastAscii = 0x7F;
+    for (wchar_t ch : text) bytes.push_back(static_cast<unsigned>(ch) <= kLastAscii ? static_cast<char>(ch) : '?');
+    return bytes;
+}
+
+// A file written to a work file beside `path` by `fill` (which writes to the
+// descriptor it is given, false with its own reason) and renamed over `path`,
+// so that a failed or cut write never leaves a partial document.
+using FileFiller = std::function<bool(int fd, std::string& error)>;
+bool WriteFileAtomically(const std::string& path, const FileFiller& fill, std::string& error) {
+    // A short work name beside the document, whatever the name's length,
+    // created exclusively so nothing already there is followed or reused;
+    // it gets the usual document mode before it is renamed into place.
+    std::string why;
+    int fd = -1;
+    const std::string temp = dvout::MakeWorkFileBeside(path, fd, why);
+    if (temp.empty()) {
+        error = "cannot create " + path + ": " + why;
+        return false;
+    }
+    bool ok = true;
+    if (::fchmod(fd, dvout::NewFileMode()) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    ok = ok && fill(fd, error);
+    if (::close(fd) != 0 && ok) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
 }  // namespace
 
 RTFConvert::RTFConvert(RtfDocumentOptions options, const std::wstring& workFolder)
@@ -216,46 +261,6 @@ bool PageTextFile::ReadBack(const std::function<bool(std::string_view)>& sink, s
         if (!sink(std::string_view(buffer.data(), static_cast<size_t>(got)))) return false;
         offset += got;
     }
-}
-
-std::string AsciiBytes(const std::wstring& text) {
-    // Everything from the PDF is escaped where it enters, so a character above U+007F
-    // here is a fault of this writer, not of the PDF.
-    assert(RTFTextHelper::IsAscii(text));
-    std::string bytes;
-    bytes.reserve(text.size());
-    constexpr unsigned kLastAscii = 0x7F;
-    for (wchar_t ch : text) bytes.push_back(static_cast<unsigned>(ch) <= kLastAscii ? static_cast<char>(ch) : '?');
-    return bytes;
-}
-
-bool WriteFileAtomically(const std::string& path, const FileFiller& fill, std::string& error) {
-    // A short work name beside the document, whatever the name's length,
-    // created exclusively so nothing already there is followed or reused;
-    // it gets the usual document mode before it is renamed into place.
-    std::string why;
-    int fd = -1;
-    const std::string temp = dvout::MakeWorkFileBeside(path, fd, why);
-    if (temp.empty()) {
-        error = "cannot create " + path + ": " + why;
-        return false;
-    }
-    bool ok = true;
-    if (::fchmod(fd, dvout::NewFileMode()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        ok = false;
-    }
-    ok = ok && fill(fd, error);
-    if (::close(fd) != 0 && ok) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        ok = false;
-    }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        ok = false;
-    }
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
 }
 
 }  // namespace nsRtf

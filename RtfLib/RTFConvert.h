@@ -50,8 +50,6 @@ public:
     bool Append(std::string_view bytes, std::string& error);
     // Hands what was appended, in pieces of bounded size, to `sink`.
     bool ReadBack(const std::function<bool(std::string_view)>& sink, std::string& error) const;
-    // The file's path, empty until the first page made it.
-    const std::string& Path() const { return m_path; }
 
 private:
     bool Create(std::string& error);
@@ -110,14 +108,5 @@ private:
     bool m_bColorTableUsed = false;
     RtfDocumentOptions m_options;
 };
-
-// The document's bytes: one per character, every character being ASCII.
-std::string AsciiBytes(const std::wstring& text);
-
-// A file written to a work file beside `path` by `fill` (which writes to the
-// descriptor it is given, false with its own reason) and renamed over `path`,
-// so that a failed or cut write never leaves a partial document.
-using FileFiller = std::function<bool(int fd, std::string& error)>;
-bool WriteFileAtomically(const std::string& path, const FileFiller& fill, std::string& error);
 
 }  // namespace nsRtf
