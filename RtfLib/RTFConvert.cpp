@@ -3,32 +3,103 @@
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Common/FileHelper.h"
 #include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
 #include "RtfLib/RTFTextHelper.h"
+#include "platform/TempDir.h"
 
 namespace nsRtf {
 
 namespace {
+
+// What the pages' text starts with.
+constexpr const wchar_t* kContentLead = L" ";
+// The work file's name in the temporary folder (mkostemp fills the Xs).
+constexpr const char* kPageTextName = "rtf-pages-XXXXXX";
+// How much of the work file the final write holds at a time: large enough
+// for few system calls, small beside any document.
+constexpr size_t kReadBackPiece = size_t(1) << 20;
+
+// Every byte, or false with errno telling why.
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return false;
+        if (written == 0) {
+            errno = ENOSPC;  // a write that takes nothing and says nothing: the device took no more
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
 
 void InsertBeforeLastBrace(std::wstring& group, const std::wstring& entry) {
     const size_t at = group.rfind(L'}');
     group.insert(at == std::wstring::npos ? group.size() : at, entry);
 }
 
+// The document's bytes: one per character, every character being ASCII.
+std::string AsciiBytes(const std::wstring& text) {
+    // Everything from the PDF is escaped where it enters, so a character above U+007F
+    // here is a fault of this writer, not of the PDF.
+    assert(RTFTextHelper::IsAscii(text));
+    std::string bytes;
+    bytes.reserve(text.size());
+    constexpr unsigned kLastAscii = 0x7F;
+    for (wchar_t ch : text) bytes.push_back(static_cast<unsigned>(ch) <= kLastAscii ? static_cast<char>(ch) : '?');
+    return bytes;
+}
+
+// A file written to a work file beside `path` by `fill` (which writes to the
+// descriptor it is given, false with its own reason) and renamed over `path`,
+// so that a failed or cut write never leaves a partial document.
+using FileFiller = std::function<bool(int fd, std::string& error)>;
+bool WriteFileAtomically(const std::string& path, const FileFiller& fill, std::string& error) {
+    // A short work name beside the document, whatever the name's length,
+    // created exclusively so nothing already there is followed or reused;
+    // it gets the usual document mode before it is renamed into place.
+    std::string why;
+    int fd = -1;
+    const std::string temp = dvout::MakeWorkFileBeside(path, fd, why);
+    if (temp.empty()) {
+        error = "cannot create " + path + ": " + why;
+        return false;
+    }
+    bool ok = true;
+    if (::fchmod(fd, dvout::NewFileMode()) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    ok = ok && fill(fd, error);
+    if (::close(fd) != 0 && ok) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
 }  // namespace
 
-RTFConvert::RTFConvert(RtfDocumentOptions options)
+RTFConvert::RTFConvert(RtfDocumentOptions options, const std::wstring& workFolder)
     : m_strDocFrame(L"{\\rtf1\\ansi\\ansicpg936 }"),
       m_strFileName(L" "),
       m_strFontTable(L"{\\fonttbl }"),
       m_strColorTable(L"{\\colortbl ;}"),
-      m_strContent(L" "),
+      m_content(dvout::PathBytes(workFolder)),  // the folder keeps its bytes, UTF-8 or not
       m_strDocSettings(L"\\jexpand\\dntblnsbdb\\viewkind1"),
       m_options(options) {}
 
@@ -89,68 +160,107 @@ void RTFConvert::SetColorTableStr(const std::wstring& entry) {
     m_bColorTableUsed = true;
 }
 
+std::wstring RTFConvert::DocumentHead() const {
+    std::wstring head = m_strDocFrame.substr(0, m_strDocFrame.rfind(L'}'));
+    head += m_strFontTable;
+    if (m_options.styleSheet) head += StyleSheet();
+    if (m_bColorTableUsed) head += m_strColorTable;
+    head += m_strDocSettings;
+    // The pages' text has always been led by one blank, even with no page.
+    head += kContentLead;
+    return head;
+}
+
+std::wstring RTFConvert::DocumentTail() const { return m_strDocFrame.substr(m_strDocFrame.rfind(L'}')); }
+
+bool RTFConvert::SetContentStr(const std::wstring& text, std::string& error) {
+    return m_content.Append(AsciiBytes(text), error);
+}
+
 std::wstring RTFConvert::CombineRTFStr() const {
-    std::wstring body = m_strFontTable;
-    if (m_options.styleSheet) body += StyleSheet();
-    if (m_bColorTableUsed) body += m_strColorTable;
-    body += m_strDocSettings;
-    body += m_strContent;
-    std::wstring doc = m_strDocFrame;
-    InsertBeforeLastBrace(doc, body);
-    return doc;
+    std::wstring doc = DocumentHead();
+    std::string error;
+    const bool read = m_content.ReadBack(
+        [&](std::string_view bytes) {
+            doc.append(bytes.begin(), bytes.end());
+            return true;
+        },
+        error);
+    // A debugging aid must not pass off a document that lost its pages.
+    if (!read) return std::wstring();
+    return doc + DocumentTail();
 }
 
 bool RTFConvert::WriteInFile(std::string& error) const {
     const std::string path = dvout::PathBytes(m_strFileName);  // the name keeps its bytes, UTF-8 or not
-    return WriteAsciiFileAtomically(path, CombineRTFStr(), error);
+    auto fill = [&](int fd, std::string& why) {
+        auto put = [&](std::string_view bytes) {
+            if (WriteAll(fd, bytes)) return true;
+            why = "cannot write " + path + ": " + std::strerror(errno);
+            return false;
+        };
+        return put(AsciiBytes(DocumentHead())) && m_content.ReadBack(put, why) && put(AsciiBytes(DocumentTail()));
+    };
+    return WriteFileAtomically(path, fill, error);
 }
 
-bool WriteAsciiFileAtomically(const std::string& path, const std::wstring& document, std::string& error) {
-    // Everything from the PDF is escaped where it enters, so a character above U+007F
-    // here is a fault of this writer, not of the PDF.
-    assert(RTFTextHelper::IsAscii(document));
-    std::string bytes;
-    bytes.reserve(document.size());
-    constexpr unsigned kLastAscii = 0x7F;
-    for (wchar_t ch : document) bytes.push_back(static_cast<unsigned>(ch) <= kLastAscii ? static_cast<char>(ch) : '?');
+PageTextFile::~PageTextFile() {
+    if (m_fd >= 0) ::close(m_fd);
+    if (!m_path.empty()) ::unlink(m_path.c_str());
+}
 
-    // A short work name beside the document, whatever the name's length,
-    // created exclusively so nothing already there is followed or reused;
-    // it gets the usual document mode before it is renamed into place.
-    std::string why;
-    int fd = -1;
-    const std::string temp = dvout::MakeWorkFileBeside(path, fd, why);
-    if (temp.empty()) {
-        error = "cannot create " + path + ": " + why;
+bool PageTextFile::Create(std::string& error) {
+    std::string folder = m_folder.empty() ? dv::TempDirPath() : m_folder;
+    if (folder.empty()) {
+        error = "cannot write the pages' text: " + dv::TempDirProblem();
         return false;
     }
-    if (::fchmod(fd, dvout::NewFileMode()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        ::close(fd);
-        ::unlink(temp.c_str());
+    if (folder.back() != '/') folder += '/';
+    std::string name = folder + kPageTextName;
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        const int cause = errno;
+        NoteWriteError(cause);
+        error = "cannot create a work file in " + folder + ": " + std::strerror(cause);
         return false;
     }
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(written);
+    m_fd = fd;
+    m_path = std::move(name);
+    return true;
+}
+
+bool PageTextFile::Append(std::string_view bytes, std::string& error) {
+    const bool open = m_failure.empty() && (m_fd >= 0 || Create(m_failure));
+    if (open && !WriteAll(m_fd, bytes)) {
+        const int cause = errno;
+        // Kept where the job runner looks for the cause, whatever runs between here and there.
+        NoteWriteError(cause);
+        m_failure = "cannot write " + m_path + ": " + std::strerror(cause);
     }
-    if (!ok) error = "cannot write " + path + ": " + std::strerror(errno);
-    if (::close(fd) != 0 && ok) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        ok = false;
+    if (m_failure.empty()) return true;
+    error = m_failure;
+    return false;
+}
+
+bool PageTextFile::ReadBack(const std::function<bool(std::string_view)>& sink, std::string& error) const {
+    if (!m_failure.empty()) {
+        error = m_failure;
+        return false;
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        ok = false;
+    if (m_fd < 0) return true;  // no page yet
+    std::string buffer(kReadBackPiece, '\0');
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(m_fd, buffer.data(), buffer.size(), offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = "cannot read " + m_path + ": " + std::strerror(errno);
+            return false;
+        }
+        if (got == 0) return true;
+        if (!sink(std::string_view(buffer.data(), static_cast<size_t>(got)))) return false;
+        offset += got;
     }
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
 }
 
 }  // namespace nsRtf

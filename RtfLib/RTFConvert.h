@@ -1,7 +1,15 @@
 #pragma once
 // The document builder: font, colour and paper tables, the fixed frame and
 // style sheet, the pages' text, and the one write of the finished document.
+//
+// The tables grow until the last page and stand before the pages' text, so
+// the text cannot go to the document as it comes. It goes to a work file of
+// the temporary folder instead, one page at a time, and the final write
+// streams it from there: memory stays flat however long the document is.
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace nsRtf {
@@ -26,9 +34,37 @@ struct RtfDocumentOptions {
     bool styleSheet = true;
 };
 
+// The pages' text of one document, in a work file (mode 0600, made with
+// O_EXCL) of a temporary folder from the first page on; the file goes with
+// this object. A failed write leaves part of a page behind, so after the
+// first failure every call fails with that same reason.
+class PageTextFile {
+public:
+    // `folder` is where the file is made; empty means the process's private
+    // temporary folder.
+    explicit PageTextFile(std::string folder) : m_folder(std::move(folder)) {}
+    ~PageTextFile();
+    PageTextFile(const PageTextFile&) = delete;
+    PageTextFile& operator=(const PageTextFile&) = delete;
+
+    bool Append(std::string_view bytes, std::string& error);
+    // Hands what was appended, in pieces of bounded size, to `sink`.
+    bool ReadBack(const std::function<bool(std::string_view)>& sink, std::string& error) const;
+
+private:
+    bool Create(std::string& error);
+
+    std::string m_folder;
+    std::string m_path;
+    int m_fd = -1;
+    std::string m_failure;
+};
+
 class RTFConvert {
 public:
-    explicit RTFConvert(RtfDocumentOptions options = RtfDocumentOptions{});
+    // `workFolder`: the temporary folder the pages' text is kept in until the
+    // final write (see PageTextFile).
+    explicit RTFConvert(RtfDocumentOptions options = RtfDocumentOptions{}, const std::wstring& workFolder = L"");
 
     void SetConvertFileName(const std::wstring& path) { m_strFileName = path; }
     const std::wstring& ConvertFileName() const { return m_strFileName; }
@@ -42,8 +78,12 @@ public:
     void SetFontTableStr(const std::wstring& entry);
     void SetColorTableStr(const std::wstring& entry);
     void SetPagerInfoStr(const std::wstring& text) { m_strDocSettings += text; }
-    void SetContentStr(const std::wstring& text) { m_strContent += text; }
+    // Appends one page's text to the work file; false with a one-line reason
+    // naming that file when it cannot be written.
+    bool SetContentStr(const std::wstring& text, std::string& error);
 
+    // The whole document, the pages read back from the work file (tests,
+    // debugging: a job's write streams them instead).
     std::wstring CombineRTFStr() const;
     // Writes the document beside the destination and renames it into place;
     // false with a one-line reason when it cannot be written.
@@ -52,6 +92,10 @@ public:
     static const wchar_t* StyleSheet();
 
 private:
+    // The document up to the pages' text, and what follows them.
+    std::wstring DocumentHead() const;
+    std::wstring DocumentTail() const;
+
     std::vector<PagerInfo> m_vecPagerInfos;
     std::vector<ColorTable> m_vecColorTables;
     std::vector<std::wstring> m_vecFontNames;
@@ -59,14 +103,10 @@ private:
     std::wstring m_strFileName;
     std::wstring m_strFontTable;
     std::wstring m_strColorTable;
-    std::wstring m_strContent;
+    PageTextFile m_content;
     std::wstring m_strDocSettings;
     bool m_bColorTableUsed = false;
     RtfDocumentOptions m_options;
 };
-
-// The ASCII document written to a temporary file beside `path` and renamed
-// over it, so that a failed or cut write never leaves a partial document.
-bool WriteAsciiFileAtomically(const std::string& path, const std::wstring& document, std::string& error);
 
 }  // namespace nsRtf

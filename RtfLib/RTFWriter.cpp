@@ -14,8 +14,8 @@ using nsPDFData::CTextPage;
 using nsPDFData::CTextWord;
 
 void CRTFWriter::initConvert(int, nsPDFData::EWordOption, const std::wstring& outputPath, const std::wstring&,
-                             const std::wstring&, GetStringWidthFunc widthCallback) {
-    m_pRTFConvert.emplace();
+                             const std::wstring& tempFolder, GetStringWidthFunc widthCallback) {
+    m_pRTFConvert.emplace(RtfDocumentOptions{}, tempFolder);
     m_pRTFConvert->SetConvertFileName(outputPath);
     m_pfnGetStringWidth = widthCallback;
     m_fPageHeight = m_fPageWidth = 0.0f;
@@ -73,7 +73,7 @@ ParagraphFormat CRTFWriter::FormatOf(const CTextLine& node, bool inTable) {
                            node.m_fFirstIndent, node.m_fLineSpace,  node.m_lineMode,    inTable, {}};
 }
 
-void CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
+bool CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
     if (!m_pRTFConvert) initConvert(0, nsPDFData::emFlowLayout, L" ", L"", L"", nullptr);
     m_create.RealseStructTextAttri();
     std::wstring text, shapes, pictures, boxes;
@@ -123,8 +123,8 @@ void CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
         text = RTFCreate::CreateSectStr(pageIndex, m_fPageWidth, m_fPageHeight);
         text += drawings.empty() ? std::wstring(L"\\pard\\par") : drawings;
     }
-    m_pRTFConvert->SetContentStr(text);
     m_create.RealseStructTextAttri();
+    return m_pRTFConvert->SetContentStr(text, m_error);
 }
 
 std::wstring CRTFWriter::GetPdfTextFlowsStr(const CTextPage& page, int pageIndex) {

@@ -1,7 +1,7 @@
 #pragma once
-// The RTF writer for pages read without OCR (".rtf" and ".doc"). The whole
-// document is built in memory while the pages arrive and written once, by
-// the final call.
+// The RTF writer for pages read without OCR (".rtf" and ".doc"). Each page's
+// text goes to a work file in the temporary folder as it arrives (see
+// RTFConvert); the final call writes the document once, with its tables.
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,12 +24,14 @@ struct TextPlace {
 
 class CRTFWriter {
 public:
-    // Starts a job: whatever a cancelled job left behind is dropped. Only the
-    // output path is used; the width callback is held, not used.
+    // Starts a job: whatever a cancelled job left behind is dropped. The
+    // pages' text waits in `tempFolder` (the process's private temporary
+    // folder when empty); the width callback is held, not used.
     void initConvert(int pageCount, nsPDFData::EWordOption option, const std::wstring& outputPath,
                      const std::wstring& resourceFolder, const std::wstring& tempFolder,
                      GetStringWidthFunc widthCallback);
-    void writePage(const nsPDFData::CTextPage& page, int pageIndex);
+    // False (with error()) when the page's text cannot be put in the work file.
+    bool writePage(const nsPDFData::CTextPage& page, int pageIndex);
     // Writes the document; false (with error()) when it cannot be written.
     bool writeRTFFile(const std::wstring& folder);
     // Drops the job without writing anything.
@@ -39,7 +41,8 @@ public:
     // Tests put a fixed sequence of shape numbers in place of the random one.
     void setShapeNumbers(CShapeNumbers numbers) { m_shapeNumbers = std::move(numbers); }
 
-    // The document as it would be written now (tests, debugging).
+    // The document as it would be written now, read back from the work file
+    // (tests, debugging).
     std::wstring documentText() const { return m_pRTFConvert ? m_pRTFConvert->CombineRTFStr() : std::wstring(); }
 
     int GetFontTblIndex(const nsPDFData::CTextWord& word);

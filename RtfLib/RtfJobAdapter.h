@@ -24,8 +24,7 @@ public:
         // alike. The page is turned into text here and not read again.
         if (const float scale = nsPageScale::WordPageScale(page.m_layout.siz); scale < 1.0f)
             nsPageScale::ScalePageModel(const_cast<nsPDFData::CTextPage&>(page), scale);
-        m_writer.writePage(page, index);
-        return true;
+        return m_writer.writePage(page, index);
     }
     bool finish(const ConvertTargetObj& job) override { return m_writer.writeRTFFile(job.m_destDir); }
     void abandon() override { m_writer.abandon(); }

@@ -46,8 +46,8 @@ bool IsContainer(const CTextBase* node) { return node && node->m_type != CTextBa
 }  // namespace
 
 void CRTFWriterOld::initConvert(int, nsPDFData::EWordOption, const std::wstring& outputPath, const std::wstring&,
-                                const std::wstring&, GetStringWidthFunc widthCallback) {
-    m_pRTFConvert.emplace(nsRtf::RtfDocumentOptions{false});
+                                const std::wstring& tempFolder, GetStringWidthFunc widthCallback) {
+    m_pRTFConvert.emplace(nsRtf::RtfDocumentOptions{false}, tempFolder);
     m_pRTFConvert->SetConvertFileName(outputPath);
     m_pfnGetStringWidth = widthCallback;
     m_fPageHeight = m_fPageWidth = 0.0f;
@@ -122,7 +122,7 @@ int CRTFWriterOld::GetLineZoomPercent(float written, float available) {
     return std::max(scale, kFewestCharScale);
 }
 
-void CRTFWriterOld::writePage(const CTextPage& page, int pageIndex) {
+bool CRTFWriterOld::writePage(const CTextPage& page, int pageIndex) {
     if (!m_pRTFConvert) initConvert(0, nsPDFData::emFlowLayout, L" ", L"", L"", m_pfnGetStringWidth);
     m_create = RTFCreateOld();
     m_fErrorValue = 0.0f;
@@ -174,8 +174,8 @@ void CRTFWriterOld::writePage(const CTextPage& page, int pageIndex) {
     }
     m_fErrorValue = 0.0f;
     m_pNextLine = nullptr;
-    m_pRTFConvert->SetContentStr(text);
     m_create = RTFCreateOld();
+    return m_pRTFConvert->SetContentStr(text, m_error);
 }
 
 std::wstring CRTFWriterOld::TextBoxContent(const nsPDFData::CTextBox& box) {

@@ -44,15 +44,18 @@ struct LineRuns {
 class CRTFWriterOld {
 public:
     // Starts a job; the width callback measures every word and one blank.
+    // The pages' text waits in `tempFolder` as for CRTFWriter.
     void initConvert(int pageCount, nsPDFData::EWordOption option, const std::wstring& outputPath,
                      const std::wstring& resourceFolder, const std::wstring& tempFolder,
                      GetStringWidthFunc widthCallback);
-    void writePage(const nsPDFData::CTextPage& page, int pageIndex);
+    // False (with error()) when the page's text cannot be put in the work file.
+    bool writePage(const nsPDFData::CTextPage& page, int pageIndex);
     bool writeRTFFile(const std::wstring& folder);
     void abandon();
 
     const std::string& error() const { return m_error; }
     void setShapeNumbers(nsRtf::CShapeNumbers numbers) { m_shapeNumbers = std::move(numbers); }
+    // The document as it would be written now, read back from the work file.
     std::wstring documentText() const { return m_pRTFConvert ? m_pRTFConvert->CombineRTFStr() : std::wstring(); }
 
     static LineRange GetLineRangeValue(float pitch, float tallest, float size);

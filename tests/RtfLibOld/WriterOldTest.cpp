@@ -1,5 +1,6 @@
 // The OCR-page walk: vertical placement, columns, tables, text boxes and the document.
 #include <clocale>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "RtfLib/RTFTextHelper.h"
@@ -306,6 +307,24 @@ TEST(OcrRtfWriter, WritesTheFileOrFailsWithAReason) {
     bad.writePage(*Page(), 1);
     EXPECT_FALSE(bad.writeRTFFile(L""));
     EXPECT_NE(bad.error().find("cannot create"), std::string::npos);
+
+    // The pages' text waits in the temporary folder until the file is written.
+    std::filesystem::create_directory(dir / "tmp");
+    CRTFWriterOld held;
+    held.initConvert(1, emFlowLayout, (dir / "held.rtf").wstring(), L"", (dir / "tmp/").wstring(), FakeWidth);
+    EXPECT_TRUE(held.writePage(*LinesPage({Line({Word(L"a", 72, 100)})}), 1));
+    EXPECT_FALSE(std::filesystem::is_empty(dir / "tmp"));
+    ASSERT_TRUE(held.writeRTFFile(L""));
+    EXPECT_EQ(dvtest::ReadFile(dir / "held.rtf"), dvtest::ReadFile(dir / "ok.rtf"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+    // Without it the page fails, naming the folder, and no file is written.
+    CRTFWriterOld lost;
+    const auto missing = dir / "missing/";
+    lost.initConvert(1, emFlowLayout, (dir / "lost.rtf").wstring(), L"", missing.wstring(), FakeWidth);
+    EXPECT_FALSE(lost.writePage(*LinesPage({Line({Word(L"a", 72, 100)})}), 1));
+    EXPECT_NE(lost.error().find(missing.string()), std::string::npos) << lost.error();
+    EXPECT_FALSE(lost.writeRTFFile(L""));
+    EXPECT_FALSE(std::filesystem::exists(dir / "lost.rtf"));
 }
 
 // Columns without lines on a later page read nothing of the page before,

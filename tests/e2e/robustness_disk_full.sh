@@ -27,7 +27,7 @@ unshare -m sh -c '
   echo "left: $(ls -A "$3/out" 2> /dev/null | tr "\n" " ")"
   mount -t tmpfs -o size=256k tmpfs "$4" || exit 99
   dd if=/dev/zero of="$4/filler" bs=4k 2> /dev/null
-  for type in docx pages numbers keynote pptx xlsx epub; do
+  for type in docx pages numbers keynote pptx xlsx epub rtf doc; do
     TMPDIR="$4" "$1" convert -q "$2" --to "$type" --out "$5" 2>&1
     echo "tmp rc=$?"
   done
@@ -45,11 +45,11 @@ lines=$(grep -c "letter.pdf: cannot write $out[^:]*: No space left on device$" "
 [ "$lines" -eq 8 ] || fail "not every line names the output and the cause: $(cat "$work/log")"
 ! grep -q -e '/proc/self/fd' -e '\.dvtmp-' "$work/log" || fail "a line names a work path: $(cat "$work/log")"
 # One line per job: the PNG library's own complaint is kept off it.
-[ "$(grep -vc '^rc=\|^left:\|^tmp ' "$work/log")" -eq 15 ] || fail "more than one line per job: $(cat "$work/log")"
+[ "$(grep -vc '^rc=\|^left:\|^tmp ' "$work/log")" -eq 17 ] || fail "more than one line per job: $(cat "$work/log")"
 grep -qx "left: " "$work/log" || fail "left output: $(grep '^left:' "$work/log")"
-[ "$(grep -c '^tmp rc=1$' "$work/log")" -eq 7 ] || fail "full temporary folder: exit statuses: $(cat "$work/log")"
+[ "$(grep -c '^tmp rc=1$' "$work/log")" -eq 9 ] || fail "full temporary folder: exit statuses: $(cat "$work/log")"
 lines=$(grep -c "letter.pdf: cannot write $work/out2/letter\.[a-z]*: the temporary folder $work/tmpfull is full$" "$work/log")
-[ "$lines" -eq 7 ] || fail "full temporary folder: not every line names the output and the folder: $(cat "$work/log")"
+[ "$lines" -eq 9 ] || fail "full temporary folder: not every line names the output and the folder: $(cat "$work/log")"
 grep -qx "tmp left: " "$work/log" || fail "full temporary folder: left output: $(grep '^tmp left:' "$work/log")"
 [ $status -eq 0 ] && echo PASS
 exit $status
