@@ -316,6 +316,36 @@ TEST_F(Package, FailuresAreReported) {
     EXPECT_FALSE(fs::exists(temp / "QuibrixPDFTempDir"));
 }
 
+// A failed final write tells where it failed: in the package folder (the
+// temporary folder, which the runner then names) or at the output.
+TEST_F(Package, AFailedWriteSaysWhetherTheTemporaryFolderFailed) {
+    struct Case {
+        const char* name;
+        bool documentBlocked;  // word/document.xml cannot be made in the package folder
+        bool outputMissing;    // the output's folder does not exist
+        int result;
+        bool inTemp;
+    };
+    const Case cases[] = {
+        {"whole", false, false, 1, false},
+        {"document", true, false, 0, true},
+        {"output", false, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDocxWriter w;
+        const fs::path target = c.outputMissing ? dir.path() / "missing/out.docx" : out;
+        w.initConvert(1, emDocx, emFlowLayout, target.wstring(), dv::ResourcesDirW(), temp.wstring() + L"/", false,
+                      nullptr);
+        auto page = Page();
+        ASSERT_TRUE(w.writePage(*page, 1));
+        if (c.documentBlocked) fs::create_directories(fs::path(ToUtf8(w.packageDir())) / "word/document.xml");
+        EXPECT_EQ(w.writeDocxFile(L""), c.result);
+        EXPECT_EQ(w.failedInTempFolder(), c.inTemp);
+        fs::remove(out);
+    }
+}
+
 TEST_F(Package, ReadersOpenTheDocument) {
     CDocxWriter w;
     Init(w, 2);

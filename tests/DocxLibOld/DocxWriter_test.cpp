@@ -181,6 +181,36 @@ TEST(SecondGenPackage, WordDocumentOpensInReaders) {
     EXPECT_NE(text.find("north"), std::string::npos) << text;
 }
 
+// As in the first generation: a failed final write tells whether it failed
+// in the package folder (the temporary folder) or at the output.
+TEST(SecondGenPackage, AFailedWriteSaysWhetherTheTemporaryFolderFailed) {
+    struct Case {
+        const char* name;
+        bool documentBlocked;  // word/document.xml cannot be made in the package folder
+        bool outputMissing;    // the output's folder does not exist
+        int result;
+        bool inTemp;
+    };
+    const Case cases[] = {
+        {"whole", false, false, 1, false},
+        {"document", true, false, 0, true},
+        {"output", false, true, 0, false},
+    };
+    MetricsScope scope(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dvtest::ScratchDir dir;
+        const fs::path out = c.outputMissing ? dir / "missing/ocr.docx" : dir / "ocr.docx";
+        CDocxWriter writer;
+        ASSERT_TRUE(writer.initConvert(1, emDocx, emFlowLayout, W(out), Resources(), W(dir.path()), false, FakeWidth));
+        auto page = SecondPage();
+        ASSERT_TRUE(writer.writePage(*page, 1));
+        if (c.documentBlocked) fs::create_directories(fs::path(ToUtf8(writer.packageDir())) / "word/document.xml");
+        EXPECT_EQ(writer.writeDocxFile(L""), c.result);
+        EXPECT_EQ(writer.failedInTempFolder(), c.inTemp);
+    }
+}
+
 TEST(SecondGenPackage, CoverPictureOnlyWhenItIsAJpeg) {
     MetricsScope scope;
     dvtest::ScratchDir dir;
