@@ -196,6 +196,14 @@ std::string MissingRasterLine(const nsPDFData::CTextPage& page, int pdfPage, con
     return "page " + std::to_string(pdfPage) + " could not be rendered";
 }
 
+// A recognition whose page was drawn but came without its raster: the
+// raster could not be written into the temporary folder.
+std::string UnwrittenRasterLine(const std::string& output, int pdfPage, const std::string& jobTemp) {
+    if (NoRoomLeft(jobTemp)) return TempFullLine(output, jobTemp);
+    return "cannot write " + output + ": the image of page " + std::to_string(pdfPage) +
+           " could not be written to the temporary folder " + ShownTempPlace(jobTemp);
+}
+
 // The runner's own temporary folder; the shared one only when it could not
 // be made.
 std::wstring JobTempOf(const std::wstring& runnerFolder) {
@@ -387,7 +395,8 @@ bool ConvertModule::savePageImage(const ConvertTargetObj& job, nsPDFData::CTextP
     const int p = job.m_vecPages[size_t(k - 1)];
     const std::string outPath = dvout::PathBytes(job.m_destFile) + PageImageName(job.m_imageOption.m_imageFormat, k);
     if (page.m_strImagePath.empty()) {
-        error = MissingRasterLine(page, p, dvout::EscapeForMessage(outPath), dvout::PathBytes(JobTempOf(m_strTempFolder)));
+        const std::string jobTemp = dvout::PathBytes(JobTempOf(m_strTempFolder));
+        error = MissingRasterLine(page, p, dvout::EscapeForMessage(outPath), jobTemp);
         return false;
     }
     std::string why;
@@ -803,13 +812,8 @@ bool ConvertModule::Job::writePage(int k) {
     if (read.ocrFailed) {
         // A page drawn without its raster met a temporary folder that could
         // not take the raster: the language data is not to blame.
-        if (read.page && read.page->m_strImagePath.empty() && HasBox(*read.page)) {
-            const std::string jobTemp = dvout::PathBytes(m_temp);
-            return abandon(false, NoRoomLeft(jobTemp) ? TempFullLine(m_shownDest, jobTemp)
-                                                      : "cannot write " + m_shownDest + ": the image of page " +
-                                                            std::to_string(p) + " could not be written to the temporary folder " +
-                                                            ShownTempPlace(jobTemp));
-        }
+        if (read.page && read.page->m_strImagePath.empty() && HasBox(*read.page))
+            return abandon(false, UnwrittenRasterLine(m_shownDest, p, dvout::PathBytes(m_temp)));
         return abandon(false, "page " + std::to_string(p) + " could not be recognised (OCR failed; is the '" +
                                   m_target.m_ocrLanguage + "' language data installed?)");
     }

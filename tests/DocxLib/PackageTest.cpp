@@ -15,6 +15,7 @@
 #include "Common/StringHelper.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
 #include "DocxTestPages.h"
+#include "DocxLib/PackageFailureCases.h"
 #include "RedJpeg.h"
 #include "platform/Resources.h"
 #include "support/TestSupport.h"
@@ -319,19 +320,7 @@ TEST_F(Package, FailuresAreReported) {
 // A failed final write tells where it failed: in the package folder (the
 // temporary folder, which the runner then names) or at the output.
 TEST_F(Package, AFailedWriteSaysWhetherTheTemporaryFolderFailed) {
-    struct Case {
-        const char* name;
-        bool documentBlocked;  // word/document.xml cannot be made in the package folder
-        bool outputMissing;    // the output's folder does not exist
-        int result;
-        bool inTemp;
-    };
-    const Case cases[] = {
-        {"whole", false, false, 1, false},
-        {"document", true, false, 0, true},
-        {"output", false, true, 0, false},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : docxtest::kPackageFailureCases) {
         SCOPED_TRACE(c.name);
         CDocxWriter w;
         const fs::path target = c.outputMissing ? dir.path() / "missing/out.docx" : out;

@@ -11,6 +11,7 @@
 #include "Common/StringHelper.h"
 #include "DocxLibOld/DocxGenerate/DocxWriterOld.h"
 #include "OldWriterTestUtil.h"
+#include "DocxLib/PackageFailureCases.h"
 #include "support/TestSupport.h"
 
 using namespace nsPDFData;
@@ -184,20 +185,8 @@ TEST(SecondGenPackage, WordDocumentOpensInReaders) {
 // As in the first generation: a failed final write tells whether it failed
 // in the package folder (the temporary folder) or at the output.
 TEST(SecondGenPackage, AFailedWriteSaysWhetherTheTemporaryFolderFailed) {
-    struct Case {
-        const char* name;
-        bool documentBlocked;  // word/document.xml cannot be made in the package folder
-        bool outputMissing;    // the output's folder does not exist
-        int result;
-        bool inTemp;
-    };
-    const Case cases[] = {
-        {"whole", false, false, 1, false},
-        {"document", true, false, 0, true},
-        {"output", false, true, 0, false},
-    };
     MetricsScope scope(true);
-    for (const Case& c : cases) {
+    for (const auto& c : docxtest::kPackageFailureCases) {
         SCOPED_TRACE(c.name);
         dvtest::ScratchDir dir;
         const fs::path out = c.outputMissing ? dir / "missing/ocr.docx" : dir / "ocr.docx";
