@@ -130,9 +130,12 @@ bool CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) {
     m_pImageOutputDev->SetTempFilePath(m_strTempPath);
     int w = 0, h = 0;
     std::wstring path = m_pImageOutputDev->Read(page, kOcrRasterDpi, m_pContext, m_pDocument, w, h, p);
-    // A page the renderer could not open has no size either: the page cannot
-    // be read, which is not a failed recognition.
-    if (path.empty() && w == 0 && h == 0) return false;
+    // A page without a raster that has no size either cannot be opened at
+    // all: the page cannot be read, which is not a failed recognition.
+    if (path.empty()) {
+        const nsPDFData::CSize size = getPageSize(page);
+        if (!(size.sx > 0 && size.sy > 0)) return false;
+    }
     p->m_strImagePath = path;
     p->m_layout = nsPDFData::CLayout(0, 0, (float)(w / kOcrPixelsPerPoint), (float)(h / kOcrPixelsPerPoint));
     const dvprofile::SOcrPlan& ocr = m_pProfile->ocr;
