@@ -52,11 +52,27 @@ std::string WithCause(std::string line, int e) {
     return line;
 }
 
+// The bytes this user may still write on the file system holding `folder`;
+// -1 when that cannot be learnt.
+long long RoomLeft(const std::string& folder) {
+    struct statvfs fs;
+    if (folder.empty() || ::statvfs(folder.c_str(), &fs) != 0) return -1;
+    return static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_frsize);
+}
+
 // True when the file system holding `folder` has no free block left for this
 // user.
-bool NoRoomLeft(const std::string& folder) {
-    struct statvfs fs;
-    return !folder.empty() && ::statvfs(folder.c_str(), &fs) == 0 && fs.f_bavail == 0;
+bool NoRoomLeft(const std::string& folder) { return RoomLeft(folder) == 0; }
+
+// The temporary folder as the user knows it (TMPDIR, where room can be made),
+// not the job's private folder inside it.
+std::string ShownTempPlace(const std::string& jobTemp) {
+    const std::string& privateFolder = dv::TempDirPath();
+    return dvout::EscapeForMessage(dvout::FolderOf(privateFolder.empty() ? jobTemp : privateFolder));
+}
+
+std::string TempFullLine(const std::string& output, const std::string& jobTemp) {
+    return "cannot write " + output + ": the temporary folder " + ShownTempPlace(jobTemp) + " is full";
 }
 
 // A failed write as the user can act on it: the output it was for, and the
@@ -69,14 +85,16 @@ std::string WriteFailureLine(const std::string& writerLine, int e, const std::st
     if (!IsStorageFault(e)) e = LastWriteError();
     const std::string cause = IsStorageFault(e) ? std::strerror(e) : std::string();
     const std::string& privateFolder = dv::TempDirPath();
-    const std::string tempPlace =
-        dvout::EscapeForMessage(dvout::FolderOf(privateFolder.empty() ? jobTemp : privateFolder));
+    const std::string tempPlace = ShownTempPlace(jobTemp);
     auto names = [&](const std::string& path) { return !path.empty() && writerLine.find(path) != std::string::npos; };
     const bool inTemp = names(privateFolder) || names(jobTemp) || writerLine.find("temporary folder") != std::string::npos;
+    const bool noSpace = e == ENOSPC || e == EDQUOT;
     // Many a writer's step names no file; a temporary folder without a free
-    // block is then where the write failed.
-    const bool tempFull = (inTemp || cause.empty() || e == ENOSPC || e == EDQUOT) && NoRoomLeft(jobTemp);
-    if (tempFull) return "cannot write " + output + ": the temporary folder " + tempPlace + " is full";
+    // block is then where the write failed. A step in the temporary folder
+    // that ran out of space met a full folder even when the writer's
+    // clean-up has given the space back since.
+    const bool tempFull = ((inTemp || cause.empty() || noSpace) && NoRoomLeft(jobTemp)) || (inTemp && noSpace);
+    if (tempFull) return TempFullLine(output, jobTemp);
     if (inTemp) {
         // The work file's own name still tells which part failed.
         std::string part;
@@ -153,6 +171,44 @@ constexpr auto kCancelPoll = std::chrono::milliseconds(50);
 // cannot be learnt either: US Letter, the engine's own default.
 constexpr float kStandInWidth = 612.0f;
 constexpr float kStandInHeight = 792.0f;
+
+// The page raster the renderer writes into the temporary folder for image
+// output holds three samples (RGB) a pixel.
+constexpr long long kRasterBytesPerPixel = 3;
+
+// A page the renderer could not even open comes back without a box.
+bool HasBox(const nsPDFData::CTextPage& page) {
+    return page.m_layout.siz.sx > 0.0f && page.m_layout.siz.sy > 0.0f;
+}
+
+// Why image output has no raster of a page the renderer drew: the raster it
+// writes into the temporary folder (its box is in pixels) did not fit there.
+// A partial raster is removed again, so the room left is weighed against
+// the whole raster rather than looked at for none.
+std::string MissingRasterLine(const nsPDFData::CTextPage& page, int pdfPage, const std::string& output,
+                              const std::string& jobTemp) {
+    if (HasBox(page)) {
+        const long long pixels =
+            static_cast<long long>(TruncToInt(page.m_layout.siz.sx)) * TruncToInt(page.m_layout.siz.sy);
+        const long long room = RoomLeft(jobTemp);
+        if (room >= 0 && room < pixels * kRasterBytesPerPixel) return TempFullLine(output, jobTemp);
+    }
+    return "page " + std::to_string(pdfPage) + " could not be rendered";
+}
+
+// A recognition whose page was drawn but came without its raster: the
+// raster could not be written into the temporary folder.
+std::string UnwrittenRasterLine(const std::string& output, int pdfPage, const std::string& jobTemp) {
+    if (NoRoomLeft(jobTemp)) return TempFullLine(output, jobTemp);
+    return "cannot write " + output + ": the image of page " + std::to_string(pdfPage) +
+           " could not be written to the temporary folder " + ShownTempPlace(jobTemp);
+}
+
+// The runner's own temporary folder; the shared one only when it could not
+// be made.
+std::wstring JobTempOf(const std::wstring& runnerFolder) {
+    return runnerFolder.empty() ? JobTempFolder() : runnerFolder;
+}
 
 // The Pages writers put the capture's drawing-order numbers into the output
 // as they stand, and those run on from page to page within one extractor:
@@ -337,11 +393,12 @@ private:
 bool ConvertModule::savePageImage(const ConvertTargetObj& job, nsPDFData::CTextPage& page, int k,
                                   std::string& error) {
     const int p = job.m_vecPages[size_t(k - 1)];
+    const std::string outPath = dvout::PathBytes(job.m_destFile) + PageImageName(job.m_imageOption.m_imageFormat, k);
     if (page.m_strImagePath.empty()) {
-        error = "page " + std::to_string(p) + " could not be rendered";
+        const std::string jobTemp = dvout::PathBytes(JobTempOf(m_strTempFolder));
+        error = MissingRasterLine(page, p, dvout::EscapeForMessage(outPath), jobTemp);
         return false;
     }
-    const std::string outPath = dvout::PathBytes(job.m_destFile) + PageImageName(job.m_imageOption.m_imageFormat, k);
     std::string why;
     const bool saved = m_imageSaver->save(page.m_strImagePath, outPath, job.m_imageOption.m_imageFormat,
                                           job.m_imageOption.m_imageQuality, why);
@@ -485,6 +542,10 @@ private:
     bool writePage(int k);
     // A write of the writer that failed, as the result line says it.
     std::string writeFailure(const std::string& writerLine, int e) const;
+    // Image output: the k-th page's image saved (by its reader or here);
+    // false when the job ends there.
+    bool keepPageImage(const ReadResult& read, nsPDFData::CTextPage& page, int k);
+    std::string noPageReadLine() const;
     bool publish();
 
     ConvertModule& m_module;
@@ -516,6 +577,10 @@ private:
     std::unique_ptr<JobContext> m_ctx;
     bool m_noTextCandidate = false;
     std::vector<int> m_unreadable;  // PDF pages left empty
+    // Image output: a page's image has been saved; the line of the first
+    // page that could not be rendered before one was.
+    bool m_imageSaved = false;
+    std::string m_firstUnrendered;
     std::vector<int> m_cutShort;    // PDF pages converted without what they nest too deep
     // Last: the pool's readers use the readers and the context above.
     std::unique_ptr<ReaderPool> m_pool;
@@ -586,7 +651,7 @@ bool ConvertModule::Job::check() {
     // The runner's own folder; the shared one only when it could not be made.
     // The capture and every writer keep work files there, so without either
     // the job cannot run safely.
-    m_temp = m_module.m_strTempFolder.empty() ? JobTempFolder() : m_module.m_strTempFolder;
+    m_temp = JobTempOf(m_module.m_strTempFolder);
     if (m_temp.empty()) return fail(JobTempFolderProblem());
 
     m_options.wordOption = nsPDFData::EWordOption(m_target.m_wordOption);
@@ -744,9 +809,14 @@ bool ConvertModule::Job::writePage(int k) {
     if (read.cancelled) return abandon(true, {});
     if (read.outOfMemory) return abandon(false, "not enough memory to convert this file");
     // An empty page after a failed recognition is no conversion.
-    if (read.ocrFailed)
+    if (read.ocrFailed) {
+        // A page drawn without its raster met a temporary folder that could
+        // not take the raster: the language data is not to blame.
+        if (read.page && read.page->m_strImagePath.empty() && HasBox(*read.page))
+            return abandon(false, UnwrittenRasterLine(m_shownDest, p, dvout::PathBytes(m_temp)));
         return abandon(false, "page " + std::to_string(p) + " could not be recognised (OCR failed; is the '" +
                                   m_target.m_ocrLanguage + "' language data installed?)");
+    }
     if (read.unreadable) m_unreadable.push_back(p);
     if (read.cutShort) m_cutShort.push_back(p);
     if (read.showsText) m_noTextCandidate = false;
@@ -758,11 +828,7 @@ bool ConvertModule::Job::writePage(int k) {
 
     if (m_profile.pageImages) {
         // An unreadable page has no raster: its image is left out.
-        if (!read.unreadable) {
-            std::string why = read.encodeError;
-            const bool saved = read.encoded ? why.empty() : m_module.savePageImage(m_writerJob, *page, k, why);
-            if (!saved) return abandon(false, why);
-        }
+        if (!read.unreadable && !keepPageImage(read, *page, k)) return false;
     } else if (m_writer) {
         errno = 0;
         ResetLastWriteError();
@@ -783,7 +849,38 @@ bool ConvertModule::Job::writePage(int k) {
     return true;
 }
 
+bool ConvertModule::Job::keepPageImage(const ReadResult& read, nsPDFData::CTextPage& page, int k) {
+    std::string why = read.encodeError;
+    const bool saved = read.encoded ? why.empty() : m_module.savePageImage(m_writerJob, page, k, why);
+    if (saved) {
+        // The document has a readable page after all: it fails at its first
+        // unrenderable one, as a document that starts with a readable page does.
+        if (!m_firstUnrendered.empty()) return abandon(false, m_firstUnrendered);
+        m_imageSaved = true;
+        return true;
+    }
+    // Until one page has been drawn, an unopenable one may mean that none
+    // can be: the job goes on to learn whether the document has any page.
+    if (!m_imageSaved && !HasBox(page)) {
+        if (m_firstUnrendered.empty()) m_firstUnrendered = why;
+        m_unreadable.push_back(m_target.m_vecPages[size_t(k - 1)]);
+        return true;
+    }
+    return abandon(false, why);
+}
+
+// The line of a job none of whose pages could be read. A page list that
+// covers the document says so; a choice of pages names them.
+std::string ConvertModule::Job::noPageReadLine() const {
+    const std::set<int> chosen(m_target.m_vecPages.begin(), m_target.m_vecPages.end());
+    if (long(chosen.size()) == m_pageCount) return "no page of the document could be read; nothing was written";
+    return "no chosen page could be read (" + PageList(m_unreadable) + "); nothing was written";
+}
+
 bool ConvertModule::Job::finish() {
+    // An output of nothing but empty pages would pass for a conversion; the
+    // job fails with nothing under its name, as a text job already did.
+    if (m_unreadable.size() == size_t(m_count)) return abandon(false, noPageReadLine());
     errno = 0;
     ResetLastWriteError();
     if (m_writer && !m_writer->finish(m_writerJob)) {

@@ -9,6 +9,11 @@ namespace nsDocxWriter {
 
 namespace {
 
+// The line of a package that could not be written where it is laid out: it
+// names the temporary folder, so that the destination, which has room, is
+// not blamed.
+const char* const kPackageNotWritten = "cannot write the Word package in the temporary folder";
+
 // Word for extracted pages.
 class CDocxAdapter : public dvjobs::IJobWriter {
 public:
@@ -38,7 +43,11 @@ public:
         m_error = "cannot write page " + std::to_string(k) + " of the Word document to the temporary folder";
         return false;
     }
-    bool finish(const ConvertTargetObj& job) override { return m_writer.writeDocxFile(job.m_destDir) == 1; }
+    bool finish(const ConvertTargetObj& job) override {
+        if (m_writer.writeDocxFile(job.m_destDir) == 1) return true;
+        m_error = m_writer.failedInTempFolder() ? kPackageNotWritten : std::string();
+        return false;
+    }
     std::string error() const override { return m_error; }
 
 private:

@@ -1,5 +1,6 @@
 #include "DocxLib/DocxGenerate/DocxWriter.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/PageImage.h"
@@ -246,17 +247,23 @@ int CDocxWriter::writeDocxFile(const std::wstring& ignored) {
         return 1;
     }
     const bool documentOk = writeHeader();
-    return finishPackage(m_strPackageDir, m_strOutputPath, getRelationshipsXml(m_vecRelationships), documentOk);
+    // The stream keeps no note of its cause; the runner reads it here.
+    if (!documentOk) NoteWriteError(errno);
+    const EPackageEnd end =
+        finishPackage(m_strPackageDir, m_strOutputPath, getRelationshipsXml(m_vecRelationships), documentOk);
+    m_bFailedInTemp = end == EPackageEnd::PackageFolderFailed;
+    return end == EPackageEnd::Written ? 1 : 0;
 }
 
-int CDocxWriter::finishPackage(const std::wstring& packageDir, const std::wstring& outputPath,
-                               const std::wstring& relationshipsXml, bool documentOk) {
+CDocxWriter::EPackageEnd CDocxWriter::finishPackage(const std::wstring& packageDir, const std::wstring& outputPath,
+                                                    const std::wstring& relationshipsXml, bool documentOk) {
     const bool relsOk = fileFromString(packageDir + L"/word/_rels/document.xml.rels", relationshipsXml);
     deleteDS_StoreFiles(packageDir);
     // A package without its document or relationships is not handed out.
     const bool zipOk = documentOk && relsOk && writeZipFile(packageDir, outputPath, outputPath);
     deletePathDir(packageDir);
-    return (documentOk && relsOk && zipOk) ? 1 : 0;
+    if (!documentOk || !relsOk) return EPackageEnd::PackageFolderFailed;
+    return zipOk ? EPackageEnd::Written : EPackageEnd::OutputFailed;
 }
 
 bool CDocxWriter::writeTxtFile(const std::wstring& ignored) {

@@ -66,6 +66,10 @@ public:
     // 1 when document.xml, the relationships and the zip were all written,
     // 0 otherwise. The argument is not used: the output path of init is.
     int writeDocxFile(const std::wstring& ignored);
+    // The last writeDocxFile failed in the package folder, not at the
+    // output: the temporary folder is where room must be made. The folder
+    // is gone by then, so its file system no longer shows it full.
+    bool failedInTempFolder() const { return m_bFailedInTemp; }
     // Plain text collected by writePage (appended with a byte-order mark).
     bool writeTxtFile(const std::wstring& ignored);
 
@@ -96,11 +100,14 @@ public:
     // thumbnail is a TIFF). False, with the template's thumbnail left in
     // place, when the picture cannot be read.
     static bool storeThumbnail(const std::wstring& picture, const std::wstring& packageDir);
+    // How the final write of a package ended: whole, or failed in the
+    // package folder (in the temporary folder) or at the output.
+    enum class EPackageEnd { Written, PackageFolderFailed, OutputFailed };
     // Writes the relationships part (given as XML), zips the package folder into the output
-    // and removes the folder; 1 when all of it (and the document, which the
-    // caller wrote) succeeded, else 0 and no package is handed out.
-    static int finishPackage(const std::wstring& packageDir, const std::wstring& outputPath,
-                             const std::wstring& relationshipsXml, bool documentOk);
+    // and removes the folder; Written when all of it (and the document, which the
+    // caller wrote) succeeded, else no package is handed out.
+    static EPackageEnd finishPackage(const std::wstring& packageDir, const std::wstring& outputPath,
+                                     const std::wstring& relationshipsXml, bool documentOk);
     // The text before and after the pages' body in word/document.xml.
     static std::wstring getDocumentHead();
     static std::wstring getDocumentTail();
@@ -116,6 +123,7 @@ private:
     std::wstring m_strResourceDir;
     std::wstring m_strOutputPath;
     int m_nPageCount = 0;
+    bool m_bFailedInTemp = false;
     int m_fileType = 0;
     int m_wordOption = 0;
     RelationshipList m_vecRelationships;

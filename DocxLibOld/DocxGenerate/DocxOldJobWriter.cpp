@@ -40,7 +40,11 @@ public:
     bool finish(const ConvertTargetObj& job) override {
         if (m_bText && m_writer.collected().empty()) return m_bNothing = true;
         if (m_bText) return m_writer.writeTxtFile(job.m_destDir);
-        return m_writer.writeDocxFile(job.m_destDir) == 1;
+        if (m_writer.writeDocxFile(job.m_destDir) == 1) return true;
+        // Named as in the first generation: the temporary folder, not the
+        // destination, is where room must be made.
+        if (m_writer.failedInTempFolder()) m_error = "cannot write the Word package in the temporary folder";
+        return false;
     }
 
     std::string error() const override { return m_error; }

@@ -38,6 +38,9 @@ public:
     // written, 0 otherwise. Type 8 leaves the package folder in place, any
     // other type removes it; both give 1. The argument is not used.
     int writeDocxFile(const std::wstring& ignored);
+    // The last writeDocxFile failed in the package folder, not at the
+    // output (as in the first generation).
+    bool failedInTempFolder() const { return m_bFailedInTemp; }
     // Plain text: appends EF BB BF and the collected text to the output
     // path. False when there is no text (no file is made) or the write failed.
     bool writeTxtFile(const std::wstring& ignored);
@@ -72,6 +75,7 @@ private:
     std::wstring m_strResourceDir;
     std::wstring m_strOutputPath;
     int m_nPageCount = 0;
+    bool m_bFailedInTemp = false;
     int m_fileType = 0;
     int m_wordOption = 0;
     RelationshipList m_vecRelationships;

@@ -135,8 +135,11 @@ int CDocxWriter::writeDocxFile(const std::wstring& ignored) {
     }
     writeHeader();
     const bool documentOk = fileFromString(m_strPackageDir + L"/word/document.xml", m_strPageXml);
-    return nsDocxWriter::CDocxWriter::finishPackage(m_strPackageDir, m_strOutputPath,
-                                                    getRelationshipsXml(m_vecRelationships), documentOk);
+    using EPackageEnd = nsDocxWriter::CDocxWriter::EPackageEnd;
+    const EPackageEnd end = nsDocxWriter::CDocxWriter::finishPackage(
+        m_strPackageDir, m_strOutputPath, getRelationshipsXml(m_vecRelationships), documentOk);
+    m_bFailedInTemp = end == EPackageEnd::PackageFolderFailed;
+    return end == EPackageEnd::Written ? 1 : 0;
 }
 
 bool CDocxWriter::writeTxtFile(const std::wstring& ignored) {

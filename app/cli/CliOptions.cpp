@@ -506,7 +506,8 @@ std::string MainUsage(const SUsageOptions& usage) {
     text += "Converts PDF files into editable documents.\n\nconvert options:\n";
     std::string convert = ConvertUsage();
     text += convert.substr(convert.find('\n') + 1);
-    text += "\nExit status: 0 all converted, 1 a file failed, 2 a usage error, 130 interrupted.\n"
+    text += "\nExit status: 0 all converted, 1 a file failed, 2 a usage error, 130 interrupted,\n"
+            "143 ended by SIGTERM.\n"
             "The resource folder is found beside the program; DOCUVANE_RESOURCES names another.\n";
     return text;
 }

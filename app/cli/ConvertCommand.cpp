@@ -36,9 +36,24 @@ namespace dvcli {
 
 namespace {
 
-std::atomic<bool> g_interrupted{false};
+// The first signal that ended the run; 0 while none has.
+std::atomic<int> g_signal{0};
 
-extern "C" void OnInterrupt(int) { g_interrupted.store(true); }
+extern "C" void OnInterrupt(int sig) {
+    int none = 0;
+    g_signal.compare_exchange_strong(none, sig);
+}
+
+bool Interrupted() { return g_signal.load() != 0; }
+
+// A run ended by a signal exits as a shell reports a process the signal
+// killed (128 + its number), so that whoever sent SIGTERM can tell its end
+// from a Ctrl-C. A closed terminal counts as a Ctrl-C.
+constexpr int kSignalExitBase = 128;
+int InterruptedExit() {
+    const int sig = g_signal.load();
+    return kSignalExitBase + (sig == SIGTERM ? SIGTERM : SIGINT);
+}
 
 // Collects the runner's notices for the thread that waits on them.
 class CliListener : public dvjobs::IConvertListener {
@@ -347,7 +362,7 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
             std::cerr << shownSrc << ": " << why << "\n";
             ++failures;
         };
-        if (g_interrupted.load()) {
+        if (Interrupted()) {
             failLine("not converted (interrupted)");
             interruptedAFile = true;
             continue;
@@ -392,7 +407,7 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         bool cancelSent = false;
         while (!listener.waitResult(100, result, progress)) {
             bar.show(progress, LastComponent(src));
-            if (g_interrupted.load() && !cancelSent) {
+            if (Interrupted() && !cancelSent) {
                 module.cancelConvert();
                 cancelSent = true;
             }
@@ -431,7 +446,7 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         // A file without text did convert, but the user has more to do with it.
         std::cerr << SummaryLine(std::max(converted - withoutText, 0), failures, withoutText) << "\n";
     }
-    if (interruptedAFile) return 130;
+    if (interruptedAFile) return InterruptedExit();
     return failures ? 1 : 0;
 }
 

@@ -10,7 +10,8 @@ namespace dvcli {
 
 // `docuvane convert`: converts each file in turn through the job runner and
 // prints one result line per file. 0 when every file succeeded, 1 when any
-// failed, 2 for a usage error, 130 when interrupted.
+// failed, 2 for a usage error, 143 when ended by SIGTERM and 130 when
+// interrupted otherwise (Ctrl-C, a closed terminal).
 // `delegate` answers the runner's area questions (null: no areas).
 int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* delegate = nullptr);
 

@@ -130,6 +130,12 @@ bool CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) {
     m_pImageOutputDev->SetTempFilePath(m_strTempPath);
     int w = 0, h = 0;
     std::wstring path = m_pImageOutputDev->Read(page, kOcrRasterDpi, m_pContext, m_pDocument, w, h, p);
+    // A page without a raster that has no size either cannot be opened at
+    // all: the page cannot be read, which is not a failed recognition.
+    if (path.empty()) {
+        const nsPDFData::CSize size = getPageSize(page);
+        if (!(size.sx > 0 && size.sy > 0)) return false;
+    }
     p->m_strImagePath = path;
     p->m_layout = nsPDFData::CLayout(0, 0, (float)(w / kOcrPixelsPerPoint), (float)(h / kOcrPixelsPerPoint));
     const dvprofile::SOcrPlan& ocr = m_pProfile->ocr;
@@ -142,7 +148,9 @@ bool CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) {
     if (!m_pOcrEngine) m_pOcrEngine = std::make_unique<nsDvOcr::CTessBaseAPI>();
     req.engine = m_pOcrEngine.get();
     req.cancel = &m_pCookie->aborted;
-    m_bLastOcrFailed = !nsDvOcr::ProcessOCRImage(p, req);
+    // Without its raster the engine has nothing to read and only prints its
+    // own complaint about the missing file.
+    m_bLastOcrFailed = path.empty() || !nsDvOcr::ProcessOCRImage(p, req);
     if (!path.empty()) ::unlink(ToUtf8(path).c_str());
     if (detectTables && !m_vecPageTableGrids.empty() && ocr.tableAreas) {
         std::vector<nsPDFData::CGraphicsLine*> noGraphics;

@@ -15,6 +15,7 @@
 #include "Common/StringHelper.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
 #include "DocxTestPages.h"
+#include "DocxLib/PackageFailureCases.h"
 #include "RedJpeg.h"
 #include "platform/Resources.h"
 #include "support/TestSupport.h"
@@ -314,6 +315,24 @@ TEST_F(Package, FailuresAreReported) {
     EXPECT_EQ(w.writeDocxFile(L""), 0);
     EXPECT_FALSE(fs::exists(dir.path() / "missing"));
     EXPECT_FALSE(fs::exists(temp / "QuibrixPDFTempDir"));
+}
+
+// A failed final write tells where it failed: in the package folder (the
+// temporary folder, which the runner then names) or at the output.
+TEST_F(Package, AFailedWriteSaysWhetherTheTemporaryFolderFailed) {
+    for (const auto& c : docxtest::kPackageFailureCases) {
+        SCOPED_TRACE(c.name);
+        CDocxWriter w;
+        const fs::path target = c.outputMissing ? dir.path() / "missing/out.docx" : out;
+        w.initConvert(1, emDocx, emFlowLayout, target.wstring(), dv::ResourcesDirW(), temp.wstring() + L"/", false,
+                      nullptr);
+        auto page = Page();
+        ASSERT_TRUE(w.writePage(*page, 1));
+        if (c.documentBlocked) fs::create_directories(fs::path(ToUtf8(w.packageDir())) / "word/document.xml");
+        EXPECT_EQ(w.writeDocxFile(L""), c.result);
+        EXPECT_EQ(w.failedInTempFolder(), c.inTemp);
+        fs::remove(out);
+    }
 }
 
 TEST_F(Package, ReadersOpenTheDocument) {

@@ -11,6 +11,7 @@
 #include "Common/StringHelper.h"
 #include "DocxLibOld/DocxGenerate/DocxWriterOld.h"
 #include "OldWriterTestUtil.h"
+#include "DocxLib/PackageFailureCases.h"
 #include "support/TestSupport.h"
 
 using namespace nsPDFData;
@@ -179,6 +180,24 @@ TEST(SecondGenPackage, WordDocumentOpensInReaders) {
     EXPECT_NE(text.find("Hello world"), std::string::npos) << text;
     EXPECT_NE(text.find("Second page"), std::string::npos) << text;
     EXPECT_NE(text.find("north"), std::string::npos) << text;
+}
+
+// As in the first generation: a failed final write tells whether it failed
+// in the package folder (the temporary folder) or at the output.
+TEST(SecondGenPackage, AFailedWriteSaysWhetherTheTemporaryFolderFailed) {
+    MetricsScope scope(true);
+    for (const auto& c : docxtest::kPackageFailureCases) {
+        SCOPED_TRACE(c.name);
+        dvtest::ScratchDir dir;
+        const fs::path out = c.outputMissing ? dir / "missing/ocr.docx" : dir / "ocr.docx";
+        CDocxWriter writer;
+        ASSERT_TRUE(writer.initConvert(1, emDocx, emFlowLayout, W(out), Resources(), W(dir.path()), false, FakeWidth));
+        auto page = SecondPage();
+        ASSERT_TRUE(writer.writePage(*page, 1));
+        if (c.documentBlocked) fs::create_directories(fs::path(ToUtf8(writer.packageDir())) / "word/document.xml");
+        EXPECT_EQ(writer.writeDocxFile(L""), c.result);
+        EXPECT_EQ(writer.failedInTempFolder(), c.inTemp);
+    }
 }
 
 TEST(SecondGenPackage, CoverPictureOnlyWhenItIsAJpeg) {

@@ -43,6 +43,29 @@ if [ -f "$CORPUS/health_protected.pdf" ]; then
   expect_error corpuswrongpw "password is wrong" "$CORPUS/health_protected.pdf" --to png --password wrong
 fi
 
+# A document none of whose pages can be read (its page tree leads nowhere):
+# exit status 1, one line saying so, and nothing under the output's name nor
+# hidden beside it, in each type and with recognition. A readable page
+# among unreadable ones keeps the output.
+ROBUST="${DV_FIXTURES:?}/robustness"
+noread="no page of the document could be read; nothing was written"
+for doc in only_page_loop no_readable_page; do
+  for args in "--to docx" "--to xlsx" "--to csv" "--to txt" "--to png" "--to pages" "--to keynote" \
+    "--to docx --ocr eng" "--to txt --ocr eng"; do
+    name="$doc ${args// /}"
+    # shellcheck disable=SC2086
+    expect_error "$name" "$noread" "$ROBUST/$doc.pdf" $args
+    # shellcheck disable=SC2086
+    "$BIN" convert -q "$ROBUST/$doc.pdf" $args --out "$work/rc" > /dev/null 2>&1
+    rc=$?
+    [ $rc -eq 1 ] || fail "$name: exit status $rc, expected 1"
+  done
+done
+"$BIN" convert -q "$ROBUST/tree_loop_page2.pdf" --to docx --out "$work/some" > /dev/null 2> "$work/stderr"
+[ $? -eq 1 ] && grep -q "page 2 could not be read and is left empty; the other pages were converted" "$work/stderr" ||
+  fail "some pages readable: $(cat "$work/stderr")"
+[ -s "$work/some/tree_loop_page2.docx" ] || fail "some pages readable: no Word file"
+
 # An output folder that cannot be made or written.
 "$BIN" convert "$FIX/pages3.pdf" --to png --out /dev/null/sub > "$work/stdout" 2> "$work/stderr"
 rc=$?

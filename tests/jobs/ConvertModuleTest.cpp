@@ -2,10 +2,16 @@
 // cancellation and what reaches the extractor of a page's marked areas.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <new>
 
+#include "Common/OutputFiles.h"
+#include "extraction/profile/OutputProfile.h"
 #include "JobFakes.h"
+#include "jobs/OutputNaming.h"
+#include "platform/TempDir.h"
 #include "support/TestSupport.h"
 
 using namespace jobtest;
@@ -584,4 +590,186 @@ TEST(ConvertModule, FolderOutputAppearsOnlyWhenWhole) {
         for (auto& e : fs::directory_iterator(rig.dir))
             EXPECT_NE(e.path().filename().string().rfind(".dvtmp-", 0), 0u) << e.path();
     }
+}
+
+namespace {
+
+// What a job of the type leaves at its destination: the name the window
+// and the command line give it.
+std::string DestinationName(int type) {
+    return "out" + std::to_string(type) + dvjobs::OutputExtension(type);
+}
+
+// Nothing of the job is left in the folder: no output, no reserved name, no
+// work folder beside them.
+void ExpectNothingLeft(const fs::path& dir) {
+    for (auto& e : fs::directory_iterator(dir)) ADD_FAILURE() << "left: " << e.path();
+}
+
+}  // namespace
+
+// A document none of whose pages can be read publishes nothing in any type,
+// with or without recognition and with the name reserved or not, and says
+// so in one line; no final write is made.
+TEST(ConvertModule, ADocumentWithNoReadablePagePublishesNothing) {
+    const int types[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13};
+    for (int type : types) {
+        for (bool ocr : {false, true}) {
+            if (ocr && !dvprofile::ProfileOf(type).ocr.applies) continue;
+            for (bool reserved : {false, true}) {
+                SCOPED_TRACE("type " + std::to_string(type) + (ocr ? " with OCR" : "") +
+                             (reserved ? ", name reserved" : ""));
+                Rig rig;
+                rig.extractor->openResult = 2;
+                rig.extractor->unreadablePages = {1, 2};
+                rig.extractor->rasterFolder = rig.dir.string();
+                const fs::path dest = rig.dir / DestinationName(type);
+                if (reserved) {
+                    if (dvjobs::OutputIsFolder(type))
+                        fs::create_directory(dest);
+                    else
+                        dvtest::WriteFile(dest, "");
+                }
+                auto job = rig.job(type, {2, 1}, DestinationName(type));
+                job.m_imageOption = {96, 1, 80};
+                job.m_bUseOCR = ocr;
+                job.m_ocrLanguage = ocr ? "eng" : "";
+                rig.start();
+                rig.module->pushTargets({job});
+                ASSERT_TRUE(rig.listener.waitForResults(1));
+                const auto result = rig.listener.results()[0];
+                EXPECT_EQ(result.type, 1);
+                EXPECT_EQ(result.reason, "no page of the document could be read; nothing was written");
+                EXPECT_EQ(result.output, "");
+                EXPECT_EQ(result.notice, "");
+                EXPECT_EQ(rig.log->count("finish"), 0);
+                EXPECT_TRUE(rig.module->noTextFiles().empty());
+                ExpectNothingLeft(rig.dir);
+            }
+        }
+    }
+}
+
+// Only a document of which no page can be read publishes nothing: one
+// readable page keeps the output, and a choice of pages none of which can
+// be read names them rather than the document.
+TEST(ConvertModule, UnreadablePagesAmongReadableOnesKeepTheOutput) {
+    struct Case {
+        std::vector<int> pages;
+        std::vector<int> unreadable;
+        const char* reason;
+        bool kept;
+    };
+    const Case cases[] = {
+        {{1, 2, 3}, {2}, "page 2 could not be read and is left empty; the other pages were converted", true},
+        {{1, 2, 3}, {1, 3}, "pages 1, 3 could not be read and are left empty; the other pages were converted", true},
+        {{2, 3}, {2, 3}, "no chosen page could be read (pages 2, 3); nothing was written", false},
+        {{3, 2, 1}, {1, 2, 3}, "no page of the document could be read; nothing was written", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        Rig rig;
+        rig.extractor->openResult = 3;
+        rig.extractor->unreadablePages = c.unreadable;
+        rig.start();
+        rig.module->pushTargets({rig.job(1, c.pages)});
+        ASSERT_TRUE(rig.listener.waitForResults(1));
+        const auto result = rig.listener.results()[0];
+        EXPECT_EQ(result.type, 1);
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_EQ(fs::exists(rig.dir / "out.docx"), c.kept);
+        EXPECT_EQ(result.output.empty(), !c.kept);
+    }
+}
+
+// The page renderer gives a page it cannot open back without a box: page
+// images then fail at the first such page as before, unless no page of the
+// document can be drawn at all.
+TEST(ConvertModule, PageImagesOfUnopenablePages) {
+    struct Case {
+        std::vector<int> unreadable;
+        const char* reason;
+        int saves;  // encoder calls: a page after a failing one is not drawn
+    };
+    const Case cases[] = {
+        {{2}, "page 2 could not be rendered", 1},
+        {{1}, "page 1 could not be rendered", 1},
+        {{1, 2}, "page 1 could not be rendered", 1},
+        {{1, 2, 3}, "no page of the document could be read; nothing was written", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        Rig rig;
+        rig.extractor->openResult = 3;
+        rig.extractor->rasterFolder = rig.dir.string();
+        rig.extractor->unreadablePages = c.unreadable;
+        rig.extractor->unreadableWithoutBox = true;
+        rig.start();
+        auto job = rig.job(8, {1, 2, 3}, "pics");
+        job.m_imageOption = {96, 1, 80};
+        rig.module->pushTargets({job});
+        ASSERT_TRUE(rig.listener.waitForResults(1));
+        const auto result = rig.listener.results()[0];
+        EXPECT_EQ(result.type, 1);
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_EQ(rig.log->count("save"), c.saves);
+        for (auto& e : fs::directory_iterator(rig.dir))
+            EXPECT_EQ(e.path().extension(), ".tiff") << "left: " << e.path();
+    }
+}
+
+// A failed write is told where room can be made: a writer's step in the
+// temporary folder that ran out of space names that folder as full, even
+// though the writer gave the space back before the line is made; a step
+// that names no place is told with its cause, at the output.
+TEST(ConvertModule, AFailedWriteNamesTheTemporaryFolderWhereItFailed) {
+    const std::string tempPlace = dvout::FolderOf(dv::TempDirPath());
+    struct Case {
+        std::string writerLine;
+        int error;
+        std::string tail;  // what follows "cannot write <output>: "
+    };
+    const std::string inTemp = "cannot write the Word package in the temporary folder";
+    const std::string full = "the temporary folder " + tempPlace + " is full";
+    const std::string workFile = "the work file in the temporary folder " + tempPlace + " could not be written";
+    const Case cases[] = {
+        {inTemp, ENOSPC, full},
+        {inTemp, EDQUOT, full},
+        {inTemp, EIO, workFile + ": Input/output error"},
+        {"", ENOSPC, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writerLine + " / " + std::strerror(c.error));
+        Rig rig;
+        rig.writer.finishResult = false;
+        rig.writer.writeOutput = false;
+        rig.writer.finishError = c.writerLine;
+        rig.writer.finishErrno = c.error;
+        rig.start();
+        rig.module->pushTargets({rig.job(1, {1})});
+        ASSERT_TRUE(rig.listener.waitForResults(1));
+        const auto result = rig.listener.results()[0];
+        EXPECT_EQ(result.type, 1);
+        EXPECT_EQ(result.reason, "cannot write " + (rig.dir / "out.docx").string() + ": " + c.tail);
+    }
+}
+
+// A recognition job whose page came without its raster could not write the
+// raster into the temporary folder: that folder is named, not the language.
+TEST(ConvertModule, ARecognitionWithoutItsRasterNamesTheTemporaryFolder) {
+    Rig rig;
+    rig.extractor->ocrFails = true;
+    rig.extractor->ocrRasterMissing = true;
+    rig.start();
+    auto job = rig.job(1, {1});
+    job.m_bUseOCR = true;
+    job.m_ocrLanguage = "eng";
+    rig.module->pushTargets({job});
+    ASSERT_TRUE(rig.listener.waitForResults(1));
+    const auto result = rig.listener.results()[0];
+    EXPECT_EQ(result.type, 1);
+    EXPECT_EQ(result.reason, "cannot write " + (rig.dir / "out.docx").string() +
+                                 ": the image of page 1 could not be written to the temporary folder " +
+                                 dvout::FolderOf(dv::TempDirPath()));
+    ExpectNothingLeft(rig.dir);
 }

@@ -1,6 +1,7 @@
 #include "JobFakes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <unistd.h>
 
 #include "support/TestSupport.h"
@@ -34,9 +35,17 @@ CTextPage* FakeExtractor::Read(int page, bool, bool, bool) {
     if (onRead) onRead(page);
     m_lastOcrPageFails = std::find(ocrFailPages.begin(), ocrFailPages.end(), page) != ocrFailPages.end();
     m_lastPageCutShort = std::find(cutShortPages.begin(), cutShortPages.end(), page) != cutShortPages.end();
-    if (std::find(unreadablePages.begin(), unreadablePages.end(), page) != unreadablePages.end()) return nullptr;
+    if (std::find(unreadablePages.begin(), unreadablePages.end(), page) != unreadablePages.end()) {
+        if (!unreadableWithoutBox) return nullptr;
+        CTextPage* boxless = new CTextPage();
+        boxless->m_iPageNum = page;
+        m_pages.push_back(boxless);
+        return boxless;
+    }
     CTextPage* p = textPages ? MakeTextPage() : MakeEmptyPage();
     p->m_iPageNum = page;
+    // A recognised page names the raster it was read from, as the engine's do.
+    if (m_useOcr && !ocrRasterMissing) p->m_strImagePath = L"/raster/page" + std::to_wstring(page) + L".jpg";
     if (!rasterFolder.empty()) {
         std::string raster = rasterFolder + "/raster" + std::to_string(page) + "-" + std::to_string(m_pages.size()) + ".tiff";
         std::ofstream(raster) << "raster of page " << page;
@@ -57,6 +66,7 @@ bool FakeWriter::finish(const ConvertTargetObj& job) {
     destination.assign(job.m_destFile.begin(), job.m_destFile.end());
     if (writeOutput) std::ofstream(destination) << "document";
     if (onFinish) onFinish();
+    if (!finishResult) errno = finishErrno;
     return finishResult;
 }
 

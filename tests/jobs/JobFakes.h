@@ -62,8 +62,12 @@ public:
     long openResult = 5;                 // page count or a negative code
     bool textPages = true;               // pages carry a line of text
     std::vector<int> unreadablePages;    // Read returns null for these
+    // Unreadable pages come back as the page renderer gives them: a page
+    // without a box or a raster, rather than null.
+    bool unreadableWithoutBox = false;
     bool ocrFails = false;               // every OCR read reports a failed recognition
     std::vector<int> ocrFailPages;       // OCR reads of these report a failed recognition
+    bool ocrRasterMissing = false;       // OCR pages come without the raster they are read from
     std::vector<int> cutShortPages;      // reads of these report content left out
     bool shareState = false;             // pagesShareState's answer
     std::atomic<bool> aborted{false};    // requestAbort was called since the last Open
@@ -131,6 +135,8 @@ public:
     bool finishResult = true;
     bool writeOutput = true;                 // finish puts a file at m_destFile
     std::function<void()> onFinish;          // runs inside finish, after the write
+    std::string finishError = "disk full";   // error() after a failed finish
+    int finishErrno = 0;                     // errno a failed finish leaves
     std::string destination;                 // the m_destFile finish was given
     bool keepPages = true;                   // what keepsPages answers
 
@@ -153,7 +159,7 @@ public:
     bool finish(const ConvertTargetObj& job) override;
     void abandon() override { m_log->add("abandon"); }
     bool keepsPages() const override { return keepPages; }
-    std::string error() const override { return finishResult ? "" : "disk full"; }
+    std::string error() const override { return finishResult ? "" : finishError; }
 
 private:
     std::shared_ptr<CallLog> m_log;
