@@ -186,7 +186,7 @@ struct ConvertModule::ReadResult {
     std::unique_ptr<nsPDFData::CTextPage> standIn;
     bool unreadable = false;  // page is an empty stand-in
     bool ocrFailed = false;
-    bool cutShort = false;  // content nested too deep to follow was left out
+    bool cutShort = false;  // content that could not be drawn was left out
     bool cancelled = false;
     bool showsText = false;
     // The read ran out of memory on a reader's thread; the job fails as a
@@ -516,7 +516,7 @@ private:
     std::unique_ptr<JobContext> m_ctx;
     bool m_noTextCandidate = false;
     std::vector<int> m_unreadable;  // PDF pages left empty
-    std::vector<int> m_cutShort;    // PDF pages converted without what they nest too deep
+    std::vector<int> m_cutShort;    // PDF pages converted without what could not be drawn
     // Last: the pool's readers use the readers and the context above.
     std::unique_ptr<ReaderPool> m_pool;
 };
@@ -841,8 +841,9 @@ bool ConvertModule::Job::publish() {
 ConvertModule::JobOutcome ConvertModule::Job::done() {
     if (!m_cutShort.empty()) {
         const bool one = m_cutShort.size() == 1;
-        m_out.notice = PageList(m_cutShort) + " nest" + (one ? "s" : "") +
-                       " content deeper than can be followed; what lies deeper was left out";
+        m_out.notice = PageList(m_cutShort) + (one ? " holds" : " hold") +
+                       " content that could not be drawn (forms nested deeper than can be followed, or a shading"
+                       " or colour whose function is damaged); it was left out and the rest converted";
     }
     if (!m_unreadable.empty()) {
         // The readable pages are kept, but the job is no success.

@@ -3,8 +3,11 @@
 // sampled_function_size.pdf): the page reads with its text, the engine is
 // never asked for a negative size, and nothing is read outside the table
 // (the wrapped count crashed the read). An honest function still draws.
+// Functions whose data is shorter than their samples: the engine's error
+// ends only the operator that loaded one, and the read says so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +39,19 @@ bool HasWord(const CTextPage* page, const std::wstring& text) {
 // Red of the raster's pixel (three bytes each, rows top to bottom).
 int RedAt(const CImage& raster, int x, int y) {
     return raster.m_pData[(static_cast<size_t>(y) * static_cast<size_t>(raster.m_nPixelWidth) + x) * 3];
+}
+
+// Whether anything dark was drawn in the raster's box of points (from the
+// page's top left) at `dpi`.
+bool DarkWithin(const CImage& raster, float dpi, fz_rect points) {
+    constexpr int kDark = 128;
+    const float s = dpi / 72;
+    const int x1 = std::min(TruncToInt(points.x1 * s), static_cast<int>(raster.m_nPixelWidth));
+    const int y1 = std::min(TruncToInt(points.y1 * s), static_cast<int>(raster.m_nPixelHeight));
+    for (int y = TruncToInt(points.y0 * s); y < y1; ++y)
+        for (int x = TruncToInt(points.x0 * s); x < x1; ++x)
+            if (RedAt(raster, x, y) < kDark) return true;
+    return false;
 }
 
 }  // namespace
@@ -94,4 +110,43 @@ TEST(SampledFunction, TheEngineIsNeverGivenANegativeSize) {
     EXPECT_EQ(fz_realloc_no_throw(ctx, block, negative), nullptr);
     fz_free(ctx, block);
     nsDvEngine::DropContext(ctx);
+}
+
+TEST(SampledFunction, ShortDataEndsOnlyItsOperator) {
+    // "After the fault" is drawn at 72, 650 in 12 points: from the top of the
+    // 792-point page, this box holds it.
+    constexpr fz_rect kAfterBox = {72, 130, 200, 146};
+    constexpr float kDpi = 36;
+    struct Case {
+        const char* fixture;
+        bool textBefore;  // the page draws "Before the shading" ahead of the function
+        bool leftOut;     // the function is damaged
+    };
+    const Case cases[] = {
+        {"sampled_function_short_16bit.pdf", true, true},
+        {"sampled_function_short_24bit.pdf", false, true},
+        {"sampled_function_short_tint.pdf", false, true},
+        {"sampled_function_whole_16bit.pdf", true, false},
+        {"sampled_function_whole_tint.pdf", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        for (EFileType type : {emDocx, emTxt}) {
+            CMuInterface mu;
+            mu.setType(type, emExactLayout);
+            ASSERT_EQ(mu.Open(Robustness(c.fixture), "", ""), 1);
+            const CTextPage* page = mu.Read(1, true, false, false);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(HasWord(page, L"Before"), c.textBefore);
+            EXPECT_TRUE(HasWord(page, L"After"));
+            EXPECT_TRUE(HasWord(page, L"fault"));
+            EXPECT_EQ(mu.lastReadCutShort(), c.leftOut);
+        }
+        // The page raster (recognition, page images) draws the text too.
+        CMuInterface mu;
+        ASSERT_EQ(mu.Open(Robustness(c.fixture), "", ""), 1);
+        std::unique_ptr<CImage> raster(mu.getPageRaster(1, kDpi));
+        ASSERT_NE(raster, nullptr);
+        EXPECT_TRUE(DarkWithin(*raster, kDpi, kAfterBox));
+    }
 }
