@@ -142,6 +142,14 @@ TEST(SampledFunction, ShortDataEndsOnlyItsOperator) {
             EXPECT_TRUE(HasWord(page, L"fault"));
             EXPECT_EQ(mu.lastReadCutShort(), c.leftOut);
         }
+        {
+            // A page-image read draws the page and says the same.
+            CMuInterface mu;
+            mu.setType(emImage, emExactLayout);
+            ASSERT_EQ(mu.Open(Robustness(c.fixture), "", ""), 1);
+            ASSERT_NE(mu.Read(1, false, false, false), nullptr);
+            EXPECT_EQ(mu.lastReadCutShort(), c.leftOut);
+        }
         // The page raster (recognition, page images) draws the text too.
         CMuInterface mu;
         ASSERT_EQ(mu.Open(Robustness(c.fixture), "", ""), 1);
