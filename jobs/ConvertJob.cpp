@@ -385,6 +385,7 @@ ConvertModule::ReadResult ConvertModule::readPage(PageReader& reader, const JobC
         mu.setPageImageRotation(rotation);
         out.page = mu.Read(p, ctx.detect, job.m_bTableBaseOnData, job.m_bTableMinimunDivide);
         out.ocrFailed = out.page && mu.lastOcrFailed();
+        out.cutShort = out.page && mu.lastReadCutShort();
     } else {
         mu.setCanReleasePage(!(profile.keepPages && ctx.writerKeepsPages));
         if (profile.extractor.pageFilesInTemp) mu.SetTempFilePath(reader.temp);

@@ -2,8 +2,9 @@
 # A shading or a colour whose sampled function holds fewer bytes than its
 # samples: the text drawn after it survives in the page model (dump), in
 # text and Word outputs (opened by python-docx) and in the page image, and
-# the job names the page on a "warning:" line with exit status 0. The same
-# pages with whole functions convert without a warning.
+# the job names the page on a "warning:" line with exit status 0; so does
+# a recognised (OCR) page. The same pages with whole functions convert
+# without a warning.
 set -euo pipefail
 BIN="${DV_BIN:?}/docuvane"
 SRC="${DV_SRC:?}"
@@ -66,4 +67,13 @@ box = (int(72 * s), int(130 * s), int(200 * s), int(146 * s))
 assert min(image.crop(box).getdata()) < 128, box
 PYEOF
 done
+
+# Recognition reads the page's raster: the text after the fault is drawn
+# there and recognised, and the page is named.
+name=sampled_function_short_24bit
+rc=0
+"$BIN" convert --quiet --to txt --ocr eng --out "$OUT/$name-ocr" "$OUT/in/$name.pdf" >"$OUT/ocr.out" 2>"$OUT/ocr.err" || rc=$?
+[ "$rc" -eq 0 ] || fail "$name ocr: exit status $rc: $(cat "$OUT/ocr.err")"
+grep -q "^warning: .*$name.pdf: page 1 " "$OUT/ocr.err" || fail "$name ocr: no warning naming page 1: $(cat "$OUT/ocr.err")"
+grep -q "After the fault" "$OUT/$name-ocr/$name.txt" || fail "$name ocr: the text after the function was not recognised"
 echo PASS
