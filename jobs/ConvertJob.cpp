@@ -242,7 +242,7 @@ struct ConvertModule::ReadResult {
     std::unique_ptr<nsPDFData::CTextPage> standIn;
     bool unreadable = false;  // page is an empty stand-in
     bool ocrFailed = false;
-    bool cutShort = false;  // content nested too deep to follow was left out
+    bool cutShort = false;  // content that could not be drawn was left out
     bool cancelled = false;
     bool showsText = false;
     // The read ran out of memory on a reader's thread; the job fails as a
@@ -442,6 +442,7 @@ ConvertModule::ReadResult ConvertModule::readPage(PageReader& reader, const JobC
         mu.setPageImageRotation(rotation);
         out.page = mu.Read(p, ctx.detect, job.m_bTableBaseOnData, job.m_bTableMinimunDivide);
         out.ocrFailed = out.page && mu.lastOcrFailed();
+        out.cutShort = out.page && mu.lastReadCutShort();
     } else {
         mu.setCanReleasePage(!(profile.keepPages && ctx.writerKeepsPages));
         if (profile.extractor.pageFilesInTemp) mu.SetTempFilePath(reader.temp);
@@ -581,7 +582,7 @@ private:
     // page that could not be rendered before one was.
     bool m_imageSaved = false;
     std::string m_firstUnrendered;
-    std::vector<int> m_cutShort;    // PDF pages converted without what they nest too deep
+    std::vector<int> m_cutShort;    // PDF pages converted without what could not be drawn
     // Last: the pool's readers use the readers and the context above.
     std::unique_ptr<ReaderPool> m_pool;
 };
@@ -938,8 +939,9 @@ bool ConvertModule::Job::publish() {
 ConvertModule::JobOutcome ConvertModule::Job::done() {
     if (!m_cutShort.empty()) {
         const bool one = m_cutShort.size() == 1;
-        m_out.notice = PageList(m_cutShort) + " nest" + (one ? "s" : "") +
-                       " content deeper than can be followed; what lies deeper was left out";
+        m_out.notice = PageList(m_cutShort) + (one ? " holds" : " hold") +
+                       " content that could not be drawn (forms nested deeper than can be followed, or a shading"
+                       " or colour whose function is damaged); it was left out and the rest converted";
     }
     if (!m_unreadable.empty()) {
         // The readable pages are kept, but the job is no success.

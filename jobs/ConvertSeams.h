@@ -91,8 +91,8 @@ public:
                                        bool tableMinimumDivide) = 0;
     // The OCR pass of the last Read failed: its page is empty, not the page.
     virtual bool lastOcrFailed() const { return false; }
-    // The last Read left out content nested too deep to follow; the page
-    // holds the rest.
+    // The last Read left out content that could not be drawn (forms nested
+    // too deep, a damaged shading or colour); the page holds the rest.
     virtual bool lastReadCutShort() const { return false; }
     // Why this extractor cannot recognise pages (its recognition engine
     // cannot be loaded); empty when it can.

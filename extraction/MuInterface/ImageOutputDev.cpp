@@ -131,9 +131,10 @@ std::string CXpdfImageOutputDev::nextTempName(int page) {
 
 nsPDFData::CImage* CXpdfImageOutputDev::GetImage(int page, int& width, int& height, float value) {
     width = height = 0;
+    m_bLastPageCutShort = false;
     if (!m_pDocument || page < 1) return nullptr;
     const float s = value * 72.0f / 100.0f / 72.0f;
-    fz_pixmap* pix = RenderPage(m_pContext, m_pDocument, page - 1, s, 0, 0, 1);
+    fz_pixmap* pix = RenderPage(m_pContext, m_pDocument, page - 1, s, 0, 0, 1, &m_bLastPageCutShort);
     if (!pix) return nullptr;
     nsPDFData::CImage* img = MakeRgbRaster(fz_pixmap_samples(m_pContext, pix), fz_pixmap_width(m_pContext, pix),
                                            fz_pixmap_height(m_pContext, pix), fz_pixmap_components(m_pContext, pix),
@@ -240,6 +241,7 @@ constexpr double kMaxPageImagePixels = 60.0 * 1000 * 1000;
 }  // namespace
 
 fz_pixmap* CXpdfImageOutputDev::renderPage(int page, float s) {
+    m_bLastPageCutShort = false;
     if (!m_pDocument || page < 1 || !(s > 0) || !std::isfinite(s)) return nullptr;
     fz_context* ctx = m_pContext;
     fz_page* volatile pg = nullptr;
@@ -277,7 +279,7 @@ fz_pixmap* CXpdfImageOutputDev::renderPage(int page, float s) {
         pix = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), box, nullptr, 0, m_pRenderBuffer);
         fz_clear_pixmap_with_value(ctx, pix, 255);
         dev = fz_new_draw_device(ctx, fz_identity, pix);
-        if (!RunPageKeepingWhatWasDrawn(ctx, pg, dev, fz_scale(drawScale, drawScale)))
+        if (!RunPageKeepingWhatWasDrawn(ctx, pg, dev, fz_scale(drawScale, drawScale), &m_bLastPageCutShort))
             fz_throw(ctx, FZ_ERROR_GENERIC, "rendering stopped");
         fz_close_device(ctx, dev);
     }
@@ -354,10 +356,11 @@ std::wstring CXpdfImageOutputDev::GetCoverImage(int page, int& width, int& heigh
 std::wstring CXpdfImageOutputDev::Read(int page, int dpi, fz_context* ctx, fz_document* doc, int& width, int& height,
                                        nsPDFData::CTextPage* textPage) {
     width = height = 0;
+    m_bLastPageCutShort = false;
     if (!ctx || !doc || page < 1 || dpi <= 0) return std::wstring();
     fz_rect bounds;
     if (!PageBounds(ctx, doc, page - 1, &bounds)) return std::wstring();
-    fz_pixmap* pix = RenderPage(ctx, doc, page - 1, dpi / 72.0f, m_iRotation, 1, 0);
+    fz_pixmap* pix = RenderPage(ctx, doc, page - 1, dpi / 72.0f, m_iRotation, 1, 0, &m_bLastPageCutShort);
     if (!pix) return std::wstring();
     nsPDFData::CImage* raster =
         MakeRgbRaster(fz_pixmap_samples(ctx, pix), fz_pixmap_width(ctx, pix), fz_pixmap_height(ctx, pix),

@@ -50,6 +50,9 @@ public:
     nsPDFData::CImage* GetImage(int page, int& width, int& height, float value);
 
     bool hasDocument() const { return m_pDocument != nullptr; }
+    // Whether the page last drawn by Read or GetImage left out content that
+    // could not be drawn (the picture holds the rest).
+    bool lastPageCutShort() const { return m_bLastPageCutShort; }
 
 private:
     std::string nextTempName(int page);
@@ -76,6 +79,7 @@ private:
     unsigned int m_nNameCounter = 0;
     unsigned char* m_pRenderBuffer = nullptr;
     size_t m_nRenderBufferSize = 0;
+    bool m_bLastPageCutShort = false;
 };
 
 namespace nsDvEngine {

@@ -97,8 +97,9 @@ public:
     nsPDFData::CTextPage* getTextPage() { return m_pTextPage; }
     // Whether the OCR pass of the last Read failed (its page is then empty).
     bool lastOcrFailed() const { return m_bLastOcrFailed; }
-    // Whether the last Read left out forms nested too deep to follow (the
-    // page holds what was drawn before and after them).
+    // Whether the last Read left out content that could not be drawn: forms
+    // nested too deep to follow, a shading or colour whose function failed
+    // (the page holds what was drawn before and after it).
     bool lastReadCutShort() const { return m_bLastReadCutShort; }
 
     // The 1-based page's width and height in points; (0, 0) when it cannot be loaded.

@@ -115,6 +115,7 @@ bool CMuInterface::readImageRoad(CTextPage* p, int page) {
     // per point times 100.
     const int value = m_iImageDPI > 0 ? m_iImageDPI * 100 / 72 : 100;
     std::wstring path = m_pImageOutputDev->Read(page, value, w, h, nullptr);
+    m_bLastReadCutShort = m_pImageOutputDev->lastPageCutShort();
     p->m_layout = nsPDFData::CLayout(0, 0, (float)w, (float)h);
     if (!path.empty()) {
         p->m_strImagePath = path;
@@ -130,6 +131,7 @@ bool CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) {
     m_pImageOutputDev->SetTempFilePath(m_strTempPath);
     int w = 0, h = 0;
     std::wstring path = m_pImageOutputDev->Read(page, kOcrRasterDpi, m_pContext, m_pDocument, w, h, p);
+    m_bLastReadCutShort = m_pImageOutputDev->lastPageCutShort();
     // A page without a raster that has no size either cannot be opened at
     // all: the page cannot be read, which is not a failed recognition.
     if (path.empty()) {

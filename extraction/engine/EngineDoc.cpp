@@ -131,9 +131,10 @@ int OpenPdf(fz_context* ctx, const std::string& path, const std::string& passwor
 
 // A function of its own so that the caller's state never lives across the
 // engine's setjmp.
-[[gnu::noinline]] bool RunPageKeepingWhatWasDrawn(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ctm) {
+[[gnu::noinline]] bool RunPageKeepingWhatWasDrawn(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ctm,
+                                                  bool* cutShort) {
     volatile bool ok = true;
-    fz_try(ctx) RunPageBounded(ctx, page, dev, ctm, PassCookie(), nullptr);
+    fz_try(ctx) RunPageBounded(ctx, page, dev, ctm, PassCookie(), cutShort);
     fz_catch(ctx) {
         if (fz_caught(ctx) == FZ_ERROR_ABORT)
             ok = false;
@@ -181,7 +182,7 @@ bool PageBounds(fz_context* ctx, fz_document* doc, int pageIndex, fz_rect* bound
 }
 
 fz_pixmap* RenderPage(fz_context* ctx, fz_document* doc, int pageIndex, float scale, int rotate, int alpha,
-                      int exactSize) {
+                      int exactSize, bool* cutShort) {
     if (!ctx || !doc || !(scale > 0) || !std::isfinite(scale)) return nullptr;
     fz_page* volatile page = nullptr;
     fz_pixmap* volatile pix = nullptr;
@@ -207,7 +208,8 @@ fz_pixmap* RenderPage(fz_context* ctx, fz_document* doc, int pageIndex, float sc
         pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, alpha);
         fz_clear_pixmap_with_value(ctx, pix, 255);
         dev = fz_new_draw_device(ctx, fz_identity, pix);
-        if (!RunPageKeepingWhatWasDrawn(ctx, page, dev, ctm)) fz_throw(ctx, FZ_ERROR_GENERIC, "rendering stopped");
+        if (!RunPageKeepingWhatWasDrawn(ctx, page, dev, ctm, cutShort))
+            fz_throw(ctx, FZ_ERROR_GENERIC, "rendering stopped");
         fz_close_device(ctx, dev);
     }
     fz_always(ctx) {

@@ -55,8 +55,10 @@ int OpenPdf(fz_context* ctx, const std::string& path, const std::string& passwor
 // claiming impossible dimensions or depth, a broken inline image) ends the
 // interpretation there, as it does for the capture: what was drawn before it
 // is kept, as a viewer shows it, rather than losing the whole page image.
-// False only when the run was cancelled.
-bool RunPageKeepingWhatWasDrawn(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ctm);
+// False only when the run was cancelled. `cutShort` (when not null) says
+// whether content that could not be drawn was left out (PageRun.h).
+bool RunPageKeepingWhatWasDrawn(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ctm,
+                                bool* cutShort = nullptr);
 
 // Whether a page of the document has a link that is not a web address (a
 // link to another page, a named destination): such links are numbered
@@ -72,7 +74,8 @@ bool PageBounds(fz_context* ctx, fz_document* doc, int pageIndex, fz_rect* bound
 // white: RGB, with an alpha byte when alpha is set. The pixel box is the
 // transformed page bound rounded outwards, unless exactSize is set, in which
 // case width and height are the extent + 0.5 truncated. Null on failure.
+// `cutShort` as for RunPageKeepingWhatWasDrawn.
 fz_pixmap* RenderPage(fz_context* ctx, fz_document* doc, int pageIndex, float scale, int rotate, int alpha,
-                      int exactSize);
+                      int exactSize, bool* cutShort = nullptr);
 
 }  // namespace nsDvEngine

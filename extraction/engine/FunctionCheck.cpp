@@ -7,7 +7,19 @@
 // that small while the function is evaluated over the full sizes, and the
 // page read crashes reading far outside it. The count is taken here in
 // 64 bits, and a function that would not fit is refused as the engine
-// refuses one too large: with an error, which ends the page's drawing there.
+// refuses one too large.
+//
+// A function that fails to load (refused here, or by the engine: short
+// data ends its read with an error the interpreter takes as the end of the
+// whole content stream) takes down only the operator that asked for it:
+// its error goes on as one the interpreter counts in the page's cookie and
+// steps past, so the shading or the colour is not painted and everything
+// after it is. The page run is told it left something out (PageRun.h).
+// An inline image is the one exception: its data follows in the content
+// stream, and a colour space that fails is loaded before the data is read,
+// so stepping past it would read the picture's bytes as operators. Its
+// failure ends the content there, as the engine's other errors of inline
+// images do.
 //
 // The engine is linked with its pdf_load_function wrapped
 // (extraction/CMakeLists.txt): every caller in the engine (shadings,
@@ -18,8 +30,14 @@
 
 #include <algorithm>
 
+#include "engine/PageRun.h"
+
 extern "C" pdf_function* __real_pdf_load_function(fz_context* ctx, pdf_obj* ref, int in, int out);
 extern "C" pdf_function* __wrap_pdf_load_function(fz_context* ctx, pdf_obj* ref, int in, int out);
+extern "C" fz_image* __real_pdf_load_inline_image(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* dict,
+                                                  fz_stream* file);
+extern "C" fz_image* __wrap_pdf_load_inline_image(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* dict,
+                                                  fz_stream* file);
 
 namespace {
 
@@ -76,10 +94,49 @@ bool Fits(fz_context* ctx, pdf_obj* dict, int out, int depth, int* lookedAt) {
     return true;
 }
 
-}  // namespace
-
-pdf_function* __wrap_pdf_load_function(fz_context* ctx, pdf_obj* ref, int in, int out) {
+pdf_function* CheckedLoad(fz_context* ctx, pdf_obj* ref, int in, int out) {
     int lookedAt = 0;
     if (!Fits(ctx, ref, out, 0, &lookedAt)) fz_throw(ctx, FZ_ERROR_SYNTAX, "sample function too large");
     return __real_pdf_load_function(ctx, ref, in, out);
+}
+
+// Functions whose failure this thread turned into one to step past.
+thread_local unsigned t_functionsSteppedPast = 0;
+
+// Whether an error of a function's load is the function's own. A cancel and
+// a read that must wait for more of the file are the run's, and memory the
+// system has no more of fails whatever comes next: those go on as they are.
+bool FunctionsOwnError(int code) {
+    return code != FZ_ERROR_ABORT && code != FZ_ERROR_TRYLATER && code != FZ_ERROR_MEMORY;
+}
+
+}  // namespace
+
+pdf_function* __wrap_pdf_load_function(fz_context* ctx, pdf_obj* ref, int in, int out) {
+    pdf_function* volatile function = nullptr;
+    fz_try(ctx) function = CheckedLoad(ctx, ref, in, out);
+    fz_catch(ctx) {
+        const int code = fz_caught(ctx);
+        if (!FunctionsOwnError(code)) fz_rethrow(ctx);
+        nsDvEngine::NoteContentLeftOut();
+        ++t_functionsSteppedPast;
+        // The message is copied out first: the new error is written where
+        // the caught one's text lies.
+        char message[sizeof ctx->error.message];
+        fz_strlcpy(message, fz_caught_message(ctx), sizeof message);
+        fz_throw(ctx, FZ_ERROR_MINOR, "cannot load function: %s", message);
+    }
+    return function;
+}
+
+fz_image* __wrap_pdf_load_inline_image(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* dict,
+                                       fz_stream* file) {
+    const unsigned steppedPast = t_functionsSteppedPast;
+    fz_image* volatile image = nullptr;
+    fz_try(ctx) image = __real_pdf_load_inline_image(ctx, doc, rdb, dict, file);
+    fz_catch(ctx) {
+        if (t_functionsSteppedPast == steppedPast) fz_rethrow(ctx);
+        fz_throw(ctx, FZ_ERROR_GENERIC, "inline image with a function that cannot be loaded");
+    }
+    return image;
 }

@@ -26,7 +26,7 @@ struct sPageCapture {
     cd_image* images = nullptr;           // taken over by the builder
     fz_pixmap* raster = nullptr;          // RGB, no alpha, white, no text; at Engine().renderDpi;
                                           // null when the capture was asked for no pixels
-    bool cutShort = false;                // forms nested past the bound were left out (PageRun.h)
+    bool cutShort = false;                // content that could not be drawn was left out (PageRun.h)
 
     sPageCapture() = default;
     ~sPageCapture();

@@ -107,6 +107,12 @@ void BoundedDoForm(fz_context* ctx, pdf_processor* proc, const char* name, pdf_o
     fz_catch(ctx) fz_rethrow(ctx);
 }
 
+// The run ends on this thread; what it left out is told to the caller.
+void EndRun(const sBoundedRun& run, bool* cutShort) {
+    t_boundedRun = run.outer;
+    if (cutShort) *cutShort = run.cut;
+}
+
 }  // namespace
 
 void RunPageBounded(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ctm, fz_cookie* cookie,
@@ -117,22 +123,31 @@ void RunPageBounded(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ct
         fz_run_page(ctx, page, dev, ctm, cookie);
         return;
     }
+    // The run stays known to this thread through the annotations and
+    // widgets: their appearances are content like the page's own.
     sBoundedRun run;
     run.outer = t_boundedRun;
     t_boundedRun = &run;
     fz_try(ctx) RunContents(ctx, pdfPage, dev, ctm, cookie, &run);
-    fz_always(ctx) {
-        t_boundedRun = run.outer;
-        if (cutShort) *cutShort = run.cut;
-    }
     fz_catch(ctx) {
         // As the engine's own page run: a stopped run leaves the device
         // unclosed without a complaint, and any other error goes up.
         dev->close_device = nullptr;
-        if (fz_caught(ctx) != FZ_ERROR_ABORT) fz_rethrow(ctx);
+        if (fz_caught(ctx) != FZ_ERROR_ABORT) {
+            EndRun(run, cutShort);
+            fz_rethrow(ctx);
+        }
     }
-    fz_run_page_annots(ctx, page, dev, ctm, cookie);
-    fz_run_page_widgets(ctx, page, dev, ctm, cookie);
+    fz_try(ctx) {
+        fz_run_page_annots(ctx, page, dev, ctm, cookie);
+        fz_run_page_widgets(ctx, page, dev, ctm, cookie);
+    }
+    fz_always(ctx) EndRun(run, cutShort);
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
+void NoteContentLeftOut() {
+    if (t_boundedRun) t_boundedRun->cut = true;
 }
 
 }  // namespace nsDvEngine

@@ -1,5 +1,6 @@
-// Running a page through the engine's interpreter with a bound on how deep
-// its forms nest.
+// Running a page through the engine's interpreter so that what it cannot
+// draw ends only where it stands, not the page: forms nested too deep, and
+// functions (a shading's, a colour's tint transform) that fail to load.
 //
 // The engine follows a form into the forms it draws without a limit of its
 // own; each level takes a few of the engine's error frames, and past about
@@ -25,8 +26,14 @@ constexpr int kMinFreeErrorFrames = 32;
 // Runs the page as fz_run_page does (its content, then its annotations and
 // widgets). A form that would leave fewer than kMinFreeErrorFrames free is
 // left out, and the content after it goes on; `cutShort` (when not null)
-// says whether any was. Errors are the engine's, as from fz_run_page.
+// says whether any was, or whether anything else the run drew was left out
+// (NoteContentLeftOut). Errors are the engine's, as from fz_run_page.
 void RunPageBounded(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ctm, fz_cookie* cookie,
                     bool* cutShort);
+
+// Says that the page the calling thread is running holds something that
+// could not be drawn and was left out; the run's `cutShort` reports it.
+// Outside a run it does nothing.
+void NoteContentLeftOut();
 
 }  // namespace nsDvEngine

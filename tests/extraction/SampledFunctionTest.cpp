@@ -3,9 +3,13 @@
 // sampled_function_size.pdf): the page reads with its text, the engine is
 // never asked for a negative size, and nothing is read outside the table
 // (the wrapped count crashed the read). An honest function still draws.
+// Functions whose data is shorter than their samples: the engine's error
+// ends only the operator that loaded one, and the read says so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -38,6 +42,60 @@ int RedAt(const CImage& raster, int x, int y) {
     return raster.m_pData[(static_cast<size_t>(y) * static_cast<size_t>(raster.m_nPixelWidth) + x) * 3];
 }
 
+// Whether anything dark was drawn in the raster's box of points (from the
+// page's top left) at `dpi`.
+bool DarkWithin(const CImage& raster, float dpi, fz_rect points) {
+    constexpr int kDark = 128;
+    const float s = dpi / 72;
+    const int x1 = std::min(TruncToInt(points.x1 * s), static_cast<int>(raster.m_nPixelWidth));
+    const int y1 = std::min(TruncToInt(points.y1 * s), static_cast<int>(raster.m_nPixelHeight));
+    for (int y = TruncToInt(points.y0 * s); y < y1; ++y)
+        for (int x = TruncToInt(points.x0 * s); x < x1; ++x)
+            if (RedAt(raster, x, y) < kDark) return true;
+    return false;
+}
+
+// Reads the fixture's first page as a Word and as a text output do (the
+// text capture and the drawing capture) and hands each read to `check`.
+template <typename Check>
+void ForEachCaptureRead(const char* fixture, Check check) {
+    for (EFileType type : {emDocx, emTxt}) {
+        SCOPED_TRACE(type == emDocx ? "docx" : "txt");
+        CMuInterface mu;
+        mu.setType(type, emExactLayout);
+        ASSERT_EQ(mu.Open(Robustness(fixture), "", ""), 1);
+        const CTextPage* page = mu.Read(1, true, false, false);
+        ASSERT_NE(page, nullptr);
+        check(mu, page);
+    }
+}
+
+// The fixture's first page as recognition and page images draw it.
+std::unique_ptr<CImage> PageRaster(const char* fixture, float dpi) {
+    CMuInterface mu;
+    if (mu.Open(Robustness(fixture), "", "") != 1) return nullptr;
+    return std::unique_ptr<CImage>(mu.getPageRaster(1, dpi));
+}
+
+// Whether the engine's own page run (the window's preview draws pages so)
+// of the document's first page puts `text` on it.
+[[gnu::noinline]] bool EnginePageShows(fz_context* ctx, fz_document* doc, const char* text) {
+    fz_stext_page* volatile page = nullptr;
+    fz_buffer* volatile buffer = nullptr;
+    volatile bool shows = false;
+    fz_try(ctx) {
+        page = fz_new_stext_page_from_page_number(ctx, doc, 0, nullptr);
+        buffer = fz_new_buffer_from_stext_page(ctx, page);
+        shows = std::strstr(fz_string_from_buffer(ctx, buffer), text) != nullptr;
+    }
+    fz_always(ctx) {
+        fz_drop_buffer(ctx, buffer);
+        fz_drop_stext_page(ctx, page);
+    }
+    fz_catch(ctx) shows = false;
+    return shows;
+}
+
 }  // namespace
 
 TEST(SampledFunction, CountsPastAnIntReadWithTheirText) {
@@ -55,17 +113,9 @@ TEST(SampledFunction, CountsPastAnIntReadWithTheirText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
-        for (EFileType type : {emDocx, emTxt}) {
-            CMuInterface mu;
-            mu.setType(type, emExactLayout);
-            ASSERT_EQ(mu.Open(Robustness(c.fixture), "", ""), 1);
-            const CTextPage* page = mu.Read(1, true, false, false);
-            ASSERT_NE(page, nullptr);
-            EXPECT_TRUE(HasWord(page, L"Survives"));
-        }
-        CMuInterface mu;
-        ASSERT_EQ(mu.Open(Robustness(c.fixture), "", ""), 1);
-        std::unique_ptr<CImage> raster(mu.getPageRaster(1, kDpi));
+        ForEachCaptureRead(c.fixture,
+                           [](const CMuInterface&, const CTextPage* page) { EXPECT_TRUE(HasWord(page, L"Survives")); });
+        std::unique_ptr<CImage> raster = PageRaster(c.fixture, kDpi);
         ASSERT_NE(raster, nullptr);
         const int y = static_cast<int>(raster->m_nPixelHeight) - 10;
         const int right = static_cast<int>(raster->m_nPixelWidth) - 5;
@@ -93,5 +143,66 @@ TEST(SampledFunction, TheEngineIsNeverGivenANegativeSize) {
     EXPECT_NE(block, nullptr);
     EXPECT_EQ(fz_realloc_no_throw(ctx, block, negative), nullptr);
     fz_free(ctx, block);
+    nsDvEngine::DropContext(ctx);
+}
+
+TEST(SampledFunction, ShortDataEndsOnlyItsOperator) {
+    // "After the fault" is drawn at 72, 650 in 12 points: from the top of the
+    // 792-point page, this box holds it.
+    constexpr fz_rect kAfterBox = {72, 130, 200, 146};
+    constexpr float kDpi = 36;
+    struct Case {
+        const char* fixture;
+        bool textBefore;  // the page draws "Before the shading" ahead of the function
+        bool textAfter;   // "After the fault" is kept
+        bool leftOut;     // the function is damaged
+    };
+    const Case cases[] = {
+        {"sampled_function_short_16bit.pdf", true, true, true},
+        {"sampled_function_short_24bit.pdf", false, true, true},
+        {"sampled_function_short_tint.pdf", false, true, true},
+        {"sampled_function_whole_16bit.pdf", true, true, false},
+        {"sampled_function_whole_tint.pdf", false, true, false},
+        // The content ends at an inline image in the damaged colour, as at
+        // the engine's other errors of inline images: its bytes, which spell
+        // a text's operators, are never read as content.
+        {"sampled_function_short_inline.pdf", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        ForEachCaptureRead(c.fixture, [&c](const CMuInterface& mu, const CTextPage* page) {
+            EXPECT_EQ(HasWord(page, L"Before"), c.textBefore);
+            EXPECT_EQ(HasWord(page, L"After"), c.textAfter);
+            EXPECT_EQ(HasWord(page, L"fault"), c.textAfter);
+            EXPECT_FALSE(HasWord(page, L"Garbage"));
+            EXPECT_EQ(mu.lastReadCutShort(), c.leftOut);
+        });
+        {
+            // A page-image read draws the page and says the same.
+            CMuInterface mu;
+            mu.setType(emImage, emExactLayout);
+            ASSERT_EQ(mu.Open(Robustness(c.fixture), "", ""), 1);
+            ASSERT_NE(mu.Read(1, false, false, false), nullptr);
+            EXPECT_EQ(mu.lastReadCutShort(), c.leftOut);
+        }
+        // The page raster (recognition, page images) draws the text too.
+        std::unique_ptr<CImage> raster = PageRaster(c.fixture, kDpi);
+        ASSERT_NE(raster, nullptr);
+        EXPECT_EQ(DarkWithin(*raster, kDpi, kAfterBox), c.textAfter);
+    }
+}
+
+TEST(SampledFunction, TheEnginesOwnPageRunGoesOnPastTheFault) {
+    fz_context* ctx = nsDvEngine::NewContext();
+    ASSERT_NE(ctx, nullptr);
+    for (const char* fixture : {"sampled_function_short_16bit.pdf", "sampled_function_short_24bit.pdf",
+                                "sampled_function_short_tint.pdf"}) {
+        SCOPED_TRACE(fixture);
+        fz_document* doc = nullptr;
+        ASSERT_EQ(nsDvEngine::OpenPdf(ctx, dvtest::Fixture(std::string("robustness/") + fixture).string(), "", &doc),
+                  1);
+        EXPECT_TRUE(EnginePageShows(ctx, doc, "After the fault"));
+        fz_drop_document(ctx, doc);
+    }
     nsDvEngine::DropContext(ctx);
 }

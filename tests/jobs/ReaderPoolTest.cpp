@@ -402,7 +402,7 @@ TEST(ReaderPool, UnreadablePagesAreLeftEmptyAndTheJobFailsKeepingTheOutput) {
     }
 }
 
-// Pages read without what they nest too deep are converted, and the job is
+// Pages read without what could not be drawn are converted, and the job is
 // done with a notice naming them in the job's order; a job without such
 // pages has none. The same with one reader and with several.
 TEST(ReaderPool, PagesCutShortAreNamedInTheDoneNotice) {
@@ -415,7 +415,7 @@ TEST(ReaderPool, PagesCutShortAreNamedInTheDoneNotice) {
         auto results = rig.listener.results();
         ASSERT_EQ(results[0].type, 0) << readers;
         EXPECT_TRUE(results[0].reason.empty()) << results[0].reason;
-        EXPECT_EQ(results[0].notice.find("pages 9, 2 nest content deeper"), 0u) << results[0].notice;
+        EXPECT_EQ(results[0].notice.find("pages 9, 2 hold content that could not be drawn"), 0u) << results[0].notice;
         EXPECT_EQ(rig.writer.pagesSeen.size(), 7u) << readers;
         ASSERT_EQ(results[1].type, 0) << readers;
         EXPECT_TRUE(results[1].notice.empty()) << results[1].notice;
