@@ -47,11 +47,15 @@ const wchar_t* const kDocumentHead =
 
 std::string Reason() { return std::strerror(errno); }
 
+// A failed write's cause is noted for the job's line: the package's clean-up
+// after the failure gives the room back and sets errno anew, so a temporary
+// folder that filled up would otherwise not be told from any other fault.
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         ssize_t written = ::write(fd, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
+            NoteWriteError(errno);
             return false;
         }
         data += written;
@@ -386,7 +390,7 @@ bool CNumbersWriter::WritePage(const nsPDFData::CTextPage& page, int index, bool
     return picturesWritten && m_strError.empty();
 }
 
-bool CNumbersWriter::AppendFile(int fd, const std::string& path) {
+bool CNumbersWriter::AppendFile(int fd, const std::string& path, const std::string& into) {
     int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0) return Fail("cannot read back " + path + ": " + Reason());
     std::vector<char> buffer(kCopyChunk);
@@ -400,7 +404,7 @@ bool CNumbersWriter::AppendFile(int fd, const std::string& path) {
         }
         if (got == 0) break;
         if (!WriteAll(fd, buffer.data(), size_t(got))) {
-            ok = Fail("cannot write index.xml: " + Reason());
+            ok = Fail("cannot write " + into + ": " + Reason());
             break;
         }
     }
@@ -456,7 +460,7 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
     };
     auto copyAll = [&](const std::vector<std::string>& files) {
         for (const std::string& file : files)
-            if (ok) ok = AppendFile(fd, file);
+            if (ok) ok = AppendFile(fd, file, indexPath);
     };
 
     put(kDocumentHead + std::wstring(L"<ls:stylesheet sfa:ID=\"SFSStylesheet-2\">") +

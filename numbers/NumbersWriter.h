@@ -133,7 +133,7 @@ private:
     void SpillOtherStyles() { SpillStyles({m_strStyles, L"/styles", m_bStyleFileStarted, m_vecStyleFiles}); }
     // Spills both kinds once either has grown to a piece's size.
     void SpillLargeStyles();
-    bool AppendFile(int fd, const std::string& path);
+    bool AppendFile(int fd, const std::string& path, const std::string& into);
 
     std::vector<std::string> m_vecCharaFiles;
     std::vector<std::string> m_vecWorkspaceFiles;

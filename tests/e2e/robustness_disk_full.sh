@@ -38,10 +38,15 @@ unshare -m sh -c '
   # Room for the work files to start, not for all of them: the package is
   # removed again when its write fails.
   mount -t tmpfs -o size=160k tmpfs "$6" || exit 99
-  for type in docx pptx pages png; do
+  for type in docx pptx pages png keynote numbers; do
     TMPDIR="$6" "$1" convert -q "$7" --to "$type" --out "$8" 2>&1
     echo "fills rc=$?"
   done
+  # Room for every page of the Numbers job, not for the index they are
+  # gathered into at the end.
+  mount -t tmpfs -o size=2m tmpfs "$6" || exit 99
+  TMPDIR="$6" "$1" convert -q "$7" --to numbers --out "$8" 2>&1
+  echo "fills rc=$?"
   echo "fills left: $(ls -A "$8" 2> /dev/null | tr "\n" " ")"
 ' sh "$BIN" "$FIX/extraction/letter.pdf" "$work/full" "$work/tmpfull" "$work/out2" \
   "$work/tmpsmall" "$FIX/gui/twenty_pages.pdf" "$work/out3" > "$work/log" 2>&1
@@ -57,16 +62,16 @@ lines=$(grep -c "letter.pdf: cannot write $out[^:]*: No space left on device$" "
 [ "$lines" -eq 8 ] || fail "not every line names the output and the cause: $(cat "$work/log")"
 ! grep -q -e '/proc/self/fd' -e '\.dvtmp-' "$work/log" || fail "a line names a work path: $(cat "$work/log")"
 # One line per job: the PNG library's own complaint is kept off it.
-[ "$(grep -vc '^rc=\|^left:\|^tmp \|^fills ' "$work/log")" -eq 26 ] || fail "more than one line per job: $(cat "$work/log")"
+[ "$(grep -vc '^rc=\|^left:\|^tmp \|^fills ' "$work/log")" -eq 29 ] || fail "more than one line per job: $(cat "$work/log")"
 grep -qx "left: " "$work/log" || fail "left output: $(grep '^left:' "$work/log")"
 [ "$(grep -c '^tmp rc=1$' "$work/log")" -eq 14 ] || fail "full temporary folder: exit statuses: $(cat "$work/log")"
 # A page image is named by its file in the output's folder.
 lines=$(grep -c "letter.pdf: cannot write $work/out2/letter\(\.[a-z]*\|/1\.[a-z]*\): the temporary folder $work/tmpfull is full$" "$work/log")
 [ "$lines" -eq 14 ] || fail "full temporary folder: not every line names the output and the folder: $(cat "$work/log")"
 grep -qx "tmp left: " "$work/log" || fail "full temporary folder: left output: $(grep '^tmp left:' "$work/log")"
-[ "$(grep -c '^fills rc=1$' "$work/log")" -eq 4 ] || fail "filling temporary folder: exit statuses: $(cat "$work/log")"
+[ "$(grep -c '^fills rc=1$' "$work/log")" -eq 7 ] || fail "filling temporary folder: exit statuses: $(cat "$work/log")"
 lines=$(grep -c "twenty_pages.pdf: cannot write $work/out3/twenty_pages\(\.[a-z]*\|/1\.[a-z]*\): the temporary folder $work/tmpsmall is full$" "$work/log")
-[ "$lines" -eq 4 ] || fail "filling temporary folder: not every line names the output and the folder: $(cat "$work/log")"
+[ "$lines" -eq 7 ] || fail "filling temporary folder: not every line names the output and the folder: $(cat "$work/log")"
 grep -qx "fills left: " "$work/log" || fail "filling temporary folder: left output: $(grep '^fills left:' "$work/log")"
 [ $status -eq 0 ] && echo PASS
 exit $status
