@@ -23,6 +23,17 @@ std::string_view Trimmed(std::string_view s) {
     return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// The line of `text` that starts at `at` (without its end), moving `at` to
+// the next; false past the last.
+bool NextLine(std::string_view text, size_t& at, std::string_view& line) {
+    if (at >= text.size()) return false;
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    line = text.substr(at, end - at);
+    at = end + 1;
+    return true;
+}
+
 // A whole decimal field of at least 0; kLargest when it is too large for the
 // type; -1 when it is no such number.
 long long CountField(std::string_view field) {
@@ -110,11 +121,8 @@ int AffinityCpus() {
 long long AvailableMemoryBytesOf(std::string_view meminfo) {
     constexpr std::string_view kKey = "MemAvailable:";
     size_t at = 0;
-    while (at < meminfo.size()) {
-        size_t end = meminfo.find('\n', at);
-        if (end == std::string_view::npos) end = meminfo.size();
-        const std::string_view line = meminfo.substr(at, end - at);
-        at = end + 1;
+    std::string_view line;
+    while (NextLine(meminfo, at, line)) {
         if (line.rfind(kKey, 0) != 0) continue;
         const std::string_view rest = Trimmed(line.substr(kKey.size()));
         const size_t space = rest.find_first_of(" \t");
@@ -146,11 +154,8 @@ int CpusOfCfsQuota(std::string_view quota, std::string_view period) {
 
 std::string_view CgroupPathOf(std::string_view procSelfCgroup, std::string_view controller) {
     size_t at = 0;
-    while (at < procSelfCgroup.size()) {
-        size_t end = procSelfCgroup.find('\n', at);
-        if (end == std::string_view::npos) end = procSelfCgroup.size();
-        const std::string_view line = procSelfCgroup.substr(at, end - at);
-        at = end + 1;
+    std::string_view line;
+    while (NextLine(procSelfCgroup, at, line)) {
         // hierarchy-id:controller-list:path; the path may hold ':' itself.
         const size_t first = line.find(':');
         const size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
