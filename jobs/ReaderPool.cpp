@@ -191,11 +191,8 @@ int DefaultReaderCount(const SReaderDemand& demand) {
     long long wanted = std::max(demand.cores, 1);
     if (!demand.recognises && !demand.pageImages)
         wanted = std::min<long long>(wanted, (demand.pages + kTextPagesPerReader - 1) / kTextPagesPerReader);
-    if (demand.recognises) {
-        long long budget = kOcrReadersBudgetBytes;
-        if (demand.availableBytes >= 0) budget = std::min(budget, demand.availableBytes / kOcrMemoryShareDivisor);
-        wanted = std::min(wanted, budget / kOcrReaderBytes);
-    }
+    if (demand.recognises && demand.availableBytes >= 0)
+        wanted = std::min(wanted, demand.availableBytes / kOcrMemoryShareDivisor / kOcrReaderBytes);
     wanted = std::min<long long>({wanted, kMaxReaders, demand.pages});
     return int(std::max<long long>(wanted, 1));
 }

@@ -19,23 +19,18 @@ constexpr int kMaxReaders = 32;
 // read, so by default a text job gets a reader for so many pages at most:
 // 30 pages read fastest with 3 or 4 readers, 100 with 8 or 9.
 constexpr int kTextPagesPerReader = 12;
-// What one recognising reader holds at its peak on the pages that cost it
-// most: a text-dense page (a two-column article scanned at 300 dpi) measured
-// 150-165 MiB (its 288-dpi raster as the engine draws and as it encodes it,
-// the engine's grey copies of it, the engine with its language data, and
-// the blobs and lines of some ten thousand characters); pages of sparse
-// text cost about 65 MB.
-constexpr long long kOcrReaderBytes = 165LL << 20;
+// What one recognising reader adds to the program's peak: its 288-dpi
+// raster as the engine draws and as it encodes it, the engine's grey copies
+// of it, the engine with its language data, and the blobs and lines of the
+// page's characters. Text-dense scans (a two-column article at 300 dpi)
+// measured about 55 MB a reader once a reader no longer keeps the decoded
+// scans it has drawn (it held up to 170 MB of them); with room for larger
+// pages and languages.
+constexpr long long kOcrReaderBytes = 96LL << 20;
 // Recognising readers take at most this share of the memory available when
 // the job starts: the rest stays for the pages the writer keeps, the
 // writer's own work and the other programs, so a machine does not swap.
 constexpr long long kOcrMemoryShareDivisor = 2;
-// And together no more than this, whatever the machine has free: eight
-// readers that run ahead of the writer recognise 60 dense pages faster than
-// ocrmypdf with a worker per core does, and every reader beyond them holds
-// another engine for a few percent of speed, beside the user's other
-// programs.
-constexpr long long kOcrReadersBudgetBytes = 8 * kOcrReaderBytes;
 // Finished pages that may wait for the writer, per reader. The writer
 // takes the pages in the job's order, so a slow page would otherwise stall
 // every reader behind it; a reader goes on to later pages instead, up to
@@ -89,8 +84,8 @@ struct SReaderDemand {
 
 // Readers for a job that asks for none: one per usable CPU, no more than its
 // pages (of text: one per kTextPagesPerReader of them), and recognising
-// readers no more than their budget and the memory available hold. At least
-// 1, at most kMaxReaders.
+// readers no more than the memory available holds. At least 1, at most
+// kMaxReaders.
 int DefaultReaderCount(const SReaderDemand& demand);
 
 }  // namespace dvjobs

@@ -264,8 +264,7 @@ TEST(ReaderPool, RecognisingReadersAreBoundByTheMemoryLeft) {
 }
 
 // The default count alone, for a machine of 15 cores: one reader per core,
-// per dozen pages of text, and per engine that the readers' budget and half
-// the memory left hold.
+// per dozen pages of text, and per engine that half the memory left holds.
 TEST(ReaderPool, DefaultCountOfAFifteenCoreMachine) {
     constexpr long long kGiB = 1LL << 30;
     struct Case {
@@ -276,10 +275,10 @@ TEST(ReaderPool, DefaultCountOfAFifteenCoreMachine) {
         long long available;
         int readers;
     };
-    for (const Case& c : {Case{"60 scans, 20 GiB free", 60, true, false, 20 * kGiB, 8},
-                          Case{"60 scans, 2 GiB free", 60, true, false, 2 * kGiB, 6},
-                          Case{"60 scans, 1 GiB free", 60, true, false, kGiB, 3},
-                          Case{"60 scans, memory unknown", 60, true, false, -1, 8},
+    for (const Case& c : {Case{"60 scans, 20 GiB free", 60, true, false, 20 * kGiB, 15},
+                          Case{"60 scans, 2 GiB free", 60, true, false, 2 * kGiB, 10},
+                          Case{"60 scans, 1 GiB free", 60, true, false, kGiB, 5},
+                          Case{"60 scans, memory unknown", 60, true, false, -1, 15},
                           Case{"3 scans", 3, true, false, 20 * kGiB, 3},
                           Case{"656 text pages", 656, false, false, 0, 15},
                           Case{"30 text pages", 30, false, false, 0, 3},
