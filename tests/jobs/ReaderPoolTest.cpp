@@ -537,7 +537,7 @@ struct SlowFirstPage {
 // their extractors hand their pages over or keep every page anyway; a reader
 // whose extractor can do neither holds its one page until it is written.
 // The writer still gets every page once, in the job's order.
-TEST(ReaderPool, ReadersRunAheadOfASlowPageWithinTheirBound) {
+TEST(ReaderPool, ASlowPageDoesNotStallTheReadsBehindIt) {
     constexpr int kReaders = 3;
     const int bound = dvjobs::PagesAheadOfWriter(kReaders);
     struct Case {
@@ -591,7 +591,7 @@ TEST(ReaderPool, ReadersRunAheadOfASlowPageWithinTheirBound) {
 
 // A cancel reaches readers that wait for the writer to catch up as well as
 // the one inside its long read: one cancelled notice, nothing written.
-TEST(ReaderPool, CancelReachesReadersWaitingAheadOfTheWriter) {
+TEST(ReaderPool, CancelReachesReadsWaitingAheadOfTheWriter) {
     constexpr int kReaders = 3;
     const int bound = dvjobs::PagesAheadOfWriter(kReaders);
     std::atomic<int> begun{0};
@@ -626,7 +626,7 @@ TEST(ReaderPool, CancelReachesReadersWaitingAheadOfTheWriter) {
 // The default pool follows the CPUs the run may use, not the machine's: on
 // two CPUs of the affinity mask a recognising job gets no more than two
 // readers; a job that names its count keeps it.
-TEST(ReaderPool, DefaultReadersFollowTheAffinityMask) {
+TEST(ReaderPool, DefaultPoolFollowsTheAffinityMask) {
     cpu_set_t all;
     CPU_ZERO(&all);
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
