@@ -238,7 +238,9 @@ struct ConvertModule::PageReader {
 
 // One page as a reader hands it to the writer.
 struct ConvertModule::ReadResult {
-    nsPDFData::CTextPage* page = nullptr;  // owned by the reader's extractor or by standIn
+    nsPDFData::CTextPage* page = nullptr;  // owned by the reader's extractor, by handed or by standIn
+    // The page its extractor handed over, so that the reader could read on.
+    std::shared_ptr<nsPDFData::CTextPage> handed;
     std::unique_ptr<nsPDFData::CTextPage> standIn;
     bool unreadable = false;  // page is an empty stand-in
     bool ocrFailed = false;
@@ -264,20 +266,29 @@ struct ConvertModule::JobContext {
     // Pages stay until the final write only where both the type and this
     // job's writer need them (known once the writer has started).
     bool writerKeepsPages = true;
+    // Every page read stays with its extractor until the job's end.
+    bool pagesKept() const {
+        return (job.m_bUseOCR ? profile.keepPagesWithOcr : profile.keepPages) && writerKeepsPages;
+    }
     // Opens an extra reader's document; false leaves the reader out.
     std::function<bool(PageReader&)> openReader;
 };
 
-// Readers on threads of their own, each taking the next page of the job
-// when the writer has taken its last one. A reader therefore holds at most
-// one page the writer has not written yet (its extractor deletes or keeps a
-// page at the next read), which bounds the pages read ahead by the readers'
-// count.
+// Readers on threads of their own, each taking the next page of the job.
+// The writer takes the pages in the job's order, so a reader whose page is
+// finished goes on to the next one rather than waiting for an earlier page
+// to be written: its extractor hands the finished page over (or keeps every
+// page anyway, where the writer needs them all). No reader takes a page more
+// than PagesAheadOfWriter pages beyond the last one written, which bounds
+// the finished pages waiting for the writer. A reader whose extractor can do
+// neither holds its page until the writer is done with it, as the extractor
+// deletes it at the next read.
 class ConvertModule::ReaderPool {
 public:
     ReaderPool(ConvertModule& module, std::vector<PageReader>& readers, const JobContext& ctx, int pageCount)
-        : m_module(module), m_readers(readers), m_ctx(ctx), m_count(pageCount), m_pageWritten(readers.size()),
-          m_holder(size_t(pageCount) + 1, 0) {}
+        : m_module(module), m_readers(readers), m_ctx(ctx), m_count(pageCount),
+          m_ahead(PagesAheadOfWriter(int(readers.size()))), m_pageWritten(readers.size()),
+          m_waitsForRoom(readers.size(), false), m_holder(size_t(pageCount) + 1, 0) {}
     ~ReaderPool() { stop(); }
     ReaderPool(const ReaderPool&) = delete;
     ReaderPool& operator=(const ReaderPool&) = delete;
@@ -301,15 +312,17 @@ public:
         }
     }
 
-    // The writer is done with the k-th page: its reader may go on.
+    // The writer is done with the k-th page: its reader, if it held the
+    // page, may go on, and so may the readers that wait for room ahead.
     void release(int k) {
-        size_t holder;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_written = k;
-            holder = m_holder[size_t(k)];
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_written = k;
+        m_pageWritten[m_holder[size_t(k)]].notify_one();
+        for (size_t i = 0; i < m_waitsForRoom.size(); ++i) {
+            if (!m_waitsForRoom[i]) continue;
+            m_waitsForRoom[i] = false;
+            m_pageWritten[i].notify_one();
         }
-        m_pageWritten[holder].notify_one();
     }
 
     void stop() {
@@ -324,48 +337,66 @@ public:
     }
 
 private:
+    // Opens an extra reader's document; false leaves the reader out.
+    bool openInPool(PageReader& reader) {
+        reader.opensInPool = false;
+        try {
+            return !m_module.m_cancelSeen.load() && m_ctx.openReader && m_ctx.openReader(reader);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+
+    // The next page for reader i, once it may take one; 0 when it is done.
+    int next(size_t i, int held) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (true) {
+            if (m_stop || m_next > m_count) return 0;
+            const bool free = held <= m_written;
+            if (free && m_next - m_written <= m_ahead) return m_next++;
+            m_waitsForRoom[i] = free;
+            m_pageWritten[i].wait(lock);
+        }
+    }
+
+    // Reads the k-th page with reader i; an exception must not leave a
+    // reader's thread (that ends the process): it is handed to the worker
+    // with the page instead.
+    ReadResult read(PageReader& reader, int k) {
+        ReadResult result;
+        try {
+            if (m_module.m_cancelSeen.load()) {
+                result.cancelled = true;
+                return result;
+            }
+            result = m_module.readPage(reader, m_ctx, k);
+            if (m_ctx.profile.pageImages && result.page && !result.cancelled && !result.unreadable) {
+                result.encoded = true;
+                m_module.savePageImage(m_ctx.job, *result.page, k, result.encodeError);
+            }
+            if (result.page && !result.standIn && !m_ctx.pagesKept())
+                if ((result.handed = reader.mu->handOverPage())) result.page = result.handed.get();
+        } catch (const std::bad_alloc&) {
+            result = ReadResult{};
+            result.outOfMemory = true;
+        }
+        return result;
+    }
+
     void run(size_t i) {
         PageReader& reader = m_readers[i];
-        if (reader.opensInPool) {
-            reader.opensInPool = false;
-            bool opened = false;
-            try {
-                opened = !m_module.m_cancelSeen.load() && m_ctx.openReader && m_ctx.openReader(reader);
-            } catch (const std::bad_alloc&) {
-                opened = false;
-            }
-            // The other readers read the pages this one would have.
-            if (!opened) return;
-        }
-        int held = 0;
-        while (true) {
-            int k;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_pageWritten[i].wait(lock, [&] { return m_stop || held <= m_written; });
-                if (m_stop || m_next > m_count) return;
-                k = m_next++;
-            }
-            ReadResult result;
-            // An exception must not leave a reader's thread (that ends the
-            // process): it is handed to the worker with the page instead.
-            try {
-                if (m_module.m_cancelSeen.load())
-                    result.cancelled = true;
-                else
-                    result = m_module.readPage(reader, m_ctx, k);
-                if (m_ctx.profile.pageImages && result.page && !result.cancelled && !result.unreadable) {
-                    result.encoded = true;
-                    m_module.savePageImage(m_ctx.job, *result.page, k, result.encodeError);
-                }
-            } catch (const std::bad_alloc&) {
-                result = ReadResult{};
-                result.outOfMemory = true;
-            }
+        // The other readers read the pages of one that cannot open.
+        if (reader.opensInPool && !openInPool(reader)) return;
+        int held = 0;  // the last page whose extractor still owns it until its next read
+        while (const int k = next(i, held)) {
+            ReadResult result = read(reader, k);
+            // A page kept until the job's end, handed over, or standing in
+            // for an unreadable one leaves the extractor free to read on.
+            const bool holds = result.page && !result.handed && !result.standIn && !m_ctx.pagesKept();
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_ready.emplace(k, std::move(result));
-                held = k;
+                held = holds ? k : 0;
                 m_holder[size_t(k)] = i;
             }
             m_pageReady.notify_one();
@@ -376,12 +407,14 @@ private:
     std::vector<PageReader>& m_readers;
     const JobContext& m_ctx;
     const int m_count;
+    const int m_ahead;  // pages taken beyond the last one written, at most
     std::mutex m_mutex;
     // A page read wakes the writer alone, and a page written the one reader
-    // that holds it alone: waking every reader for every page costs a
-    // pool of many readers more than its pages.
+    // that holds it (and those waiting for room ahead) alone: waking every
+    // reader for every page costs a pool of many readers more than its pages.
     std::condition_variable m_pageReady;                 // the writer waits here
     std::vector<std::condition_variable> m_pageWritten;  // reader i waits at [i]
+    std::vector<bool> m_waitsForRoom;                    // reader i waits for the writer to catch up
     std::vector<size_t> m_holder;                        // the reader of the k-th page
     std::map<int, ReadResult> m_ready;
     int m_next = 1;     // the next page a reader takes
@@ -422,7 +455,7 @@ ConvertModule::ReadResult ConvertModule::readPage(PageReader& reader, const JobC
     IPageExtractor& mu = *reader.mu;
     mu.ClearGrids();
     if (job.m_bUseOCR) {
-        mu.setCanReleasePage(!(profile.keepPagesWithOcr && ctx.writerKeepsPages));
+        mu.setCanReleasePage(!ctx.pagesKept());
         std::vector<std::unique_ptr<nsPDFData::CGrid>> grids;
         {
             std::lock_guard<std::mutex> lock(m_delegateMutex);
@@ -444,7 +477,7 @@ ConvertModule::ReadResult ConvertModule::readPage(PageReader& reader, const JobC
         out.ocrFailed = out.page && mu.lastOcrFailed();
         out.cutShort = out.page && mu.lastReadCutShort();
     } else {
-        mu.setCanReleasePage(!(profile.keepPages && ctx.writerKeepsPages));
+        mu.setCanReleasePage(!ctx.pagesKept());
         if (profile.extractor.pageFilesInTemp) mu.SetTempFilePath(reader.temp);
         bool autoDetect;
         std::vector<std::unique_ptr<nsPDFData::CGrid>> grids;
@@ -695,7 +728,7 @@ void ConvertModule::Job::addReaders() {
         demand.pages = m_count;
         demand.recognises = m_target.m_bUseOCR;
         demand.pageImages = m_profile.pageImages;
-        demand.cores = int(std::thread::hardware_concurrency());
+        demand.cores = UsableCpuCount();
         demand.availableBytes = m_target.m_bUseOCR ? m_module.m_availableMemory() : -1;
         wanted = DefaultReaderCount(demand);
     }

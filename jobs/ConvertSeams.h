@@ -91,6 +91,11 @@ public:
                                        bool tableMinimumDivide) = 0;
     // The OCR pass of the last Read failed: its page is empty, not the page.
     virtual bool lastOcrFailed() const { return false; }
+    // Hands the page of the last Read over to the caller, so that the next
+    // Read leaves it (and what it points into) alone: its reader may read on
+    // while the page waits for the writer. Null where the extractor cannot;
+    // its page then lives as Read says.
+    virtual std::shared_ptr<nsPDFData::CTextPage> handOverPage() { return nullptr; }
     // The last Read left out content that could not be drawn (forms nested
     // too deep, a damaged shading or colour); the page holds the rest.
     virtual bool lastReadCutShort() const { return false; }

@@ -37,6 +37,7 @@ public:
     bool lastOcrFailed() const override {
         return m_mu.lastOcrFailed();
     }
+    std::shared_ptr<nsPDFData::CTextPage> handOverPage() override { return m_mu.HandOverPage(); }
     bool lastReadCutShort() const override { return m_mu.lastReadCutShort(); }
     std::string ocrProblem() const override { return nsDvOcr::OcrModuleProblem(); }
     void Close() override { m_mu.Close(); }

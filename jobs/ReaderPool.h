@@ -3,7 +3,11 @@
 // its own on the job's document, on a thread of its own; more of them read
 // more pages at once, but each costs its start and the memory of the pages
 // it holds, and a recognising reader holds a page raster and an engine.
+#include <cstddef>
 #include <functional>
+#include <string_view>
+
+#include <sched.h>
 
 namespace dvjobs {
 
@@ -15,19 +19,56 @@ constexpr int kMaxReaders = 32;
 // read, so by default a text job gets a reader for so many pages at most:
 // 30 pages read fastest with 3 or 4 readers, 100 with 8 or 9.
 constexpr int kTextPagesPerReader = 12;
-// What one recognising reader holds at its peak: a US Letter page measured
-// about 65 MB (its 288-dpi raster as the engine draws and as it encodes it,
-// the engine's grey copies of it and the engine itself); with room for
-// larger pages and languages.
+// What one recognising reader adds to the program's peak: its 288-dpi
+// raster as the engine draws and as it encodes it, the engine's grey copies
+// of it, the engine with its language data, and the blobs and lines of the
+// page's characters. Text-dense scans (a two-column article at 300 dpi)
+// measured about 55 MB a reader once a reader no longer keeps the decoded
+// scans it has drawn (it held up to 170 MB of them); with room for larger
+// pages and languages.
 constexpr long long kOcrReaderBytes = 96LL << 20;
 // Recognising readers take at most this share of the memory available when
 // the job starts: the rest stays for the pages the writer keeps, the
 // writer's own work and the other programs, so a machine does not swap.
 constexpr long long kOcrMemoryShareDivisor = 2;
+// Finished pages that may wait for the writer, per reader. The writer
+// takes the pages in the job's order, so a slow page would otherwise stall
+// every reader behind it; a reader goes on to later pages instead, up to
+// this many ahead. A finished page holds its page model (a recognised one,
+// its words), far less than a reader's engine and raster.
+constexpr int kPagesAheadPerReader = 3;
+
+// The most pages the readers may have taken (read, or being read) that the
+// writer has not yet been given, for a pool of `readers`.
+int PagesAheadOfWriter(int readers);
 
 // The memory the system could give the program now, in bytes (MemAvailable
 // of /proc/meminfo); -1 when unknown.
 long long AvailableMemoryBytes();
+// The same from the text of a /proc/meminfo. A figure too large for the
+// type (a forged file, or one a container layer made up) is the largest
+// value: the readers are then bound by their other limits.
+long long AvailableMemoryBytesOf(std::string_view meminfo);
+
+// The CPUs the process may use, as `nproc` counts them: those of the calling
+// thread's affinity mask, or fewer where a cgroup CPU quota (v2 `cpu.max`,
+// v1 `cpu.cfs_quota_us`) of the process's group or one above it allows
+// less. At least 1.
+int UsableCpuCount();
+// The CPUs set in an affinity mask of `bytes` bytes (as sched_getaffinity
+// fills it).
+int CpusInAffinityMask(const cpu_set_t* mask, size_t bytes);
+// The CPUs a cgroup v2 `cpu.max` ("max 100000", "150000 100000") allows,
+// rounded up (a quota of half a CPU still runs one reader); 0 when the file
+// sets no quota or cannot be read as one.
+int CpusOfCpuMax(std::string_view contents);
+// The same from cgroup v1 `cpu.cfs_quota_us` and `cpu.cfs_period_us` ("-1":
+// no quota).
+int CpusOfCfsQuota(std::string_view quota, std::string_view period);
+// The group of the controller in the text of /proc/self/cgroup: the path of
+// the v2 line ("0::/path") for an empty controller, else of the v1 line
+// naming it ("4:cpu,cpuacct:/path"); empty when there is none.
+std::string_view CgroupPathOf(std::string_view procSelfCgroup, std::string_view controller);
 
 // Reads the available memory; the runner's default is AvailableMemoryBytes.
 using MemoryProbe = std::function<long long()>;
@@ -37,13 +78,14 @@ struct SReaderDemand {
     int pages = 0;             // pages of the job
     bool recognises = false;   // OCR: a page takes far longer than a reader's start
     bool pageImages = false;   // image output: each page is rendered and encoded
-    int cores = 1;             // the machine's
+    int cores = 1;             // those the run may use (UsableCpuCount)
     long long availableBytes = -1;  // memory available; -1 unknown
 };
 
-// Readers for a job that asks for none: one per core, no more than its pages
-// (of text: one per kTextPagesPerReader of them), and recognising readers no
-// more than the memory available holds. At least 1, at most kMaxReaders.
+// Readers for a job that asks for none: one per usable CPU, no more than its
+// pages (of text: one per kTextPagesPerReader of them), and recognising
+// readers no more than the memory available holds. At least 1, at most
+// kMaxReaders.
 int DefaultReaderCount(const SReaderDemand& demand);
 
 }  // namespace dvjobs

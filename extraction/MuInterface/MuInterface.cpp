@@ -134,6 +134,23 @@ bool CMuInterface::pagesShareState() {
     return HasLinksWithinDocument(m_pContext, m_pDocument);
 }
 
+std::shared_ptr<nsPDFData::CTextPage> CMuInterface::HandOverPage() {
+    if (!m_pTextPage || !m_bCanReleasePage || !m_lstKeptPages.empty() || !m_lstTempImageFiles.empty()) return nullptr;
+    struct sHanded {
+        // The page goes before the areas it points into.
+        std::vector<std::unique_ptr<nsPDFData::CGrid>> areas;
+        std::unique_ptr<nsPDFData::CTextPage> page;
+    };
+    auto handed = std::make_shared<sHanded>();
+    handed->areas = std::move(m_vecPageAreaCopies);
+    m_vecPageAreaCopies.clear();
+    m_vecPageImageGrids.clear();
+    m_vecPageTableGrids.clear();
+    handed->page.reset(m_pTextPage);
+    m_pTextPage = nullptr;
+    return std::shared_ptr<nsPDFData::CTextPage>(handed, handed->page.get());
+}
+
 void CMuInterface::Close() {
     delete m_pTextPage;
     m_pTextPage = nullptr;

@@ -95,6 +95,13 @@ public:
     // when the engine cannot load or interpret the page.
     nsPDFData::CTextPage* Read(int page, bool detectTables, bool tableByDataStruct, bool tableMinimumDivide);
     nsPDFData::CTextPage* getTextPage() { return m_pTextPage; }
+    // Hands the page of the last Read over to the caller, with the copies of
+    // the areas it points into, so that it outlives the next Read (a reader
+    // reads on while its page waits to be written). Null when there is no
+    // such page, when page release is off (the extractor keeps its pages
+    // anyway), or when the page names crop files, whose names the next read
+    // takes again.
+    std::shared_ptr<nsPDFData::CTextPage> HandOverPage();
     // Whether the OCR pass of the last Read failed (its page is then empty).
     bool lastOcrFailed() const { return m_bLastOcrFailed; }
     // Whether the last Read left out content that could not be drawn: forms

@@ -138,6 +138,10 @@ bool CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) {
         const nsPDFData::CSize size = getPageSize(page);
         if (!(size.sx > 0 && size.sy > 0)) return false;
     }
+    // A scan's page image is drawn once, yet the engine's store would keep
+    // its decoded pixels (some 8 MB a page at 300 dpi) up to the store's
+    // limit, in every reader: a reader of 20 scans held 170 MB of them.
+    fz_empty_store(m_pContext);
     p->m_strImagePath = path;
     p->m_layout = nsPDFData::CLayout(0, 0, (float)(w / kOcrPixelsPerPoint), (float)(h / kOcrPixelsPerPoint));
     const dvprofile::SOcrPlan& ocr = m_pProfile->ocr;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,40 @@ TEST(Read, MissingPageAndReleaseOff) {
     EXPECT_EQ(ws[1]->m_strText, L"one");
     mu.Close();
     EXPECT_TRUE(mu.keptPages().empty());
+}
+
+// A page handed over lives on, with the copies of the areas it points
+// into, while the extractor reads the next page; where the extractor keeps
+// its pages anyway, or has no page, nothing is handed over.
+TEST(Read, AHandedOverPageOutlivesTheNextRead) {
+    CMuInterface mu;
+    mu.SetGetStringWidthFunc(MockWidth);
+    mu.setType(emTxt, emExactLayout);
+    ASSERT_EQ(mu.Open(Fx("two_pages.pdf"), "", ""), 2);
+    CGrid area;
+    area.m_gridType = 2;
+    area.m_layout = CLayout(300, 500, 100, 100);  // away from the words
+    mu.AddGrid(&area);
+    CTextPage* read = mu.Read(1, false, false, false);
+    ASSERT_NE(read, nullptr);
+    std::shared_ptr<CTextPage> p1 = mu.HandOverPage();
+    ASSERT_EQ(p1.get(), read);
+    EXPECT_EQ(mu.getTextPage(), nullptr);
+    EXPECT_EQ(mu.HandOverPage(), nullptr) << "the page was handed over twice";
+    mu.ClearGrids();
+    ASSERT_NE(mu.Read(2, false, false, false), nullptr);
+    ASSERT_NE(mu.Read(1, false, false, false), nullptr);
+    auto ws = words(p1.get());
+    ASSERT_EQ(ws.size(), 2u);
+    EXPECT_EQ(ws[1]->m_strText, L"one");
+    ASSERT_EQ(p1->m_vecImageGrids.size(), 1u);
+    EXPECT_FLOAT_EQ(p1->m_vecImageGrids[0]->m_layout.pos.x, 300);
+    mu.setCanReleasePage(false);
+    ASSERT_NE(mu.Read(2, false, false, false), nullptr);
+    EXPECT_EQ(mu.HandOverPage(), nullptr);
+    mu.Close();
+    // The page is the caller's: it outlives the document, too.
+    EXPECT_EQ(words(p1.get()).size(), 2u);
 }
 
 TEST(Read, FakeBoldComesOutOnceInBold) {

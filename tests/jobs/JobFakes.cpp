@@ -32,6 +32,11 @@ CTextPage* MakeTextPage() {
 
 CTextPage* FakeExtractor::Read(int page, bool, bool, bool) {
     m_log->add("Read " + std::to_string(page));
+    if (m_last && m_release) {
+        m_pages.erase(std::find(m_pages.begin(), m_pages.end(), m_last));
+        delete m_last;
+    }
+    m_last = nullptr;
     if (onRead) onRead(page);
     m_lastOcrPageFails = std::find(ocrFailPages.begin(), ocrFailPages.end(), page) != ocrFailPages.end();
     m_lastPageCutShort = std::find(cutShortPages.begin(), cutShortPages.end(), page) != cutShortPages.end();
@@ -52,12 +57,22 @@ CTextPage* FakeExtractor::Read(int page, bool, bool, bool) {
         p->m_strImagePath = std::wstring(raster.begin(), raster.end());
     }
     m_pages.push_back(p);
+    m_last = p;
     return p;
+}
+
+std::shared_ptr<CTextPage> FakeExtractor::handOverPage() {
+    if (!handsOver || !m_release || !m_last) return nullptr;
+    m_pages.erase(std::find(m_pages.begin(), m_pages.end(), m_last));
+    std::shared_ptr<CTextPage> page(m_last);
+    m_last = nullptr;
+    return page;
 }
 
 void FakeExtractor::dropPages() {
     for (auto* p : m_pages) delete p;
     m_pages.clear();
+    m_last = nullptr;
     m_grids.clear();
 }
 

@@ -72,6 +72,9 @@ public:
     bool shareState = false;             // pagesShareState's answer
     std::atomic<bool> aborted{false};    // requestAbort was called since the last Open
     std::string rasterFolder;            // image output: where the fake rasters go
+    // handOverPage gives the last page away; without it a page read with
+    // page release on is deleted at the next Read, as the real one's is.
+    bool handsOver = true;
     // Called at the start of every Read (on the worker thread).
     std::function<void(int)> onRead;
 
@@ -89,7 +92,10 @@ public:
     void setImageDPI(int dpi) override { m_log->add("setImageDPI " + std::to_string(dpi)); }
     void setNeedImage(bool) override {}
     void setTableToImage(bool) override {}
-    void setCanReleasePage(bool r) override { m_log->add(std::string("setCanReleasePage ") + (r ? "1" : "0")); }
+    void setCanReleasePage(bool r) override {
+        m_release = r;
+        m_log->add(std::string("setCanReleasePage ") + (r ? "1" : "0"));
+    }
     void setCustomizedTable(bool c) override { m_log->add(std::string("setCustomizedTable ") + (c ? "1" : "0")); }
     void setPageImageRotation(int d) override { m_log->add("setPageImageRotation " + std::to_string(d)); }
     void SetTempFilePath(const std::wstring&) override {}
@@ -108,6 +114,7 @@ public:
         m_grids.push_back(grid);
     }
     nsPDFData::CTextPage* Read(int page, bool, bool, bool) override;
+    std::shared_ptr<nsPDFData::CTextPage> handOverPage() override;
     bool lastOcrFailed() const override { return m_useOcr && (ocrFails || m_lastOcrPageFails); }
     bool lastReadCutShort() const override { return m_lastPageCutShort; }
     void Close() override {
@@ -120,6 +127,8 @@ public:
 
 private:
     bool m_useOcr = false;
+    bool m_release = true;
+    nsPDFData::CTextPage* m_last = nullptr;  // the page of the last Read, while the extractor owns it
     bool m_lastOcrPageFails = false;
     bool m_lastPageCutShort = false;
     void dropPages();

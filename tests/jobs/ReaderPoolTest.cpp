@@ -10,6 +10,7 @@
 #include <fstream>
 #include <mutex>
 #include <numeric>
+#include <sched.h>
 #include <set>
 #include <thread>
 
@@ -41,6 +42,7 @@ struct PoolRig {
         std::function<void(FakeExtractor&, int)> onRead;
         // The memory the system has left; empty: the real figure.
         dvjobs::MemoryProbe availableMemory;
+        bool handsOver = true;  // the extractors hand their pages over
     };
 
     explicit PoolRig(Setup s) : setup(std::move(s)) {
@@ -67,6 +69,7 @@ struct PoolRig {
         ex->cutShortPages = setup.cutShort;
         ex->shareState = setup.shareState;
         ex->rasterFolder = setup.rasterFolder;
+        ex->handsOver = setup.handsOver;
         FakeExtractor* raw = ex.get();
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -156,8 +159,8 @@ TEST(ReaderPool, ReadersOverlapAndTheWriterGetsTheJobsOrder) {
     EXPECT_EQ(inside, kReaders) << "the readers never read at the same time";
     EXPECT_EQ(rig.writer.pagesSeen, pages);
     EXPECT_EQ(rig.listener.progress(), Sixths(40));
-    // Each reader holds at most one page the writer has not taken.
-    EXPECT_LE(maxAhead.load(), kReaders);
+    // The readers run no further ahead of the writer than their bound.
+    EXPECT_LE(maxAhead.load(), dvjobs::PagesAheadOfWriter(kReaders));
     EXPECT_EQ(rig.madeCount(), size_t(kReaders));
     EXPECT_EQ(rig.log->count("Close"), kReaders);
     EXPECT_EQ(rig.log->count("Read "), 40);
@@ -168,12 +171,17 @@ TEST(ReaderPool, ReadersOverlapAndTheWriterGetsTheJobsOrder) {
 // left out, and the others read its pages: every page once, in order.
 TEST(ReaderPool, AReaderThatCannotOpenIsLeftOut) {
     std::mutex m;
+    std::condition_variable cv;
     std::set<const FakeExtractor*> readers;
     PoolRig::Setup s;
     s.failOpen = {1, 3};
+    // Readers run ahead of the writer, so one quick reader could read every
+    // page: each read waits until both readers that opened have begun one.
     s.onRead = [&](FakeExtractor& ex, int) {
-        std::lock_guard<std::mutex> lock(m);
+        std::unique_lock<std::mutex> lock(m);
         readers.insert(&ex);
+        cv.notify_all();
+        cv.wait_for(lock, kStuck / 3, [&] { return readers.size() >= 2; });
     };
     PoolRig rig(s);
     const std::vector<int> pages = Shuffled(24);
@@ -194,7 +202,7 @@ TEST(ReaderPool, AReaderThatCannotOpenIsLeftOut) {
 // about as much to start as that many pages take), and no more than one per
 // core; a recognised page is worth a reader of its own.
 TEST(ReaderPool, DefaultReadersFollowThePagesOfText) {
-    const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+    const int cores = dvjobs::UsableCpuCount();
     struct Case {
         const char* name;
         int pages;
@@ -222,7 +230,7 @@ TEST(ReaderPool, DefaultReadersFollowThePagesOfText) {
 // one engine's cost each; the pages of text and a job that names its count
 // are not bound by it.
 TEST(ReaderPool, RecognisingReadersAreBoundByTheMemoryLeft) {
-    const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+    const int cores = dvjobs::UsableCpuCount();
     struct Case {
         const char* name;
         long long available;
@@ -269,6 +277,7 @@ TEST(ReaderPool, DefaultCountOfAFifteenCoreMachine) {
     };
     for (const Case& c : {Case{"60 scans, 20 GiB free", 60, true, false, 20 * kGiB, 15},
                           Case{"60 scans, 2 GiB free", 60, true, false, 2 * kGiB, 10},
+                          Case{"60 scans, 1 GiB free", 60, true, false, kGiB, 5},
                           Case{"60 scans, memory unknown", 60, true, false, -1, 15},
                           Case{"3 scans", 3, true, false, 20 * kGiB, 3},
                           Case{"656 text pages", 656, false, false, 0, 15},
@@ -489,4 +498,171 @@ TEST(ReaderPool, PageImagesAreEncodedByTheReadersUnderTheJobsNumbers) {
     // Every raster is spent.
     EXPECT_TRUE(fs::is_empty(rasters));
     fs::remove_all(rasters);
+}
+
+namespace {
+
+// Holds back the read of page 1 and counts the reads of the others, so that
+// a test sees how far the readers get while the writer waits for page 1.
+struct SlowFirstPage {
+    std::mutex m;
+    std::condition_variable cv;
+    std::set<int> started;  // pages whose read began while page 1 was held
+    bool released = false;
+
+    // Waits in page 1's read until `others` other pages were begun (or the
+    // wait is plainly stuck), gives a reader that would overrun the bound
+    // the time to do so, and notes what was begun. False when the others
+    // never got so far.
+    bool hold(int others) {
+        std::unique_lock<std::mutex> lock(m);
+        const bool got = cv.wait_for(lock, kStuck / 3, [&] { return int(started.size()) - 1 >= others; });
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        lock.lock();
+        released = true;
+        return got;
+    }
+    void onRead(int page) {
+        std::lock_guard<std::mutex> lock(m);
+        if (!released) started.insert(page);
+        cv.notify_all();
+    }
+};
+
+}  // namespace
+
+// A slow page 1 does not stall the readers of the pages after it: they read
+// on as far as their bound ahead of the writer allows and no further, where
+// their extractors hand their pages over or keep every page anyway; a reader
+// whose extractor can do neither holds its one page until it is written.
+// The writer still gets every page once, in the job's order.
+TEST(ReaderPool, ASlowPageDoesNotStallTheReadsBehindIt) {
+    constexpr int kReaders = 3;
+    const int bound = dvjobs::PagesAheadOfWriter(kReaders);
+    struct Case {
+        const char* name;
+        bool handsOver;
+        int type;  // 1 Word; 3 Excel keeps every page until its final write
+        int readAhead;  // the pages begun while page 1 is held, page 1 among them
+    };
+    for (const Case& c : {Case{"pages handed over", true, 1, bound}, Case{"pages kept", false, 3, bound},
+                          Case{"neither", false, 1, kReaders}}) {
+        SCOPED_TRACE(c.name);
+        SlowFirstPage slow;
+        bool reachedBound = false;
+        std::atomic<int> finished{0}, written{0}, mostWaiting{0};
+        PoolRig::Setup s;
+        s.handsOver = c.handsOver;
+        s.onRead = [&](FakeExtractor&, int page) {
+            slow.onRead(page);
+            if (page == 1) reachedBound = slow.hold(c.readAhead - 1);
+            // Reads begun and not yet written are an upper bound of the
+            // finished pages that wait.
+            const int waiting = ++finished - written.load();
+            int seen = mostWaiting.load();
+            while (waiting > seen && !mostWaiting.compare_exchange_weak(seen, waiting)) {
+            }
+        };
+        PoolRig rig(s);
+        rig.writer.onWrite = [&](int) { ++written; };
+        std::vector<int> order(30);
+        std::iota(order.begin(), order.end(), 1);
+        auto job = rig.job(order, kReaders);
+        job.m_destType = c.type;
+        if (c.type == 3) {
+            const std::string dest = (rig.dir / "out.xlsx").string();
+            job.m_destFile = std::wstring(dest.begin(), dest.end());
+        }
+        rig.module->pushTargets({job});
+        ASSERT_TRUE(rig.listener.waitForResults(1));
+        auto results = rig.listener.results();
+        ASSERT_EQ(results[0].type, 0) << results[0].reason;
+        EXPECT_TRUE(reachedBound) << "the readers behind page 1 stalled after " << slow.started.size() - 1 << " pages";
+        std::set<int> expected;
+        for (int p = 1; p <= c.readAhead; ++p) expected.insert(p);
+        EXPECT_EQ(slow.started, expected);
+        EXPECT_LE(mostWaiting.load(), bound);
+        EXPECT_EQ(rig.writer.pagesSeen, order);
+        EXPECT_EQ(rig.log->count("Read "), 30);
+        EXPECT_EQ(rig.listener.progress(), Sixths(30));
+    }
+}
+
+// A cancel reaches readers that wait for the writer to catch up as well as
+// the one inside its long read: one cancelled notice, nothing written.
+TEST(ReaderPool, CancelReachesReadsWaitingAheadOfTheWriter) {
+    constexpr int kReaders = 3;
+    const int bound = dvjobs::PagesAheadOfWriter(kReaders);
+    std::atomic<int> begun{0};
+    PoolRig::Setup s;
+    s.onRead = [&](FakeExtractor& ex, int page) {
+        ++begun;
+        if (page != 1) return;
+        const auto until = std::chrono::steady_clock::now() + kStuck;
+        while (!ex.aborted.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    PoolRig rig(s);
+    std::vector<int> pages(40);
+    std::iota(pages.begin(), pages.end(), 1);
+    rig.module->pushTargets({rig.job(pages, kReaders)});
+    const auto until = std::chrono::steady_clock::now() + kStuck;
+    while (begun.load() < bound && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    rig.module->cancelConvert();
+    ASSERT_TRUE(rig.listener.waitForResults(1));
+    auto results = rig.listener.results();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].type, 2);
+    EXPECT_TRUE(rig.writer.pagesSeen.empty());
+    EXPECT_EQ(rig.log->count("finish"), 0);
+    EXPECT_FALSE(fs::exists(rig.dir / "out.docx"));
+    EXPECT_EQ(rig.log->count("Close"), int(rig.madeCount()));
+    EXPECT_LE(begun.load(), bound);
+    EXPECT_FALSE(rig.module->isBusy());
+}
+
+// The default pool follows the CPUs the run may use, not the machine's: on
+// two CPUs of the affinity mask a recognising job gets no more than two
+// readers; a job that names its count keeps it.
+TEST(ReaderPool, DefaultPoolFollowsTheAffinityMask) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 3) GTEST_SKIP() << "the affinity already allows " << CPU_COUNT(&all) << " CPUs";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, set = 0; cpu < CPU_SETSIZE && set < 2; ++cpu)
+        if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &two), ++set;
+    // The runner's worker thread takes its mask from the thread that starts it.
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    struct Restore {
+        cpu_set_t mask;
+        ~Restore() { sched_setaffinity(0, sizeof mask, &mask); }
+    } restore{all};
+    struct Case {
+        const char* name;
+        int asked;
+        size_t most;
+    };
+    for (const Case& c : {Case{"default", 0, 2}, Case{"asked for six", 6, 6}}) {
+        SCOPED_TRACE(c.name);
+        PoolRig::Setup s;
+        s.availableMemory = [] { return 64LL << 30; };
+        PoolRig rig(s);
+        std::vector<int> pages(30);
+        std::iota(pages.begin(), pages.end(), 1);
+        auto job = rig.job(pages, c.asked);
+        job.m_bUseOCR = true;
+        job.m_ocrLanguage = "eng";
+        rig.module->pushTargets({job});
+        ASSERT_TRUE(rig.listener.waitForResults(1));
+        EXPECT_EQ(rig.listener.results()[0].type, 0) << rig.listener.results()[0].reason;
+        if (c.asked > 0)
+            EXPECT_EQ(rig.madeCount(), c.most);
+        else
+            EXPECT_LE(rig.madeCount(), c.most);
+        EXPECT_EQ(rig.writer.pagesSeen, pages);
+    }
 }

@@ -6,8 +6,15 @@
 #     30 times each) converted to .docx with the default readers: wall time
 #     and peak memory, beside one reader's peak and beside `ocrmypdf` of the
 #     same file in the same run (the readers a job gets are bounded by the
-#     memory available; the peak must stay well under what the machine has).
-# Env: DV_BENCH_SKIP ("pass", "job60": parts to leave out).
+#     memory available; the peak must stay well under what the machine has);
+#   - 60 text-dense scanned pages (a two-column article drawn at 300 dpi,
+#     tools/bench/make_dense_scans.py) recognised to text on three CPUs of
+#     the affinity mask (taskset -c 0-2; target: peak under 700 MB) and with
+#     the default readers on every CPU (target: peak under 1.2 GB, finishing
+#     before ocrmypdf of the same file in the same run).
+# Env: DV_BENCH_SKIP ("pass", "job60", "dense60": parts to leave out).
+# Other builds on the machine make the times noisy: repeat a run and give
+# the load it ran under.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 src=$PWD
@@ -45,4 +52,17 @@ if ! skipped job60; then
   run "ocrmypdf -l eng --force-ocr --sidecar" ocrmypdf -q -l eng --force-ocr --sidecar side.txt "$work/scan60.pdf" out.pdf
   run "docuvane --jobs 1 (peak of one reader)" "$src/build/bin/docuvane" convert --quiet --jobs 1 --ocr eng --to docx \
     --out . "$work/scan60.pdf"
+fi
+
+if ! skipped dense60; then
+  /usr/bin/python3 tools/bench/make_dense_scans.py "$work/dense60.pdf" 60
+  cpus=$(taskset -c 0-2 nproc)
+  echo "-- 60 text-dense scanned pages, OCR to .txt ($(nproc) CPUs, $(awk '/MemAvailable/ { printf "%d", $2 / 1024 }' /proc/meminfo) MB available, load $(cut -d' ' -f1 /proc/loadavg))"
+  run "docuvane on CPUs 0-2 ($cpus; target < 700 MB)" taskset -c 0-2 "$src/build/bin/docuvane" convert --quiet --ocr eng \
+    --to txt --out . "$work/dense60.pdf"
+  run "docuvane (default readers; target < 1.2 GB)" "$src/build/bin/docuvane" convert --quiet --ocr eng --to txt --out . \
+    "$work/dense60.pdf"
+  run "ocrmypdf -l eng --force-ocr --sidecar" ocrmypdf -q -l eng --force-ocr --sidecar side.txt "$work/dense60.pdf" out.pdf
+  run "docuvane --jobs 1 (peak of one reader)" "$src/build/bin/docuvane" convert --quiet --jobs 1 --ocr eng --to txt \
+    --out . "$work/dense60.pdf"
 fi

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Page readers at work: wall time, CPU share and peak memory of docuvane with
-# one reader (--jobs 1) and with the default (one per core), beside the
+# one reader (--jobs 1) and with the default (one per CPU the run may use, as
+# `nproc` counts them: run it under `taskset -c 0-2` to see three), beside the
 # peers in the same run:
 #   - 100 scanned pages with OCR to .docx, beside `ocrmypdf -l eng
 #     --force-ocr --sidecar` and the `tesseract` command per page (one after
@@ -56,7 +57,7 @@ measure() {
   fi
 }
 
-echo "machine: $cores cores, load $(cut -d' ' -f1-3 /proc/loadavg) at start"
+echo "machine: $cores CPUs usable, load $(cut -d' ' -f1-3 /proc/loadavg) at start"
 
 if ! skipped ocr; then
   pages=()
@@ -64,7 +65,7 @@ if ! skipped ocr; then
   qpdf --empty --pages "${pages[@]}" -- "$work/scan100.pdf"
   echo "-- 100 scanned pages, OCR to .docx"
   measure "docuvane --jobs 1" "$work/o1" "$exe" convert --quiet --jobs 1 --ocr eng --to docx --out . "$work/scan100.pdf"
-  measure "docuvane (default: $cores readers)" "$work/o2" "$exe" convert --quiet --ocr eng --to docx --out . "$work/scan100.pdf"
+  measure "docuvane (default: at most $cores readers)" "$work/o2" "$exe" convert --quiet --ocr eng --to docx --out . "$work/scan100.pdf"
   if command -v ocrmypdf >/dev/null; then
     measure "ocrmypdf -l eng --force-ocr --sidecar" "$work/o3" ocrmypdf -q -l eng --force-ocr --sidecar side.txt \
       "$work/scan100.pdf" out.pdf
