@@ -15,14 +15,7 @@ if [ -z "${DV_PREVIEW_IN_XVFB:-}" ]; then
 fi
 
 mkdir -p "$out"
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2> /dev/null
-  wait 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib/window_work.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"

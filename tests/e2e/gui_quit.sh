@@ -12,13 +12,7 @@ if [ -z "${DV_QUIT_IN_XVFB:-}" ]; then
 fi
 BIN="${DV_BIN:?}/docuvane"
 [ -x "$BIN" ] || BIN="$DV_BIN"
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib/window_work.sh"
 fail() { echo "gui_quit: $*" >&2; exit 1; }
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" TMPDIR="$work/tmp"

@@ -18,14 +18,7 @@ fi
 BIN="${DV_BIN:?}/docuvane"
 shots="${DV_BIN:?}/../shots"
 mkdir -p "$shots"
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2> /dev/null
-  wait 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib/window_work.sh"
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 

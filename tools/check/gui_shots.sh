@@ -33,14 +33,7 @@ fi
 BIN="$build/bin/docuvane"
 mkdir -p "$out"
 rm -f "$out"/*.png
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2> /dev/null
-  wait 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$src/tests/e2e/lib/window_work.sh"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
 export DOCUVANE_RESOURCES="${DOCUVANE_RESOURCES:-$src/resources}"
