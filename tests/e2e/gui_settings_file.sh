@@ -52,17 +52,6 @@ session() {
   local wid
   wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^Docuvane OCR$" | head -1)
   [ -n "$wid" ] || { fail "$name: no window: $(cat "$user/log")"; kill "$pid"; wait "$pid"; pid=""; return; }
-  # Xvfb runs no window manager: the window takes the focus by hand, also
-  # after each dialog.
-  refocus() { xdotool windowfocus --sync "$wid"; sleep 0.3; }
-  add() {
-    refocus
-    xdotool key ctrl+o
-    sleep 1.5
-    xdotool type --delay 30 "$1"
-    xdotool key Return
-    sleep 1.5
-  }
   # The dialog starts in the home folder; the second one where the first
   # file came from, so a bare name is found only if the session kept it.
   add '"papers/report.pdf"'

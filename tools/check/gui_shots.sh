@@ -71,20 +71,9 @@ shot() {
 pid=$!
 wid=$(xdotool search --sync --onlyvisible --name "^Docuvane OCR$" | head -1)
 [ -n "$wid" ] || fail "no window"
-# Xvfb runs no window manager: when a dialog closes the keyboard focus goes
-# back to the root window, so the main window takes it again by hand.
-refocus() { xdotool windowfocus --sync "$wid"; sleep 0.3; }
 refocus
 shot 1-empty
 
-add() {
-  refocus
-  xdotool key ctrl+o
-  sleep 1.5
-  xdotool type --delay 30 "$1"
-  xdotool key Return
-  sleep 1.5
-}
 add '"report.pdf" "minutes.pdf"'
 # Up to the first file, then back down to the second with the keys.
 refocus
