@@ -19,19 +19,6 @@ thread_local int t_lastWriteError = 0;
 // Paths keep their bytes, UTF-8 or not.
 std::string Narrow(const std::wstring& path) { return dvout::PathBytes(path); }
 
-bool WriteAll(int fd, const char* data, size_t length) {
-    while (length > 0) {
-        ssize_t n = ::write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Opens for writing; `append` keeps what is there, otherwise the file is emptied.
 int OpenForWrite(const std::string& path, bool append) {
     if (path.empty()) return -1;
@@ -52,7 +39,7 @@ bool WriteFileBytes(const std::wstring& path, const char* data, size_t length, b
         NoteWriteError(errno);
         return false;
     }
-    bool ok = WriteAll(fd, data, length);
+    bool ok = dvout::WriteAll(fd, std::string_view(data, length));
     if (!ok) NoteWriteError(errno);
     if (!CloseChecked(fd) && ok) {
         NoteWriteError(errno);
@@ -94,7 +81,7 @@ bool htmlFileFromStrings(const std::wstring& path, std::vector<std::string> part
     // Compared as unsigned numbers: a negative first is a huge index and
     // writes nothing.
     for (size_t i = static_cast<unsigned int>(first); ok && i < static_cast<unsigned int>(end) && i < parts.size(); ++i)
-        ok = WriteAll(fd, parts[i].data(), parts[i].size());
+        ok = dvout::WriteAll(fd, parts[i]);
     if (!ok) NoteWriteError(errno);
     if (!CloseChecked(fd) && ok) {
         NoteWriteError(errno);
@@ -185,7 +172,7 @@ bool copyFile(const std::wstring& source, const std::wstring& destination) {
             break;
         }
         if (n == 0) break;
-        if (!WriteAll(out, buf, static_cast<size_t>(n))) {
+        if (!dvout::WriteAll(out, std::string_view(buf, static_cast<size_t>(n)))) {
             NoteWriteError(errno);
             ok = false;
             break;

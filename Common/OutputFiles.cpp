@@ -68,19 +68,6 @@ mode_t ProcessUmask() {
     return mask;
 }
 
-bool WriteAll(int fd, const char* data, size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // rename without replacing; false with errno set. File systems without the
 // flag get link + unlink for files, which fails on an existing name too.
 bool RenameNoReplace(const std::string& from, const std::string& to, bool folder) {
@@ -145,6 +132,20 @@ void RemoveClaimedReservation(const std::string& folder, const std::string& clai
 }
 
 }  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = ENOSPC;  // a write that takes nothing and says nothing: the device took no more
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -370,7 +371,7 @@ bool PublishTextFile(const std::string& destination, const std::string& utf8, st
     const std::string work = MakeWorkFileBeside(destination, fd, error);
     if (work.empty()) return false;
     static constexpr char kBom[] = "\xEF\xBB\xBF";
-    bool ok = WriteAll(fd, kBom, 3) && WriteAll(fd, utf8.data(), utf8.size());
+    bool ok = WriteAll(fd, std::string_view(kBom, 3)) && WriteAll(fd, utf8);
     ok = ok && ::fchmod(fd, 0666 & ~ProcessUmask()) == 0;
     ok = ok && ::fsync(fd) == 0;
     int why = ok ? 0 : errno;

@@ -21,6 +21,10 @@ std::string FolderOf(const std::string& path);
 // The last component of a path.
 std::string NameOf(const std::string& path);
 
+// Writes every byte to `fd`, going on after an interrupted or partial write;
+// false with errno telling why.
+bool WriteAll(int fd, std::string_view bytes);
+
 // A new, empty work file (mode 0600) in the destination's folder; `fd` is
 // left open for writing. Empty with `error` set (errno's text) on failure.
 std::string MakeWorkFileBeside(const std::string& destination, int& fd, std::string& error);

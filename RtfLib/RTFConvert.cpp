@@ -27,21 +27,6 @@ constexpr const char* kPageTextName = "rtf-pages-XXXXXX";
 // for few system calls, small beside any document.
 constexpr size_t kReadBackPiece = size_t(1) << 20;
 
-// Every byte, or false with errno telling why.
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return false;
-        if (written == 0) {
-            errno = ENOSPC;  // a write that takes nothing and says nothing: the device took no more
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
 void InsertBeforeLastBrace(std::wstring& group, const std::wstring& entry) {
     const size_t at = group.rfind(L'}');
     group.insert(at == std::wstring::npos ? group.size() : at, entry);
@@ -195,7 +180,7 @@ bool RTFConvert::WriteInFile(std::string& error) const {
     const std::string path = dvout::PathBytes(m_strFileName);  // the name keeps its bytes, UTF-8 or not
     auto fill = [&](int fd, std::string& why) {
         auto put = [&](std::string_view bytes) {
-            if (WriteAll(fd, bytes)) return true;
+            if (dvout::WriteAll(fd, bytes)) return true;
             why = "cannot write " + path + ": " + std::strerror(errno);
             return false;
         };
@@ -231,7 +216,7 @@ bool PageTextFile::Create(std::string& error) {
 
 bool PageTextFile::Append(std::string_view bytes, std::string& error) {
     const bool open = m_failure.empty() && (m_fd >= 0 || Create(m_failure));
-    if (open && !WriteAll(m_fd, bytes)) {
+    if (open && !dvout::WriteAll(m_fd, bytes)) {
         const int cause = errno;
         // Kept where the job runner looks for the cause, whatever runs between here and there.
         NoteWriteError(cause);

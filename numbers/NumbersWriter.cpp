@@ -10,6 +10,7 @@
 #include <cwchar>
 
 #include "Common/FileHelper.h"
+#include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
 
 namespace nsNumbersWriter {
@@ -51,17 +52,9 @@ std::string Reason() { return std::strerror(errno); }
 // after the failure gives the room back and sets errno anew, so a temporary
 // folder that filled up would otherwise not be told from any other fault.
 bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            NoteWriteError(errno);
-            return false;
-        }
-        data += written;
-        size -= size_t(written);
-    }
-    return true;
+    if (dvout::WriteAll(fd, std::string_view(data, size))) return true;
+    NoteWriteError(errno);
+    return false;
 }
 
 // A new file, never one that is already there and never through a link.
