@@ -21,6 +21,15 @@
 // failure ends the content there, as the engine's other errors of inline
 // images do.
 //
+// A shading pattern is the other exception, the other way round. Stepping
+// past the operator that sets it as the fill or stroke colour leaves that
+// colour a pattern with nothing in it, and the interpreter sends nothing it
+// paints in such a colour to the device: every later shape and glyph in it
+// would be lost, text included, until the colour is set again. Such a
+// pattern becomes a shading that paints nothing instead: what is painted
+// in it still reaches the device, its text is read as text in a plain
+// colour, and only the paint itself is left out.
+//
 // The engine is linked with its pdf_load_function wrapped
 // (extraction/CMakeLists.txt): every caller in the engine (shadings,
 // separation and DeviceN tint transforms) reaches this check first. The
@@ -38,6 +47,8 @@ extern "C" fz_image* __real_pdf_load_inline_image(fz_context* ctx, pdf_document*
                                                   fz_stream* file);
 extern "C" fz_image* __wrap_pdf_load_inline_image(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* dict,
                                                   fz_stream* file);
+extern "C" fz_shade* __real_pdf_load_shading(fz_context* ctx, pdf_document* doc, pdf_obj* dict);
+extern "C" fz_shade* __wrap_pdf_load_shading(fz_context* ctx, pdf_document* doc, pdf_obj* dict);
 
 namespace {
 
@@ -110,6 +121,19 @@ bool FunctionsOwnError(int code) {
     return code != FZ_ERROR_ABORT && code != FZ_ERROR_TRYLATER && code != FZ_ERROR_MEMORY;
 }
 
+// A shading the engine bounds as empty: every device (the draw device, the
+// captures, the engine's own text device) paints nothing of it, while the
+// shapes and glyphs it fills still reach them as clips.
+fz_shade* NewShadingThatPaintsNothing(fz_context* ctx) {
+    fz_shade* shade = fz_malloc_struct(ctx, fz_shade);
+    FZ_INIT_STORABLE(shade, 1, fz_drop_shade_imp);
+    shade->type = FZ_LINEAR;
+    shade->bbox = fz_empty_rect;
+    shade->matrix = fz_identity;
+    shade->colorspace = fz_keep_colorspace(ctx, fz_device_gray(ctx));
+    return shade;
+}
+
 }  // namespace
 
 pdf_function* __wrap_pdf_load_function(fz_context* ctx, pdf_obj* ref, int in, int out) {
@@ -139,4 +163,21 @@ fz_image* __wrap_pdf_load_inline_image(fz_context* ctx, pdf_document* doc, pdf_o
         fz_throw(ctx, FZ_ERROR_GENERIC, "inline image with a function that cannot be loaded");
     }
     return image;
+}
+
+// The engine loads a shading pattern's shading when the pattern is set as a
+// colour, and a bare shading when `sh` paints it; the pattern's dictionary
+// is the one that names its pattern type. A bare shading that fails is left
+// out with its operator, as before. The dictionary is looked at before the
+// load: an engine call in the catch would clear the error to be rethrown.
+fz_shade* __wrap_pdf_load_shading(fz_context* ctx, pdf_document* doc, pdf_obj* dict) {
+    const bool pattern = pdf_dict_get(ctx, dict, PDF_NAME(PatternType)) != nullptr;
+    const unsigned steppedPast = t_functionsSteppedPast;
+    fz_shade* volatile shade = nullptr;
+    fz_try(ctx) shade = __real_pdf_load_shading(ctx, doc, dict);
+    fz_catch(ctx) {
+        if (!pattern || t_functionsSteppedPast == steppedPast) fz_rethrow(ctx);
+        shade = NewShadingThatPaintsNothing(ctx);
+    }
+    return shade;
 }

@@ -4,7 +4,9 @@
 // never asked for a negative size, and nothing is read outside the table
 // (the wrapped count crashed the read). An honest function still draws.
 // Functions whose data is shorter than their samples: the engine's error
-// ends only the operator that loaded one, and the read says so.
+// ends only the operator that loaded one, and the read says so. A shading
+// pattern with such a function, set as a fill or stroke colour, paints
+// nothing, but the text painted in it is read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,17 +158,25 @@ TEST(SampledFunction, ShortDataEndsOnlyItsOperator) {
         bool textBefore;  // the page draws "Before the shading" ahead of the function
         bool textAfter;   // "After the fault" is kept
         bool leftOut;     // the function is damaged
+        bool drawsAfter;  // the raster shows "After the fault"
     };
     const Case cases[] = {
-        {"sampled_function_short_16bit.pdf", true, true, true},
-        {"sampled_function_short_24bit.pdf", false, true, true},
-        {"sampled_function_short_tint.pdf", false, true, true},
-        {"sampled_function_whole_16bit.pdf", true, true, false},
-        {"sampled_function_whole_tint.pdf", false, true, false},
+        {"sampled_function_short_16bit.pdf", true, true, true, true},
+        {"sampled_function_short_24bit.pdf", false, true, true, true},
+        {"sampled_function_short_tint.pdf", false, true, true, true},
+        {"sampled_function_whole_16bit.pdf", true, true, false, true},
+        {"sampled_function_whole_tint.pdf", false, true, false, true},
         // The content ends at an inline image in the damaged colour, as at
         // the engine's other errors of inline images: its bytes, which spell
         // a text's operators, are never read as content.
-        {"sampled_function_short_inline.pdf", true, false, true},
+        {"sampled_function_short_inline.pdf", true, false, true, false},
+        // A shape and then the text painted in the pattern: the text is
+        // read, and only the pattern's paint is left out.
+        {"sampled_function_short_pattern_fill.pdf", true, true, true, false},
+        {"sampled_function_short_pattern_stroke.pdf", true, true, true, false},
+        {"sampled_function_short_tiling.pdf", true, true, true, false},
+        {"sampled_function_whole_pattern_fill.pdf", true, true, false, true},
+        {"sampled_function_whole_pattern_stroke.pdf", true, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -188,7 +198,7 @@ TEST(SampledFunction, ShortDataEndsOnlyItsOperator) {
         // The page raster (recognition, page images) draws the text too.
         std::unique_ptr<CImage> raster = PageRaster(c.fixture, kDpi);
         ASSERT_NE(raster, nullptr);
-        EXPECT_EQ(DarkWithin(*raster, kDpi, kAfterBox), c.textAfter);
+        EXPECT_EQ(DarkWithin(*raster, kDpi, kAfterBox), c.drawsAfter);
     }
 }
 
@@ -196,7 +206,8 @@ TEST(SampledFunction, TheEnginesOwnPageRunGoesOnPastTheFault) {
     fz_context* ctx = nsDvEngine::NewContext();
     ASSERT_NE(ctx, nullptr);
     for (const char* fixture : {"sampled_function_short_16bit.pdf", "sampled_function_short_24bit.pdf",
-                                "sampled_function_short_tint.pdf"}) {
+                                "sampled_function_short_tint.pdf", "sampled_function_short_pattern_fill.pdf",
+                                "sampled_function_short_pattern_stroke.pdf"}) {
         SCOPED_TRACE(fixture);
         fz_document* doc = nullptr;
         ASSERT_EQ(nsDvEngine::OpenPdf(ctx, dvtest::Fixture(std::string("robustness/") + fixture).string(), "", &doc),
