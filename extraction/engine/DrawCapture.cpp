@@ -27,6 +27,7 @@ struct sCaptureState {
     fz_device* inner = nullptr;
     std::vector<fz_irect> scissor;  // [0] is the raster; one more per open clip, mask, group or tile
     std::vector<sTileSave> tiles;
+    std::vector<int> masks;  // the switch each soft mask being defined saved
     fz_graphic* graphics = nullptr;
     fz_graphic* graphicsTail = nullptr;
     cd_image* images = nullptr;
@@ -543,14 +544,26 @@ void cap_pop_clip(fz_context* ctx, fz_device* dev) {
     popScissor(st);
 }
 
+// What a soft mask's form draws only sets how much of the masked painting
+// shows; none of it is on the page. It is drawn into the mask with its
+// glyphs, as a tile's cell is, and nothing of it is recorded. The scissor
+// pushed here bounds the masked painting until the mask's clip is popped.
 void cap_begin_mask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosity, fz_colorspace* cs,
                     const float* bc, fz_color_params cp) {
     sCaptureState* st = S(dev);
     fz_begin_mask(ctx, st->inner, area, luminosity, cs, bc, cp);
     pushScissor(st, area);
+    st->masks.push_back(Engine().drawText);
+    Engine().drawText = 1;
 }
 
-void cap_end_mask(fz_context* ctx, fz_device* dev) { fz_end_mask(ctx, S(dev)->inner); }
+void cap_end_mask(fz_context* ctx, fz_device* dev) {
+    sCaptureState* st = S(dev);
+    fz_end_mask(ctx, st->inner);
+    if (st->masks.empty()) return;
+    Engine().drawText = st->masks.back();
+    st->masks.pop_back();
+}
 
 void cap_begin_group(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspace* cs, int isolated, int knockout,
                      int blendmode, float alpha) {

@@ -103,6 +103,9 @@ struct sTextState {
     size_t lineGaps = 0;
     float lineSize = 0;
     std::vector<sPenItem> items;  // the glyph items of the run being read
+    // Soft masks being defined: what their forms draw, words included, only
+    // sets how much of the masked painting shows and is not on the page.
+    int maskDepth = 0;
 };
 
 struct sTextDevice {
@@ -420,6 +423,7 @@ void addItem(sTextState* st, sTextStyle* style, const fz_text_span* span, int i,
 
 void extract(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, const double* rgb, bool setMatrix) {
     sTextState* st = T(dev);
+    if (st->maskDepth > 0) return;
     Engine().charSeqNum = 0;
     int index = 0;
     int looked = 0;
@@ -510,6 +514,16 @@ void txt_ignore_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_ma
     extract(ctx, dev, text, ctm, kNoColor, false);
 }
 
+void txt_begin_mask(fz_context*, fz_device* dev, fz_rect, int, fz_colorspace*, const float*, fz_color_params) {
+    ++T(dev)->maskDepth;
+}
+
+// The mask is defined; what follows is the masked painting, which is read.
+void txt_end_mask(fz_context*, fz_device* dev) {
+    sTextState* st = T(dev);
+    if (st->maskDepth > 0) --st->maskDepth;
+}
+
 void txt_close(fz_context*, fz_device* dev) {
     if (T(dev)) closeLine(T(dev));
 }
@@ -562,6 +576,8 @@ fz_device* NewTextCaptureDevice(fz_context* ctx, CTextCapturePage* page, const s
     d->super.clip_text = txt_clip_text;
     d->super.clip_stroke_text = txt_clip_stroke_text;
     d->super.ignore_text = txt_ignore_text;
+    d->super.begin_mask = txt_begin_mask;
+    d->super.end_mask = txt_end_mask;
     return &d->super;
 }
 
