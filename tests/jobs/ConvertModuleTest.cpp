@@ -2,6 +2,7 @@
 // cancellation and what reaches the extractor of a page's marked areas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -683,19 +684,25 @@ TEST(ConvertModule, UnreadablePagesAmongReadableOnesKeepTheOutput) {
 }
 
 // The page renderer gives a page it cannot open back without a box: page
-// images then fail at the first such page as before, unless no page of the
-// document can be drawn at all.
+// images then keep the images of the other pages under their numbers, as
+// the other types keep the other pages, and name the pages without one,
+// unless no page of the document can be drawn at all. A page that was drawn
+// but whose raster is missing is no unreadable page: the job fails.
 TEST(ConvertModule, PageImagesOfUnopenablePages) {
     struct Case {
         std::vector<int> unreadable;
-        const char* reason;
-        int saves;  // encoder calls: a page after a failing one is not drawn
+        std::vector<int> noRaster;
+        std::string reason;
+        std::vector<std::string> images;  // what the published folder holds
+        int saves;                        // encoder calls: the readable pages up to a failing one
     };
+    const std::string others = "; the other pages were converted";
     const Case cases[] = {
-        {{2}, "page 2 could not be rendered", 1},
-        {{1}, "page 1 could not be rendered", 1},
-        {{1, 2}, "page 1 could not be rendered", 1},
-        {{1, 2, 3}, "no page of the document could be read; nothing was written", 0},
+        {{2}, {}, "page 2 could not be read and has no image" + others, {"1.png", "3.png"}, 2},
+        {{1}, {}, "page 1 could not be read and has no image" + others, {"2.png", "3.png"}, 2},
+        {{1, 2}, {}, "pages 1, 2 could not be read and have no image" + others, {"3.png"}, 1},
+        {{1, 2, 3}, {}, "no page of the document could be read; nothing was written", {}, 0},
+        {{2}, {3}, "page 3 could not be rendered", {}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -704,6 +711,7 @@ TEST(ConvertModule, PageImagesOfUnopenablePages) {
         rig.extractor->rasterFolder = rig.dir.string();
         rig.extractor->unreadablePages = c.unreadable;
         rig.extractor->unreadableWithoutBox = true;
+        rig.extractor->noRasterPages = c.noRaster;
         rig.start();
         auto job = rig.job(8, {1, 2, 3}, "pics");
         job.m_imageOption = {96, 1, 80};
@@ -713,8 +721,19 @@ TEST(ConvertModule, PageImagesOfUnopenablePages) {
         EXPECT_EQ(result.type, 1);
         EXPECT_EQ(result.reason, c.reason);
         EXPECT_EQ(rig.log->count("save"), c.saves);
-        for (auto& e : fs::directory_iterator(rig.dir))
+        EXPECT_EQ(result.output.empty(), c.images.empty());
+        EXPECT_EQ(fs::exists(rig.dir / "pics"), !c.images.empty());
+        std::vector<std::string> held;
+        if (fs::exists(rig.dir / "pics"))
+            for (auto& e : fs::directory_iterator(rig.dir / "pics")) held.push_back(e.path().filename().string());
+        std::sort(held.begin(), held.end());
+        EXPECT_EQ(held, c.images);
+        for (const std::string& image : c.images)
+            EXPECT_EQ(dvtest::ReadFile(rig.dir / "pics" / image), "raster of page " + image.substr(0, 1));
+        for (auto& e : fs::directory_iterator(rig.dir)) {
+            if (e.path().filename() == "pics") continue;
             EXPECT_EQ(e.path().extension(), ".tiff") << "left: " << e.path();
+        }
     }
 }
 

@@ -51,7 +51,7 @@ CTextPage* FakeExtractor::Read(int page, bool, bool, bool) {
     p->m_iPageNum = page;
     // A recognised page names the raster it was read from, as the engine's do.
     if (m_useOcr && !ocrRasterMissing) p->m_strImagePath = L"/raster/page" + std::to_wstring(page) + L".jpg";
-    if (!rasterFolder.empty()) {
+    if (!rasterFolder.empty() && std::find(noRasterPages.begin(), noRasterPages.end(), page) == noRasterPages.end()) {
         std::string raster = rasterFolder + "/raster" + std::to_string(page) + "-" + std::to_string(m_pages.size()) + ".tiff";
         std::ofstream(raster) << "raster of page " << page;
         p->m_strImagePath = std::wstring(raster.begin(), raster.end());

@@ -72,6 +72,9 @@ public:
     bool shareState = false;             // pagesShareState's answer
     std::atomic<bool> aborted{false};    // requestAbort was called since the last Open
     std::string rasterFolder;            // image output: where the fake rasters go
+    // Image output: these pages come drawn, with their box, but without the
+    // raster (it did not reach the temporary folder).
+    std::vector<int> noRasterPages;
     // handOverPage gives the last page away; without it a page read with
     // page release on is deleted at the next Read, as the real one's is.
     bool handsOver = true;
