@@ -906,9 +906,11 @@ bool ConvertModule::Job::finish() {
         const int e = errno;
         return abandon(false, writeFailure(m_writer->error(), e));
     }
-    // A text job of a document without text ends done, with no file and the
-    // document on the no-text list; every other job must leave its output.
-    const bool nothingToWrite = m_writer && m_writer->wroteNothing() && m_noTextCandidate;
+    // A text job of a document without text ends done, with no file: the
+    // text test found none (the document goes on the no-text list), or the
+    // recognition found none (its pages were read as scans already). Every
+    // other job must leave its output.
+    const bool nothingToWrite = m_writer && m_writer->wroteNothing() && (m_noTextCandidate || m_target.m_bUseOCR);
     if (nothingToWrite) {
         m_guard.RemoveNew();  // the empty reserved name is no output
     } else if (!publish()) {

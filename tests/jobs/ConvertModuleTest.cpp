@@ -403,26 +403,54 @@ TEST(ConvertModule, AreasReachTheExtractorOnlyAsTheRulesSay) {
     }
 }
 
+namespace {
+
+// What a job of the type leaves at its destination: the name the window
+// and the command line give it.
+std::string DestinationName(int type) {
+    return "out" + std::to_string(type) + dvjobs::OutputExtension(type);
+}
+
+// Nothing of the job is left in the folder: no output, no reserved name, no
+// work folder beside them.
+void ExpectNothingLeft(const fs::path& dir) {
+    for (auto& e : fs::directory_iterator(dir)) ADD_FAILURE() << "left: " << e.path();
+}
+
+}  // namespace
+
+// Plain text of pages without text has nothing to write: the job is done
+// without an output, with or without recognition; only the file read
+// without recognition goes on the no-text list, whose advice is to recognise.
 TEST(ConvertModule, NoTextListHoldsOnlyTextlessFilesOfTheTextTypes) {
     struct Case {
         int type;
         bool ocr, textPages;
         bool listed;
+        bool nothingToWrite = false;  // the writer's final write has nothing to write
     };
     std::vector<Case> cases = {
         {1, false, false, true}, {1, false, true, false}, {1, true, false, false},
         {6, false, false, false}, {3, false, false, true}, {13, false, false, false},
+        {5, false, false, true, true}, {5, true, false, false, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + (c.ocr ? " with OCR" : "") +
+                     (c.nothingToWrite ? ", nothing to write" : ""));
         Rig rig;
         rig.extractor->textPages = c.textPages;
+        rig.writer.nothingToWrite = c.nothingToWrite;
         rig.start();
-        auto job = rig.job(c.type, {1, 2}, "out" + std::to_string(c.type));
+        auto job = rig.job(c.type, {1, 2}, DestinationName(c.type));
         job.m_bUseOCR = c.ocr;
+        job.m_ocrLanguage = c.ocr ? "eng" : "";
         rig.module->pushTargets({job});
         ASSERT_TRUE(rig.listener.waitForResults(1));
-        ASSERT_EQ(rig.listener.results()[0].type, 0) << rig.listener.results()[0].reason;
-        EXPECT_EQ(rig.module->noTextFiles().size(), c.listed ? 1u : 0u) << c.type << c.ocr << c.textPages;
+        const auto result = rig.listener.results()[0];
+        ASSERT_EQ(result.type, 0) << result.reason;
+        EXPECT_EQ(rig.module->noTextFiles().size(), c.listed ? 1u : 0u);
+        EXPECT_EQ(result.output.empty(), c.nothingToWrite);
+        if (c.nothingToWrite) ExpectNothingLeft(rig.dir);
     }
 }
 
@@ -592,22 +620,6 @@ TEST(ConvertModule, FolderOutputAppearsOnlyWhenWhole) {
             EXPECT_NE(e.path().filename().string().rfind(".dvtmp-", 0), 0u) << e.path();
     }
 }
-
-namespace {
-
-// What a job of the type leaves at its destination: the name the window
-// and the command line give it.
-std::string DestinationName(int type) {
-    return "out" + std::to_string(type) + dvjobs::OutputExtension(type);
-}
-
-// Nothing of the job is left in the folder: no output, no reserved name, no
-// work folder beside them.
-void ExpectNothingLeft(const fs::path& dir) {
-    for (auto& e : fs::directory_iterator(dir)) ADD_FAILURE() << "left: " << e.path();
-}
-
-}  // namespace
 
 // A document none of whose pages can be read publishes nothing in any type,
 // with or without recognition and with the name reserved or not, and says

@@ -79,7 +79,7 @@ void FakeExtractor::dropPages() {
 bool FakeWriter::finish(const ConvertTargetObj& job) {
     m_log->add("finish");
     destination.assign(job.m_destFile.begin(), job.m_destFile.end());
-    if (writeOutput) std::ofstream(destination) << "document";
+    if (writeOutput && !nothingToWrite) std::ofstream(destination) << "document";
     if (onFinish) onFinish();
     if (!finishResult) errno = finishErrno;
     return finishResult;

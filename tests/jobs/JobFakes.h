@@ -151,6 +151,8 @@ public:
     int finishErrno = 0;                     // errno a failed finish leaves
     std::string destination;                 // the m_destFile finish was given
     bool keepPages = true;                   // what keepsPages answers
+    // finish has nothing to write, as plain text of pages without text.
+    bool nothingToWrite = false;
 
     bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& setup) override {
         m_log->add("init " + std::to_string(setup.pageCount));
@@ -172,6 +174,7 @@ public:
     void abandon() override { m_log->add("abandon"); }
     bool keepsPages() const override { return keepPages; }
     std::string error() const override { return finishResult ? "" : finishError; }
+    bool wroteNothing() const override { return nothingToWrite; }
 
 private:
     std::shared_ptr<CallLog> m_log;
