@@ -495,6 +495,9 @@ ConvertModule::ReadResult ConvertModule::readPage(PageReader& reader, const JobC
             }
         }
         out.page = mu.Read(p, ctx.detect, job.m_bTableBaseOnData, job.m_bTableMinimunDivide);
+        // The page renderer gives a page it cannot open back without a box
+        // rather than null: for page images that is the unreadable page.
+        if (out.page && profile.pageImages && !HasBox(*out.page)) out.page = nullptr;
         out.showsText = out.page && PageShowsText(*out.page);
         out.cutShort = out.page && mu.lastReadCutShort();
     }
@@ -610,11 +613,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_internalNames;
     std::unique_ptr<JobContext> m_ctx;
     bool m_noTextCandidate = false;
-    std::vector<int> m_unreadable;  // PDF pages left empty
-    // Image output: a page's image has been saved; the line of the first
-    // page that could not be rendered before one was.
-    bool m_imageSaved = false;
-    std::string m_firstUnrendered;
+    std::vector<int> m_unreadable;  // PDF pages left empty (page images: left without an image)
     std::vector<int> m_cutShort;    // PDF pages converted without what could not be drawn
     // Last: the pool's readers use the readers and the context above.
     std::unique_ptr<ReaderPool> m_pool;
@@ -886,21 +885,7 @@ bool ConvertModule::Job::writePage(int k) {
 bool ConvertModule::Job::keepPageImage(const ReadResult& read, nsPDFData::CTextPage& page, int k) {
     std::string why = read.encodeError;
     const bool saved = read.encoded ? why.empty() : m_module.savePageImage(m_writerJob, page, k, why);
-    if (saved) {
-        // The document has a readable page after all: it fails at its first
-        // unrenderable one, as a document that starts with a readable page does.
-        if (!m_firstUnrendered.empty()) return abandon(false, m_firstUnrendered);
-        m_imageSaved = true;
-        return true;
-    }
-    // Until one page has been drawn, an unopenable one may mean that none
-    // can be: the job goes on to learn whether the document has any page.
-    if (!m_imageSaved && !HasBox(page)) {
-        if (m_firstUnrendered.empty()) m_firstUnrendered = why;
-        m_unreadable.push_back(m_target.m_vecPages[size_t(k - 1)]);
-        return true;
-    }
-    return abandon(false, why);
+    return saved || abandon(false, why);
 }
 
 // The line of a job none of whose pages could be read. A page list that
@@ -921,9 +906,11 @@ bool ConvertModule::Job::finish() {
         const int e = errno;
         return abandon(false, writeFailure(m_writer->error(), e));
     }
-    // A text job of a document without text ends done, with no file and the
-    // document on the no-text list; every other job must leave its output.
-    const bool nothingToWrite = m_writer && m_writer->wroteNothing() && m_noTextCandidate;
+    // A text job of a document without text ends done, with no file: the
+    // text test found none (the document goes on the no-text list), or the
+    // recognition found none (its pages were read as scans already). Every
+    // other job must leave its output.
+    const bool nothingToWrite = m_writer && m_writer->wroteNothing() && (m_noTextCandidate || m_target.m_bUseOCR);
     if (nothingToWrite) {
         m_guard.RemoveNew();  // the empty reserved name is no output
     } else if (!publish()) {
@@ -981,8 +968,11 @@ ConvertModule::JobOutcome ConvertModule::Job::done() {
         m_out.result = emConvertFailed;
         m_out.partial = true;
         const bool one = m_unreadable.size() == 1;
-        m_out.reason = PageList(m_unreadable) + " could not be read and " + (one ? "is" : "are") +
-                       " left empty; the other pages were converted";
+        // A page image of an unreadable page would pass for a blank page of
+        // the document, so such a page has none; the others keep their numbers.
+        const std::string left = m_profile.pageImages ? (one ? "has no image" : "have no image")
+                                                      : (one ? "is left empty" : "are left empty");
+        m_out.reason = PageList(m_unreadable) + " could not be read and " + left + "; the other pages were converted";
     } else if (m_noTextCandidate) {
         std::lock_guard<std::mutex> lock(m_module.m_noTextMutex);
         m_module.m_vecNoTextFiles.push_back(m_target.m_srcFile);

@@ -349,6 +349,9 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
 
     int failures = 0;
     int converted = 0;
+    // Files whose recognition found no text: without text too, though not on
+    // the module's no-text list, whose advice is to recognise.
+    int recognisedWithoutText = 0;
     // A Ctrl-C that came after the last file was whole stopped nothing: the
     // run then ends as its files did.
     bool interruptedAFile = false;
@@ -418,9 +421,12 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         if (result.type == ConvertModule::emConvertSucceed) {
             ++converted;
             reserved.keep();
-            if (result.output.empty())  // plain text of a document without text: nothing to write
-                std::cout << shownSrc << " -> nothing written (no text found)\n" << std::flush;
-            else if (result.output != dest)
+            if (result.output.empty()) {  // plain text of a document without text: nothing to write
+                if (job.m_bUseOCR) ++recognisedWithoutText;
+                // A file that was recognised is not sent back to recognition.
+                const char* why = job.m_bUseOCR ? "recognition found no text" : "no text found";
+                std::cout << shownSrc << " -> nothing written (" << why << ")\n" << std::flush;
+            } else if (result.output != dest)
                 std::cout << shownSrc << " -> " << dvout::EscapeForMessage(result.output) << " ("
                           << dvout::EscapeForMessage(dest) << " was taken by another file during the run)\n"
                           << std::flush;
@@ -437,7 +443,7 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
     // The OCR engine is process-wide; end it while the program still runs,
     // so that its caches are released before the library's own teardown.
     nsDvOcr::CTessBaseAPI::ReleaseInstance();
-    int withoutText = 0;
+    int withoutText = recognisedWithoutText;
     for (const auto& f : module.noTextFiles()) {
         std::cerr << dvout::EscapeForMessage(ToUtf8(f)) << ": no text found; it may be a scanned document (try --ocr LANG)\n";
         ++withoutText;

@@ -2,6 +2,7 @@
 // cancellation and what reaches the extractor of a page's marked areas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -402,26 +403,54 @@ TEST(ConvertModule, AreasReachTheExtractorOnlyAsTheRulesSay) {
     }
 }
 
+namespace {
+
+// What a job of the type leaves at its destination: the name the window
+// and the command line give it.
+std::string DestinationName(int type) {
+    return "out" + std::to_string(type) + dvjobs::OutputExtension(type);
+}
+
+// Nothing of the job is left in the folder: no output, no reserved name, no
+// work folder beside them.
+void ExpectNothingLeft(const fs::path& dir) {
+    for (auto& e : fs::directory_iterator(dir)) ADD_FAILURE() << "left: " << e.path();
+}
+
+}  // namespace
+
+// Plain text of pages without text has nothing to write: the job is done
+// without an output, with or without recognition; only the file read
+// without recognition goes on the no-text list, whose advice is to recognise.
 TEST(ConvertModule, NoTextListHoldsOnlyTextlessFilesOfTheTextTypes) {
     struct Case {
         int type;
         bool ocr, textPages;
         bool listed;
+        bool nothingToWrite = false;  // the writer's final write has nothing to write
     };
     std::vector<Case> cases = {
         {1, false, false, true}, {1, false, true, false}, {1, true, false, false},
         {6, false, false, false}, {3, false, false, true}, {13, false, false, false},
+        {5, false, false, true, true}, {5, true, false, false, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + (c.ocr ? " with OCR" : "") +
+                     (c.nothingToWrite ? ", nothing to write" : ""));
         Rig rig;
         rig.extractor->textPages = c.textPages;
+        rig.writer.nothingToWrite = c.nothingToWrite;
         rig.start();
-        auto job = rig.job(c.type, {1, 2}, "out" + std::to_string(c.type));
+        auto job = rig.job(c.type, {1, 2}, DestinationName(c.type));
         job.m_bUseOCR = c.ocr;
+        job.m_ocrLanguage = c.ocr ? "eng" : "";
         rig.module->pushTargets({job});
         ASSERT_TRUE(rig.listener.waitForResults(1));
-        ASSERT_EQ(rig.listener.results()[0].type, 0) << rig.listener.results()[0].reason;
-        EXPECT_EQ(rig.module->noTextFiles().size(), c.listed ? 1u : 0u) << c.type << c.ocr << c.textPages;
+        const auto result = rig.listener.results()[0];
+        ASSERT_EQ(result.type, 0) << result.reason;
+        EXPECT_EQ(rig.module->noTextFiles().size(), c.listed ? 1u : 0u);
+        EXPECT_EQ(result.output.empty(), c.nothingToWrite);
+        if (c.nothingToWrite) ExpectNothingLeft(rig.dir);
     }
 }
 
@@ -592,22 +621,6 @@ TEST(ConvertModule, FolderOutputAppearsOnlyWhenWhole) {
     }
 }
 
-namespace {
-
-// What a job of the type leaves at its destination: the name the window
-// and the command line give it.
-std::string DestinationName(int type) {
-    return "out" + std::to_string(type) + dvjobs::OutputExtension(type);
-}
-
-// Nothing of the job is left in the folder: no output, no reserved name, no
-// work folder beside them.
-void ExpectNothingLeft(const fs::path& dir) {
-    for (auto& e : fs::directory_iterator(dir)) ADD_FAILURE() << "left: " << e.path();
-}
-
-}  // namespace
-
 // A document none of whose pages can be read publishes nothing in any type,
 // with or without recognition and with the name reserved or not, and says
 // so in one line; no final write is made.
@@ -683,19 +696,25 @@ TEST(ConvertModule, UnreadablePagesAmongReadableOnesKeepTheOutput) {
 }
 
 // The page renderer gives a page it cannot open back without a box: page
-// images then fail at the first such page as before, unless no page of the
-// document can be drawn at all.
+// images then keep the images of the other pages under their numbers, as
+// the other types keep the other pages, and name the pages without one,
+// unless no page of the document can be drawn at all. A page that was drawn
+// but whose raster is missing is no unreadable page: the job fails.
 TEST(ConvertModule, PageImagesOfUnopenablePages) {
     struct Case {
         std::vector<int> unreadable;
-        const char* reason;
-        int saves;  // encoder calls: a page after a failing one is not drawn
+        std::vector<int> noRaster;
+        std::string reason;
+        std::vector<std::string> images;  // what the published folder holds
+        int saves;                        // encoder calls: the readable pages up to a failing one
     };
+    const std::string others = "; the other pages were converted";
     const Case cases[] = {
-        {{2}, "page 2 could not be rendered", 1},
-        {{1}, "page 1 could not be rendered", 1},
-        {{1, 2}, "page 1 could not be rendered", 1},
-        {{1, 2, 3}, "no page of the document could be read; nothing was written", 0},
+        {{2}, {}, "page 2 could not be read and has no image" + others, {"1.png", "3.png"}, 2},
+        {{1}, {}, "page 1 could not be read and has no image" + others, {"2.png", "3.png"}, 2},
+        {{1, 2}, {}, "pages 1, 2 could not be read and have no image" + others, {"3.png"}, 1},
+        {{1, 2, 3}, {}, "no page of the document could be read; nothing was written", {}, 0},
+        {{2}, {3}, "page 3 could not be rendered", {}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -704,6 +723,7 @@ TEST(ConvertModule, PageImagesOfUnopenablePages) {
         rig.extractor->rasterFolder = rig.dir.string();
         rig.extractor->unreadablePages = c.unreadable;
         rig.extractor->unreadableWithoutBox = true;
+        rig.extractor->noRasterPages = c.noRaster;
         rig.start();
         auto job = rig.job(8, {1, 2, 3}, "pics");
         job.m_imageOption = {96, 1, 80};
@@ -713,8 +733,19 @@ TEST(ConvertModule, PageImagesOfUnopenablePages) {
         EXPECT_EQ(result.type, 1);
         EXPECT_EQ(result.reason, c.reason);
         EXPECT_EQ(rig.log->count("save"), c.saves);
-        for (auto& e : fs::directory_iterator(rig.dir))
+        EXPECT_EQ(result.output.empty(), c.images.empty());
+        EXPECT_EQ(fs::exists(rig.dir / "pics"), !c.images.empty());
+        std::vector<std::string> held;
+        if (fs::exists(rig.dir / "pics"))
+            for (auto& e : fs::directory_iterator(rig.dir / "pics")) held.push_back(e.path().filename().string());
+        std::sort(held.begin(), held.end());
+        EXPECT_EQ(held, c.images);
+        for (const std::string& image : c.images)
+            EXPECT_EQ(dvtest::ReadFile(rig.dir / "pics" / image), "raster of page " + image.substr(0, 1));
+        for (auto& e : fs::directory_iterator(rig.dir)) {
+            if (e.path().filename() == "pics") continue;
             EXPECT_EQ(e.path().extension(), ".tiff") << "left: " << e.path();
+        }
     }
 }
 

@@ -51,7 +51,7 @@ CTextPage* FakeExtractor::Read(int page, bool, bool, bool) {
     p->m_iPageNum = page;
     // A recognised page names the raster it was read from, as the engine's do.
     if (m_useOcr && !ocrRasterMissing) p->m_strImagePath = L"/raster/page" + std::to_wstring(page) + L".jpg";
-    if (!rasterFolder.empty()) {
+    if (!rasterFolder.empty() && std::find(noRasterPages.begin(), noRasterPages.end(), page) == noRasterPages.end()) {
         std::string raster = rasterFolder + "/raster" + std::to_string(page) + "-" + std::to_string(m_pages.size()) + ".tiff";
         std::ofstream(raster) << "raster of page " << page;
         p->m_strImagePath = std::wstring(raster.begin(), raster.end());
@@ -79,7 +79,7 @@ void FakeExtractor::dropPages() {
 bool FakeWriter::finish(const ConvertTargetObj& job) {
     m_log->add("finish");
     destination.assign(job.m_destFile.begin(), job.m_destFile.end());
-    if (writeOutput) std::ofstream(destination) << "document";
+    if (writeOutput && !nothingToWrite) std::ofstream(destination) << "document";
     if (onFinish) onFinish();
     if (!finishResult) errno = finishErrno;
     return finishResult;

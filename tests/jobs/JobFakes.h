@@ -72,6 +72,9 @@ public:
     bool shareState = false;             // pagesShareState's answer
     std::atomic<bool> aborted{false};    // requestAbort was called since the last Open
     std::string rasterFolder;            // image output: where the fake rasters go
+    // Image output: these pages come drawn, with their box, but without the
+    // raster (it did not reach the temporary folder).
+    std::vector<int> noRasterPages;
     // handOverPage gives the last page away; without it a page read with
     // page release on is deleted at the next Read, as the real one's is.
     bool handsOver = true;
@@ -148,6 +151,8 @@ public:
     int finishErrno = 0;                     // errno a failed finish leaves
     std::string destination;                 // the m_destFile finish was given
     bool keepPages = true;                   // what keepsPages answers
+    // finish has nothing to write, as plain text of pages without text.
+    bool nothingToWrite = false;
 
     bool init(const ConvertTargetObj& job, const dvjobs::WriterSetup& setup) override {
         m_log->add("init " + std::to_string(setup.pageCount));
@@ -169,6 +174,7 @@ public:
     void abandon() override { m_log->add("abandon"); }
     bool keepsPages() const override { return keepPages; }
     std::string error() const override { return finishResult ? "" : finishError; }
+    bool wroteNothing() const override { return nothingToWrite; }
 
 private:
     std::shared_ptr<CallLog> m_log;

@@ -61,6 +61,7 @@ cases=(
   "docx-ocr|--to docx --ocr eng"
   "txt|--to txt"
   "txt-banners|--to txt --page-numbers"
+  "txt-ocr|--to txt --ocr eng"
   "xlsx-data|--to xlsx --sheet-mode data"
   "xlsx-data-format|--to xlsx --sheet-mode data --keep-format --one-sheet"
   "xlsx-borders|--to xlsx --sheet-mode borders"
