@@ -273,6 +273,12 @@ TEST(ReaderDemand, AMemorySlotBoundsTheRecognisingReaders) {
     EXPECT_EQ(dvjobs::DefaultReaderCount(demand), 1);
     demand.availableBytes = dvjobs::MemoryRoomOf("MemAvailable: 20971520 kB\n", "0::/\n", read);
     EXPECT_EQ(dvjobs::DefaultReaderCount(demand), 3);
+    // A slot already past its limit leaves no room, and the job still reads.
+    const dvjobs::SystemFileReader full = FilesOf({{"/sys/fs/cgroup/memory/slot/memory.limit_in_bytes", Bytes(260 * kMiB)},
+                                                   {"/sys/fs/cgroup/memory/slot/memory.usage_in_bytes", Bytes(270 * kMiB)}});
+    demand.availableBytes = dvjobs::MemoryRoomOf("MemAvailable: 20971520 kB\n", self, full);
+    EXPECT_EQ(demand.availableBytes, 0);
+    EXPECT_EQ(dvjobs::DefaultReaderCount(demand), 1);
 }
 
 // The CPU quota is found by the same walk: the lowest of the group and the

@@ -78,6 +78,7 @@ fi
 
 if ! skipped slot20; then
   slot_mb=260  # the slot in which three readers were killed for memory
+  cannot_move=96  # the job's shell's status when the slot refuses it
   v1mem=/sys/fs/cgroup/memory
   slot_fail() { echo "slot20: $*; leave the part out with DV_BENCH_SKIP=slot20" >&2; exit 1; }
   # The slot is made inside the bench's own memory group, so it stays under
@@ -111,7 +112,7 @@ if ! skipped slot20; then
     rm -rf "$work/run" "$work/tmp" && mkdir -p "$work/run" "$work/tmp"
     start=$(date +%s.%N)
     (
-      echo "$BASHPID" >"$slot/cgroup.procs" || exit 96
+      echo "$BASHPID" >"$slot/cgroup.procs" || exit "$cannot_move"
       awk -F: '$2 ~ /(^|,)memory(,|$)/ { print $3 }' /proc/self/cgroup >"$work/seen.txt"
       cd "$work/run" && TMPDIR="$work/tmp" exec taskset -c 0-2 "$@" >"$work/run.log" 2>&1 </dev/null
     ) &
@@ -124,7 +125,7 @@ if ! skipped slot20; then
     wait "$slot_pid" || status=$?
     slot_pid=
     end=$(date +%s.%N)
-    ((status != 96)) || slot_fail "cannot move a process into $slot"
+    ((status != cannot_move)) || slot_fail "cannot move a process into $slot"
     seen=$(cat "$work/seen.txt")
     [ "$seen" = "$own/dv-bench-slot-$$" ] || slot_fail "the job saw its memory group as '$seen', not the slot"
     peak=$(cat "$slot/memory.max_usage_in_bytes")
