@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -61,43 +62,75 @@ std::string SmallFile(const std::string& path) {
     return text.str();
 }
 
-// The folders of a group and of every group above it, up to the hierarchy's
-// root: a quota set on a parent (a container's, say) holds for its children.
-// Where the process's group path is not visible under the root (a container
-// whose view starts at its own group), the folders that do not exist are
-// simply not read.
-void ForGroupAndParents(const std::string& root, std::string path, const std::function<void(const std::string&)>& visit) {
-    while (true) {
-        visit(root + path);
-        if (path.empty() || path == "/") return;
-        path.erase(path.find_last_of('/'));
+// Where each hierarchy may be mounted: the unified one is the root itself,
+// or beside the v1 ones where both are mounted; v1's CPU controller is
+// mounted alone or with cpuacct.
+constexpr const char* kUnifiedRoots[] = {"/sys/fs/cgroup", "/sys/fs/cgroup/unified"};
+constexpr const char* kCpuRoots[] = {"/sys/fs/cgroup/cpu,cpuacct", "/sys/fs/cgroup/cpu"};
+constexpr const char* kMemoryRoots[] = {"/sys/fs/cgroup/memory"};
+
+// The folders of the process's group in the hierarchy of `controller` (the
+// unified one for an empty controller) and of every group above it, up to
+// the hierarchy's root, under each of `roots`: a limit set on a parent (a
+// container's, say) holds for its children. Where the process's group path
+// is not visible under the root (a container whose view starts at its own
+// group), the folders that do not exist are simply not read.
+void ForGroupAndParents(std::string_view procSelfCgroup, std::string_view controller,
+                        std::span<const char* const> roots, const std::function<void(const std::string&)>& visit) {
+    const std::string_view group = CgroupPathOf(procSelfCgroup, controller);
+    if (group.empty()) return;
+    for (const char* root : roots) {
+        std::string path(group);
+        while (true) {
+            visit(root + path);
+            if (path.empty() || path == "/") break;
+            path.erase(path.find_last_of('/'));
+        }
     }
 }
 
-// The lowest quota of the process's groups, in CPUs; 0 when none is set.
-int QuotaCpus() {
-    const std::string self = SmallFile("/proc/self/cgroup");
-    int lowest = 0;
-    auto consider = [&](int cpus) {
-        if (cpus > 0 && (lowest == 0 || cpus < lowest)) lowest = cpus;
-    };
-    const std::string_view unified = CgroupPathOf(self, "");
-    // The unified hierarchy is the root itself, or beside the v1 ones where
-    // both are mounted.
-    if (!unified.empty()) {
-        for (const char* root : {"/sys/fs/cgroup", "/sys/fs/cgroup/unified"})
-            ForGroupAndParents(root, std::string(unified),
-                               [&](const std::string& folder) { consider(CpusOfCpuMax(SmallFile(folder + "/cpu.max"))); });
+// The lower of two memory figures, where a negative one is unknown.
+long long LowerKnown(long long a, long long b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return std::min(a, b);
+}
+
+// The figure of `key` in the text of a memory.stat ("key value" lines); -1
+// when it is missing or no number.
+long long StatField(std::string_view stat, std::string_view key) {
+    size_t at = 0;
+    std::string_view line;
+    while (NextLine(stat, at, line)) {
+        if (line.size() > key.size() && line.rfind(key, 0) == 0 && line[key.size()] == ' ')
+            return CountField(Trimmed(line.substr(key.size())));
     }
-    const std::string_view v1 = CgroupPathOf(self, "cpu");
-    if (!v1.empty()) {
-        for (const char* root : {"/sys/fs/cgroup/cpu,cpuacct", "/sys/fs/cgroup/cpu"})
-            ForGroupAndParents(root, std::string(v1), [&](const std::string& folder) {
-                consider(CpusOfCfsQuota(SmallFile(folder + "/cpu.cfs_quota_us"),
-                                        SmallFile(folder + "/cpu.cfs_period_us")));
-            });
-    }
-    return lowest;
+    return -1;
+}
+
+// The kernel's memory counters hold no more pages than fit the largest value
+// of the type in bytes, and it shows "no limit" as that many pages; a page
+// is 4 KiB on x86 and at most 64 KiB elsewhere, so any limit within this of
+// the largest value is none.
+constexpr long long kLargestPageBytes = 1LL << 20;
+constexpr long long kNoLimitFrom = kLargest - kLargestPageBytes;
+
+// The room under `limitText` with `usedText` in use. The use counts the
+// group's page cache: its inactive part (`cacheKey` of `stat`) is what the
+// kernel reclaims first when the group nears its limit, long before it
+// kills, so it counts as room; without that a group that has read or
+// written a few large files would seem full and the job would get one
+// reader. The active part stays counted as used: it is mostly the files
+// being read now and the programs' own code, which the kernel takes back
+// only by making them slow.
+long long RoomUnder(std::string_view limitText, std::string_view usedText, std::string_view stat,
+                    std::string_view cacheKey) {
+    const long long limit = CountField(Trimmed(limitText));
+    if (limit < 0 || limit >= kNoLimitFrom) return -1;
+    long long used = CountField(Trimmed(usedText));
+    if (used < 0) return limit;
+    used -= std::clamp(StatField(stat, cacheKey), 0LL, used);
+    return std::max(limit - used, 0LL);
 }
 
 // The CPUs of the calling thread's affinity mask; 0 when it cannot be read.
@@ -135,7 +168,35 @@ long long AvailableMemoryBytesOf(std::string_view meminfo) {
     return -1;
 }
 
-long long AvailableMemoryBytes() { return AvailableMemoryBytesOf(SmallFile("/proc/meminfo")); }
+long long AvailableMemoryBytes() {
+    return MemoryRoomOf(SmallFile("/proc/meminfo"), SmallFile("/proc/self/cgroup"), &SmallFile);
+}
+
+long long RoomOfMemoryMax(std::string_view max, std::string_view current, std::string_view stat) {
+    return RoomUnder(max, current, stat, "inactive_file");
+}
+
+long long RoomOfMemoryLimit(std::string_view limit, std::string_view usage, std::string_view stat) {
+    return RoomUnder(limit, usage, stat, "total_inactive_file");
+}
+
+long long GroupMemoryRoomOf(std::string_view procSelfCgroup, const SystemFileReader& read) {
+    long long lowest = -1;
+    ForGroupAndParents(procSelfCgroup, "", kUnifiedRoots, [&](const std::string& folder) {
+        lowest = LowerKnown(lowest, RoomOfMemoryMax(read(folder + "/memory.max"), read(folder + "/memory.current"),
+                                                    read(folder + "/memory.stat")));
+    });
+    ForGroupAndParents(procSelfCgroup, "memory", kMemoryRoots, [&](const std::string& folder) {
+        lowest = LowerKnown(lowest, RoomOfMemoryLimit(read(folder + "/memory.limit_in_bytes"),
+                                                      read(folder + "/memory.usage_in_bytes"),
+                                                      read(folder + "/memory.stat")));
+    });
+    return lowest;
+}
+
+long long MemoryRoomOf(std::string_view meminfo, std::string_view procSelfCgroup, const SystemFileReader& read) {
+    return LowerKnown(AvailableMemoryBytesOf(meminfo), GroupMemoryRoomOf(procSelfCgroup, read));
+}
 
 int CpusInAffinityMask(const cpu_set_t* mask, size_t bytes) { return mask ? CPU_COUNT_S(bytes, mask) : 0; }
 
@@ -177,10 +238,23 @@ std::string_view CgroupPathOf(std::string_view procSelfCgroup, std::string_view 
     return {};
 }
 
+int QuotaCpusOf(std::string_view procSelfCgroup, const SystemFileReader& read) {
+    int lowest = 0;
+    auto consider = [&](int cpus) {
+        if (cpus > 0 && (lowest == 0 || cpus < lowest)) lowest = cpus;
+    };
+    ForGroupAndParents(procSelfCgroup, "", kUnifiedRoots,
+                       [&](const std::string& folder) { consider(CpusOfCpuMax(read(folder + "/cpu.max"))); });
+    ForGroupAndParents(procSelfCgroup, "cpu", kCpuRoots, [&](const std::string& folder) {
+        consider(CpusOfCfsQuota(read(folder + "/cpu.cfs_quota_us"), read(folder + "/cpu.cfs_period_us")));
+    });
+    return lowest;
+}
+
 int UsableCpuCount() {
     int cpus = AffinityCpus();
     if (cpus <= 0) cpus = int(std::thread::hardware_concurrency());
-    const int quota = QuotaCpus();
+    const int quota = QuotaCpusOf(SmallFile("/proc/self/cgroup"), &SmallFile);
     if (quota > 0) cpus = cpus > 0 ? std::min(cpus, quota) : quota;
     return std::max(cpus, 1);
 }

@@ -5,6 +5,7 @@
 // it holds, and a recognising reader holds a page raster and an engine.
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include <sched.h>
@@ -42,13 +43,43 @@ constexpr int kPagesAheadPerReader = 3;
 // writer has not yet been given, for a pool of `readers`.
 int PagesAheadOfWriter(int readers);
 
-// The memory the system could give the program now, in bytes (MemAvailable
-// of /proc/meminfo); -1 when unknown.
+// The memory the program could be given now, in bytes: MemAvailable of
+// /proc/meminfo, or less where the memory limit of the process's group, or
+// of one above it, leaves less room (a container, a batch scheduler's slot:
+// MemAvailable is the whole machine's, and past the limit the group's
+// programs are killed); -1 when neither is known.
 long long AvailableMemoryBytes();
-// The same from the text of a /proc/meminfo. A figure too large for the
+// MemAvailable from the text of a /proc/meminfo. A figure too large for the
 // type (a forged file, or one a container layer made up) is the largest
 // value: the readers are then bound by their other limits.
 long long AvailableMemoryBytesOf(std::string_view meminfo);
+
+// The whole text of a small system file by its path; empty when it cannot
+// be read. The runner's is the file system's; tests give their own files.
+using SystemFileReader = std::function<std::string(const std::string& path)>;
+
+// The room a cgroup v2 memory limit leaves: `memory.max` less
+// `memory.current`, with the group's inactive page cache (`inactive_file`
+// of `memory.stat`) counted as room, since the kernel reclaims it before it
+// kills for memory. -1 when the file sets no limit ("max", or more than the
+// kernel can hold) or is no number; 0 when the use has reached the limit.
+// A use that cannot be read leaves the limit itself as the room; a
+// `memory.stat` without the figure counts no cache as room.
+long long RoomOfMemoryMax(std::string_view max, std::string_view current, std::string_view stat);
+// The same from cgroup v1 `memory.limit_in_bytes`, `memory.usage_in_bytes`
+// and `memory.stat` (`total_inactive_file`, of the group and its children
+// as the use is). v1 writes "no limit" as the most pages its counter holds,
+// in bytes (9223372036854771712 with 4 KiB pages).
+long long RoomOfMemoryLimit(std::string_view limit, std::string_view usage, std::string_view stat);
+// The lowest room of the process's groups and of every group above them,
+// from the text of /proc/self/cgroup and the groups' files as `read` gives
+// them: the unified hierarchy at /sys/fs/cgroup or /sys/fs/cgroup/unified,
+// v1 under /sys/fs/cgroup/memory; -1 when none sets a limit.
+long long GroupMemoryRoomOf(std::string_view procSelfCgroup, const SystemFileReader& read);
+// The memory the program could be given, from these texts and files: the
+// lower of MemAvailable and the groups' room, whichever is known; -1 when
+// neither is.
+long long MemoryRoomOf(std::string_view meminfo, std::string_view procSelfCgroup, const SystemFileReader& read);
 
 // The CPUs the process may use, as `nproc` counts them: those of the calling
 // thread's affinity mask, or fewer where a cgroup CPU quota (v2 `cpu.max`,
@@ -69,6 +100,10 @@ int CpusOfCfsQuota(std::string_view quota, std::string_view period);
 // the v2 line ("0::/path") for an empty controller, else of the v1 line
 // naming it ("4:cpu,cpuacct:/path"); empty when there is none.
 std::string_view CgroupPathOf(std::string_view procSelfCgroup, std::string_view controller);
+// The lowest CPU quota of the process's groups and of every group above
+// them, in CPUs, from the text of /proc/self/cgroup and the groups' files as
+// `read` gives them; 0 when none sets a quota.
+int QuotaCpusOf(std::string_view procSelfCgroup, const SystemFileReader& read);
 
 // Reads the available memory; the runner's default is AvailableMemoryBytes.
 using MemoryProbe = std::function<long long()>;
@@ -79,7 +114,7 @@ struct SReaderDemand {
     bool recognises = false;   // OCR: a page takes far longer than a reader's start
     bool pageImages = false;   // image output: each page is rendered and encoded
     int cores = 1;             // those the run may use (UsableCpuCount)
-    long long availableBytes = -1;  // memory available; -1 unknown
+    long long availableBytes = -1;  // memory the run may use (AvailableMemoryBytes); -1 unknown
 };
 
 // Readers for a job that asks for none: one per usable CPU, no more than its
