@@ -38,7 +38,7 @@ fi
 # a table painted twice with each copy clipped to a band of its letters,
 # words a typesetter broke at kerning pairs in letter-spaced lines, and a
 # Korean title set letter by letter.
-corpus="$DV_SRC/../shared/corpus"
+corpus="$CORPUS"
 "$DV_BIN/docuvane" convert "$corpus/birdisland.pdf" "$corpus/detect_vertical_false.pdf" \
   "$real/korean-mixed-fonts.pdf" --to txt --out "$work/txt" -q > /dev/null
 check() {  # file, "has" or "lacks", then fixed strings (lacks: whole words)
