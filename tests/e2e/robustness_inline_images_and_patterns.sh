@@ -94,10 +94,13 @@ ours, engine = ours.crop(box), engine.crop(box)
 # The region is not blank: the page draws words and shapes there.
 DARK = 128
 assert min(engine.getdata()) < DARK, "the reference draws nothing there"
-# Two drawings of one page by one engine differ at most in a pixel's edge.
+# Two drawings of one page by one engine differ at most in the shade of an
+# edge: a pixel this far from its twin is drawn apart, and more than one in
+# this many of them is a drawing apart.
 FAR = 64
+PIXELS_PER_ONE_APART = 1000
 far = sum(abs(a - b) > FAR for a, b in zip(ours.getdata(), engine.getdata()))
-assert far <= engine.width * engine.height // 1000, ("pixels far apart", far)
+assert far <= engine.width * engine.height // PIXELS_PER_ONE_APART, ("pixels far apart", far)
 PYEOF
     fail "$name: the page image does not show what the page draws (against the engine's drawing of $reference)"
 done

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <mupdf/fitz.h>
@@ -85,12 +86,11 @@ std::unique_ptr<CImage> PageRaster(const char* fixture, float dpi) {
 }
 
 // Whether a page-image read of the fixture's first page, which draws the
-// page, says it left content out.
-bool PageImageReadCutShort(const char* fixture) {
+// page, says it left content out; nothing when the page cannot be read.
+std::optional<bool> PageImageReadCutShort(const char* fixture) {
     CMuInterface mu;
     mu.setType(emImage, emExactLayout);
-    EXPECT_EQ(mu.Open(Robustness(fixture), "", ""), 1);
-    EXPECT_NE(mu.Read(1, false, false, false), nullptr);
+    if (mu.Open(Robustness(fixture), "", "") != 1 || !mu.Read(1, false, false, false)) return std::nullopt;
     return mu.lastReadCutShort();
 }
 
@@ -110,6 +110,17 @@ bool PageImageReadCutShort(const char* fixture) {
         fz_drop_stext_page(ctx, page);
     }
     fz_catch(ctx) shows = false;
+    return shows;
+}
+
+// Whether the engine's own page run of the fixture's first page puts `text`
+// on it (false when the fixture does not open).
+bool EngineShows(fz_context* ctx, const char* fixture, const char* text) {
+    fz_document* doc = nullptr;
+    if (nsDvEngine::OpenPdf(ctx, dvtest::Fixture(std::string("robustness/") + fixture).string(), "", &doc) != 1)
+        return false;
+    const bool shows = EnginePageShows(ctx, doc, text);
+    fz_drop_document(ctx, doc);
     return shows;
 }
 
@@ -203,7 +214,7 @@ TEST(SampledFunction, ShortDataEndsOnlyItsOperator) {
             EXPECT_EQ(mu.lastReadCutShort(), c.leftOut);
         });
         // A page-image read draws the page and says the same.
-        EXPECT_EQ(PageImageReadCutShort(c.fixture), c.leftOut);
+        EXPECT_EQ(PageImageReadCutShort(c.fixture), std::optional<bool>(c.leftOut));
         // The page raster (recognition, page images) draws the text too.
         std::unique_ptr<CImage> raster = PageRaster(c.fixture, kDpi);
         ASSERT_NE(raster, nullptr);
@@ -256,7 +267,7 @@ TEST(SampledFunction, AnInlineImageThatFailsEndsOnlyTheFormThatHoldsIt) {
             EXPECT_FALSE(HasWord(page, L"Garbage"));
             EXPECT_EQ(mu.lastReadCutShort(), c.damaged);
         });
-        EXPECT_EQ(PageImageReadCutShort(c.fixture), c.damaged);
+        EXPECT_EQ(PageImageReadCutShort(c.fixture), std::optional<bool>(c.damaged));
         std::unique_ptr<CImage> raster = PageRaster(c.fixture, kDpi);
         ASSERT_NE(raster, nullptr);
         EXPECT_TRUE(DarkWithin(*raster, kDpi, kAfterBox));
@@ -268,12 +279,8 @@ TEST(SampledFunction, AnInlineImageThatFailsEndsOnlyTheFormThatHoldsIt) {
     ASSERT_NE(ctx, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
-        fz_document* doc = nullptr;
-        ASSERT_EQ(nsDvEngine::OpenPdf(ctx, dvtest::Fixture(std::string("robustness/") + c.fixture).string(), "", &doc),
-                  1);
-        EXPECT_TRUE(EnginePageShows(ctx, doc, "After the form"));
-        EXPECT_FALSE(EnginePageShows(ctx, doc, "Garbage"));
-        fz_drop_document(ctx, doc);
+        EXPECT_TRUE(EngineShows(ctx, c.fixture, "After the form"));
+        EXPECT_FALSE(EngineShows(ctx, c.fixture, "Garbage"));
     }
     nsDvEngine::DropContext(ctx);
 }
@@ -309,7 +316,7 @@ TEST(SampledFunction, AShadingPatternThatFailsForItsOwnFaultPaintsNothingAndKeep
             // shading the engine cannot load; the page is complete.
             EXPECT_EQ(mu.lastReadCutShort(), c.pattern);
         });
-        EXPECT_EQ(PageImageReadCutShort(c.fixture), c.pattern);
+        EXPECT_EQ(PageImageReadCutShort(c.fixture), std::optional<bool>(c.pattern));
         // Only the paint is left out: what is painted in the pattern does
         // not show, the black words do.
         std::unique_ptr<CImage> raster = PageRaster(c.fixture, kDpi);
@@ -319,16 +326,13 @@ TEST(SampledFunction, AShadingPatternThatFailsForItsOwnFaultPaintsNothingAndKeep
         EXPECT_FALSE(DarkWithin(*raster, kDpi, kStrokedBox));
         EXPECT_FALSE(DarkWithin(*raster, kDpi, kShapeBox));
     }
+    // The engine's own page run (the window's preview) reads the stroked words too.
     fz_context* ctx = nsDvEngine::NewContext();
     ASSERT_NE(ctx, nullptr);
     for (const Case& c : cases) {
-        if (!c.pattern) continue;
         SCOPED_TRACE(c.fixture);
-        fz_document* doc = nullptr;
-        ASSERT_EQ(nsDvEngine::OpenPdf(ctx, dvtest::Fixture(std::string("robustness/") + c.fixture).string(), "", &doc),
-                  1);
-        EXPECT_TRUE(EnginePageShows(ctx, doc, "Stroked in the pattern"));
-        fz_drop_document(ctx, doc);
+        EXPECT_EQ(EngineShows(ctx, c.fixture, "Stroked in the pattern"), c.pattern);
+        EXPECT_TRUE(EngineShows(ctx, c.fixture, "Plain words close the page"));
     }
     nsDvEngine::DropContext(ctx);
 }
