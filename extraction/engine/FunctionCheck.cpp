@@ -163,6 +163,8 @@ pdf_function* __wrap_pdf_load_function(fz_context* ctx, pdf_obj* ref, int in, in
     return function;
 }
 
+// A picture's syntax errors and lesser ones of its own go on as the engine
+// threw them: the interpreter has always stepped past those itself.
 fz_image* __wrap_pdf_load_inline_image(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* dict,
                                        fz_stream* file) {
     const unsigned steppedPast = t_functionsSteppedPast;
