@@ -960,8 +960,9 @@ ConvertModule::JobOutcome ConvertModule::Job::done() {
     if (!m_cutShort.empty()) {
         const bool one = m_cutShort.size() == 1;
         m_out.notice = PageList(m_cutShort) + (one ? " holds" : " hold") +
-                       " content that could not be drawn (forms nested deeper than can be followed, or a shading"
-                       " or colour whose function is damaged); it was left out and the rest converted";
+                       " content that could not be drawn (forms nested deeper than can be followed, a shading or"
+                       " colour that is damaged, or a picture within the content that cannot be read); it was left"
+                       " out and the rest converted";
     }
     if (!m_unreadable.empty()) {
         // The readable pages are kept, but the job is no success.

@@ -15,20 +15,30 @@
 // its error goes on as one the interpreter counts in the page's cookie and
 // steps past, so the shading or the colour is not painted and everything
 // after it is. The page run is told it left something out (PageRun.h).
+//
 // An inline image is the one exception: its data follows in the content
 // stream, and a colour space that fails is loaded before the data is read,
-// so stepping past it would read the picture's bytes as operators. Its
-// failure ends the content there, as the engine's other errors of inline
-// images do.
+// so stepping past it would read the picture's bytes as operators. The
+// engine's errors that end a picture's load for it (a size it refuses,
+// data it cannot decode) leave the stream at as unknown a place. Either
+// failure ends the content stream that holds the image, and that one only:
+// it goes on as a read that must wait for more of the file, which the
+// interpreter takes as the end of the stream it reads, without a complaint.
+// A form, a soft mask's form or a glyph that holds the picture ends there
+// and the content that drew it goes on, where the engine would end the
+// whole page. The run is told. The engine's lesser errors of an inline
+// image, which it steps past itself, stay as they are.
 //
 // A shading pattern is the other exception, the other way round. Stepping
 // past the operator that sets it as the fill or stroke colour leaves that
 // colour a pattern with nothing in it, and the interpreter sends nothing it
 // paints in such a colour to the device: every later shape and glyph in it
-// would be lost, text included, until the colour is set again. Such a
-// pattern becomes a shading that paints nothing instead: what is painted
-// in it still reaches the device, its text is read as text in a plain
-// colour, and only the paint itself is left out.
+// would be lost, text included, until the colour is set again. A pattern
+// whose shading fails to load, for its function's fault or its own (no
+// shading, a function or colour space that is none, an unknown shading
+// type), becomes a shading that paints nothing instead: what is painted in
+// it still reaches the device, its text is read as text in a plain colour,
+// and only the paint itself is left out.
 //
 // The engine is linked with its pdf_load_function wrapped
 // (extraction/CMakeLists.txt): every caller in the engine (shadings,
@@ -114,10 +124,10 @@ pdf_function* CheckedLoad(fz_context* ctx, pdf_obj* ref, int in, int out) {
 // Functions whose failure this thread turned into one to step past.
 thread_local unsigned t_functionsSteppedPast = 0;
 
-// Whether an error of a function's load is the function's own. A cancel and
-// a read that must wait for more of the file are the run's, and memory the
-// system has no more of fails whatever comes next: those go on as they are.
-bool FunctionsOwnError(int code) {
+// Whether an error of a load is the loaded thing's own. A cancel and a read
+// that must wait for more of the file are the run's, and memory the system
+// has no more of fails whatever comes next: those go on as they are.
+bool OwnError(int code) {
     return code != FZ_ERROR_ABORT && code != FZ_ERROR_TRYLATER && code != FZ_ERROR_MEMORY;
 }
 
@@ -141,7 +151,7 @@ pdf_function* __wrap_pdf_load_function(fz_context* ctx, pdf_obj* ref, int in, in
     fz_try(ctx) function = CheckedLoad(ctx, ref, in, out);
     fz_catch(ctx) {
         const int code = fz_caught(ctx);
-        if (!FunctionsOwnError(code)) fz_rethrow(ctx);
+        if (!OwnError(code)) fz_rethrow(ctx);
         nsDvEngine::NoteContentLeftOut();
         ++t_functionsSteppedPast;
         // The message is copied out first: the new error is written where
@@ -153,14 +163,22 @@ pdf_function* __wrap_pdf_load_function(fz_context* ctx, pdf_obj* ref, int in, in
     return function;
 }
 
+// A picture's syntax errors and lesser ones of its own go on as the engine
+// threw them: the interpreter has always stepped past those itself.
 fz_image* __wrap_pdf_load_inline_image(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* dict,
                                        fz_stream* file) {
     const unsigned steppedPast = t_functionsSteppedPast;
     fz_image* volatile image = nullptr;
     fz_try(ctx) image = __real_pdf_load_inline_image(ctx, doc, rdb, dict, file);
     fz_catch(ctx) {
-        if (t_functionsSteppedPast == steppedPast) fz_rethrow(ctx);
-        fz_throw(ctx, FZ_ERROR_GENERIC, "inline image with a function that cannot be loaded");
+        const int code = fz_caught(ctx);
+        const bool functionFailed = t_functionsSteppedPast != steppedPast;
+        if (!OwnError(code) || (!functionFailed && code != FZ_ERROR_GENERIC)) fz_rethrow(ctx);
+        // A function that failed has told the run already.
+        if (!functionFailed) nsDvEngine::NoteContentLeftOut();
+        char message[sizeof ctx->error.message];
+        fz_strlcpy(message, fz_caught_message(ctx), sizeof message);
+        fz_throw(ctx, FZ_ERROR_TRYLATER, "cannot load inline image: %s", message);
     }
     return image;
 }
@@ -172,11 +190,11 @@ fz_image* __wrap_pdf_load_inline_image(fz_context* ctx, pdf_document* doc, pdf_o
 // load: an engine call in the catch would clear the error to be rethrown.
 fz_shade* __wrap_pdf_load_shading(fz_context* ctx, pdf_document* doc, pdf_obj* dict) {
     const bool pattern = pdf_dict_get(ctx, dict, PDF_NAME(PatternType)) != nullptr;
-    const unsigned steppedPast = t_functionsSteppedPast;
     fz_shade* volatile shade = nullptr;
     fz_try(ctx) shade = __real_pdf_load_shading(ctx, doc, dict);
     fz_catch(ctx) {
-        if (!pattern || t_functionsSteppedPast == steppedPast) fz_rethrow(ctx);
+        if (!pattern || !OwnError(fz_caught(ctx))) fz_rethrow(ctx);
+        nsDvEngine::NoteContentLeftOut();
         shade = NewShadingThatPaintsNothing(ctx);
     }
     return shade;

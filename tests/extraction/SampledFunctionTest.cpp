@@ -7,12 +7,18 @@
 // ends only the operator that loaded one, and the read says so. A shading
 // pattern with such a function, set as a fill or stroke colour, paints
 // nothing, but the text painted in it is read.
+// An inline image that cannot be loaded inside a form or a soft mask's form
+// (tools/fixtures/robustness_inline_in_forms.py) ends that form's content
+// only. A shading pattern whose shading fails for a fault of its own
+// (tools/fixtures/robustness_shading_patterns.py) paints nothing as one with
+// a damaged function does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <mupdf/fitz.h>
@@ -79,6 +85,15 @@ std::unique_ptr<CImage> PageRaster(const char* fixture, float dpi) {
     return std::unique_ptr<CImage>(mu.getPageRaster(1, dpi));
 }
 
+// Whether a page-image read of the fixture's first page, which draws the
+// page, says it left content out; nothing when the page cannot be read.
+std::optional<bool> PageImageReadCutShort(const char* fixture) {
+    CMuInterface mu;
+    mu.setType(emImage, emExactLayout);
+    if (mu.Open(Robustness(fixture), "", "") != 1 || !mu.Read(1, false, false, false)) return std::nullopt;
+    return mu.lastReadCutShort();
+}
+
 // Whether the engine's own page run (the window's preview draws pages so)
 // of the document's first page puts `text` on it.
 [[gnu::noinline]] bool EnginePageShows(fz_context* ctx, fz_document* doc, const char* text) {
@@ -95,6 +110,17 @@ std::unique_ptr<CImage> PageRaster(const char* fixture, float dpi) {
         fz_drop_stext_page(ctx, page);
     }
     fz_catch(ctx) shows = false;
+    return shows;
+}
+
+// Whether the engine's own page run of the fixture's first page puts `text`
+// on it (false when the fixture does not open).
+bool EngineShows(fz_context* ctx, const char* fixture, const char* text) {
+    fz_document* doc = nullptr;
+    if (nsDvEngine::OpenPdf(ctx, dvtest::Fixture(std::string("robustness/") + fixture).string(), "", &doc) != 1)
+        return false;
+    const bool shows = EnginePageShows(ctx, doc, text);
+    fz_drop_document(ctx, doc);
     return shows;
 }
 
@@ -187,14 +213,8 @@ TEST(SampledFunction, ShortDataEndsOnlyItsOperator) {
             EXPECT_FALSE(HasWord(page, L"Garbage"));
             EXPECT_EQ(mu.lastReadCutShort(), c.leftOut);
         });
-        {
-            // A page-image read draws the page and says the same.
-            CMuInterface mu;
-            mu.setType(emImage, emExactLayout);
-            ASSERT_EQ(mu.Open(Robustness(c.fixture), "", ""), 1);
-            ASSERT_NE(mu.Read(1, false, false, false), nullptr);
-            EXPECT_EQ(mu.lastReadCutShort(), c.leftOut);
-        }
+        // A page-image read draws the page and says the same.
+        EXPECT_EQ(PageImageReadCutShort(c.fixture), std::optional<bool>(c.leftOut));
         // The page raster (recognition, page images) draws the text too.
         std::unique_ptr<CImage> raster = PageRaster(c.fixture, kDpi);
         ASSERT_NE(raster, nullptr);
@@ -214,6 +234,105 @@ TEST(SampledFunction, TheEnginesOwnPageRunGoesOnPastTheFault) {
                   1);
         EXPECT_TRUE(EnginePageShows(ctx, doc, "After the fault"));
         fz_drop_document(ctx, doc);
+    }
+    nsDvEngine::DropContext(ctx);
+}
+
+TEST(SampledFunction, AnInlineImageThatFailsEndsOnlyTheFormThatHoldsIt) {
+    // Boxes in points from the top of the 792-point page: "After the form"
+    // at 72, 400 in 12 points and the black bar at 72, 300 (200 by 40),
+    // drawn after the form; and where the picture's bytes, read as content,
+    // would draw "Garbage" (72, 520).
+    constexpr fz_rect kAfterBox = {72, 380, 200, 396};
+    constexpr fz_rect kBarBox = {80, 456, 264, 488};
+    constexpr fz_rect kGarbageBox = {72, 258, 200, 274};
+    constexpr float kDpi = 36;
+    struct Case {
+        const char* fixture;
+        bool inForm;   // a plain form holds the picture, and draws "Inside the form" before it
+        bool damaged;  // the picture cannot be loaded
+    };
+    const Case cases[] = {
+        {"inline_form_no_tint.pdf", true, true},   {"inline_form_short_tint.pdf", true, true},
+        {"inline_form_too_wide.pdf", true, true},  {"inline_form_whole_tint.pdf", true, false},
+        {"inline_mask_no_tint.pdf", false, true},  {"inline_mask_short_tint.pdf", false, true},
+        {"inline_mask_whole_tint.pdf", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        ForEachCaptureRead(c.fixture, [&c](const CMuInterface& mu, const CTextPage* page) {
+            EXPECT_TRUE(HasWord(page, L"Before"));
+            EXPECT_TRUE(HasWord(page, L"After"));
+            EXPECT_EQ(HasWord(page, L"Inside"), c.inForm);
+            EXPECT_FALSE(HasWord(page, L"Garbage"));
+            EXPECT_EQ(mu.lastReadCutShort(), c.damaged);
+        });
+        EXPECT_EQ(PageImageReadCutShort(c.fixture), std::optional<bool>(c.damaged));
+        std::unique_ptr<CImage> raster = PageRaster(c.fixture, kDpi);
+        ASSERT_NE(raster, nullptr);
+        EXPECT_TRUE(DarkWithin(*raster, kDpi, kAfterBox));
+        EXPECT_TRUE(DarkWithin(*raster, kDpi, kBarBox));
+        EXPECT_FALSE(DarkWithin(*raster, kDpi, kGarbageBox));
+    }
+    // The engine's own page run (the window's preview) goes on past the form too.
+    fz_context* ctx = nsDvEngine::NewContext();
+    ASSERT_NE(ctx, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        EXPECT_TRUE(EngineShows(ctx, c.fixture, "After the form"));
+        EXPECT_FALSE(EngineShows(ctx, c.fixture, "Garbage"));
+    }
+    nsDvEngine::DropContext(ctx);
+}
+
+TEST(SampledFunction, AShadingPatternThatFailsForItsOwnFaultPaintsNothingAndKeepsItsText) {
+    // Boxes in points from the top of the 792-point page: "After the fault"
+    // (72, 650) filled in the pattern, "Stroked in the pattern" (72, 620)
+    // stroked in it, the shape filled in it (72, 300, 300 by 200), and
+    // "Plain words close the page" (72, 560) in black.
+    constexpr fz_rect kInPatternBox = {72, 130, 200, 146};
+    constexpr fz_rect kStrokedBox = {72, 160, 230, 176};
+    constexpr fz_rect kShapeBox = {76, 296, 368, 488};
+    constexpr fz_rect kPlainBox = {72, 220, 250, 236};
+    constexpr float kDpi = 36;
+    struct Case {
+        const char* fixture;
+        bool pattern;  // the shading is a pattern's (else `sh` paints it, and only that operator is left out)
+    };
+    const Case cases[] = {
+        {"shading_pattern_function_number.pdf", true}, {"shading_pattern_function_name.pdf", true},
+        {"shading_pattern_function_dangling.pdf", true}, {"shading_pattern_function_empty.pdf", true},
+        {"shading_pattern_function_count.pdf", true},  {"shading_pattern_colorspace.pdf", true},
+        {"shading_pattern_shading_type.pdf", true},    {"shading_pattern_shading_number.pdf", true},
+        {"shading_pattern_no_shading.pdf", true},      {"shading_bare_function_number.pdf", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        ForEachCaptureRead(c.fixture, [&c](const CMuInterface& mu, const CTextPage* page) {
+            for (const wchar_t* word : {L"Before", L"After", L"fault", L"Plain", L"close"})
+                EXPECT_TRUE(HasWord(page, word)) << ToUtf8(word);
+            EXPECT_EQ(HasWord(page, L"Stroked"), c.pattern);
+            // The bare shading is left out with its operator, as any
+            // shading the engine cannot load; the page is complete.
+            EXPECT_EQ(mu.lastReadCutShort(), c.pattern);
+        });
+        EXPECT_EQ(PageImageReadCutShort(c.fixture), std::optional<bool>(c.pattern));
+        // Only the paint is left out: what is painted in the pattern does
+        // not show, the black words do.
+        std::unique_ptr<CImage> raster = PageRaster(c.fixture, kDpi);
+        ASSERT_NE(raster, nullptr);
+        EXPECT_TRUE(DarkWithin(*raster, kDpi, kPlainBox));
+        EXPECT_EQ(DarkWithin(*raster, kDpi, kInPatternBox), !c.pattern);
+        EXPECT_FALSE(DarkWithin(*raster, kDpi, kStrokedBox));
+        EXPECT_FALSE(DarkWithin(*raster, kDpi, kShapeBox));
+    }
+    // The engine's own page run (the window's preview) reads the stroked words too.
+    fz_context* ctx = nsDvEngine::NewContext();
+    ASSERT_NE(ctx, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        EXPECT_EQ(EngineShows(ctx, c.fixture, "Stroked in the pattern"), c.pattern);
+        EXPECT_TRUE(EngineShows(ctx, c.fixture, "Plain words close the page"));
     }
     nsDvEngine::DropContext(ctx);
 }
