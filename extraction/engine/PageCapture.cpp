@@ -194,6 +194,7 @@ int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, const sCapture
     CPageWork work(ctx);
     const int result = CaptureWithinBudget(ctx, doc, pageIndex, options, fonts, out);
     out->cutShort = out->cutShort || PageWorkCutShort();
+    out->endedEarly = PageWorkEndedEarly();
     return result;
 }
 

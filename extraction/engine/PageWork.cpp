@@ -29,6 +29,7 @@ struct sPageWorkState {
     size_t bytesAtStart = 0;
     bool stopped = false;
     bool cut = false;
+    bool ended = false;  // stopped with its budget spent
     double paintedAreas = 0;
     double maskAreas = 0;
     double patternCells = 0;
@@ -63,6 +64,8 @@ void CPageWork::ClosePageWork() {
 
 bool PageWorkCutShort() { return Drawing() && t_work.cut; }
 
+bool PageWorkEndedEarly() { return Drawing() && t_work.ended; }
+
 bool PageWorkStopped() {
     if (PassAborted()) return true;
     return Drawing() && t_work.stopped;
@@ -70,7 +73,7 @@ bool PageWorkStopped() {
 
 void StopPageWork(bool budgetSpent) {
     if (!Drawing()) return;
-    if (budgetSpent) t_work.cut = true;
+    if (budgetSpent) t_work.cut = t_work.ended = true;
     t_work.stopped = true;
     // The interpreter looks at the abort word before every operator of
     // every stream it is in; the run puts it back as the pass has it.

@@ -81,9 +81,12 @@ public:
     static void ClosePageWork();
 };
 
-// Whether the page's drawing on this thread left something out (a mask,
-// the rest of the page), so far.
+// Whether the page's drawing on this thread left something out (a mask, a
+// form, the rest of the page), so far.
 bool PageWorkCutShort();
+// Whether it ended before the page's end, its budget spent: what the page
+// draws after that point is lost, not only the part that could not be drawn.
+bool PageWorkEndedEarly();
 
 // ---- for the runs and devices inside a page's drawing --------------------
 

@@ -25,10 +25,13 @@
 
 #include "Common/StringHelper.h"
 #include "MuInterface/MuInterface.h"
+#include "PageRaster.h"
 #include "engine/EngineDoc.h"
 #include "support/TestSupport.h"
 
 using namespace nsPDFData;
+using dvtest::DarkWithin;
+using dvtest::RedAt;
 
 namespace {
 
@@ -42,24 +45,6 @@ bool HasWord(const CTextPage* page, const std::wstring& text) {
             for (const CTextBase* line : static_cast<const CTextLine*>(block)->m_lstTextLines)
                 for (const CTextBase* word : static_cast<const CTextLine*>(line)->m_lstTextWords)
                     if (static_cast<const CTextWord*>(word)->m_strText == text) return true;
-    return false;
-}
-
-// Red of the raster's pixel (three bytes each, rows top to bottom).
-int RedAt(const CImage& raster, int x, int y) {
-    return raster.m_pData[(static_cast<size_t>(y) * static_cast<size_t>(raster.m_nPixelWidth) + x) * 3];
-}
-
-// Whether anything dark was drawn in the raster's box of points (from the
-// page's top left) at `dpi`.
-bool DarkWithin(const CImage& raster, float dpi, fz_rect points) {
-    constexpr int kDark = 128;
-    const float s = dpi / 72;
-    const int x1 = std::min(TruncToInt(points.x1 * s), static_cast<int>(raster.m_nPixelWidth));
-    const int y1 = std::min(TruncToInt(points.y1 * s), static_cast<int>(raster.m_nPixelHeight));
-    for (int y = TruncToInt(points.y0 * s); y < y1; ++y)
-        for (int x = TruncToInt(points.x0 * s); x < x1; ++x)
-            if (RedAt(raster, x, y) < kDark) return true;
     return false;
 }
 
