@@ -5,8 +5,9 @@
 // time without bound (or, 200 masks deep, to lose the rest of its page).
 // Now what the page cannot afford is left out: the page's words are read,
 // its page image is drawn, and the read says it left something out. A page
-// that would take more than a page may is ended where it stands, and the
-// read says that too.
+// that would take more than a page may (overpainted.pdf: 1,500 fills of
+// most of it between its two lines) is ended where it stands, and the read
+// says that too.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -63,23 +64,6 @@ bool Has(CTextPage* page, const std::wstring& word) {
     for (const CTextWord* w : dvtest::PageWords(page))
         if (w->m_strText == word) return true;
     return false;
-}
-
-// A page of 1,500 fills of three quarters of it below its first line: more
-// painting than a page may take, so the page ends there and its last line
-// is not drawn.
-std::string OverpaintedPage() {
-    std::string content = "BT /F1 12 Tf 72 700 Td (Before the drawing) Tj ET\n";
-    for (int i = 0; i < 1500; ++i) content += "0.9 g 0 0 612 600 re f\n";
-    content += "BT /F1 12 Tf 72 650 Td (After the drawing) Tj ET\n";
-    return dvtest::PdfFromObjects({
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> "
-        "/Contents 5 0 R >>",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-        dvtest::PdfStream(content),
-    });
 }
 
 }  // namespace
@@ -150,13 +134,12 @@ TEST_F(HostilePages, MasksAsDocumentsNestThemAreNotLeftOut) {
 }
 
 TEST_F(HostilePages, APagePastItsPaintingEndsWhereItStands) {
-    const std::string path = (*s_dir / "overpainted.pdf").string();
-    dvtest::WriteFile(path, OverpaintedPage());
+    ASSERT_TRUE(s_made) << "the fixture script did not run";
     for (EFileType type : {emTxt, emImage}) {
         SCOPED_TRACE(type);
         CMuInterface mu;
         mu.setType(type, emExactLayout);
-        ASSERT_EQ(mu.Open(FromUtf8(path), "", ""), 1);
+        ASSERT_EQ(mu.Open(Path("overpainted.pdf"), "", ""), 1);
         CTextPage* page = mu.Read(1, true, false, false);
         ASSERT_NE(page, nullptr);
         EXPECT_TRUE(mu.lastReadCutShort());

@@ -79,7 +79,7 @@ std::optional<bool> PageImageReadCutShort(const char* fixture) {
     return mu.lastReadCutShort();
 }
 
-// Whether the engine's own page run (the window's preview draws pages so)
+// Whether the engine's own page run (any other road into the engine)
 // of the document's first page puts `text` on it.
 [[gnu::noinline]] bool EnginePageShows(fz_context* ctx, fz_document* doc, const char* text) {
     fz_stext_page* volatile page = nullptr;
@@ -259,7 +259,7 @@ TEST(SampledFunction, AnInlineImageThatFailsEndsOnlyTheFormThatHoldsIt) {
         EXPECT_TRUE(DarkWithin(*raster, kDpi, kBarBox));
         EXPECT_FALSE(DarkWithin(*raster, kDpi, kGarbageBox));
     }
-    // The engine's own page run (the window's preview) goes on past the form too.
+    // The engine's own page run goes on past the form too.
     fz_context* ctx = nsDvEngine::NewContext();
     ASSERT_NE(ctx, nullptr);
     for (const Case& c : cases) {
@@ -311,7 +311,7 @@ TEST(SampledFunction, AShadingPatternThatFailsForItsOwnFaultPaintsNothingAndKeep
         EXPECT_FALSE(DarkWithin(*raster, kDpi, kStrokedBox));
         EXPECT_FALSE(DarkWithin(*raster, kDpi, kShapeBox));
     }
-    // The engine's own page run (the window's preview) reads the stroked words too.
+    // The engine's own page run reads the stroked words too.
     fz_context* ctx = nsDvEngine::NewContext();
     ASSERT_NE(ctx, nullptr);
     for (const Case& c : cases) {
