@@ -130,7 +130,9 @@ TEST(PageTree, AKidThatIsNoPageIsUnreadableOnEveryRoad) {
             if (road.ocr) continue;
             for (int page : {1, 3}) {
                 ASSERT_TRUE(road.reaches(*mu, page, size)) << "page " << page;
-                if (smallPages[f]) EXPECT_NEAR(size.sx / size.sy, 400.0f / 700.0f, kRatioTolerance);
+                if (smallPages[f]) {
+                    EXPECT_NEAR(size.sx / size.sy, 400.0f / 700.0f, kRatioTolerance);
+                }
             }
         }
     }
