@@ -104,7 +104,7 @@ dvpreview::PageGeometry PDFDocument::pageGeometry(int pageIndex) const {
     fz_var(page);
     dvpreview::PageGeometry geometry;
     fz_try(ctx) {
-        page = fz_load_page(ctx, m_doc, pageIndex);
+        page = nsDvEngine::LoadPage(ctx, m_doc, pageIndex);
         if (pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page)) {
             fz_rect box;
             fz_matrix ctm;
@@ -132,8 +132,16 @@ fz_display_list* PDFDocument::displayList(int pageIndex) const {
     }
     fz_context* ctx = m_context.ctx;
     fz_display_list* list = nullptr;
+    fz_page* page = nullptr;
     fz_var(list);
-    fz_try(ctx) list = fz_new_display_list_from_page_number(ctx, m_doc, pageIndex);
+    fz_var(page);
+    // Loaded as the conversion loads it, so that a page it cannot read is
+    // not previewed as a blank one.
+    fz_try(ctx) {
+        page = nsDvEngine::LoadPage(ctx, m_doc, pageIndex);
+        list = fz_new_display_list_from_page(ctx, page);
+    }
+    fz_always(ctx) fz_drop_page(ctx, page);
     fz_catch(ctx) list = nullptr;
     if (!list) return nullptr;
     m_recorded.push_front(RecordedPage{pageIndex, list});
