@@ -247,7 +247,10 @@ struct ConvertModule::ReadResult {
     bool cutShort = false;    // content that could not be drawn was left out
     bool endedEarly = false;  // ... and the page's budget ended it there
     bool cancelled = false;
-    bool showsText = false;
+    bool showsText = false;   // read without recognition: the text test found text
+    // The page holds a word anywhere (text boxes too, where recognition
+    // puts a slide's words and the text test does not look).
+    bool holdsWords = false;
     // The read ran out of memory on a reader's thread; the job fails as a
     // read on the worker thread would.
     bool outOfMemory = false;
@@ -478,6 +481,7 @@ ConvertModule::ReadResult ConvertModule::readPage(PageReader& reader, const JobC
         out.ocrFailed = out.page && mu.lastOcrFailed();
         out.cutShort = out.page && mu.lastReadCutShort();
         out.endedEarly = out.cutShort && mu.lastReadEndedEarly();
+        out.holdsWords = out.page && !out.ocrFailed && PageHoldsWords(*out.page);
     } else {
         mu.setCanReleasePage(!ctx.pagesKept());
         if (profile.extractor.pageFilesInTemp) mu.SetTempFilePath(reader.temp);
@@ -501,6 +505,7 @@ ConvertModule::ReadResult ConvertModule::readPage(PageReader& reader, const JobC
         // rather than null: for page images that is the unreadable page.
         if (out.page && profile.pageImages && !HasBox(*out.page)) out.page = nullptr;
         out.showsText = out.page && PageShowsText(*out.page);
+        out.holdsWords = out.page && PageHoldsWords(*out.page);
         out.cutShort = out.page && mu.lastReadCutShort();
         out.endedEarly = out.cutShort && mu.lastReadEndedEarly();
     }
@@ -586,6 +591,7 @@ private:
     // false when the job ends there.
     bool keepPageImage(const ReadResult& read, nsPDFData::CTextPage& page, int k);
     std::string noPageReadLine() const;
+    std::string nothingWrittenLine() const;
     bool publish();
 
     ConvertModule& m_module;
@@ -615,7 +621,9 @@ private:
     // folder is made).
     std::vector<std::pair<std::string, std::string>> m_internalNames;
     std::unique_ptr<JobContext> m_ctx;
-    bool m_noTextCandidate = false;
+    bool m_noTextCandidate = false;  // no page read without recognition has shown text yet
+    bool m_wordless = true;          // no page has held a word yet
+    bool m_nothingWritten = false;   // done without an output: nothing to write
     std::vector<int> m_unreadable;  // PDF pages left empty (page images: left without an image)
     std::vector<int> m_cutShort;    // PDF pages converted without what could not be drawn
     std::vector<int> m_endedEarly;  // PDF pages whose drawing had to end before their end
@@ -693,7 +701,8 @@ bool ConvertModule::Job::check() {
 
     m_options.wordOption = nsPDFData::EWordOption(m_target.m_wordOption);
     m_options.ocr = m_target.m_bUseOCR;
-    m_options.pageBanners = m_target.m_bShowPageNumber;
+    // Page banners are an option of plain text's sheet; no other type writes them.
+    m_options.pageBanners = m_target.m_bShowPageNumber && m_profile.options == dvprofile::EOptionSheet::Text;
     m_options.slideLineHeights = m_profile.slideLineHeights;
     m_options.sheet = m_target.m_excelOption;
     m_widthFunc = JobWidthCallback(m_options);
@@ -860,6 +869,7 @@ bool ConvertModule::Job::writePage(int k) {
     else if (read.cutShort)
         m_cutShort.push_back(p);
     if (read.showsText) m_noTextCandidate = false;
+    if (read.holdsWords) m_wordless = false;
     nsPDFData::CTextPage* page = read.page;
 
     m_module.fileConvertedInfo(m_target.m_srcFile, emConvertProgress, float(2 * k - 1) / float(2 * n),
@@ -895,6 +905,14 @@ bool ConvertModule::Job::keepPageImage(const ReadResult& read, nsPDFData::CTextP
     return saved || abandon(false, why);
 }
 
+// The line of a job whose readable pages had nothing to write (plain text
+// of pages without text) beside the pages it could not read.
+std::string ConvertModule::Job::nothingWrittenLine() const {
+    const std::string others =
+        m_target.m_bUseOCR ? "recognition found no text on the other pages" : "the other pages hold no text";
+    return PageList(m_unreadable) + " could not be read and " + others + "; nothing was written";
+}
+
 // The line of a job none of whose pages could be read. A page list that
 // covers the document says so; a choice of pages names them.
 std::string ConvertModule::Job::noPageReadLine() const {
@@ -907,9 +925,14 @@ bool ConvertModule::Job::finish() {
     // An output of nothing but empty pages would pass for a conversion; the
     // job fails with nothing under its name, as a text job already did.
     if (m_unreadable.size() == size_t(m_count)) return abandon(false, noPageReadLine());
+    // The page banners would be all that plain text of a document without
+    // a word holds: no more an output than an empty file.
+    const bool bannersAlone = m_writer && m_options.pageBanners && m_wordless;
     errno = 0;
     ResetLastWriteError();
-    if (m_writer && !m_writer->finish(m_writerJob)) {
+    if (bannersAlone) {
+        m_writer->abandon();
+    } else if (m_writer && !m_writer->finish(m_writerJob)) {
         const int e = errno;
         return abandon(false, writeFailure(m_writer->error(), e));
     }
@@ -917,8 +940,9 @@ bool ConvertModule::Job::finish() {
     // text test found none (the document goes on the no-text list), or the
     // recognition found none (its pages were read as scans already). Every
     // other job must leave its output.
-    const bool nothingToWrite = m_writer && m_writer->wroteNothing() && (m_noTextCandidate || m_target.m_bUseOCR);
-    if (nothingToWrite) {
+    m_nothingWritten = bannersAlone ||
+                       (m_writer && m_writer->wroteNothing() && (m_noTextCandidate || m_target.m_bUseOCR));
+    if (m_nothingWritten) {
         m_guard.RemoveNew();  // the empty reserved name is no output
     } else if (!publish()) {
         return false;
@@ -1000,10 +1024,21 @@ ConvertModule::JobOutcome ConvertModule::Job::done() {
         const std::string left = m_profile.pageImages ? (one ? "has no image" : "have no image")
                                                       : (one ? "is left empty" : "are left empty");
         m_out.reason = PageList(m_unreadable) + " could not be read and " + left + "; the other pages were converted";
+        // Plain text of the other pages had nothing to write: nothing is kept.
+        if (m_nothingWritten) {
+            m_out.partial = false;
+            m_out.reason = nothingWrittenLine();
+        }
     } else if (m_noTextCandidate) {
         std::lock_guard<std::mutex> lock(m_module.m_noTextMutex);
         m_module.m_vecNoTextFiles.push_back(m_target.m_srcFile);
     }
+    // A recognised document is named as one without text in every type, its
+    // output written where the type writes one; the no-text list is for
+    // documents not recognised, as its advice is to recognise them.
+    m_out.recognisedNoText = m_unreadable.empty() && m_target.m_bUseOCR &&
+                             m_profile.ocr.recognition != dvprofile::EOcrRecognition::None &&
+                             (m_wordless || m_nothingWritten);
     closeReaders();
     m_out.output = std::move(m_guard);  // a cancel that comes after all still removes it
     return std::move(m_out);

@@ -194,10 +194,23 @@ void ConvertModule::ConvertFunction() {
         if (outcome.result == emConvertCanceled) {
             outcome.outputPath.clear();
             outcome.notice.clear();
+            outcome.recognisedNoText = false;
         }
-        fileConvertedInfo(job.m_srcFile, EConvertRetType(outcome.result), 0.0f, job.m_fileIndex, outcome.reason,
-                          outcome.outputPath, outcome.notice);
+        postResult(job, outcome);
     }
+}
+
+void ConvertModule::postResult(const TargetObj& job, const JobOutcome& outcome) {
+    if (!m_pListener) return;
+    ConvertState state;
+    state.fileName = job.m_srcFile;
+    state.type = outcome.result;
+    state.index = job.m_fileIndex;
+    state.reason = outcome.reason;
+    state.output = outcome.outputPath;
+    state.notice = outcome.notice;
+    state.recognisedNoText = outcome.recognisedNoText;
+    m_pListener->notifyConvertState(state);
 }
 
 void ConvertModule::registerReaders(const std::vector<IPageExtractor*>& readers) {

@@ -84,6 +84,8 @@ private:
         bool partial = false;
         // Done, but with something left out (pages whose content nests too deep).
         std::string notice;
+        // Done, and recognition found no text in the document.
+        bool recognisedNoText = false;
     };
     struct PageReader;
     struct ReadResult;
@@ -102,6 +104,8 @@ private:
     void fileConvertedInfo(const std::wstring& fileName, EConvertRetType type, float value,
                            unsigned int index, const std::string& reason = {}, const std::string& output = {},
                            const std::string& notice = {});
+    // The one result notice of a job.
+    void postResult(const TargetObj& job, const JobOutcome& outcome);
     bool cancelRequested();
     void emptyQueue();
 

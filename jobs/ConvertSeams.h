@@ -29,6 +29,11 @@ struct ConvertState {
     // under the next free one. Empty when nothing was written.
     std::string output;
     std::string notice;
+    // A done job whose recognition found no text in the document: it is
+    // named as a document without text, whatever its output (plain text
+    // writes none). Documents read without recognition in which no text was
+    // found are on the runner's no-text list instead.
+    bool recognisedNoText = false;
 };
 
 // Observer of the notices. Called synchronously on the worker thread (and,

@@ -26,7 +26,11 @@ constexpr int kTextPagesPerReader = 12;
 // page's characters. Text-dense scans (a two-column article at 300 dpi)
 // measured about 55 MB a reader once a reader no longer keeps the decoded
 // scans it has drawn (it held up to 170 MB of them); with room for larger
-// pages and languages.
+// pages and languages. The first reader costs more with the program around
+// it (a run of one peaks at about 150 MB) and is started whatever the room;
+// each further one added about 50 MB (40 to 80), so two readers take a
+// little more than their share (about 220 MB of 384 MB available at the
+// least) and three or more stay within it.
 constexpr long long kOcrReaderBytes = 96LL << 20;
 // Recognising readers take at most this share of the memory available when
 // the job starts: the rest stays for the pages the writer keeps, the

@@ -194,6 +194,22 @@ ConvertTargetObj MakeJob(const ConvertOptions& o, const std::string& src, const 
     return job;
 }
 
+// The line of a file that was converted: where its output went, and that
+// it holds no text. A file that was recognised is not sent back to
+// recognition: the advice to recognise is for the others, at the run's end.
+std::string ResultLine(const std::string& shownSrc, const std::string& dest, const dvjobs::ConvertState& result) {
+    const char* noText = result.recognisedNoText ? "recognition found no text" : "no text found";
+    // Plain text of a document without text: nothing to write.
+    if (result.output.empty()) return shownSrc + " -> nothing written (" + noText + ")";
+    std::vector<std::string> remarks;
+    if (result.output != dest)
+        remarks.push_back(dvout::EscapeForMessage(dest) + " was taken by another file during the run");
+    if (result.recognisedNoText) remarks.push_back(noText);
+    std::string line = shownSrc + " -> " + dvout::EscapeForMessage(result.output);
+    for (size_t i = 0; i < remarks.size(); ++i) line += (i ? "; " : " (") + remarks[i];
+    return remarks.empty() ? line : line + ")";
+}
+
 // The closing line of a run over several files.
 std::string SummaryLine(int converted, int failed, int withoutText) {
     std::string line = std::to_string(converted) + " converted, " + std::to_string(failed) + " failed";
@@ -421,17 +437,8 @@ int RunConvert(const std::vector<std::string>& args, dvjobs::IConvertDelegate* d
         if (result.type == ConvertModule::emConvertSucceed) {
             ++converted;
             reserved.keep();
-            if (result.output.empty()) {  // plain text of a document without text: nothing to write
-                if (job.m_bUseOCR) ++recognisedWithoutText;
-                // A file that was recognised is not sent back to recognition.
-                const char* why = job.m_bUseOCR ? "recognition found no text" : "no text found";
-                std::cout << shownSrc << " -> nothing written (" << why << ")\n" << std::flush;
-            } else if (result.output != dest)
-                std::cout << shownSrc << " -> " << dvout::EscapeForMessage(result.output) << " ("
-                          << dvout::EscapeForMessage(dest) << " was taken by another file during the run)\n"
-                          << std::flush;
-            else
-                std::cout << shownSrc << " -> " << dvout::EscapeForMessage(dest) << "\n" << std::flush;
+            if (result.recognisedNoText) ++recognisedWithoutText;
+            std::cout << ResultLine(shownSrc, dest, result) << "\n" << std::flush;
         } else {
             if (result.type == ConvertModule::emConvertCanceled) interruptedAFile = true;
             failLine(result.type == ConvertModule::emConvertCanceled

@@ -104,7 +104,7 @@ dvpreview::PageGeometry PDFDocument::pageGeometry(int pageIndex) const {
     fz_var(page);
     dvpreview::PageGeometry geometry;
     fz_try(ctx) {
-        page = fz_load_page(ctx, m_doc, pageIndex);
+        page = nsDvEngine::LoadPage(ctx, m_doc, pageIndex);
         if (pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page)) {
             fz_rect box;
             fz_matrix ctm;
@@ -152,7 +152,9 @@ fz_display_list* PDFDocument::recordPage(int pageIndex) const {
     // of soft masks inside soft masks would otherwise take the window's
     // memory before it showed) and keeping what was drawn before an error.
     fz_try(ctx) {
-        page = fz_load_page(ctx, m_doc, pageIndex);
+        // Loaded as the conversion loads it, so that a page it cannot read
+        // is not previewed as a blank one.
+        page = nsDvEngine::LoadPage(ctx, m_doc, pageIndex);
         list = fz_new_display_list(ctx, fz_bound_page(ctx, page));
         device = fz_new_list_device(ctx, list);
         nsDvEngine::RunPageKeepingWhatWasDrawn(ctx, page, device, fz_identity);

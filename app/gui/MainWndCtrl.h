@@ -161,9 +161,10 @@ public:
     // The job the run builds for the file at that list position (1-based);
     // names its destination and makes the image folder.
     ConvertTargetObj buildJob(PDFFileInfo* file);
-    // `output`: where the job put its output, when another program took the
-    // name chosen for it during the run (empty otherwise).
-    void convertSucceed(unsigned index, const QString& output = {});
+    // `state.output`: where the job put its output, when another program
+    // took the name chosen for it during the run (empty otherwise); a file
+    // recognition found no text in is named when the run ends.
+    void convertSucceed(const dvjobs::ConvertState& state);
     void convertFailed(unsigned index);
     void convertProgress(unsigned index, float value);
     void convertCanceled();
@@ -297,7 +298,7 @@ private:
     void removeFile(PDFFileInfo* file);
     QString passwordOf(const PDFFileInfo* file) const;
     // The run (MainWndCtrlRun.cpp).
-    void handleConvertState(int type, unsigned index, float value, const QString& output);
+    void handleConvertState(const dvjobs::ConvertState& state);
     int fileCount() const;
     void takeAreaSnapshot(const PDFFileInfo& file, int fileIndex);
     void endRunAfterCancel();
@@ -321,6 +322,8 @@ private:
     JobAreaSnapshot m_jobAreas;
     bool m_bCancelRequested = false;
     bool m_bQuitWhenIdle = false;
+    // The names of this run's files in which recognition found no text.
+    QStringList m_recognisedNoText;
     std::unique_ptr<BannerFeed> m_httpGetter;  // made at window load, once the panel exists
     std::list<nsPDFData::CGrid*> m_lstEmptyGrids;
     // The file list as the area front sees it.

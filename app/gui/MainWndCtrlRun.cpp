@@ -103,6 +103,7 @@ void MainWndCtrl::doConverting() {
     for (const auto& file : m_filesArray.files()) file->setStateIndex(kStateWaiting);
     m_filesArray.refresh();
     m_runner->clearNoTextFiles();
+    m_recognisedNoText.clear();
     m_prgConvert->setValue(0);
     m_prgConvert->show();
     changeConvertState(true);
@@ -217,21 +218,15 @@ void MainWndCtrl::takeAreaSnapshot(const PDFFileInfo& file, int fileIndex) {
 void MainWndCtrl::notifyConvertState(const dvjobs::ConvertState& state) {
     // Worker thread (or the cancelling thread for an idle runner): only hand
     // the notice over; the queued call is dropped if the window has gone.
-    const int type = state.type;
-    const unsigned index = state.index;
-    const float value = state.value;
-    const QString output = QString::fromStdString(state.output);
-    QMetaObject::invokeMethod(
-        this, [this, type, index, value, output] { handleConvertState(type, index, value, output); },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, state] { handleConvertState(state); }, Qt::QueuedConnection);
 }
 
-void MainWndCtrl::handleConvertState(int type, unsigned index, float value, const QString& output) {
-    switch (type) {
-        case kNoticeDone: convertSucceed(index, output); break;
-        case kNoticeFailed: convertFailed(index); break;
+void MainWndCtrl::handleConvertState(const dvjobs::ConvertState& state) {
+    switch (state.type) {
+        case kNoticeDone: convertSucceed(state); break;
+        case kNoticeFailed: convertFailed(state.index); break;
         case kNoticeCancelled: convertCanceled(); break;
-        case kNoticeProgress: convertProgress(index, value); break;
+        case kNoticeProgress: convertProgress(state.index, state.value); break;
         default: break;
     }
 }
@@ -243,10 +238,12 @@ bool IsCurrentJob(const FileListModel& files, int position, unsigned index) {
 }
 }  // namespace
 
-void MainWndCtrl::convertSucceed(unsigned index, const QString& output) {
-    if (!m_bConverting || !IsCurrentJob(m_filesArray, m_convertIndex, index)) return;
+void MainWndCtrl::convertSucceed(const dvjobs::ConvertState& state) {
+    if (!m_bConverting || !IsCurrentJob(m_filesArray, m_convertIndex, state.index)) return;
     PDFFileInfo* file = m_filesArray.at(m_convertIndex - 1);
+    const QString output = QString::fromStdString(state.output);
     if (!output.isEmpty() && output != file->destFilePathName()) file->setDestFilePathName(output);
+    if (state.recognisedNoText) m_recognisedNoText << QFileInfo(file->filePathName()).fileName();
     file->setStateIndex(kStateConverted);
     m_filesArray.refresh();
     if (m_bCancelRequested) {
@@ -302,17 +299,28 @@ void MainWndCtrl::showConvertResult() {
         return;
     }
     const std::vector<std::wstring> noText = m_runner->noTextFiles();
-    if (noText.empty()) return;
-    QString informative = Localized("tipScannedDocument") + Localized("tipEnableOCR");
-    for (const std::wstring& path : noText)
-        informative += QStringLiteral("\r\n    ") + QFileInfo(wstring_to_string_to_nsstring(path)).fileName();
-    QMessageBox* alert = makeAlert(Localized("tipConvertFinished"), informative);
+    if (noText.empty() && m_recognisedNoText.empty()) return;
+    // The files read without recognition are advised to be recognised; the
+    // files recognition found no text in are named without that advice.
+    QStringList parts;
+    if (!noText.empty()) {
+        QString scanned = Localized("tipScannedDocument") + Localized("tipEnableOCR");
+        for (const std::wstring& path : noText)
+            scanned += QStringLiteral("\r\n    ") + QFileInfo(wstring_to_string_to_nsstring(path)).fileName();
+        parts << scanned;
+    }
+    if (!m_recognisedNoText.empty())
+        parts << Localized("tipRecognisedNoText") + QStringLiteral("\r\n    ") +
+                     m_recognisedNoText.join(QStringLiteral("\r\n    "));
+    QMessageBox* alert = makeAlert(Localized("tipConvertFinished"), parts.join(QStringLiteral("\r\n")));
     alert->setObjectName(QStringLiteral("ConvertFinished"));
-    QPushButton* learnMore = alert->addButton(Localized("Learn More"), QMessageBox::AcceptRole);
-    alert->addButton(Localized("OK"), QMessageBox::RejectRole);
-    alert->setDefaultButton(learnMore);
+    // The help page is about recognising scanned documents.
+    QPushButton* learnMore =
+        noText.empty() ? nullptr : alert->addButton(Localized("Learn More"), QMessageBox::AcceptRole);
+    QPushButton* ok = alert->addButton(Localized("OK"), learnMore ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    alert->setDefaultButton(learnMore ? learnMore : ok);
     beginSheet(alert, [this, alert, learnMore](int) {
-        if (alert->clickedButton() == learnMore) openLinkSetting(defaults_keys::kScannedPdfHelpURL);
+        if (learnMore && alert->clickedButton() == learnMore) openLinkSetting(defaults_keys::kScannedPdfHelpURL);
     });
 }
 

@@ -261,7 +261,7 @@ fz_pixmap* CXpdfImageOutputDev::drawPage(int page, float s) {
     fz_pixmap* volatile pix = nullptr;
     fz_device* volatile dev = nullptr;
     fz_try(ctx) {
-        pg = fz_load_page(ctx, m_pDocument, page - 1);
+        pg = LoadPage(ctx, m_pDocument, page - 1);
         fz_rect bounds = fz_bound_page(ctx, pg);
         float drawScale = s;
         const double pixels = (double)(bounds.x1 - bounds.x0) * (bounds.y1 - bounds.y0) * s * s;

@@ -211,12 +211,40 @@ int OpenPdf(fz_context* ctx, const std::string& path, const std::string& passwor
     return found;
 }
 
+namespace {
+
+// Whether the object a page was loaded from is a page: any dictionary is,
+// whether or not it says /Type /Page (as other readers take it), but a
+// stream's dictionary describes its data, and a reference to an object the
+// file does not hold reads as null. The object is the tree's kid as it
+// stands, or, where the engine has mapped the tree, the page object itself,
+// which then carries its own number.
+[[gnu::noinline]] bool IsPageDictionary(fz_context* ctx, pdf_document* doc, pdf_obj* obj) {
+    volatile bool page = false;
+    fz_try(ctx) {
+        const int num = pdf_is_indirect(ctx, obj) ? pdf_to_num(ctx, obj) : pdf_obj_parent_num(ctx, obj);
+        page = pdf_is_dict(ctx, obj) && !pdf_obj_num_is_stream(ctx, doc, num);
+    }
+    fz_catch(ctx) page = false;
+    return page;
+}
+
+}  // namespace
+
+fz_page* LoadPage(fz_context* ctx, fz_document* doc, int pageIndex) {
+    fz_page* page = fz_load_page(ctx, doc, pageIndex);
+    const pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
+    if (!pdfPage || IsPageDictionary(ctx, pdfPage->doc, pdfPage->obj)) return page;
+    fz_drop_page(ctx, page);
+    fz_throw(ctx, FZ_ERROR_GENERIC, "page %d is no page object of the page tree", pageIndex + 1);
+}
+
 bool PageBounds(fz_context* ctx, fz_document* doc, int pageIndex, fz_rect* bounds) {
     if (!ctx || !doc) return false;
     fz_page* volatile page = nullptr;
     volatile bool ok = false;
     fz_try(ctx) {
-        page = fz_load_page(ctx, doc, pageIndex);
+        page = LoadPage(ctx, doc, pageIndex);
         *bounds = fz_bound_page(ctx, page);
         ok = true;
     }
@@ -232,7 +260,7 @@ fz_pixmap* RenderPage(fz_context* ctx, fz_document* doc, int pageIndex, float sc
     fz_pixmap* volatile pix = nullptr;
     fz_device* volatile dev = nullptr;
     fz_try(ctx) {
-        page = fz_load_page(ctx, doc, pageIndex);
+        page = LoadPage(ctx, doc, pageIndex);
         fz_rect bounds = fz_bound_page(ctx, page);
         fz_matrix ctm = fz_pre_rotate(fz_scale(scale, scale), (float)rotate);
         fz_rect tb = fz_transform_rect(bounds, ctm);

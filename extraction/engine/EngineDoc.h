@@ -74,6 +74,15 @@ bool RunPageKeepingWhatWasDrawn(fz_context* ctx, fz_page* page, fz_device* dev, 
 // cannot be walked, as the safe answer.
 bool HasLinksWithinDocument(fz_context* ctx, fz_document* doc);
 
+// The page at pageIndex, as fz_load_page loads it; to be called inside the
+// caller's fz_try, as fz_load_page is. A page-tree entry that is no page
+// dictionary (a reference to an object the file does not hold, a number,
+// an array, a stream) throws as a page the tree cannot lead to does, rather
+// than loading as an empty page of the engine's default size: every road
+// that reads, draws or measures a page loads it here, so that they all
+// take such a page for unreadable alike.
+fz_page* LoadPage(fz_context* ctx, fz_document* doc, int pageIndex);
+
 // Page bounds in points (rotation applied); false when the page cannot be loaded.
 bool PageBounds(fz_context* ctx, fz_document* doc, int pageIndex, fz_rect* bounds);
 

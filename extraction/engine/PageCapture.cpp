@@ -81,7 +81,7 @@ int CaptureWithinBudget(fz_context* ctx, fz_document* doc, int pageIndex, const 
                         sDocFontState* fonts, sPageCapture* out) {
     const bool extractText = options.extractText;
     out->ctx = ctx;
-    fz_try(ctx) out->page = fz_load_page(ctx, doc, pageIndex);
+    fz_try(ctx) out->page = LoadPage(ctx, doc, pageIndex);
     fz_catch(ctx) return emCaptureCannotLoad;
 
     PrepareDocumentFonts(ctx, doc, out->page, *fonts);

@@ -45,6 +45,33 @@ rc=$?
 [ ! -s "$work/err" ] || fail "blank pages with OCR: $(cat "$work/err")"
 [ -z "$(ls -A "$work/ocr")" ] || fail "blank pages with OCR left $(ls -A "$work/ocr")"
 
+# Page banners alone are no text: the same documents write nothing with
+# them, and a document with text keeps its banners.
+for ocr in "" "--ocr eng"; do
+  for jobs in 1 4; do
+    o="$work/banners$jobs${ocr// /}"
+    mkdir "$o"
+    # shellcheck disable=SC2086
+    "$BIN" convert -q "$work/blank.pdf" --to txt --page-numbers --jobs "$jobs" $ocr --out "$o" > "$work/out" 2> "$work/err"
+    rc=$?
+    [ $rc -eq 0 ] || fail "banners $ocr --jobs $jobs: exit $rc: $(cat "$work/err")"
+    why="no text found"
+    [ -n "$ocr" ] && why="recognition found no text"
+    [ "$(cat "$work/out")" = "$work/blank.pdf -> nothing written ($why)" ] ||
+      fail "banners $ocr --jobs $jobs: result line: $(cat "$work/out")"
+    if [ -n "$ocr" ]; then
+      [ ! -s "$work/err" ] || fail "banners with OCR: $(cat "$work/err")"
+    else
+      [ "$(cat "$work/err")" = "$work/blank.pdf: no text found; it may be a scanned document (try --ocr LANG)" ] ||
+        fail "banners: $(cat "$work/err")"
+    fi
+    [ -z "$(ls -A "$o")" ] || fail "banners $ocr --jobs $jobs left $(ls -A "$o")"
+  done
+done
+"$BIN" convert -q "$FIX/jobs/pages3.pdf" --to txt --page-numbers --out "$work/banners-text" > /dev/null 2> "$work/err" ||
+  fail "banners of a document with text: $(cat "$work/err")"
+[ "$(grep -c '\*\* Page [0-9]' "$work/banners-text/pages3.txt")" -eq 3 ] || fail "a document with text lost its banners"
+
 # Several files: each file without text is counted as such, with OCR or not.
 for ocr in "" "--ocr eng"; do
   o="$work/many${ocr// /}"

@@ -420,37 +420,88 @@ void ExpectNothingLeft(const fs::path& dir) {
 }  // namespace
 
 // Plain text of pages without text has nothing to write: the job is done
-// without an output, with or without recognition; only the file read
-// without recognition goes on the no-text list, whose advice is to recognise.
+// without an output, with or without recognition, and its page banners
+// alone are nothing to write either. Only the file read without
+// recognition goes on the no-text list, whose advice is to recognise; a
+// recognised one is marked in its result instead, in every type.
 TEST(ConvertModule, NoTextListHoldsOnlyTextlessFilesOfTheTextTypes) {
     struct Case {
         int type;
-        bool ocr, textPages;
-        bool listed;
+        bool ocr = false;
+        bool textPages = false;
+        bool boxedText = false;       // the pages' words are in text boxes (a recognised slide)
+        bool banners = false;         // the job asks for page banners
         bool nothingToWrite = false;  // the writer's final write has nothing to write
+        bool listed = false;
+        bool recognisedNoText = false;
+        bool written = true;
     };
-    std::vector<Case> cases = {
-        {1, false, false, true}, {1, false, true, false}, {1, true, false, false},
-        {6, false, false, false}, {3, false, false, true}, {13, false, false, false},
-        {5, false, false, true, true}, {5, true, false, false, true},
+    const Case cases[] = {
+        {.type = 1, .listed = true},
+        {.type = 1, .textPages = true},
+        {.type = 1, .ocr = true, .recognisedNoText = true},
+        {.type = 1, .ocr = true, .textPages = true},
+        {.type = 2, .ocr = true, .recognisedNoText = true},
+        {.type = 2, .ocr = true, .textPages = true, .boxedText = true},
+        {.type = 6},
+        {.type = 3, .listed = true},
+        {.type = 13},
+        {.type = 5, .nothingToWrite = true, .listed = true, .written = false},
+        {.type = 5, .ocr = true, .nothingToWrite = true, .recognisedNoText = true, .written = false},
+        {.type = 5, .banners = true, .listed = true, .written = false},
+        {.type = 5, .ocr = true, .banners = true, .recognisedNoText = true, .written = false},
+        {.type = 5, .textPages = true, .banners = true},
+        {.type = 5, .ocr = true, .textPages = true, .banners = true},
+        // Banners are plain text's own: a Word file of the same pages is written.
+        {.type = 1, .banners = true, .listed = true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type) + (c.ocr ? " with OCR" : "") +
+                     (c.textPages ? c.boxedText ? ", boxed text" : ", text" : "") + (c.banners ? ", banners" : "") +
                      (c.nothingToWrite ? ", nothing to write" : ""));
         Rig rig;
         rig.extractor->textPages = c.textPages;
+        rig.extractor->textInBoxes = c.boxedText;
         rig.writer.nothingToWrite = c.nothingToWrite;
         rig.start();
         auto job = rig.job(c.type, {1, 2}, DestinationName(c.type));
         job.m_bUseOCR = c.ocr;
         job.m_ocrLanguage = c.ocr ? "eng" : "";
+        job.m_bShowPageNumber = c.banners;
         rig.module->pushTargets({job});
         ASSERT_TRUE(rig.listener.waitForResults(1));
         const auto result = rig.listener.results()[0];
         ASSERT_EQ(result.type, 0) << result.reason;
         EXPECT_EQ(rig.module->noTextFiles().size(), c.listed ? 1u : 0u);
-        EXPECT_EQ(result.output.empty(), c.nothingToWrite);
-        if (c.nothingToWrite) ExpectNothingLeft(rig.dir);
+        EXPECT_EQ(result.recognisedNoText, c.recognisedNoText);
+        EXPECT_EQ(result.output.empty(), !c.written);
+        EXPECT_EQ(fs::exists(rig.dir / DestinationName(c.type)), c.written);
+        if (!c.written) ExpectNothingLeft(rig.dir);
+    }
+}
+
+// A recognised document without text is marked so in every type that
+// recognises, its output written; one with text is not marked.
+TEST(ConvertModule, ARecognisedDocumentWithoutTextIsMarkedInEveryType) {
+    for (const auto& profile : dvprofile::AllProfiles()) {
+        if (!profile.ocr.applies || profile.pageImages || profile.ocr.recognition == dvprofile::EOcrRecognition::None)
+            continue;
+        for (bool text : {false, true}) {
+            SCOPED_TRACE(std::string(profile.name) + (text ? " with text" : " without text"));
+            Rig rig;
+            rig.extractor->textPages = text;
+            rig.start();
+            auto job = rig.job(profile.type, {1, 2}, DestinationName(profile.type));
+            job.m_bUseOCR = true;
+            job.m_ocrLanguage = "eng";
+            rig.module->pushTargets({job});
+            ASSERT_TRUE(rig.listener.waitForResults(1));
+            const auto result = rig.listener.results()[0];
+            ASSERT_EQ(result.type, 0) << result.reason;
+            EXPECT_EQ(result.recognisedNoText, !text);
+            EXPECT_EQ(result.output, (rig.dir / DestinationName(profile.type)).string());
+            EXPECT_TRUE(rig.module->noTextFiles().empty());
+        }
     }
 }
 
@@ -666,32 +717,63 @@ TEST(ConvertModule, ADocumentWithNoReadablePagePublishesNothing) {
 // Only a document of which no page can be read publishes nothing: one
 // readable page keeps the output, and a choice of pages none of which can
 // be read names them rather than the document.
+// Plain text of readable pages without text has nothing to write: the line
+// says nothing was written, not that the other pages were converted.
 TEST(ConvertModule, UnreadablePagesAmongReadableOnesKeepTheOutput) {
     struct Case {
         std::vector<int> pages;
         std::vector<int> unreadable;
         const char* reason;
         bool kept;
+        int type = 1;
+        bool ocr = false;
+        bool textPages = true;
+        bool nothingToWrite = false;  // the writer's final write has nothing to write
+        bool banners = false;
     };
+    const char* const noText = "page 2 could not be read and the other pages hold no text; nothing was written";
     const Case cases[] = {
         {{1, 2, 3}, {2}, "page 2 could not be read and is left empty; the other pages were converted", true},
         {{1, 2, 3}, {1, 3}, "pages 1, 3 could not be read and are left empty; the other pages were converted", true},
         {{2, 3}, {2, 3}, "no chosen page could be read (pages 2, 3); nothing was written", false},
         {{3, 2, 1}, {1, 2, 3}, "no page of the document could be read; nothing was written", false},
+        {.pages = {1, 2, 3}, .unreadable = {2}, .reason = noText, .kept = false, .type = 5, .textPages = false,
+         .nothingToWrite = true},
+        {.pages = {1, 2, 3}, .unreadable = {2}, .reason = noText, .kept = false, .type = 5, .textPages = false,
+         .banners = true},
+        {.pages = {1, 2, 3}, .unreadable = {1, 3},
+         .reason = "pages 1, 3 could not be read and recognition found no text on the other pages; nothing was written",
+         .kept = false, .type = 5, .ocr = true, .textPages = false, .nothingToWrite = true},
+        {.pages = {1, 2}, .unreadable = {1},
+         .reason = "page 1 could not be read and recognition found no text on the other pages; nothing was written",
+         .kept = false, .type = 5, .ocr = true, .textPages = false, .banners = true},
+        // A Word file of the same pages keeps them.
+        {.pages = {1, 2}, .unreadable = {1},
+         .reason = "page 1 could not be read and is left empty; the other pages were converted", .kept = true,
+         .ocr = true, .textPages = false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         Rig rig;
         rig.extractor->openResult = 3;
         rig.extractor->unreadablePages = c.unreadable;
+        rig.extractor->textPages = c.textPages;
+        rig.writer.nothingToWrite = c.nothingToWrite;
         rig.start();
-        rig.module->pushTargets({rig.job(1, c.pages)});
+        auto job = rig.job(c.type, c.pages, DestinationName(c.type));
+        job.m_bUseOCR = c.ocr;
+        job.m_ocrLanguage = c.ocr ? "eng" : "";
+        job.m_bShowPageNumber = c.banners;
+        rig.module->pushTargets({job});
         ASSERT_TRUE(rig.listener.waitForResults(1));
         const auto result = rig.listener.results()[0];
         EXPECT_EQ(result.type, 1);
         EXPECT_EQ(result.reason, c.reason);
-        EXPECT_EQ(fs::exists(rig.dir / "out.docx"), c.kept);
+        EXPECT_EQ(fs::exists(rig.dir / DestinationName(c.type)), c.kept);
         EXPECT_EQ(result.output.empty(), !c.kept);
+        EXPECT_FALSE(result.recognisedNoText);
+        EXPECT_TRUE(rig.module->noTextFiles().empty());
+        if (!c.kept) ExpectNothingLeft(rig.dir);
     }
 }
 

@@ -30,6 +30,17 @@ CTextPage* MakeTextPage() {
     return page;
 }
 
+CTextPage* MakeBoxedTextPage() {
+    CTextPage* page = MakeEmptyPage();
+    CTextPage* text = MakeTextPage();
+    auto* box = new CTextBox();
+    box->m_pText = text->m_lstTextFlows.front();
+    text->m_lstTextFlows.clear();
+    delete text;
+    page->m_vecTextBoxes.push_back(box);
+    return page;
+}
+
 CTextPage* FakeExtractor::Read(int page, bool, bool, bool) {
     m_log->add("Read " + std::to_string(page));
     if (m_last && m_release) {
@@ -47,7 +58,7 @@ CTextPage* FakeExtractor::Read(int page, bool, bool, bool) {
         m_pages.push_back(boxless);
         return boxless;
     }
-    CTextPage* p = textPages ? MakeTextPage() : MakeEmptyPage();
+    CTextPage* p = !textPages ? MakeEmptyPage() : textInBoxes ? MakeBoxedTextPage() : MakeTextPage();
     p->m_iPageNum = page;
     // A recognised page names the raster it was read from, as the engine's do.
     if (m_useOcr && !ocrRasterMissing) p->m_strImagePath = L"/raster/page" + std::to_wstring(page) + L".jpg";

@@ -53,6 +53,8 @@ private:
 nsPDFData::CTextPage* MakeTextPage();
 // A page whose flows hold nothing.
 nsPDFData::CTextPage* MakeEmptyPage();
+// A page whose one word is in a text box, as recognition lays out a slide.
+nsPDFData::CTextPage* MakeBoxedTextPage();
 
 class FakeExtractor : public dvjobs::IPageExtractor {
 public:
@@ -61,6 +63,7 @@ public:
 
     long openResult = 5;                 // page count or a negative code
     bool textPages = true;               // pages carry a line of text
+    bool textInBoxes = false;            // ... in a text box rather than a flow
     std::vector<int> unreadablePages;    // Read returns null for these
     // Unreadable pages come back as the page renderer gives them: a page
     // without a box or a raster, rather than null.

@@ -57,3 +57,47 @@ TEST(NoTextTest, WhatCountsAsText) {
         delete c.page;
     }
 }
+
+// Whether a recognised page holds a word: wherever recognition puts its
+// words (flows, text boxes, table cells), and only words with more than
+// blanks in them.
+TEST(NoTextTest, WhatHoldsAWord) {
+    auto word = [](const wchar_t* text) {
+        auto* line = new CTextLine(CTextBase::emLine);
+        auto* w = new CTextWord();
+        w->m_strText = text;
+        line->m_lstTextWords.push_back(w);
+        return line;
+    };
+    auto boxed = [](CTextBase* text) {
+        auto* page = new CTextPage();
+        page->m_vecTextBoxes.push_back(new CTextBox());
+        page->m_vecTextBoxes.back()->m_pText = text;
+        return page;
+    };
+    auto* tableWithWord = Table(false);
+    tableWithWord->m_vecLogicCells.front()->m_pText = word(L"cell");
+    auto* sectionWithWord = new CTextLine(CTextBase::emSection);
+    sectionWithWord->m_lstTextLines.push_back(word(L"deep"));
+    struct Case {
+        const char* name;
+        CTextPage* page;
+        bool words;
+    };
+    std::vector<Case> cases = {
+        {"no flows", new CTextPage(), false},
+        {"a line without words", PageWith(new CTextLine(CTextBase::emLine)), false},
+        {"a word", PageWith(word(L"Hello")), true},
+        {"a word of blanks", PageWith(word(L" \t\u00A0")), false},
+        {"an empty word", PageWith(word(L"")), false},
+        {"a word in a section", PageWith(sectionWithWord), true},
+        {"a word in a table's cell", PageWith(tableWithWord), true},
+        {"a table without content", PageWith(Table(true)), false},
+        {"a word in a text box", boxed(word(L"Slide")), true},
+        {"an empty text box", boxed(nullptr), false},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(dvjobs::PageHoldsWords(*c.page), c.words) << c.name;
+        delete c.page;
+    }
+}

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -63,6 +64,7 @@ public:
         state.value = value;
         m_listener->notifyConvertState(state);
     }
+    void post(const dvjobs::ConvertState& state) { m_listener->notifyConvertState(state); }
     dvjobs::IConvertDelegate* delegate() const { return m_delegate; }
 
     std::vector<ConvertTargetObj> pushed;
@@ -601,6 +603,95 @@ TEST(RunReal, ScannedFileWithoutOcrEndsInTheNoTextAlert) {
     ASSERT_NE(alert, nullptr);
     PressAlertButton(alert, Localized("OK"));
     EXPECT_EQ(app.opener.opened.size(), before + 1);
+}
+
+// A file recognition found no text in is named when the run ends, in every
+// type and whether or not its type writes a file, as the command line names
+// it; it is not advised to be recognised. A recognised file with text is not
+// named.
+TEST(RunReal, RecognisedFileWithoutTextIsNamedWithoutTheAdviceToRecognise) {
+    struct Case {
+        int type;
+        std::vector<std::string> written;  // what the output folder holds after the run
+    };
+    const Case cases[] = {{dvjobs::kTypeDocx, {"blank.docx", "text.docx"}}, {dvjobs::kTypeTxt, {"text.txt"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        FreshUser user;
+        StartedApp app;
+        app.start();
+        MainWndCtrl* w = app.window;
+        const fs::path in = Stage(user, {{"gui/blank_page.pdf", "blank.pdf"}, {"gui/one_page.pdf", "text.pdf"}});
+        ASSERT_TRUE(Drop(w, {in / "blank.pdf", in / "text.pdf"}));
+        ChooseTypeForAll(w, c.type);
+        for (const auto& file : w->filesArray()->files()) {
+            file->setUseOCR(true);
+            file->setOcrLanguage(1);  // eng
+        }
+        w->clickConvert();
+        ASSERT_TRUE(WaitIdle(w));
+        for (const auto& file : w->filesArray()->files()) EXPECT_EQ(file->stateIndex(), 6);  // converted
+        std::vector<std::string> written;
+        for (const auto& entry : fs::directory_iterator(user.outputFolder()))
+            written.push_back(entry.path().filename().string());
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, c.written);
+        QMessageBox* alert = OpenAlert(w);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->text(), Localized("tipConvertFinished"));
+        EXPECT_EQ(alert->informativeText(), Localized("tipRecognisedNoText") + QStringLiteral("\r\n    blank.pdf"));
+        // The help behind "Learn More" is about recognising scanned files.
+        QStringList buttons;
+        for (QAbstractButton* button : alert->buttons()) buttons << button->text();
+        EXPECT_EQ(buttons, QStringList{Localized("OK")});
+        const size_t opened = app.opener.opened.size();
+        PressAlertButton(alert, Localized("OK"));
+        EXPECT_EQ(app.opener.opened.size(), opened);
+    }
+}
+
+// Files read without recognition and files recognition found no text in,
+// in one run: each kind under its own words, only the first with the advice.
+TEST(RunNoText, BothKindsOfFilesWithoutTextAreNamedApart) {
+    FakeApp fake;
+    const fs::path in = Stage(fake.user, {{"gui/one_page.pdf", "scan.pdf"}, {"gui/one_page.pdf", "blank.pdf"},
+                                          {"gui/one_page.pdf", "text.pdf"}});
+    ASSERT_TRUE(Drop(fake.w, {in / "scan.pdf", in / "blank.pdf", in / "text.pdf"}));
+    fake.w->clickConvert();
+    Settle();
+    fake.runner.noText = {(in / "scan.pdf").wstring()};
+    for (unsigned index = 1; index <= 3; ++index) {
+        ASSERT_EQ(fake.runner.pushed.size(), index);
+        dvjobs::ConvertState done;
+        done.type = 0;
+        done.index = fake.runner.pushed.back().m_fileIndex;
+        done.recognisedNoText = index == 2;
+        fake.runner.post(done);
+        Settle();
+    }
+    ASSERT_FALSE(fake.w->isConverting());
+    QMessageBox* alert = OpenAlert(fake.w);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->informativeText(), Localized("tipScannedDocument") + Localized("tipEnableOCR") +
+                                            QStringLiteral("\r\n    scan.pdf\r\n") + Localized("tipRecognisedNoText") +
+                                            QStringLiteral("\r\n    blank.pdf"));
+    QStringList buttons;
+    for (QAbstractButton* button : alert->buttons()) buttons << button->text();
+    EXPECT_TRUE(buttons.contains(Localized("Learn More")));
+    PressAlertButton(alert, Localized("OK"));
+
+    // The next run starts with no file named.
+    fake.w->clickConvert();
+    Settle();
+    fake.runner.noText.clear();
+    for (unsigned index = 1; index <= 3; ++index) {
+        dvjobs::ConvertState done;
+        done.type = 0;
+        done.index = fake.runner.pushed.back().m_fileIndex;
+        fake.runner.post(done);
+        Settle();
+    }
+    EXPECT_EQ(OpenAlert(fake.w), nullptr);
 }
 
 TEST(RunQuit, ClosingDuringARunHidesAtOnceAndCancels) {

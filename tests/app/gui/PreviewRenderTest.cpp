@@ -125,6 +125,31 @@ TEST(PreviewRender, SecondPageFollowsAfterTheGap) {
     }
 }
 
+// A page-tree kid that is no page dictionary (a dangling reference, a
+// number, an array, a stream) is previewed as a page the tree cannot lead to
+// is, not as a blank page of the engine's default size, as the conversion
+// takes it; the pages around it show as drawn.
+TEST(PreviewRender, AKidThatIsNoPageShowsNoBlankPage) {
+    const char* fixtures[] = {"missing_kid_dangling.pdf", "missing_kid_number.pdf", "missing_kid_array.pdf",
+                              "missing_kid_stream.pdf", "tree_loop_page2.pdf"};
+    for (const char* fixture : fixtures) {
+        SCOPED_TRACE(fixture);
+        CyclePDFView view;
+        std::unique_ptr<PDFDocument> document =
+            PDFDocument::open(view.context(), guitest::Q(dvtest::Fixture(std::string("robustness/") + fixture)));
+        ASSERT_TRUE(document);
+        ASSERT_EQ(document->pageCount(), 3);
+        const dvpreview::PageRect missing = document->pageGeometry(1).displayBox();
+        EXPECT_EQ(missing.width, 0.0);
+        EXPECT_EQ(missing.height, 0.0);
+        EXPECT_TRUE(document->render(1, 1.0, 0).isNull());
+        for (int page : {0, 2}) {
+            EXPECT_GT(document->pageGeometry(page).displayBox().width, 0.0) << page;
+            EXPECT_FALSE(document->render(page, 1.0, 0).isNull()) << page;
+        }
+    }
+}
+
 TEST(PreviewRender, LockedDocumentLeavesTheViewAsItWas) {
     std::unique_ptr<CyclePDFView> view = ViewOf(PreviewFixture("two_pages.pdf"));
     ASSERT_TRUE(view);
