@@ -60,12 +60,6 @@ protected:
 dvtest::ScratchDir* HostilePages::s_dir = nullptr;
 bool HostilePages::s_made = false;
 
-bool Has(CTextPage* page, const std::wstring& word) {
-    for (const CTextWord* w : dvtest::PageWords(page))
-        if (w->m_strText == word) return true;
-    return false;
-}
-
 }  // namespace
 
 struct HostileCase {
@@ -89,9 +83,9 @@ TEST_P(WhatAPageCannotAfford, IsLeftOutAndTheWordsAreKept) {
         ASSERT_EQ(mu.Open(Path(c.fixture), "", ""), 1);
         CTextPage* page = mu.Read(1, true, false, false);
         ASSERT_NE(page, nullptr);
-        for (const std::wstring& word : words) EXPECT_TRUE(Has(page, word)) << ToUtf8(word);
+        for (const std::wstring& word : words) EXPECT_TRUE(dvtest::HasWord(page, word)) << ToUtf8(word);
         // What the masks' forms paint only shapes the masks.
-        EXPECT_FALSE(Has(page, L"Inside"));
+        EXPECT_FALSE(dvtest::HasWord(page, L"Inside"));
         EXPECT_TRUE(mu.lastReadCutShort());
         EXPECT_FALSE(mu.lastReadEndedEarly());
     }
@@ -145,7 +139,7 @@ TEST_F(HostilePages, APagePastItsPaintingEndsWhereItStands) {
         EXPECT_TRUE(mu.lastReadCutShort());
         EXPECT_TRUE(mu.lastReadEndedEarly());
         if (type == emImage) continue;
-        EXPECT_TRUE(Has(page, L"Before"));
-        EXPECT_FALSE(Has(page, L"After"));
+        EXPECT_TRUE(dvtest::HasWord(page, L"Before"));
+        EXPECT_FALSE(dvtest::HasWord(page, L"After"));
     }
 }
