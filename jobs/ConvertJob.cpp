@@ -244,7 +244,8 @@ struct ConvertModule::ReadResult {
     std::unique_ptr<nsPDFData::CTextPage> standIn;
     bool unreadable = false;  // page is an empty stand-in
     bool ocrFailed = false;
-    bool cutShort = false;  // content that could not be drawn was left out
+    bool cutShort = false;    // content that could not be drawn was left out
+    bool endedEarly = false;  // ... and the page's budget ended it there
     bool cancelled = false;
     bool showsText = false;   // read without recognition: the text test found text
     // The page holds a word anywhere (text boxes too, where recognition
@@ -479,6 +480,7 @@ ConvertModule::ReadResult ConvertModule::readPage(PageReader& reader, const JobC
         out.page = mu.Read(p, ctx.detect, job.m_bTableBaseOnData, job.m_bTableMinimunDivide);
         out.ocrFailed = out.page && mu.lastOcrFailed();
         out.cutShort = out.page && mu.lastReadCutShort();
+        out.endedEarly = out.cutShort && mu.lastReadEndedEarly();
         out.holdsWords = out.page && !out.ocrFailed && PageHoldsWords(*out.page);
     } else {
         mu.setCanReleasePage(!ctx.pagesKept());
@@ -505,6 +507,7 @@ ConvertModule::ReadResult ConvertModule::readPage(PageReader& reader, const JobC
         out.showsText = out.page && PageShowsText(*out.page);
         out.holdsWords = out.page && PageHoldsWords(*out.page);
         out.cutShort = out.page && mu.lastReadCutShort();
+        out.endedEarly = out.cutShort && mu.lastReadEndedEarly();
     }
     // The read keeps its own copies of what its page needs of the areas:
     // these go now, so that a template put on every page of a long file is
@@ -623,6 +626,7 @@ private:
     bool m_nothingWritten = false;   // done without an output: nothing to write
     std::vector<int> m_unreadable;  // PDF pages left empty (page images: left without an image)
     std::vector<int> m_cutShort;    // PDF pages converted without what could not be drawn
+    std::vector<int> m_endedEarly;  // PDF pages whose drawing had to end before their end
     // Last: the pool's readers use the readers and the context above.
     std::unique_ptr<ReaderPool> m_pool;
 };
@@ -860,7 +864,10 @@ bool ConvertModule::Job::writePage(int k) {
                                   m_target.m_ocrLanguage + "' language data installed?)");
     }
     if (read.unreadable) m_unreadable.push_back(p);
-    if (read.cutShort) m_cutShort.push_back(p);
+    if (read.endedEarly)
+        m_endedEarly.push_back(p);
+    else if (read.cutShort)
+        m_cutShort.push_back(p);
     if (read.showsText) m_noTextCandidate = false;
     if (read.holdsWords) m_wordless = false;
     nsPDFData::CTextPage* page = read.page;
@@ -980,14 +987,33 @@ bool ConvertModule::Job::publish() {
     return true;
 }
 
-ConvertModule::JobOutcome ConvertModule::Job::done() {
-    if (!m_cutShort.empty()) {
-        const bool one = m_cutShort.size() == 1;
-        m_out.notice = PageList(m_cutShort) + (one ? " holds" : " hold") +
-                       " content that could not be drawn (forms nested deeper than can be followed, a shading or"
-                       " colour that is damaged, or a picture within the content that cannot be read); it was left"
-                       " out and the rest converted";
+namespace {
+
+// What pages of a converted file left out, on one line; empty when none.
+std::string LeftOutNotice(const std::vector<int>& cutShort, const std::vector<int>& endedEarly) {
+    std::string notice;
+    if (!cutShort.empty()) {
+        const bool one = cutShort.size() == 1;
+        notice = PageList(cutShort) + (one ? " holds" : " hold") +
+                 " content that could not be drawn (forms or soft masks nested deeper or drawn more often than can"
+                 " be followed, a pattern repeated more often than can be drawn, a shading or colour that is"
+                 " damaged, or a picture within the content that cannot be read); it was left out and the rest"
+                 " converted";
     }
+    if (!endedEarly.empty()) {
+        const bool one = endedEarly.size() == 1;
+        if (!notice.empty()) notice += "; ";
+        notice += PageList(endedEarly) + (one ? " would" : " would each") +
+                  " take more memory or drawing than a page may: " + (one ? "it was" : "they were") +
+                  " converted as far as that point, and what follows there is missing";
+    }
+    return notice;
+}
+
+}  // namespace
+
+ConvertModule::JobOutcome ConvertModule::Job::done() {
+    m_out.notice = LeftOutNotice(m_cutShort, m_endedEarly);
     if (!m_unreadable.empty()) {
         // The readable pages are kept, but the job is no success.
         m_out.result = emConvertFailed;

@@ -101,9 +101,13 @@ public:
     // while the page waits for the writer. Null where the extractor cannot;
     // its page then lives as Read says.
     virtual std::shared_ptr<nsPDFData::CTextPage> handOverPage() { return nullptr; }
-    // The last Read left out content that could not be drawn (forms nested
-    // too deep, a damaged shading or colour); the page holds the rest.
+    // The last Read left out content that could not be drawn (forms or soft
+    // masks nested too deep, a damaged shading or colour); the page holds
+    // the rest.
     virtual bool lastReadCutShort() const { return false; }
+    // The last Read's page would have taken more than a page may: it was
+    // ended there, and what it draws after that point is not on it.
+    virtual bool lastReadEndedEarly() const { return false; }
     // Why this extractor cannot recognise pages (its recognition engine
     // cannot be loaded); empty when it can.
     virtual std::string ocrProblem() const { return {}; }

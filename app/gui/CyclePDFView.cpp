@@ -130,24 +130,43 @@ fz_display_list* PDFDocument::displayList(int pageIndex) const {
         m_recorded.splice(m_recorded.begin(), m_recorded, it);
         return m_recorded.front().list;
     }
-    fz_context* ctx = m_context.ctx;
-    fz_display_list* list = nullptr;
-    fz_page* page = nullptr;
-    fz_var(list);
-    fz_var(page);
-    // Loaded as the conversion loads it, so that a page it cannot read is
-    // not previewed as a blank one.
-    fz_try(ctx) {
-        page = nsDvEngine::LoadPage(ctx, m_doc, pageIndex);
-        list = fz_new_display_list_from_page(ctx, page);
-    }
-    fz_always(ctx) fz_drop_page(ctx, page);
-    fz_catch(ctx) list = nullptr;
+    fz_display_list* list = recordPage(pageIndex);
     if (!list) return nullptr;
     m_recorded.push_front(RecordedPage{pageIndex, list});
     while (m_recorded.size() > kRecordedPageLimit) {
-        fz_drop_display_list(ctx, m_recorded.back().list);
+        fz_drop_display_list(m_context.ctx, m_recorded.back().list);
         m_recorded.pop_back();
+    }
+    return list;
+}
+
+fz_display_list* PDFDocument::recordPage(int pageIndex) const {
+    fz_context* ctx = m_context.ctx;
+    fz_page* page = nullptr;
+    fz_device* device = nullptr;
+    fz_display_list* list = nullptr;
+    fz_var(page);
+    fz_var(device);
+    fz_var(list);
+    // Recorded as page images draw it, within what a page may cost (a page
+    // of soft masks inside soft masks would otherwise take the window's
+    // memory before it showed) and keeping what was drawn before an error.
+    fz_try(ctx) {
+        // Loaded as the conversion loads it, so that a page it cannot read
+        // is not previewed as a blank one.
+        page = nsDvEngine::LoadPage(ctx, m_doc, pageIndex);
+        list = fz_new_display_list(ctx, fz_bound_page(ctx, page));
+        device = fz_new_list_device(ctx, list);
+        nsDvEngine::RunPageKeepingWhatWasDrawn(ctx, page, device, fz_identity);
+        fz_close_device(ctx, device);
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, device);
+        fz_drop_page(ctx, page);
+    }
+    fz_catch(ctx) {
+        fz_drop_display_list(ctx, list);
+        list = nullptr;
     }
     return list;
 }

@@ -99,6 +99,8 @@ public:
 private:
     PDFDocument(PreviewContext& context, fz_document* doc);
     // The page's recorded drawing, made on first use and kept for a few pages.
+    // The page's drawing recorded anew.
+    fz_display_list* recordPage(int pageIndex) const;
     fz_display_list* displayList(int pageIndex) const;
     void dropDisplayLists() const;
 

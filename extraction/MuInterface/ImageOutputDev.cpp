@@ -17,6 +17,7 @@
 #include "Jpeg/JPEGFilter.h"
 #include "platform/TempDir.h"
 #include "engine/EngineDoc.h"
+#include "engine/PageWork.h"
 #include "engine/EngineUtil.h"
 
 namespace nsDvEngine {
@@ -131,10 +132,15 @@ std::string CXpdfImageOutputDev::nextTempName(int page) {
 
 nsPDFData::CImage* CXpdfImageOutputDev::GetImage(int page, int& width, int& height, float value) {
     width = height = 0;
-    m_bLastPageCutShort = false;
+    m_bLastPageCutShort = m_bLastPageEndedEarly = false;
     if (!m_pDocument || page < 1) return nullptr;
     const float s = value * 72.0f / 100.0f / 72.0f;
-    fz_pixmap* pix = RenderPage(m_pContext, m_pDocument, page - 1, s, 0, 0, 1, &m_bLastPageCutShort);
+    fz_pixmap* pix = nullptr;
+    {
+        CPageWork work(m_pContext);
+        pix = RenderPage(m_pContext, m_pDocument, page - 1, s, 0, 0, 1, &m_bLastPageCutShort);
+        m_bLastPageEndedEarly = PageWorkEndedEarly();
+    }
     if (!pix) return nullptr;
     nsPDFData::CImage* img = MakeRgbRaster(fz_pixmap_samples(m_pContext, pix), fz_pixmap_width(m_pContext, pix),
                                            fz_pixmap_height(m_pContext, pix), fz_pixmap_components(m_pContext, pix),
@@ -241,8 +247,15 @@ constexpr double kMaxPageImagePixels = 60.0 * 1000 * 1000;
 }  // namespace
 
 fz_pixmap* CXpdfImageOutputDev::renderPage(int page, float s) {
-    m_bLastPageCutShort = false;
+    m_bLastPageCutShort = m_bLastPageEndedEarly = false;
     if (!m_pDocument || page < 1 || !(s > 0) || !std::isfinite(s)) return nullptr;
+    CPageWork work(m_pContext);
+    fz_pixmap* pix = drawPage(page, s);
+    m_bLastPageEndedEarly = PageWorkEndedEarly();
+    return pix;
+}
+
+fz_pixmap* CXpdfImageOutputDev::drawPage(int page, float s) {
     fz_context* ctx = m_pContext;
     fz_page* volatile pg = nullptr;
     fz_pixmap* volatile pix = nullptr;
@@ -356,11 +369,16 @@ std::wstring CXpdfImageOutputDev::GetCoverImage(int page, int& width, int& heigh
 std::wstring CXpdfImageOutputDev::Read(int page, int dpi, fz_context* ctx, fz_document* doc, int& width, int& height,
                                        nsPDFData::CTextPage* textPage) {
     width = height = 0;
-    m_bLastPageCutShort = false;
+    m_bLastPageCutShort = m_bLastPageEndedEarly = false;
     if (!ctx || !doc || page < 1 || dpi <= 0) return std::wstring();
     fz_rect bounds;
     if (!PageBounds(ctx, doc, page - 1, &bounds)) return std::wstring();
-    fz_pixmap* pix = RenderPage(ctx, doc, page - 1, dpi / 72.0f, m_iRotation, 1, 0, &m_bLastPageCutShort);
+    fz_pixmap* pix = nullptr;
+    {
+        CPageWork work(ctx);
+        pix = RenderPage(ctx, doc, page - 1, dpi / 72.0f, m_iRotation, 1, 0, &m_bLastPageCutShort);
+        m_bLastPageEndedEarly = PageWorkEndedEarly();
+    }
     if (!pix) return std::wstring();
     nsPDFData::CImage* raster =
         MakeRgbRaster(fz_pixmap_samples(ctx, pix), fz_pixmap_width(ctx, pix), fz_pixmap_height(ctx, pix),

@@ -53,6 +53,8 @@ public:
     // Whether the page last drawn by Read or GetImage left out content that
     // could not be drawn (the picture holds the rest).
     bool lastPageCutShort() const { return m_bLastPageCutShort; }
+    // ... and whether its budget ended the page there, the rest lost.
+    bool lastPageEndedEarly() const { return m_bLastPageEndedEarly; }
 
 private:
     std::string nextTempName(int page);
@@ -61,6 +63,7 @@ private:
     // memory in every time); the pixmap borrows that buffer and must be
     // dropped before the next page is drawn. Null on failure.
     fz_pixmap* renderPage(int page, float s);
+    fz_pixmap* drawPage(int page, float s);
     // Writes the pixmap as an uncompressed RGB TIFF straight from its samples,
     // stating dpi as its resolution.
     std::wstring writeTiff(fz_pixmap* pix, int page, uint32_t dpi);
@@ -80,6 +83,7 @@ private:
     unsigned char* m_pRenderBuffer = nullptr;
     size_t m_nRenderBufferSize = 0;
     bool m_bLastPageCutShort = false;
+    bool m_bLastPageEndedEarly = false;
 };
 
 namespace nsDvEngine {

@@ -105,9 +105,12 @@ public:
     // Whether the OCR pass of the last Read failed (its page is then empty).
     bool lastOcrFailed() const { return m_bLastOcrFailed; }
     // Whether the last Read left out content that could not be drawn: forms
-    // nested too deep to follow, a shading or colour whose function failed
+    // or soft masks nested too deep to follow, a damaged shading or colour
     // (the page holds what was drawn before and after it).
     bool lastReadCutShort() const { return m_bLastReadCutShort; }
+    // Whether the page would have taken more than a page may, and its
+    // drawing was ended there: what came after that point is not on it.
+    bool lastReadEndedEarly() const { return m_bLastReadEndedEarly; }
 
     // The 1-based page's width and height in points; (0, 0) when it cannot be loaded.
     nsPDFData::CSize getPageSize(int page);
@@ -205,6 +208,7 @@ private:
     bool m_bUseOCR = false;
     bool m_bLastOcrFailed = false;
     bool m_bLastReadCutShort = false;
+    bool m_bLastReadEndedEarly = false;
     int m_iPageImageRotation = 0;
     std::string m_strOCRLanguage = "eng";
     std::vector<nsPDFData::CGrid*> m_vecUserImageGrids;

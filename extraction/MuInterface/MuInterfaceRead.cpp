@@ -75,7 +75,7 @@ nsPDFData::CTextPage* CMuInterface::Read(int page, bool detectTables, bool table
     placeAreasOnPage(page);
     for (nsPDFData::CGrid* g : m_vecPageImageGrids) p->m_vecImageGrids.push_back(g);
     m_bLastOcrFailed = false;
-    m_bLastReadCutShort = false;
+    m_bLastReadCutShort = m_bLastReadEndedEarly = false;
     bool read = false;
     if (m_bUseOCR)
         read = readOcrRoad(p, page, detectTables);
@@ -116,6 +116,7 @@ bool CMuInterface::readImageRoad(CTextPage* p, int page) {
     const int value = m_iImageDPI > 0 ? m_iImageDPI * 100 / 72 : 100;
     std::wstring path = m_pImageOutputDev->Read(page, value, w, h, nullptr);
     m_bLastReadCutShort = m_pImageOutputDev->lastPageCutShort();
+    m_bLastReadEndedEarly = m_pImageOutputDev->lastPageEndedEarly();
     p->m_layout = nsPDFData::CLayout(0, 0, (float)w, (float)h);
     if (!path.empty()) {
         p->m_strImagePath = path;
@@ -132,6 +133,7 @@ bool CMuInterface::readOcrRoad(CTextPage* p, int page, bool detectTables) {
     int w = 0, h = 0;
     std::wstring path = m_pImageOutputDev->Read(page, kOcrRasterDpi, m_pContext, m_pDocument, w, h, p);
     m_bLastReadCutShort = m_pImageOutputDev->lastPageCutShort();
+    m_bLastReadEndedEarly = m_pImageOutputDev->lastPageEndedEarly();
     // A page without a raster that has no size either cannot be opened at
     // all: the page cannot be read, which is not a failed recognition.
     if (path.empty()) {
@@ -264,6 +266,7 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
     }
     p->m_layout = nsPDFData::CLayout(0, 0, cap->bounds.x1, cap->bounds.y1);
     m_bLastReadCutShort = cap->cutShort;
+    m_bLastReadEndedEarly = cap->endedEarly;
 
     nsDvBuilder::fz_set_page_graphic(cap->graphics, p);
     cap->graphics = nullptr;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/EngineDoc.h"
+
 namespace nsDvEngine {
 
 namespace {
@@ -14,9 +16,13 @@ struct sRecordDevice {
     fz_seqnum lastFillSeq;
 };
 
-sDisplayNode& push(fz_context*, fz_device* dev, int kind) {
+sDisplayNode& push(fz_context* ctx, fz_device* dev, int kind) {
     sRecordDevice* d = (sRecordDevice*)dev;
+    // The list weighs on the page's budget as the engine's own records do.
+    const size_t before = d->list->nodes.capacity();
     d->list->nodes.emplace_back();
+    const size_t after = d->list->nodes.capacity();
+    if (after != before) CountEngineBytes(ctx, ptrdiff_t(after - before) * ptrdiff_t(sizeof(sDisplayNode)));
     sDisplayNode& n = d->list->nodes.back();
     n.kind = kind;
     // A knockout group may stand between the fill and the stroke of one path.
@@ -249,6 +255,7 @@ bool sameText(fz_context* ctx, const fz_text* a, const fz_text* b) {
 }  // namespace
 
 CDisplayList::~CDisplayList() {
+    CountEngineBytes(m_ctx, -ptrdiff_t(nodes.capacity() * sizeof(sDisplayNode)));
     for (sDisplayNode& n : nodes) {
         fz_drop_path(m_ctx, n.path);
         fz_drop_text(m_ctx, n.text);
@@ -334,6 +341,9 @@ void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matr
         return true;
     };
     for (size_t i = 0; i < count; ++i) {
+        // A cancel ends the replay at the node it comes to; the levels open
+        // are closed below, as for a recording cut short.
+        if (PassAborted()) break;
         const sDisplayNode& n = list->nodes[i];
         Engine().cmdSeqNum = (int)(i + 1);
         Engine().ignoreText = 0;

@@ -5,7 +5,11 @@
 
 #include "engine/EngineState.h"
 #include "engine/PageRun.h"
+#include "engine/PageWork.h"
 
+#include <malloc.h>
+
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +35,19 @@ struct sContextLocks {
     std::mutex own[FZ_LOCK_MAX];
 };
 
+// What a context owns beside the engine's own: its locks, and the bytes it
+// holds (every block the engine allocates for it, and what our own records
+// of its pages count in): a page's drawing is bounded by what it adds.
+struct sContextOwned {
+    sContextLocks locks;
+    std::atomic<size_t> bytes{0};
+};
+
 std::mutex g_sharedGlueLock;
 
 std::mutex& LockOf(void* user, int lock) {
     if (lock == FZ_LOCK_FREETYPE) return g_sharedGlueLock;
-    return static_cast<sContextLocks*>(user)->own[lock];
+    return static_cast<sContextOwned*>(user)->locks.own[lock];
 }
 
 void LockEngine(void* user, int lock) { LockOf(user, lock).lock(); }
@@ -45,10 +57,30 @@ void UnlockEngine(void* user, int lock) { LockOf(user, lock).unlock(); }
 // cast to size_t, from a count the engine did not check. It is refused before
 // the system is asked, and the engine reports it as memory it could not get.
 bool NegativeSize(size_t size) { return size > static_cast<size_t>(PTRDIFF_MAX); }
-void* GuardedMalloc(void*, size_t size) { return NegativeSize(size) ? nullptr : std::malloc(size); }
-void* GuardedRealloc(void*, void* old, size_t size) { return NegativeSize(size) ? nullptr : std::realloc(old, size); }
-void GuardedFree(void*, void* block) { std::free(block); }
-const fz_alloc_context kGuardedAllocator = {nullptr, GuardedMalloc, GuardedRealloc, GuardedFree};
+
+// The blocks are counted by the size the system gave them, which is what
+// they take from the process.
+std::atomic<size_t>& BytesOf(void* user) { return static_cast<sContextOwned*>(user)->bytes; }
+void* CountedMalloc(void* user, size_t size) {
+    if (NegativeSize(size)) return nullptr;
+    void* block = std::malloc(size);
+    if (block) BytesOf(user).fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
+    return block;
+}
+void* CountedRealloc(void* user, void* old, size_t size) {
+    if (NegativeSize(size)) return nullptr;
+    const size_t before = old ? malloc_usable_size(old) : 0;
+    void* block = std::realloc(old, size);
+    // A failed realloc keeps the old block; a realloc to nothing frees it.
+    if (!block && size != 0) return nullptr;
+    BytesOf(user).fetch_sub(before, std::memory_order_relaxed);
+    if (block) BytesOf(user).fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
+    return block;
+}
+void CountedFree(void* user, void* block) {
+    if (block) BytesOf(user).fetch_sub(malloc_usable_size(block), std::memory_order_relaxed);
+    std::free(block);
+}
 
 }  // namespace
 
@@ -64,13 +96,14 @@ bool PassAborted() {
 
 fz_context* NewContext() {
     RouteEngineMessages();
-    auto locks = std::make_unique<sContextLocks>();
-    const fz_locks_context lockCalls = {locks.get(), LockEngine, UnlockEngine};
-    fz_context* ctx = fz_new_context(&kGuardedAllocator, &lockCalls, kStoreLimit);
+    auto owned = std::make_unique<sContextOwned>();
+    const fz_locks_context lockCalls = {owned.get(), LockEngine, UnlockEngine};
+    const fz_alloc_context allocCalls = {owned.get(), CountedMalloc, CountedRealloc, CountedFree};
+    fz_context* ctx = fz_new_context(&allocCalls, &lockCalls, kStoreLimit);
     if (!ctx) return nullptr;
-    // The context keeps the lock set through its copy of lockCalls;
+    // The context keeps what it owns through its copies of the calls;
     // DropContext gives it back.
-    locks.release();
+    owned.release();
     // Engine warnings about damaged files are not our messages to print.
     fz_set_warning_callback(ctx, [](void*, const char*) {}, nullptr);
     fz_set_error_callback(ctx, [](void*, const char*) {}, nullptr);
@@ -84,9 +117,19 @@ fz_context* NewContext() {
 
 void DropContext(fz_context* ctx) {
     if (!ctx) return;
-    auto* locks = static_cast<sContextLocks*>(ctx->locks.user);
+    auto* owned = static_cast<sContextOwned*>(ctx->locks.user);
     fz_drop_context(ctx);
-    delete locks;
+    delete owned;
+}
+
+size_t EngineBytesInUse(fz_context* ctx) {
+    if (!ctx || ctx->alloc.malloc != CountedMalloc) return 0;
+    return BytesOf(ctx->alloc.user).load(std::memory_order_relaxed);
+}
+
+void CountEngineBytes(fz_context* ctx, ptrdiff_t bytes) {
+    if (!ctx || ctx->alloc.malloc != CountedMalloc) return;
+    BytesOf(ctx->alloc.user).fetch_add(static_cast<size_t>(bytes), std::memory_order_relaxed);
 }
 
 int OpenPdf(fz_context* ctx, const std::string& path, const std::string& password, fz_document** out) {
@@ -133,6 +176,7 @@ int OpenPdf(fz_context* ctx, const std::string& path, const std::string& passwor
 // engine's setjmp.
 [[gnu::noinline]] bool RunPageKeepingWhatWasDrawn(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ctm,
                                                   bool* cutShort) {
+    CPageWork work(ctx);
     volatile bool ok = true;
     fz_try(ctx) RunPageBounded(ctx, page, dev, ctm, PassCookie(), cutShort);
     fz_catch(ctx) {

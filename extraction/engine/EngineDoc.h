@@ -41,6 +41,14 @@ constexpr size_t kStoreLimit = 256u << 20;
 fz_context* NewContext();
 void DropContext(fz_context* ctx);
 
+// The bytes a context of NewContext holds: every block the engine took for
+// it and has not given back, and what CountEngineBytes added (our own
+// records of its pages); 0 for a context made elsewhere.
+size_t EngineBytesInUse(fz_context* ctx);
+// Counts (or, negative, uncounts) bytes our own records of the context's
+// pages hold, so that they weigh as the engine's own blocks do.
+void CountEngineBytes(fz_context* ctx, ptrdiff_t bytes);
+
 // Opens path as a PDF (never sniffed as another format). Returns the page
 // count, -4 when a password is needed and `password` is refused (an empty
 // password included), -5 on any engine error, -6 when the page tree claims

@@ -1,5 +1,6 @@
 #include "engine/PageCapture.h"
 #include "engine/EngineDoc.h"
+#include "engine/PageWork.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -74,8 +75,10 @@ thread_local sScratchPixels t_scratchPixels;
 
 }  // namespace
 
-int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, const sCaptureOptions& options,
-                sDocFontState* fonts, sPageCapture* out) {
+namespace {
+
+int CaptureWithinBudget(fz_context* ctx, fz_document* doc, int pageIndex, const sCaptureOptions& options,
+                        sDocFontState* fonts, sPageCapture* out) {
     const bool extractText = options.extractText;
     out->ctx = ctx;
     fz_try(ctx) out->page = LoadPage(ctx, doc, pageIndex);
@@ -178,11 +181,26 @@ int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, const sCapture
     fz_catch(ctx) failed = 1;
     if (!options.rasterPixels && t_scratchPixels.size > kMaxKeptScratchBytes) t_scratchPixels.release();
     if (failed) return emCaptureFailed;
+    if (PassAborted()) return emCaptureCancelled;
     return emCaptureOk;
+}
+
+}  // namespace
+
+int CapturePage(fz_context* ctx, fz_document* doc, int pageIndex, const sCaptureOptions& options,
+                sDocFontState* fonts, sPageCapture* out) {
+    // The recording and both replays are one page's drawing: the Type 3
+    // glyphs each replay draws count with what the recording took.
+    CPageWork work(ctx);
+    const int result = CaptureWithinBudget(ctx, doc, pageIndex, options, fonts, out);
+    out->cutShort = out->cutShort || PageWorkCutShort();
+    out->endedEarly = PageWorkEndedEarly();
+    return result;
 }
 
 fz_pixmap* RenderCapturedPage(sPageCapture* cap) {
     fz_context* ctx = cap->ctx;
+    CPageWork work(ctx);
     fz_pixmap* volatile pix = nullptr;
     fz_device* volatile dev = nullptr;
     fz_try(ctx) {

@@ -27,6 +27,7 @@ struct sPageCapture {
     fz_pixmap* raster = nullptr;          // RGB, no alpha, white, no text; at Engine().renderDpi;
                                           // null when the capture was asked for no pixels
     bool cutShort = false;                // content that could not be drawn was left out (PageRun.h)
+    bool endedEarly = false;              // ... and the page's budget ended it there (PageWork.h)
 
     sPageCapture() = default;
     ~sPageCapture();

@@ -2,7 +2,15 @@
 
 #include <mupdf/pdf.h>
 
+#include "engine/PageWork.h"
+#include "engine/RunGuard.h"
+
 namespace nsDvEngine {
+
+int FreeErrorFrames(fz_context* ctx) {
+    constexpr int kFrames = static_cast<int>(sizeof(ctx->error.stack) / sizeof(ctx->error.stack[0]));
+    return static_cast<int>(ctx->error.stack_base + kFrames - ctx->error.top);
+}
 
 namespace {
 
@@ -19,13 +27,6 @@ struct sBoundedRun {
 };
 
 thread_local sBoundedRun* t_boundedRun = nullptr;
-
-// The engine's error frames still free on this context: every fz_try takes
-// one while it runs, and one that finds none left fails as if thrown.
-int FreeErrorFrames(fz_context* ctx) {
-    constexpr int kFrames = static_cast<int>(sizeof(ctx->error.stack) / sizeof(ctx->error.stack[0]));
-    return static_cast<int>(ctx->error.stack_base + kFrames - ctx->error.top);
-}
 
 // The interpreter's way into a form, bounded. Every form the content draws,
 // however deep, comes through here: the interpreter runs a form's content
@@ -92,6 +93,7 @@ void BoundedDoForm(fz_context* ctx, pdf_processor* proc, const char* name, pdf_o
         }
         proc = pdf_new_run_processor(ctx, dev, full, "View", nullptr, defaultCs, cookie);
         run->proc = proc;
+        SetPageRunInterpreter(proc);
         run->forward = proc->op_Do_form;
         proc->op_Do_form = BoundedDoForm;
         pdf_process_contents(ctx, proc, doc, resources, contents, cookie);
@@ -110,7 +112,65 @@ void BoundedDoForm(fz_context* ctx, pdf_processor* proc, const char* name, pdf_o
 // The run ends on this thread; what it left out is told to the caller.
 void EndRun(const sBoundedRun& run, bool* cutShort) {
     t_boundedRun = run.outer;
-    if (cutShort) *cutShort = run.cut;
+    EndPageRun();
+    if (cutShort) *cutShort = run.cut || PageWorkCutShort();
+    CPageWork::ClosePageWork();
+}
+
+// The run's device, through which it keeps within the page's budget; null
+// when it cannot be made.
+[[gnu::noinline]] fz_device* NewGuardFor(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ctm) {
+    fz_device* volatile guard = nullptr;
+    fz_try(ctx) guard = NewRunGuardDevice(ctx, dev, fz_transform_rect(fz_bound_page(ctx, page), ctm));
+    fz_catch(ctx) guard = nullptr;
+    return guard;
+}
+
+void DropGuard(fz_context* ctx, fz_device* guard) {
+    // Nothing to close: the caller closes its own device.
+    guard->close_device = nullptr;
+    fz_drop_device(ctx, guard);
+}
+
+// The page's annotations and widgets, unless the page may draw no more.
+void RunAnnotations(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ctm, fz_cookie* cookie) {
+    if (PageWorkMayGoOn()) fz_run_page_annots(ctx, page, dev, ctm, cookie);
+    if (PageWorkMayGoOn()) fz_run_page_widgets(ctx, page, dev, ctm, cookie);
+}
+
+// The bounded run of a PDF page with the cookie it runs with.
+[[gnu::noinline]] void RunPdfPage(fz_context* ctx, pdf_page* pdfPage, fz_device* dev, fz_matrix ctm,
+                                  fz_cookie* cookie, bool* cutShort) {
+    fz_page* page = &pdfPage->super;
+    CPageWork::OpenPageWork(ctx);
+    fz_device* guard = NewGuardFor(ctx, page, dev, ctm);
+    if (!guard) {
+        CPageWork::ClosePageWork();
+        fz_throw(ctx, FZ_ERROR_MEMORY, "cannot make the run's device");
+    }
+    SetPageRunCookie(cookie);
+    // The run stays known to this thread through the annotations and
+    // widgets: their appearances are content like the page's own.
+    sBoundedRun run;
+    run.outer = t_boundedRun;
+    t_boundedRun = &run;
+    fz_try(ctx) RunContents(ctx, pdfPage, guard, ctm, cookie, &run);
+    fz_catch(ctx) {
+        // As the engine's own page run: a stopped run leaves the device
+        // unclosed without a complaint, and any other error goes up.
+        dev->close_device = nullptr;
+        if (fz_caught(ctx) != FZ_ERROR_ABORT) {
+            DropGuard(ctx, guard);
+            EndRun(run, cutShort);
+            fz_rethrow(ctx);
+        }
+    }
+    fz_try(ctx) RunAnnotations(ctx, page, guard, ctm, cookie);
+    fz_always(ctx) {
+        DropGuard(ctx, guard);
+        EndRun(run, cutShort);
+    }
+    fz_catch(ctx) fz_rethrow(ctx);
 }
 
 }  // namespace
@@ -123,31 +183,15 @@ void RunPageBounded(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ct
         fz_run_page(ctx, page, dev, ctm, cookie);
         return;
     }
-    // The run stays known to this thread through the annotations and
-    // widgets: their appearances are content like the page's own.
-    sBoundedRun run;
-    run.outer = t_boundedRun;
-    t_boundedRun = &run;
-    fz_try(ctx) RunContents(ctx, pdfPage, dev, ctm, cookie, &run);
-    fz_catch(ctx) {
-        // As the engine's own page run: a stopped run leaves the device
-        // unclosed without a complaint, and any other error goes up.
-        dev->close_device = nullptr;
-        if (fz_caught(ctx) != FZ_ERROR_ABORT) {
-            EndRun(run, cutShort);
-            fz_rethrow(ctx);
-        }
-    }
-    fz_try(ctx) {
-        fz_run_page_annots(ctx, page, dev, ctm, cookie);
-        fz_run_page_widgets(ctx, page, dev, ctm, cookie);
-    }
-    fz_always(ctx) EndRun(run, cutShort);
-    fz_catch(ctx) fz_rethrow(ctx);
+    // The page's budget ends a run through its cookie: a run given none
+    // has one of its own.
+    fz_cookie own{};
+    RunPdfPage(ctx, pdfPage, dev, ctm, cookie ? cookie : &own, cutShort);
 }
 
 void NoteContentLeftOut() {
     if (t_boundedRun) t_boundedRun->cut = true;
+    NotePageCutShort();
 }
 
 }  // namespace nsDvEngine

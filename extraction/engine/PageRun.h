@@ -23,11 +23,20 @@ namespace nsDvEngine {
 // real documents nest a handful.
 constexpr int kMinFreeErrorFrames = 32;
 
+// The engine's error frames still free on this context: every fz_try takes
+// one while it runs, and one that finds none left fails as if thrown.
+int FreeErrorFrames(fz_context* ctx);
+
 // Runs the page as fz_run_page does (its content, then its annotations and
-// widgets). A form that would leave fewer than kMinFreeErrorFrames free is
-// left out, and the content after it goes on; `cutShort` (when not null)
-// says whether any was, or whether anything else the run drew was left out
-// (NoteContentLeftOut). Errors are the engine's, as from fz_run_page.
+// widgets), within the page's budget (PageWork.h; a run outside a page's
+// drawing is one of its own) and through a device that keeps it there
+// (RunGuard.h). A form that would leave fewer than kMinFreeErrorFrames free
+// is left out, and the content after it goes on; `cutShort` (when not
+// null) says whether any was, or whether anything else the run drew was
+// left out (NoteContentLeftOut, a soft mask or the rest of a page past its
+// budget). `cookie` is the pass's (PassCookie()) or null; the run may set
+// its abort word to end itself, and gives it back as the pass has it.
+// Errors are the engine's, as from fz_run_page.
 void RunPageBounded(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ctm, fz_cookie* cookie,
                     bool* cutShort);
 

@@ -135,3 +135,150 @@ TEST_F(CancelPass, TheBuilderStopsAtTheCancel) {
     nsDvBuilder::fz_set_text_page_for_table(*cap.text, rects, &cancelled, build, false);
     EXPECT_TRUE(cancelled.m_lstTextFlows.empty());
 }
+
+namespace {
+
+// Small squares a cell, a form or a page paints: many enough that a cancel
+// not seen until their end would let thousands through.
+constexpr int kSquares = 20000;
+// The paint at which the device below asks for the cancel.
+constexpr int kCancelAtPaint = 10;
+
+std::string Squares() {
+    std::string content;
+    for (int i = 0; i < kSquares; ++i)
+        content += std::to_string(i % 500) + " " + std::to_string(i / 500) + " 1 1 re f\n";
+    return content;
+}
+
+std::string PageOf(const std::string& resources, const std::string& content, const std::vector<std::string>& more) {
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << " + resources +
+            " >> /Contents 4 0 R >>",
+        dvtest::PdfStream(content),
+    };
+    objects.insert(objects.end(), more.begin(), more.end());
+    return dvtest::PdfFromObjects(objects);
+}
+
+// The squares inside one cell of a pattern: the engine runs a cell's
+// content with no cookie of its own to look at.
+std::string PatternCellPdf() {
+    return PageOf("/Pattern << /P 5 0 R >>", "/Pattern cs /P scn 0 0 600 100 re f",
+                  {dvtest::PdfStream(Squares(), "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 "
+                                                "/BBox [0 0 1000 1000] /XStep 1000 /YStep 1000 /Resources << >>")});
+}
+
+// The squares inside a form that two soft masks' forms draw: the cancel
+// comes while the inner mask is being defined.
+std::string MaskedSquaresPdf() {
+    const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency >> ";
+    return PageOf("/ExtGState << /G 5 0 R >>", "/G gs 0 0 1 rg 0 0 600 100 re f",
+                  {"<< /Type /ExtGState /SMask << /S /Luminosity /G 6 0 R >> >>",
+                   dvtest::PdfStream("/G gs 1 g 0 0 612 792 re f",
+                                     form + "/Resources << /ExtGState << /G 7 0 R >> >>"),
+                   "<< /Type /ExtGState /SMask << /S /Luminosity /G 8 0 R >> >>",
+                   dvtest::PdfStream("1 g " + Squares(), form)});
+}
+
+// A device that asks for its pass's cancel at its kCancelAtPaint-th paint
+// and counts what is painted or opened after that.
+struct sCancellingDevice {
+    fz_device super;
+    sEngineCookie* cookie;
+    int paints;
+    int afterCancel;
+};
+
+void Paint(fz_device* dev) {
+    auto* d = reinterpret_cast<sCancellingDevice*>(dev);
+    if (d->cookie->aborted.load()) ++d->afterCancel;
+    if (++d->paints == kCancelAtPaint) d->cookie->request();
+}
+
+fz_device* NewCancellingDevice(fz_context* ctx, sEngineCookie* cookie) {
+    auto* d = fz_new_derived_device(ctx, sCancellingDevice);
+    d->cookie = cookie;
+    d->super.fill_path = [](fz_context*, fz_device* dev, const fz_path*, int, fz_matrix, fz_colorspace*, const float*,
+                            float, fz_color_params) { Paint(dev); };
+    d->super.fill_text = [](fz_context*, fz_device* dev, const fz_text*, fz_matrix, fz_colorspace*, const float*,
+                            float, fz_color_params) { Paint(dev); };
+    d->super.clip_path = [](fz_context*, fz_device* dev, const fz_path*, int, fz_matrix, fz_rect) { Paint(dev); };
+    d->super.begin_mask = [](fz_context*, fz_device* dev, fz_rect, int, fz_colorspace*, const float*,
+                             fz_color_params) { Paint(dev); };
+    d->super.begin_group = [](fz_context*, fz_device* dev, fz_rect, fz_colorspace*, int, int, int, float) {
+        Paint(dev);
+    };
+    return &d->super;
+}
+
+int PaintsAfterCancel(fz_device* dev) { return reinterpret_cast<sCancellingDevice*>(dev)->afterCancel; }
+
+}  // namespace
+
+// A cancel that comes while a page is drawn ends the drawing at the next
+// call, wherever it is: inside a pattern's cell, inside the forms of soft
+// masks being defined, or in a replay of what was recorded.
+TEST(CancelDrawing, NothingIsPaintedAfterTheCancel) {
+    const struct {
+        const char* name;
+        std::string pdf;
+    } cases[] = {
+        {"a pattern's cell", PatternCellPdf()},
+        {"soft masks' forms", MaskedSquaresPdf()},
+    };
+    dvtest::ScratchDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dvtest::WriteFile(scratch / "page.pdf", c.pdf);
+        fz_context* ctx = NewContext();
+        fz_document* doc = nullptr;
+        ASSERT_EQ(OpenPdf(ctx, (scratch / "page.pdf").string(), "", &doc), 1);
+        sEngineCookie cookie;
+        sEngineState state;
+        state.cookie = &cookie;
+        {
+            CEnginePass pass(state);
+            fz_page* page = fz_load_page(ctx, doc, 0);
+            fz_device* dev = NewCancellingDevice(ctx, &cookie);
+            RunPageKeepingWhatWasDrawn(ctx, page, dev, fz_identity);
+            EXPECT_TRUE(cookie.aborted.load());
+            EXPECT_EQ(PaintsAfterCancel(dev), 0);
+            fz_close_device(ctx, dev);
+            fz_drop_device(ctx, dev);
+            fz_drop_page(ctx, page);
+        }
+        fz_drop_document(ctx, doc);
+        DropContext(ctx);
+    }
+}
+
+TEST(CancelDrawing, AReplayEndsAtTheCancel) {
+    dvtest::ScratchDir scratch;
+    dvtest::WriteFile(scratch / "squares.pdf", PageOf("", Squares(), {}));
+    fz_context* ctx = NewContext();
+    fz_document* doc = nullptr;
+    ASSERT_EQ(OpenPdf(ctx, (scratch / "squares.pdf").string(), "", &doc), 1);
+    sEngineCookie cookie;
+    sEngineState state;
+    state.cookie = &cookie;
+    sDocFontState fonts;
+    {
+        CEnginePass pass(state);
+        sPageCapture cap;
+        ResetCaptureSwitches();
+        sCaptureOptions options;
+        ASSERT_EQ(CapturePage(ctx, doc, 0, options, &fonts, &cap), emCaptureOk);
+        ASSERT_GE(cap.list->nodes.size(), static_cast<size_t>(kSquares));
+        fz_device* dev = NewCancellingDevice(ctx, &cookie);
+        RunDisplayList(ctx, cap.list, dev, fz_identity);
+        EXPECT_TRUE(cookie.aborted.load());
+        EXPECT_EQ(PaintsAfterCancel(dev), 0);
+        fz_close_device(ctx, dev);
+        fz_drop_device(ctx, dev);
+    }
+    fz_drop_document(ctx, doc);
+    DropContext(ctx);
+}

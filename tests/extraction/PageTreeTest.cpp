@@ -14,23 +14,16 @@
 
 #include "Common/StringHelper.h"
 #include "MuInterface/MuInterface.h"
+#include "PageWords.h"
 #include "support/TestSupport.h"
 
 using namespace nsPDFData;
+using dvtest::HasWord;
 
 namespace {
 
 std::wstring Robustness(const std::string& name) {
     return FromUtf8(dvtest::Fixture("robustness/" + name).string());
-}
-
-bool HasWord(const CTextPage* page, const std::wstring& text) {
-    for (const CTextBase* flow : page->m_lstTextFlows)
-        for (const CTextBase* block : static_cast<const CTextLine*>(flow)->m_lstTextLines)
-            for (const CTextBase* line : static_cast<const CTextLine*>(block)->m_lstTextLines)
-                for (const CTextBase* word : static_cast<const CTextLine*>(line)->m_lstTextWords)
-                    if (static_cast<const CTextWord*>(word)->m_strText == text) return true;
-    return false;
 }
 
 // A page's width over its height, as a road measures it in points or pixels,

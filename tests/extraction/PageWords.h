@@ -2,6 +2,7 @@
 // their lines, their words.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
@@ -17,6 +18,17 @@ inline std::vector<nsPDFData::CTextWord*> PageWords(nsPDFData::CTextPage* p) {
             for (CTextBase* l : ((CTextLine*)b)->m_lstTextLines)
                 for (CTextBase* w : ((CTextLine*)l)->m_lstTextWords) out.push_back((nsPDFData::CTextWord*)w);
     return out;
+}
+
+inline bool HasWordIn(nsPDFData::CTextPage* p, const std::wstring& text) {
+    for (const nsPDFData::CTextWord* w : PageWords(p))
+        if (w->m_strText == text) return true;
+    return false;
+}
+
+// Whether the page holds `text` as one of its words.
+inline bool HasWord(const nsPDFData::CTextPage* p, const std::wstring& text) {
+    return HasWordIn(const_cast<nsPDFData::CTextPage*>(p), text);
 }
 
 }  // namespace dvtest

@@ -25,42 +25,20 @@
 
 #include "Common/StringHelper.h"
 #include "MuInterface/MuInterface.h"
+#include "PageRaster.h"
 #include "engine/EngineDoc.h"
+#include "PageWords.h"
 #include "support/TestSupport.h"
 
 using namespace nsPDFData;
+using dvtest::HasWord;
+using dvtest::DarkWithin;
+using dvtest::RedAt;
 
 namespace {
 
 std::wstring Robustness(const std::string& name) {
     return FromUtf8(dvtest::Fixture("robustness/" + name).string());
-}
-
-bool HasWord(const CTextPage* page, const std::wstring& text) {
-    for (const CTextBase* flow : page->m_lstTextFlows)
-        for (const CTextBase* block : static_cast<const CTextLine*>(flow)->m_lstTextLines)
-            for (const CTextBase* line : static_cast<const CTextLine*>(block)->m_lstTextLines)
-                for (const CTextBase* word : static_cast<const CTextLine*>(line)->m_lstTextWords)
-                    if (static_cast<const CTextWord*>(word)->m_strText == text) return true;
-    return false;
-}
-
-// Red of the raster's pixel (three bytes each, rows top to bottom).
-int RedAt(const CImage& raster, int x, int y) {
-    return raster.m_pData[(static_cast<size_t>(y) * static_cast<size_t>(raster.m_nPixelWidth) + x) * 3];
-}
-
-// Whether anything dark was drawn in the raster's box of points (from the
-// page's top left) at `dpi`.
-bool DarkWithin(const CImage& raster, float dpi, fz_rect points) {
-    constexpr int kDark = 128;
-    const float s = dpi / 72;
-    const int x1 = std::min(TruncToInt(points.x1 * s), static_cast<int>(raster.m_nPixelWidth));
-    const int y1 = std::min(TruncToInt(points.y1 * s), static_cast<int>(raster.m_nPixelHeight));
-    for (int y = TruncToInt(points.y0 * s); y < y1; ++y)
-        for (int x = TruncToInt(points.x0 * s); x < x1; ++x)
-            if (RedAt(raster, x, y) < kDark) return true;
-    return false;
 }
 
 // Reads the fixture's first page as a Word and as a text output do (the
@@ -94,7 +72,7 @@ std::optional<bool> PageImageReadCutShort(const char* fixture) {
     return mu.lastReadCutShort();
 }
 
-// Whether the engine's own page run (the window's preview draws pages so)
+// Whether the engine's own page run (any other road into the engine)
 // of the document's first page puts `text` on it.
 [[gnu::noinline]] bool EnginePageShows(fz_context* ctx, fz_document* doc, const char* text) {
     fz_stext_page* volatile page = nullptr;
@@ -274,7 +252,7 @@ TEST(SampledFunction, AnInlineImageThatFailsEndsOnlyTheFormThatHoldsIt) {
         EXPECT_TRUE(DarkWithin(*raster, kDpi, kBarBox));
         EXPECT_FALSE(DarkWithin(*raster, kDpi, kGarbageBox));
     }
-    // The engine's own page run (the window's preview) goes on past the form too.
+    // The engine's own page run goes on past the form too.
     fz_context* ctx = nsDvEngine::NewContext();
     ASSERT_NE(ctx, nullptr);
     for (const Case& c : cases) {
@@ -326,7 +304,7 @@ TEST(SampledFunction, AShadingPatternThatFailsForItsOwnFaultPaintsNothingAndKeep
         EXPECT_FALSE(DarkWithin(*raster, kDpi, kStrokedBox));
         EXPECT_FALSE(DarkWithin(*raster, kDpi, kShapeBox));
     }
-    // The engine's own page run (the window's preview) reads the stroked words too.
+    // The engine's own page run reads the stroked words too.
     fz_context* ctx = nsDvEngine::NewContext();
     ASSERT_NE(ctx, nullptr);
     for (const Case& c : cases) {

@@ -342,3 +342,31 @@ TEST(PreviewRender, RulingSegmentsWithinReachOfAnEdgeAreDrawnOnIt) {
 }
 
 }  // namespace
+
+// Pages that ask for drawing without end (tools/fixtures/robustness_nested_masks.py)
+// show in the preview as a page read draws them: their words are drawn,
+// where the preview's own recording of the page took the window's memory.
+TEST(PreviewRender, APageThatAsksForDrawingWithoutEndShowsItsWords) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path script =
+        dvtest::FixturesDir() / ".." / ".." / "tools" / "fixtures" / "robustness_nested_masks.py";
+    ASSERT_EQ(dvtest::RunCommand("/usr/bin/python3 '" + script.string() + "' '" + dir.path().toStdString() + "'"), 0);
+    // The lines "Before ..." and "After ..." of every such page, in points
+    // from its top left.
+    const QRect lines[] = {QRect(72, 82, 98, 13), QRect(72, 132, 98, 13)};
+    for (const char* name : {"nested_masks_30.pdf", "nested_masks_200.pdf", "forms_doubling_30.pdf"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<CyclePDFView> view = ViewOf(std::filesystem::path(dir.path().toStdString()) / name);
+        ASSERT_TRUE(view);
+        const QImage painted = view->paintedPage(0);
+        ASSERT_FALSE(painted.isNull());
+        for (const QRect& line : lines) {
+            bool dark = false;
+            for (int y = line.top(); y <= line.bottom() && !dark; ++y)
+                for (int x = line.left(); x <= line.right() && !dark; ++x)
+                    dark = qRed(painted.pixel(x, y)) < kDarkLevel;
+            EXPECT_TRUE(dark) << "the line at " << line.top() << " is not drawn";
+        }
+    }
+}
