@@ -46,10 +46,14 @@ for pdf in "$work"/pdf/*.pdf; do
 done
 
 # A job that is still drawing such a page when SIGTERM comes (recognition
-# draws it at 288 dpi; a page image at 600 dpi).
+# draws it at 288 dpi; a page image at 600 dpi; eight such pages one after
+# the other to Word).
+pages=()
+for _ in 1 2 3 4 5 6 7 8; do pages+=("$work/pdf/nested_masks_doubling_12.pdf"); done
+qpdf --empty --pages "${pages[@]}" -- "$work/pdf/doubling_8_pages.pdf"
 echo "-- SIGTERM ${settle} s into a job drawing a page"
 for c in "nested_masks_doubling_12:--ocr eng --to txt" "nested_masks_doubling_12:--to png --dpi 600" \
-         "nested_masks_doubling_12:--to docx" "forms_doubling_30:--to docx"; do
+         "nested_masks_doubling_12:--to docx" "doubling_8_pages:--to docx" "doubling_8_pages:--to png"; do
   name=${c%%:*}
   read -r -a options <<< "${c#*:}"
   rm -rf "$work/out" && mkdir -p "$work/out"
