@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +40,8 @@ class HostilePages : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
 #ifndef DV_SANITIZE_BUILD
-        const rlimit bound = {kTestAddressSpace, kTestAddressSpace};
+        getrlimit(RLIMIT_AS, &s_addressSpace);
+        const rlimit bound = {std::min(kTestAddressSpace, s_addressSpace.rlim_cur), s_addressSpace.rlim_max};
         setrlimit(RLIMIT_AS, &bound);
 #endif
         s_dir = new dvtest::ScratchDir;
@@ -50,15 +52,20 @@ protected:
     static void TearDownTestSuite() {
         delete s_dir;
         s_dir = nullptr;
+#ifndef DV_SANITIZE_BUILD
+        setrlimit(RLIMIT_AS, &s_addressSpace);
+#endif
     }
     static std::wstring Path(const std::string& name) { return FromUtf8((*s_dir / name).string()); }
 
     static dvtest::ScratchDir* s_dir;
     static bool s_made;
+    static rlimit s_addressSpace;
 };
 
 dvtest::ScratchDir* HostilePages::s_dir = nullptr;
 bool HostilePages::s_made = false;
+rlimit HostilePages::s_addressSpace = {RLIM_INFINITY, RLIM_INFINITY};
 
 }  // namespace
 
