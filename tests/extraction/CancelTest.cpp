@@ -216,6 +216,45 @@ fz_device* NewCancellingDevice(fz_context* ctx, sEngineCookie* cookie) {
 
 int PaintsAfterCancel(fz_device* dev) { return reinterpret_cast<sCancellingDevice*>(dev)->afterCancel; }
 
+// One document opened in a context of its own, with the cookie of a pass
+// over it.
+struct sOpenedPage {
+    explicit sOpenedPage(const std::string& pdf) {
+        dvtest::WriteFile(scratch / "page.pdf", pdf);
+        ctx = NewContext();
+        opened = OpenPdf(ctx, (scratch / "page.pdf").string(), "", &doc) == 1;
+        state.cookie = &cookie;
+    }
+    ~sOpenedPage() {
+        fz_drop_document(ctx, doc);
+        DropContext(ctx);
+    }
+    sOpenedPage(const sOpenedPage&) = delete;
+    sOpenedPage& operator=(const sOpenedPage&) = delete;
+
+    dvtest::ScratchDir scratch;
+    fz_context* ctx = nullptr;
+    fz_document* doc = nullptr;
+    bool opened = false;
+    sEngineCookie cookie;
+    sEngineState state;
+};
+
+// A device that asks for the cancel, and what reaches it after.
+struct sCancelCount {
+    sCancelCount(fz_context* c, sEngineCookie* cookie) : ctx(c), dev(NewCancellingDevice(c, cookie)) {}
+    ~sCancelCount() {
+        fz_close_device(ctx, dev);
+        fz_drop_device(ctx, dev);
+    }
+    sCancelCount(const sCancelCount&) = delete;
+    sCancelCount& operator=(const sCancelCount&) = delete;
+    int afterCancel() const { return PaintsAfterCancel(dev); }
+
+    fz_context* ctx;
+    fz_device* dev;
+};
+
 }  // namespace
 
 // A cancel that comes while a page is drawn ends the drawing at the next
@@ -229,56 +268,34 @@ TEST(CancelDrawing, NothingIsPaintedAfterTheCancel) {
         {"a pattern's cell", PatternCellPdf()},
         {"soft masks' forms", MaskedSquaresPdf()},
     };
-    dvtest::ScratchDir scratch;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        dvtest::WriteFile(scratch / "page.pdf", c.pdf);
-        fz_context* ctx = NewContext();
-        fz_document* doc = nullptr;
-        ASSERT_EQ(OpenPdf(ctx, (scratch / "page.pdf").string(), "", &doc), 1);
-        sEngineCookie cookie;
-        sEngineState state;
-        state.cookie = &cookie;
+        sOpenedPage opened(c.pdf);
+        ASSERT_TRUE(opened.opened);
+        CEnginePass pass(opened.state);
+        fz_page* page = fz_load_page(opened.ctx, opened.doc, 0);
         {
-            CEnginePass pass(state);
-            fz_page* page = fz_load_page(ctx, doc, 0);
-            fz_device* dev = NewCancellingDevice(ctx, &cookie);
-            RunPageKeepingWhatWasDrawn(ctx, page, dev, fz_identity);
-            EXPECT_TRUE(cookie.aborted.load());
-            EXPECT_EQ(PaintsAfterCancel(dev), 0);
-            fz_close_device(ctx, dev);
-            fz_drop_device(ctx, dev);
-            fz_drop_page(ctx, page);
+            sCancelCount count(opened.ctx, &opened.cookie);
+            RunPageKeepingWhatWasDrawn(opened.ctx, page, count.dev, fz_identity);
+            EXPECT_TRUE(opened.cookie.aborted.load());
+            EXPECT_EQ(count.afterCancel(), 0);
         }
-        fz_drop_document(ctx, doc);
-        DropContext(ctx);
+        fz_drop_page(opened.ctx, page);
     }
 }
 
 TEST(CancelDrawing, AReplayEndsAtTheCancel) {
-    dvtest::ScratchDir scratch;
-    dvtest::WriteFile(scratch / "squares.pdf", PageOf("", Squares(), {}));
-    fz_context* ctx = NewContext();
-    fz_document* doc = nullptr;
-    ASSERT_EQ(OpenPdf(ctx, (scratch / "squares.pdf").string(), "", &doc), 1);
-    sEngineCookie cookie;
-    sEngineState state;
-    state.cookie = &cookie;
+    sOpenedPage opened(PageOf("", Squares(), {}));
+    ASSERT_TRUE(opened.opened);
     sDocFontState fonts;
-    {
-        CEnginePass pass(state);
-        sPageCapture cap;
-        ResetCaptureSwitches();
-        sCaptureOptions options;
-        ASSERT_EQ(CapturePage(ctx, doc, 0, options, &fonts, &cap), emCaptureOk);
-        ASSERT_GE(cap.list->nodes.size(), static_cast<size_t>(kSquares));
-        fz_device* dev = NewCancellingDevice(ctx, &cookie);
-        RunDisplayList(ctx, cap.list, dev, fz_identity);
-        EXPECT_TRUE(cookie.aborted.load());
-        EXPECT_EQ(PaintsAfterCancel(dev), 0);
-        fz_close_device(ctx, dev);
-        fz_drop_device(ctx, dev);
-    }
-    fz_drop_document(ctx, doc);
-    DropContext(ctx);
+    CEnginePass pass(opened.state);
+    sPageCapture cap;
+    ResetCaptureSwitches();
+    sCaptureOptions options;
+    ASSERT_EQ(CapturePage(opened.ctx, opened.doc, 0, options, &fonts, &cap), emCaptureOk);
+    ASSERT_GE(cap.list->nodes.size(), static_cast<size_t>(kSquares));
+    sCancelCount count(opened.ctx, &opened.cookie);
+    RunDisplayList(opened.ctx, cap.list, count.dev, fz_identity);
+    EXPECT_TRUE(opened.cookie.aborted.load());
+    EXPECT_EQ(count.afterCancel(), 0);
 }
