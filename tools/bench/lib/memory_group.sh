@@ -24,23 +24,41 @@ group_problem() {
   [ "$(id -u)" = 0 ] || echo "making a memory group needs root"
 }
 
+GROUP_RUNS=0
+
+# Removes a group once what ran in it is gone: a process killed at its time
+# limit may still be ending, and a group with a task in it cannot go.
+group_remove() {
+  local tries=0
+  while [ -s "$1/cgroup.procs" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+  until rmdir "$1" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ $tries -lt 200 ] || { echo "cannot remove the memory group $1" >&2; return 1; }
+    sleep 0.1
+  done
+}
+
 group_run() {
   local mb=$1 limit=$2 group start end
   shift 2
-  group="$GROUP_V1$(group_own)/dv-bench-group-$$"
+  GROUP_RUNS=$((GROUP_RUNS + 1))
+  group="$GROUP_V1$(group_own)/dv-bench-group-$$-$GROUP_RUNS"
   mkdir "$group" || return 1
   echo "${mb}M" >"$group/memory.limit_in_bytes" || { rmdir "$group"; return 1; }
   # With swap on, a group past its limit would swap instead of being killed.
   [ ! -e "$group/memory.memsw.limit_in_bytes" ] || echo "${mb}M" >"$group/memory.memsw.limit_in_bytes"
   start=$(date +%s.%N)
   GROUP_STATUS=0
-  (
-    echo "$BASHPID" >"$group/cgroup.procs" || exit "$GROUP_CANNOT_MOVE"
-    exec timeout -s KILL "$limit" "$@" >"${GROUP_LOG:-/dev/null}" 2>&1 </dev/null
-  ) || GROUP_STATUS=$?
+  # (The shell's own word for a command it saw killed goes with the rest.)
+  {
+    (
+      echo "$BASHPID" >"$group/cgroup.procs" || exit "$GROUP_CANNOT_MOVE"
+      exec timeout -s KILL "$limit" "$@" >"${GROUP_LOG:-/dev/null}" 2>&1 </dev/null
+    ) || GROUP_STATUS=$?
+  } 2>/dev/null
   end=$(date +%s.%N)
   GROUP_PEAK_MB=$(($(cat "$group/memory.max_usage_in_bytes") >> 20))
   GROUP_SECONDS=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')
-  rmdir "$group"
+  group_remove "$group"
   [ "$GROUP_STATUS" != "$GROUP_CANNOT_MOVE" ]
 }
