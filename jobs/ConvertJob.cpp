@@ -761,8 +761,13 @@ void ConvertModule::Job::addReaders() {
         r.opensInPool = true;
         m_readers.push_back(std::move(r));
     }
+    // Each reader may draw a page within its share of the memory the run may use.
+    const size_t drawing = PageDrawingBytesPerReader(m_module.m_availableMemory(), int(m_readers.size()));
     std::vector<IPageExtractor*> all;
-    for (PageReader& r : m_readers) all.push_back(r.mu);
+    for (PageReader& r : m_readers) {
+        r.mu->setPageDrawingBytes(drawing);
+        all.push_back(r.mu);
+    }
     m_module.registerReaders(all);
 }
 
@@ -996,9 +1001,9 @@ std::string LeftOutNotice(const std::vector<int>& cutShort, const std::vector<in
         const bool one = cutShort.size() == 1;
         notice = PageList(cutShort) + (one ? " holds" : " hold") +
                  " content that could not be drawn (forms or soft masks nested deeper or drawn more often than can"
-                 " be followed, a pattern repeated more often than can be drawn, a shading or colour that is"
-                 " damaged, or a picture within the content that cannot be read); it was left out and the rest"
-                 " converted";
+                 " be followed, a pattern repeated more often than can be drawn, shapes painted past what a page"
+                 " may take, a shading or colour that is damaged, or a picture within the content that cannot be"
+                 " read); it was left out and the rest converted";
     }
     if (!endedEarly.empty()) {
         const bool one = endedEarly.size() == 1;

@@ -79,6 +79,10 @@ public:
     virtual void setNeedImage(bool need) = 0;
     virtual void setTableToImage(bool toImage) = 0;
     virtual void setCanReleasePage(bool release) = 0;
+    // The memory one page's drawing may add on this extractor, its share of
+    // what the run may use (0: the engine's own bound). Set by the job on
+    // its thread before the extractor's first page.
+    virtual void setPageDrawingBytes(size_t) {}
     virtual void setCustomizedTable(bool customized) = 0;
     virtual void setPageImageRotation(int degrees) = 0;
     virtual void SetTempFilePath(const std::wstring& folder) = 0;

@@ -12,9 +12,21 @@
 #include <string>
 #include <thread>
 
+#include "engine/PageWork.h"
+
 namespace dvjobs {
 
 namespace {
+
+// A page's drawing, once recorded, is built into a page model and written
+// from it, which take about as much again as the recording (a plan of
+// 400,000 paths: 180 MB recorded, 400 MB at the program's peak); a third
+// of a reader's share leaves room for that and for the writer's pages.
+constexpr long long kDrawingShareDivisor = 3;
+// A page may always record this much (a plan of some 60,000 paths): a run
+// with less room than that per reader gets too many readers, which is the
+// pool's business (for recognition it is sized by memory), not the page's.
+constexpr long long kLeastPageDrawingBytes = 32LL << 20;
 
 constexpr long long kLargest = std::numeric_limits<long long>::max();
 
@@ -257,6 +269,12 @@ int UsableCpuCount() {
     const int quota = QuotaCpusOf(SmallFile("/proc/self/cgroup"), &SmallFile);
     if (quota > 0) cpus = cpus > 0 ? std::min(cpus, quota) : quota;
     return std::max(cpus, 1);
+}
+
+size_t PageDrawingBytesPerReader(long long availableBytes, int readers) {
+    if (availableBytes < 0) return 0;
+    const long long share = availableBytes / std::max(readers, 1) / kDrawingShareDivisor;
+    return size_t(std::clamp<long long>(share, kLeastPageDrawingBytes, (long long)nsDvEngine::kPageDrawingBytes));
 }
 
 int PagesAheadOfWriter(int readers) { return std::max(readers, 1) * kPagesAheadPerReader; }

@@ -43,6 +43,12 @@ constexpr long long kOcrMemoryShareDivisor = 2;
 // its words), far less than a reader's engine and raster.
 constexpr int kPagesAheadPerReader = 3;
 
+// What one page's drawing may add in memory on each of `readers` readers of
+// a run that may use `availableBytes` (AvailableMemoryBytes; -1 unknown):
+// a share of it, held between a floor and the engine's own bound; 0 (the
+// engine's own bound) when the memory is not known.
+size_t PageDrawingBytesPerReader(long long availableBytes, int readers);
+
 // The most pages the readers may have taken (read, or being read) that the
 // writer has not yet been given, for a pool of `readers`.
 int PagesAheadOfWriter(int readers);

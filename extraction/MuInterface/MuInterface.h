@@ -59,6 +59,8 @@ public:
     void setCustomizedTable(bool customized);
     void setImageDPI(int dpi);
     void setCanReleasePage(bool canRelease);
+    // The memory one page's drawing may add (0: the engine's own bound).
+    void setPageDrawingBytes(size_t bytes) { m_engineState.pageDrawingBytes = bytes; }
     void setTableToImage(bool tableToImage);
     void setNeedImage(bool needImage);
     void SetTempFilePath(const std::wstring& path);

@@ -19,10 +19,8 @@ struct sRecordDevice {
 sDisplayNode& push(fz_context* ctx, fz_device* dev, int kind) {
     sRecordDevice* d = (sRecordDevice*)dev;
     // The list weighs on the page's budget as the engine's own records do.
-    const size_t before = d->list->nodes.capacity();
     d->list->nodes.emplace_back();
-    const size_t after = d->list->nodes.capacity();
-    if (after != before) CountEngineBytes(ctx, ptrdiff_t(after - before) * ptrdiff_t(sizeof(sDisplayNode)));
+    CountEngineBytes(ctx, ptrdiff_t(sizeof(sDisplayNode)));
     sDisplayNode& n = d->list->nodes.back();
     n.kind = kind;
     // A knockout group may stand between the fill and the stroke of one path.
@@ -255,7 +253,7 @@ bool sameText(fz_context* ctx, const fz_text* a, const fz_text* b) {
 }  // namespace
 
 CDisplayList::~CDisplayList() {
-    CountEngineBytes(m_ctx, -ptrdiff_t(nodes.capacity() * sizeof(sDisplayNode)));
+    CountEngineBytes(m_ctx, -ptrdiff_t(nodes.size() * sizeof(sDisplayNode)));
     for (sDisplayNode& n : nodes) {
         fz_drop_path(m_ctx, n.path);
         fz_drop_text(m_ctx, n.text);

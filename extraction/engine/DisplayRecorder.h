@@ -14,6 +14,7 @@
 // that a re-render leaves out keep their numbers as well.
 #pragma once
 
+#include <deque>
 #include <vector>
 
 #include <mupdf/fitz.h>
@@ -79,7 +80,9 @@ public:
     CDisplayList(const CDisplayList&) = delete;
     CDisplayList& operator=(const CDisplayList&) = delete;
 
-    std::vector<sDisplayNode> nodes;
+    // In blocks rather than one run: a long page grows without copying all
+    // it holds, and without twice its size at once.
+    std::deque<sDisplayNode> nodes;
     // The replay's levels open on its target (RunDisplayList). Kept here,
     // not in the replay, because an engine error unwinds the replay by a
     // long jump that would skip a local's destructor.

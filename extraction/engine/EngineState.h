@@ -99,6 +99,9 @@ struct sEngineState {
     // Where a cancel reaches the engine during this extractor's passes; null
     // outside an extractor (checks that drive the devices directly).
     sEngineCookie* cookie = nullptr;
+    // The memory a page's drawing may add on this extractor (PageWork.h);
+    // 0 for the engine's own bound.
+    size_t pageDrawingBytes = 0;
 };
 
 // The state of the pass running on this thread; outside any pass, the

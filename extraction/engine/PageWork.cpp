@@ -1,6 +1,9 @@
 #include "engine/PageWork.h"
 
+#include <algorithm>
+
 #include "engine/EngineDoc.h"
+#include "engine/EngineState.h"
 
 // Every content stream the engine runs (a page's, a form's, a soft mask's,
 // a pattern's cell, an annotation's appearance) comes through
@@ -27,6 +30,7 @@ struct sPageWorkState {
     int opened = 0;  // CPageWork levels open; 0 outside a page's drawing
     fz_context* ctx = nullptr;
     size_t bytesAtStart = 0;
+    size_t bytesAllowed = kPageDrawingBytes;
     bool stopped = false;
     bool cut = false;
     bool ended = false;  // stopped with its budget spent
@@ -56,6 +60,7 @@ void CPageWork::OpenPageWork(fz_context* ctx) {
     t_work.opened = 1;
     t_work.ctx = ctx;
     t_work.bytesAtStart = EngineBytesInUse(ctx);
+    if (Engine().pageDrawingBytes > 0) t_work.bytesAllowed = std::min(Engine().pageDrawingBytes, kPageDrawingBytes);
 }
 
 void CPageWork::ClosePageWork() {
@@ -95,7 +100,7 @@ bool PageWorkMayGoOn() {
     if (!Drawing()) return true;
     if (t_work.stopped) return false;
     const size_t now = EngineBytesInUse(t_work.ctx);
-    if (now > t_work.bytesAtStart && now - t_work.bytesAtStart > kPageDrawingBytes) {
+    if (now > t_work.bytesAtStart && now - t_work.bytesAtStart > t_work.bytesAllowed) {
         StopPageWork(true);
         return false;
     }
@@ -115,8 +120,7 @@ bool ChargePainting(double areas) {
     if (!Drawing()) return true;
     t_work.paintedAreas += areas;
     if (t_work.paintedAreas <= kMaxPaintedPageAreas) return true;
-    // (an area that is no number is none: the box it came from was empty)
-    StopPageWork(true);
+    t_work.cut = true;
     return false;
 }
 

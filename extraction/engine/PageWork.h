@@ -27,9 +27,10 @@ namespace nsDvEngine {
 
 // Memory a page's drawing may add to its engine context (the recording,
 // the engine's paths, texts and pictures, the layers of the raster being
-// drawn). A plan of 400,000 paths records in about 210 MB; with the page
-// model built from it the whole program then peaks near 350 MB, so that a
-// reader stays within its share of a 1 GB machine.
+// drawn), at most: a job gives each of its readers a share of the memory
+// it may use (sEngineState::pageDrawingBytes). A plan of 400,000 paths
+// records in about 180 MB, and the program converting it peaks near
+// 400 MB with the page model built from it.
 constexpr size_t kPageDrawingBytes = 256u << 20;
 // Soft masks defined inside the forms of soft masks: real documents nest
 // two or three. Each open level holds page-sized layers on the raster.
@@ -40,7 +41,9 @@ constexpr int kMaxSoftMaskDepth = 6;
 constexpr double kMaxSoftMaskPageAreas = 256;
 // All that a page paints, in areas of the page: filling costs its area.
 // A real page paints its background, its pictures and its shapes a few
-// times over (the real documents beside the project, four at most).
+// times over (the real documents beside the project, four at most). Past
+// this the page's shapes, pictures and shadings are left out; its text is
+// still drawn and read.
 constexpr double kMaxPaintedPageAreas = 1024;
 // Content streams a page may run besides its own: every form it draws,
 // every soft mask's form and every pattern's cell is one, each time it is
@@ -108,8 +111,9 @@ bool ChargeDrawingCall();
 // Whether the page may still run a content stream of its forms, masks or
 // patterns (without charging one).
 bool MayRunMoreStreams();
-// Charges `areas` page areas of painting; false (and the page stopped)
-// once the page has painted more than it may.
+// Charges `areas` page areas of painting; false once the page has painted
+// more than it may: what it paints then is left out (and the page marked
+// so) where it can be without losing words.
 bool ChargePainting(double areas);
 // Charges a soft mask of `areas` page areas; false (nothing charged) when
 // the page cannot afford it, which leaves the mask out.

@@ -63,6 +63,15 @@ bool MayPaint(fz_device* dev, fz_rect box) {
     return ChargePainting(PageAreasOf(dev, box));
 }
 
+// Text goes on past the page's painting: its words are what the page is
+// read for, and it is drawn glyph by glyph from a cache. It still counts.
+bool MayPaintText(fz_device* dev, fz_rect box) {
+    sGuard& g = G(dev);
+    if (Dropping(g)) return false;
+    ChargePainting(PageAreasOf(dev, box));
+    return true;
+}
+
 // The box of a text without letting an engine error of a glyph's outline
 // out of the device: such a text is charged nothing.
 [[gnu::noinline]] fz_rect TextBox(fz_context* ctx, const fz_text* text, const fz_stroke_state* stroke,
@@ -115,12 +124,13 @@ void guard_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path
 
 void guard_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
                      const float* color, float alpha, fz_color_params cp) {
-    if (MayPaint(dev, TextBox(ctx, text, nullptr, ctm))) fz_fill_text(ctx, G(dev).target, text, ctm, cs, color, alpha, cp);
+    if (MayPaintText(dev, TextBox(ctx, text, nullptr, ctm)))
+        fz_fill_text(ctx, G(dev).target, text, ctm, cs, color, alpha, cp);
 }
 
 void guard_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
                        fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
-    if (MayPaint(dev, TextBox(ctx, text, stroke, ctm)))
+    if (MayPaintText(dev, TextBox(ctx, text, stroke, ctm)))
         fz_stroke_text(ctx, G(dev).target, text, stroke, ctm, cs, color, alpha, cp);
 }
 

@@ -6,8 +6,10 @@
 //   masks in all, or too near the end of the engine's error frames) is left
 //   out: nothing of its definition reaches the device, its form's content
 //   is not run, and the painting it masks is drawn without it.
-// - Once the page may draw no more (its memory or painting spent, or its
-//   pass cancelled), nothing more is drawn: only the levels (clips, groups,
+// - Once the page has painted more than it may, its shapes, pictures and
+//   shadings are left out; its text is still drawn.
+// - Once the page may draw no more (its memory or calls spent, or its pass
+//   cancelled), nothing more is drawn: only the levels (clips, groups,
 //   masks, tiles, layers) already open on the device are closed, so the
 //   device stays balanced and keeps what was drawn.
 #pragma once

@@ -5,8 +5,9 @@
 # of cells smaller than a pixel. Each converts to plain text, Word and a page
 # image with every word of its page, as the readers show them, none of the
 # words the masks' forms paint, exit 0 and the page named on a warning line.
-# A page that would paint more than a page may (1,500 fills of most of it)
-# is converted as far as that point, and the line says so.
+# A page that paints more than a page may (1,500 fills of most of it) keeps
+# its words; one whose drawing would hold more than a page may (1,200,000
+# squares) is converted as far as that point, and the line says so.
 # The time limit only keeps a regression (which ran to the machine's memory
 # or for minutes) from hanging the suite; the figures are in
 # tools/bench/hostile_pages.sh.
@@ -90,11 +91,13 @@ for c in "nested_masks_30:$MASKS" "nested_masks_doubling_12:$MASKS" "nested_mask
   fi
 done
 
-# The page past its painting: its first line is kept, its last is not.
-if convert overpainted txt "$ENDED"; then
-  grep -q "Before the drawing" "$work/txt/overpainted.txt" || fail "overpainted: the first line is lost"
-  ! grep -q "After" "$work/txt/overpainted.txt" || fail "overpainted: the line after the cut is in the text"
+# The page past its painting keeps its words; the page past its memory its
+# first line only.
+if convert overpainted txt "$LEFT_OUT"; then has_words overpainted "text" "$work/txt/overpainted.txt" $DRAWING; fi
+if convert overfilled txt "$ENDED"; then
+  grep -q "Before the drawing" "$work/txt/overfilled.txt" || fail "overfilled: the first line is lost"
+  ! grep -q "After" "$work/txt/overfilled.txt" || fail "overfilled: the line after the cut is in the text"
 fi
-convert overpainted docx "$ENDED"
-convert overpainted png "$ENDED"
+convert overfilled docx "$ENDED"
+convert overfilled png "$ENDED"
 exit $status

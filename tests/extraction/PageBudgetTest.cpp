@@ -5,9 +5,10 @@
 // time without bound (or, 200 masks deep, to lose the rest of its page).
 // Now what the page cannot afford is left out: the page's words are read,
 // its page image is drawn, and the read says it left something out. A page
-// that would take more than a page may (overpainted.pdf: 1,500 fills of
-// most of it between its two lines) is ended where it stands, and the read
-// says that too.
+// that would take more than a page may (overfilled.pdf: 1,200,000 squares
+// between its two lines) is ended where it stands, and the read says that
+// too; one that paints more than a page may (overpainted.pdf) keeps its
+// words.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -134,19 +135,57 @@ TEST_F(HostilePages, MasksAsDocumentsNestThemAreNotLeftOut) {
     }
 }
 
-TEST_F(HostilePages, APagePastItsPaintingEndsWhereItStands) {
+// A page past its painting leaves its last shapes out and keeps its words.
+TEST_F(HostilePages, APagePastItsPaintingKeepsItsWords) {
     ASSERT_TRUE(s_made) << "the fixture script did not run";
-    for (EFileType type : {emTxt, emImage}) {
-        SCOPED_TRACE(type);
-        CMuInterface mu;
-        mu.setType(type, emExactLayout);
-        ASSERT_EQ(mu.Open(Path("overpainted.pdf"), "", ""), 1);
-        CTextPage* page = mu.Read(1, true, false, false);
-        ASSERT_NE(page, nullptr);
-        EXPECT_TRUE(mu.lastReadCutShort());
-        EXPECT_TRUE(mu.lastReadEndedEarly());
-        if (type == emImage) continue;
-        EXPECT_TRUE(dvtest::HasWord(page, L"Before"));
-        EXPECT_FALSE(dvtest::HasWord(page, L"After"));
+    CMuInterface mu;
+    mu.setType(emTxt, emExactLayout);
+    ASSERT_EQ(mu.Open(Path("overpainted.pdf"), "", ""), 1);
+    CTextPage* page = mu.Read(1, true, false, false);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(dvtest::HasWord(page, L"Before"));
+    EXPECT_TRUE(dvtest::HasWord(page, L"After"));
+    EXPECT_TRUE(mu.lastReadCutShort());
+    EXPECT_FALSE(mu.lastReadEndedEarly());
+}
+
+// A page whose drawing would hold more than a page may is ended where it
+// stands: its first line is read, its last is not, and the read says so.
+// A reader given a smaller share of the memory ends a page sooner.
+TEST_F(HostilePages, APagePastItsMemoryEndsWhereItStands) {
+    ASSERT_TRUE(s_made) << "the fixture script did not run";
+    // The forms drawing forms record some 180 MB before their count ends
+    // them: within the engine's own bound, past a share of 16 MB.
+    constexpr size_t kSmallShare = 16u << 20;
+    const struct {
+        const char* fixture;
+        size_t share;  // 0: the engine's own bound
+        bool endsEarly;
+    } cases[] = {
+        {"overfilled.pdf", 0, true},
+        {"forms_doubling_30.pdf", 0, false},
+        {"forms_doubling_30.pdf", kSmallShare, true},
+    };
+    for (const auto& c : cases) {
+        for (EFileType type : {emTxt, emImage}) {
+            SCOPED_TRACE(std::string(c.fixture) + " share " + std::to_string(c.share) + " type " +
+                         std::to_string(type));
+            CMuInterface mu;
+            mu.setType(type, emExactLayout);
+            mu.setPageDrawingBytes(c.share);
+            ASSERT_EQ(mu.Open(Path(c.fixture), "", ""), 1);
+            CTextPage* page = mu.Read(1, true, false, false);
+            ASSERT_NE(page, nullptr);
+            EXPECT_TRUE(mu.lastReadCutShort());
+            // A page image draws the page without recording it: only the
+            // page of a million squares comes near its drawing calls.
+            if (type == emImage) {
+                EXPECT_EQ(mu.lastReadEndedEarly(), c.share == 0 && c.endsEarly);
+                continue;
+            }
+            EXPECT_EQ(mu.lastReadEndedEarly(), c.endsEarly);
+            EXPECT_TRUE(dvtest::HasWord(page, L"Before"));
+            EXPECT_EQ(dvtest::HasWord(page, L"After"), !c.endsEarly);
+        }
     }
 }

@@ -263,6 +263,40 @@ TEST(ReaderPool, RecognisingReadersAreBoundByTheMemoryLeft) {
     }
 }
 
+// Every reader may draw a page within its share of the memory the run may
+// use, between a floor and the engine's own bound; where the memory is not
+// known, within the engine's own bound (0).
+TEST(ReaderPool, EveryReaderDrawsAPageWithinItsShareOfTheMemory) {
+    constexpr long long kMiB = 1LL << 20;
+    struct Case {
+        const char* name;
+        long long available;
+        int readers;
+        size_t drawing;
+    };
+    for (const Case& c : {Case{"one reader, 900 MB", 900 * kMiB, 1, size_t(256 * kMiB)},
+                          Case{"three readers, 900 MB", 900 * kMiB, 3, size_t(100 * kMiB)},
+                          Case{"eight readers, 100 MB", 100 * kMiB, 8, size_t(32 * kMiB)},
+                          Case{"unknown", -1, 2, 0}}) {
+        SCOPED_TRACE(c.name);
+        PoolRig::Setup s;
+        s.availableMemory = [&c] { return c.available; };
+        std::mutex seenMutex;
+        std::set<size_t> seen;
+        s.onRead = [&](FakeExtractor& ex, int) {
+            std::lock_guard<std::mutex> lock(seenMutex);
+            seen.insert(ex.pageDrawingBytes);
+        };
+        PoolRig rig(s);
+        std::vector<int> pages(12, 0);
+        std::iota(pages.begin(), pages.end(), 1);
+        rig.module->pushTargets({rig.job(pages, c.readers)});
+        ASSERT_TRUE(rig.listener.waitForResults(1));
+        EXPECT_EQ(rig.madeCount(), size_t(c.readers));
+        EXPECT_EQ(seen, std::set<size_t>{c.drawing});
+    }
+}
+
 // The default count alone, for a machine of 15 cores: one reader per core,
 // per dozen pages of text, and per engine that half the memory left holds.
 TEST(ReaderPool, DefaultCountOfAFifteenCoreMachine) {
