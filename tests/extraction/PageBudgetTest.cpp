@@ -32,10 +32,12 @@ namespace {
 constexpr fz_rect kBeforeLine = {72, 82, 170, 95};
 constexpr fz_rect kAfterLine = {72, 132, 170, 145};
 constexpr float kRasterDpi = 72;
+#ifndef DV_SANITIZE_BUILD
 // Address space this test's process may take: a page drawn without its
 // budget ran to the machine's memory; with this its reads fail instead.
 // (The sanitizers reserve far more address space for their own books.)
 constexpr rlim_t kTestAddressSpace = rlim_t(4) << 30;
+#endif
 
 class HostilePages : public ::testing::Test {
 protected:
@@ -61,12 +63,16 @@ protected:
 
     static dvtest::ScratchDir* s_dir;
     static bool s_made;
+#ifndef DV_SANITIZE_BUILD
     static rlimit s_addressSpace;
+#endif
 };
 
 dvtest::ScratchDir* HostilePages::s_dir = nullptr;
 bool HostilePages::s_made = false;
+#ifndef DV_SANITIZE_BUILD
 rlimit HostilePages::s_addressSpace = {RLIM_INFINITY, RLIM_INFINITY};
+#endif
 
 }  // namespace
 
