@@ -126,17 +126,13 @@ void ConvertModule::emptyQueue() {
 }
 
 void ConvertModule::fileConvertedInfo(const std::wstring& fileName, EConvertRetType type, float value,
-                                      unsigned int index, const std::string& reason, const std::string& output,
-                                      const std::string& notice) {
+                                      unsigned int index) {
     if (!m_pListener) return;
     ConvertState state;
     state.fileName = fileName;
     state.type = type;
     state.index = index;
     state.value = value;
-    state.reason = reason;
-    state.output = output;
-    state.notice = notice;
     m_pListener->notifyConvertState(state);
 }
 

@@ -101,9 +101,8 @@ private:
     // no state between calls) or on the worker thread.
     bool savePageImage(const ConvertTargetObj& job, nsPDFData::CTextPage& page, int k, std::string& error);
     void registerReaders(const std::vector<dvjobs::IPageExtractor*>& readers);
-    void fileConvertedInfo(const std::wstring& fileName, EConvertRetType type, float value,
-                           unsigned int index, const std::string& reason = {}, const std::string& output = {},
-                           const std::string& notice = {});
+    // A notice of a job's progress, or of a cancel that found no job.
+    void fileConvertedInfo(const std::wstring& fileName, EConvertRetType type, float value, unsigned int index);
     // The one result notice of a job.
     void postResult(const TargetObj& job, const JobOutcome& outcome);
     bool cancelRequested();

@@ -71,11 +71,6 @@ bool PageWorkCutShort() { return Drawing() && t_work.cut; }
 
 bool PageWorkEndedEarly() { return Drawing() && t_work.ended; }
 
-bool PageWorkStopped() {
-    if (PassAborted()) return true;
-    return Drawing() && t_work.stopped;
-}
-
 void StopPageWork(bool budgetSpent) {
     if (!Drawing()) return;
     if (budgetSpent) t_work.cut = t_work.ended = true;
@@ -179,8 +174,6 @@ bool LeaveOutStream(pdf_processor* proc) {
         t_work.cut = true;
         return true;
     }
-    // The page's own content is the stream of its run's interpreter that
-    // comes first; the rest are its forms, masks and patterns.
     if (++t_work.streams <= kMaxContentStreamsPerPage) return false;
     t_work.cut = true;
     return true;

@@ -5,10 +5,11 @@
 // that draw forms twice do the same without masks. A page is therefore
 // drawn within a budget: soft masks nested deeper, or covering more in all,
 // than the page can afford are left out (the painting they mask is drawn
-// without them), and a page whose drawing would hold more memory or paint
-// more than a reader may spend on one page is cut short where it stands.
-// Either way the rest of the run goes on and the page is reported as
-// holding content that could not be drawn.
+// without them), so are forms, patterns and shapes past the page's share,
+// and a page whose drawing would hold more memory or make more calls than
+// a reader may spend on one page is ended where it stands. Either way the
+// rest of the run goes on and the page is reported as holding content that
+// could not be drawn.
 //
 // The budget is the page's, not one run's: a page read records the page
 // and replays the recording twice, and each pass draws the Type 3 glyphs
@@ -45,9 +46,8 @@ constexpr double kMaxSoftMaskPageAreas = 256;
 // this the page's shapes, pictures and shadings are left out; its text is
 // still drawn and read.
 constexpr double kMaxPaintedPageAreas = 1024;
-// Content streams a page may run besides its own: every form it draws,
-// every soft mask's form and every pattern's cell is one, each time it is
-// drawn. A page of a map drawing its symbol form at each of 20,000 places
+// Content streams a page may run: its own, and every form it draws, every
+// soft mask's form and every pattern's cell, each time it is drawn. A page of a map drawing its symbol form at each of 20,000 places
 // runs 20,000; forms that draw forms twice, 30 deep, would run a billion.
 // Past this, further forms are left out as forms nested too deep are, and
 // the page's own content goes on.
@@ -93,9 +93,6 @@ bool PageWorkEndedEarly();
 
 // ---- for the runs and devices inside a page's drawing --------------------
 
-// Whether the page on this thread may draw no more: its budget is spent or
-// its pass was cancelled. False outside a page's drawing unless cancelled.
-bool PageWorkStopped();
 // Ends the page's drawing where it stands: its content streams end at
 // their next operator and nothing more is drawn. `budgetSpent` marks the
 // page as cut short (a cancel does not: its page is dropped).
