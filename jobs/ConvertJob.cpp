@@ -888,6 +888,8 @@ bool ConvertModule::Job::writePage(int k) {
         errno = 0;
         ResetLastWriteError();
         if (!m_writer->writePage(*page, k)) {
+            // A writer stops where it is at a cancel: that is no failure.
+            if (m_module.cancelRequested()) return abandon(true, {});
             const int e = errno;
             const std::string why = m_writer->error();
             if (why.empty())
@@ -938,6 +940,7 @@ bool ConvertModule::Job::finish() {
     if (bannersAlone) {
         m_writer->abandon();
     } else if (m_writer && !m_writer->finish(m_writerJob)) {
+        if (m_module.cancelRequested()) return abandon(true, {});
         const int e = errno;
         return abandon(false, writeFailure(m_writer->error(), e));
     }

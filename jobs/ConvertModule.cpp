@@ -9,6 +9,7 @@
 
 #include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "jobs/JobPlatform.h"
 #include "jobs/OutputGuard.h"
 #include "jobs/ReaderPool.h"
@@ -137,6 +138,8 @@ void ConvertModule::fileConvertedInfo(const std::wstring& fileName, EConvertRetT
 }
 
 void ConvertModule::ConvertFunction() {
+    // The writers' long loops, on this thread, look at the run's cancel.
+    nsCommon::CWorkCancelScope cancelScope(&m_cancelSeen);
     while (true) {
         TargetObj job;
         {

@@ -7,7 +7,7 @@
 #include "analysis/layout/BandsColumns.h"
 #include "analysis/layout/LayoutGeometry.h"
 #include "analysis/layout/LayoutTree.h"
-#include "analysis/stages/StageCancel.h"
+#include "Common/WorkCancel.h"
 
 using namespace nsPDFData;
 using namespace nsLayoutGeo;
@@ -239,7 +239,7 @@ void MergeWords(CTextPage* page)
     CTextBase* rangeOf = nullptr;
     while (ib != fl.end()) {
         // Cancelled, the page is dropped: each pass of the loop leaves it whole.
-        if (nsAnalysisStages::StagesCancelled()) return;
+        if (nsCommon::WorkCancelled()) return;
         CTextLine* a = AsLine(*ia);
         CTextLine* b = AsLine(*ib);
         auto advance = [&]() {
@@ -438,10 +438,10 @@ void WordFilter(CTextPage* page)
         return;
     }
     MergeWords(page);
-    if (nsAnalysisStages::StagesCancelled()) return;
+    if (nsCommon::WorkCancelled()) return;
     PushTableInTextList(page, false);
     MiddleSteps(page);
-    if (nsAnalysisStages::StagesCancelled()) return;
+    if (nsCommon::WorkCancelled()) return;
     WordFilterFinalPass(page);
 }
 

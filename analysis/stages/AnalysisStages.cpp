@@ -1,9 +1,9 @@
 #include "analysis/stages/AnalysisStages.h"
-#include "analysis/stages/StageCancel.h"
 
 #include <algorithm>
 #include <unordered_set>
 
+#include "Common/WorkCancel.h"
 #include "analysis/Comparators.h"
 #include "analysis/graphics/GraphicsFilter.h"
 #include "analysis/graphics/TextAttrGraphics.h"
@@ -137,23 +137,10 @@ void RunStage(CTextPage* page, EStage stage, const SAnalysisSettings& s)
     }
 }
 
-namespace {
-thread_local const std::atomic<bool>* t_stageCancel = nullptr;
-}  // namespace
-
-bool StagesCancelled() { return t_stageCancel && t_stageCancel->load(); }
-
-CStageCancelScope::CStageCancelScope(const std::atomic<bool>* cancel) : m_pPrevious(t_stageCancel)
-{
-    t_stageCancel = cancel;
-}
-
-CStageCancelScope::~CStageCancelScope() { t_stageCancel = m_pPrevious; }
-
 void RunAnalysisStages(CTextPage* page, const SAnalysisSettings& s)
 {
     if (!page) return;
-    CStageCancelScope scope(s.cancel);
+    nsCommon::CWorkCancelScope scope(s.cancel);
     for (EStage stage : PlanAnalysisStages(s)) {
         if (s.cancel && s.cancel->load()) break;
         RunStage(page, stage, s);

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <thread>
 
 #include "Common/OutputFiles.h"
+#include "Common/WorkCancel.h"
 #include "extraction/profile/OutputProfile.h"
 #include "JobFakes.h"
 #include "jobs/OutputNaming.h"
@@ -149,6 +151,41 @@ TEST(ConvertModule, CancelAfterTheFinalWriteRemovesOnlyThisJobsOutput) {
     EXPECT_FALSE(fs::exists(rig.dir / "out.docx"));
     EXPECT_TRUE(fs::exists(rig.dir / "other.docx"));
     EXPECT_TRUE(fs::exists(rig.dir / "keep"));
+}
+
+// A writer in a long page or final write sees the run's cancel on its own
+// thread and stops there with false: the job is cancelled, not failed, and
+// leaves nothing.
+TEST(ConvertModule, AWriterStoppedByTheCancelCancelsTheJob) {
+    for (const bool inFinish : {false, true}) {
+        SCOPED_TRACE(inFinish ? "final write" : "page");
+        Rig rig;
+        bool seen = false;
+        auto stopAtCancel = [&] {
+            std::thread([&] { rig.module->cancelConvert(); }).detach();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!nsCommon::WorkCancelled() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            seen = nsCommon::WorkCancelled();
+        };
+        if (inFinish) {
+            rig.writer.onFinish = stopAtCancel;
+            rig.writer.finishResult = false;
+        } else {
+            rig.writer.onWrite = [&](int k) {
+                if (k == 2) stopAtCancel(), rig.writer.writeResult = false;
+            };
+        }
+        rig.start();
+        rig.module->pushTargets({rig.job(1, {1, 2, 3})});
+        ASSERT_TRUE(rig.listener.waitForResults(1));
+        EXPECT_TRUE(seen);
+        auto results = rig.listener.results();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].type, 2) << results[0].reason;
+        EXPECT_TRUE(results[0].reason.empty());
+        EXPECT_FALSE(fs::exists(rig.dir / "out.docx"));
+    }
 }
 
 TEST(ConvertModule, CancelWhileIdleIsAcknowledgedOnceAtOnce) {

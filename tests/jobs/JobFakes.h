@@ -168,13 +168,14 @@ public:
         pagesSeen.push_back(page.m_iPageNum);
         emptySeen.push_back(page.m_lstTextFlows.empty());
         if (onWrite) onWrite(k);
-        return true;
+        return writeResult;
     }
     // The PDF page number and emptiness of every page written, in order
     // (written and read on the worker thread, read by the test after the result).
     std::vector<int> pagesSeen;
     std::vector<bool> emptySeen;
     std::function<void(int)> onWrite;        // runs inside writePage
+    bool writeResult = true;                 // what writePage answers
     bool finish(const ConvertTargetObj& job) override;
     void abandon() override { m_log->add("abandon"); }
     bool keepsPages() const override { return keepPages; }
