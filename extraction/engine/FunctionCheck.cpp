@@ -18,16 +18,8 @@
 //
 // An inline image is the one exception: its data follows in the content
 // stream, and a colour space that fails is loaded before the data is read,
-// so stepping past it would read the picture's bytes as operators. The
-// engine's errors that end a picture's load for it (a size it refuses,
-// data it cannot decode) leave the stream at as unknown a place. Either
-// failure ends the content stream that holds the image, and that one only:
-// it goes on as a read that must wait for more of the file, which the
-// interpreter takes as the end of the stream it reads, without a complaint.
-// A form, a soft mask's form or a glyph that holds the picture ends there
-// and the content that drew it goes on, where the engine would end the
-// whole page. The run is told. The engine's lesser errors of an inline
-// image, which it steps past itself, stay as they are.
+// so stepping past it alone would read the picture's bytes as operators.
+// Its data is read past first (InlineImages.cpp).
 //
 // A shading pattern is the other exception, the other way round. Stepping
 // past the operator that sets it as the fill or stroke colour leaves that
@@ -53,10 +45,6 @@
 
 extern "C" pdf_function* __real_pdf_load_function(fz_context* ctx, pdf_obj* ref, int in, int out);
 extern "C" pdf_function* __wrap_pdf_load_function(fz_context* ctx, pdf_obj* ref, int in, int out);
-extern "C" fz_image* __real_pdf_load_inline_image(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* dict,
-                                                  fz_stream* file);
-extern "C" fz_image* __wrap_pdf_load_inline_image(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* dict,
-                                                  fz_stream* file);
 extern "C" fz_shade* __real_pdf_load_shading(fz_context* ctx, pdf_document* doc, pdf_obj* dict);
 extern "C" fz_shade* __wrap_pdf_load_shading(fz_context* ctx, pdf_document* doc, pdf_obj* dict);
 
@@ -121,9 +109,6 @@ pdf_function* CheckedLoad(fz_context* ctx, pdf_obj* ref, int in, int out) {
     return __real_pdf_load_function(ctx, ref, in, out);
 }
 
-// Functions whose failure this thread turned into one to step past.
-thread_local unsigned t_functionsSteppedPast = 0;
-
 // Whether an error of a load is the loaded thing's own. A cancel and a read
 // that must wait for more of the file are the run's, and memory the system
 // has no more of fails whatever comes next: those go on as they are.
@@ -153,7 +138,6 @@ pdf_function* __wrap_pdf_load_function(fz_context* ctx, pdf_obj* ref, int in, in
         const int code = fz_caught(ctx);
         if (!OwnError(code)) fz_rethrow(ctx);
         nsDvEngine::NoteContentLeftOut();
-        ++t_functionsSteppedPast;
         // The message is copied out first: the new error is written where
         // the caught one's text lies.
         char message[sizeof ctx->error.message];
@@ -161,26 +145,6 @@ pdf_function* __wrap_pdf_load_function(fz_context* ctx, pdf_obj* ref, int in, in
         fz_throw(ctx, FZ_ERROR_MINOR, "cannot load function: %s", message);
     }
     return function;
-}
-
-// A picture's syntax errors and lesser ones of its own go on as the engine
-// threw them: the interpreter has always stepped past those itself.
-fz_image* __wrap_pdf_load_inline_image(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* dict,
-                                       fz_stream* file) {
-    const unsigned steppedPast = t_functionsSteppedPast;
-    fz_image* volatile image = nullptr;
-    fz_try(ctx) image = __real_pdf_load_inline_image(ctx, doc, rdb, dict, file);
-    fz_catch(ctx) {
-        const int code = fz_caught(ctx);
-        const bool functionFailed = t_functionsSteppedPast != steppedPast;
-        if (!OwnError(code) || (!functionFailed && code != FZ_ERROR_GENERIC)) fz_rethrow(ctx);
-        // A function that failed has told the run already.
-        if (!functionFailed) nsDvEngine::NoteContentLeftOut();
-        char message[sizeof ctx->error.message];
-        fz_strlcpy(message, fz_caught_message(ctx), sizeof message);
-        fz_throw(ctx, FZ_ERROR_TRYLATER, "cannot load inline image: %s", message);
-    }
-    return image;
 }
 
 // The engine loads a shading pattern's shading when the pattern is set as a

@@ -8,8 +8,8 @@
 // pattern with such a function, set as a fill or stroke colour, paints
 // nothing, but the text painted in it is read.
 // An inline image that cannot be loaded inside a form or a soft mask's form
-// (tools/fixtures/robustness_inline_in_forms.py) ends that form's content
-// only. A shading pattern whose shading fails for a fault of its own
+// (tools/fixtures/robustness_inline_in_forms.py) is left out, and the
+// content that drew the form goes on. A shading pattern whose shading fails for a fault of its own
 // (tools/fixtures/robustness_shading_patterns.py) paints nothing as one with
 // a damaged function does.
 #include <gtest/gtest.h>
@@ -170,10 +170,10 @@ TEST(SampledFunction, ShortDataEndsOnlyItsOperator) {
         {"sampled_function_short_tint.pdf", false, true, true, true},
         {"sampled_function_whole_16bit.pdf", true, true, false, true},
         {"sampled_function_whole_tint.pdf", false, true, false, true},
-        // The content ends at an inline image in the damaged colour, as at
-        // the engine's other errors of inline images: its bytes, which spell
-        // a text's operators, are never read as content.
-        {"sampled_function_short_inline.pdf", true, false, true, false},
+        // An inline image in the damaged colour is left out: its bytes,
+        // which spell a text's operators, are read past, never as content,
+        // and the content after them goes on.
+        {"sampled_function_short_inline.pdf", true, true, true, true},
         // A shape and then the text painted in the pattern: the text is
         // read, and only the pattern's paint is left out.
         {"sampled_function_short_pattern_fill.pdf", true, true, true, false},
