@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # An inline image that cannot be loaded inside a form or a soft mask's form
-# ends only that form's content; a shading pattern whose shading fails for a
+# is left out, and the content that drew the form goes on; a shading pattern whose shading fails for a
 # fault of its own paints nothing, and what is painted in it is still read
 # (fixtures: tools/fixtures/robustness_inline_in_forms.py and
 # robustness_shading_patterns.py). Every word pdftotext prints is in the
