@@ -25,9 +25,9 @@ using dvtest::HasWord;
 
 namespace {
 
-const char* const kCauses[] = {"no_tint",        "short_tint", "dangling_tint", "devicen_tint", "flate_no_tint",
-                               "unknown_space",  "zero_width", "too_high",      "depth",        "predictor",
-                               "fax_columns",    "icc_components"};
+const char* const kCauses[] = {"no_tint",       "short_tint",    "dangling_tint", "devicen_tint",
+                               "flate_no_tint", "unknown_space", "zero_width",    "too_high",
+                               "depth",         "predictor",     "fax_columns",   "icc_components"};
 
 std::wstring Fixture(const std::string& cause, const char* where) {
     return FromUtf8(dvtest::Fixture("robustness/inline_failing_" + cause + "_" + where + ".pdf").string());
@@ -44,8 +44,8 @@ constexpr float kDpi = 36;
 // Slack of an image's box against the picture's, in points.
 constexpr float kBoxSlack = 3;
 
-// Whether the page model holds a picture at the good picture's place, and
-// none at the failing one's.
+// The page model holds one picture, at the good picture's place: none
+// where the failing one stood.
 void ExpectOnlyTheGoodPicture(const CTextPage* page) {
     int good = 0;
     for (const CImage* image : page->m_lstImages) {
