@@ -8,6 +8,7 @@
 #include "analysis/layout/LayoutGeometry.h"
 #include "analysis/layout/LayoutTree.h"
 #include "analysis/layout/WordFilter.h"
+#include "Common/WorkCancel.h"
 
 using namespace nsPDFData;
 using namespace nsLayoutGeo;
@@ -163,15 +164,106 @@ void HandleCrossedLinesInBlock(std::list<CTextLine*>& run, float top, float bott
 
 namespace {
 
+// The boxes and word orders the lines of a block had when the block was
+// re-united (CombineSubRect) after every line it lost to a text box, at the
+// cost of what changed in between: once the block has been re-united, a
+// line's box and word order change again only when words join it, so at
+// the next loss only the lines joined since are re-united. A line holding
+// a word whose left edge is not a number may sort differently each time
+// and is re-united at every loss, as the whole block was. The block's own
+// box is not read until the flow is re-united after the last phase; it is
+// left as the union of its lines' boxes.
+class CLinesLeavingBlock {
+public:
+    explicit CLinesLeavingBlock(CTextLine* block) : m_block(block) {}
+
+    // Words of another line joined `line`.
+    void Joined(CTextBase* line)
+    {
+        CTextLine* l = AsLine(line);
+        if (m_united && l && (m_joined.empty() || m_joined.back() != l))
+            m_joined.push_back(l);
+    }
+
+    // `line` has just been taken out of the block.
+    void Left(CTextBase* line)
+    {
+        Forget(m_joined, line);
+        Forget(m_unsorted, line);
+        if (!m_united) {
+            CombineSubRect(m_block);
+            m_united = true;
+            for (CTextBase* c : m_block->m_lstTextLines)
+                NoteUnsorted(AsLine(c));
+            return;
+        }
+        for (CTextLine* l : m_joined) {
+            CombineSubRect(l);
+            if (std::find(m_unsorted.begin(), m_unsorted.end(), l) == m_unsorted.end())
+                NoteUnsorted(l);
+        }
+        m_joined.clear();
+        for (CTextLine* l : m_unsorted)
+            CombineSubRect(l);
+    }
+
+    void Finish()
+    {
+        if (!m_united)
+            return;
+        CLayout r = EmptyLayout();
+        bool have = false;
+        for (CTextBase* c : m_block->m_lstTextLines) {
+            CTextLine* l = AsLine(c);
+            bool contributes = (l && (!l->m_lstTextLines.empty() || !l->m_lstTextWords.empty())) || IsTable(c);
+            if (!contributes || IsEmptyLayout(c->m_layout))
+                continue;
+            r = have ? Union(r, c->m_layout) : c->m_layout;
+            have = true;
+        }
+        m_block->m_layout = r;
+    }
+
+private:
+    static void Forget(std::vector<CTextLine*>& v, CTextBase* line)
+    {
+        auto it = std::find(v.begin(), v.end(), line);
+        if (it != v.end())
+            v.erase(it);
+    }
+
+    // A word list with a left edge that is not a number is in no order a
+    // sort keeps: such a line is sorted anew at every loss.
+    void NoteUnsorted(CTextLine* l)
+    {
+        if (!l)
+            return;
+        for (CTextBase* w : l->m_lstTextWords)
+            if (std::isnan(w->m_layout.pos.x)) {
+                m_unsorted.push_back(l);
+                return;
+            }
+    }
+
+    CTextLine* m_block;
+    bool m_united = false;
+    std::vector<CTextLine*> m_joined;    // joined since the block was last re-united
+    std::vector<CTextLine*> m_unsorted;
+};
+
 void SubColumnPhase1(CTextPage* page, CTextLine* block)
 {
     NodeList& ls = block->m_lstTextLines;
     SortNodesByYPos(ls);
     if (ls.size() < 2)
         return;
+    CLinesLeavingBlock leaving(block);
     auto iq = ls.begin();
     auto ip = std::next(iq);
     while (ip != ls.end()) {
+        // Cancelled, the page is dropped: every turn leaves the block whole.
+        if (nsCommon::WorkCancelled())
+            break;
         CTextBase* q = *iq;
         CTextBase* p = *ip;
         float ov = VOverlap(q->m_layout, p->m_layout);
@@ -182,13 +274,13 @@ void SubColumnPhase1(CTextPage* page, CTextLine* block)
         } else if (IsTable(q)) {
             ls.erase(iq);
             PutInTextBox(page, q);
-            CombineSubRect(block);
+            leaving.Left(q);
             iq = ip;
             ++ip;
         } else if (IsTable(p)) {
             ip = ls.erase(ip);
             PutInTextBox(page, p);
-            CombineSubRect(block);
+            leaving.Left(p);
         } else if (static_cast<double>(ov) > 0.8 * m) {
             float hq = Height(q->m_layout), hp = Height(p->m_layout);
             float tall = std::max(hq, hp), low = std::min(hq, hp);
@@ -196,13 +288,14 @@ void SubColumnPhase1(CTextPage* page, CTextLine* block)
                 if (hq > hp) {
                     ls.erase(iq);
                     PutInTextBox(page, q);
+                    leaving.Left(q);
                     iq = ip;
                     ++ip;
                 } else {
                     ip = ls.erase(ip);
                     PutInTextBox(page, p);
+                    leaving.Left(p);
                 }
-                CombineSubRect(block);
             } else {
                 CTextLine* ql = AsLine(q);
                 CTextLine* pl = AsLine(p);
@@ -211,6 +304,7 @@ void SubColumnPhase1(CTextPage* page, CTextLine* block)
                 else
                     ql->m_lstTextWords.splice(ql->m_lstTextWords.end(), pl->m_lstTextWords);
                 ql->m_layout = Union(ql->m_layout, pl->m_layout);
+                leaving.Joined(ql);
                 delete p;
                 ip = ls.erase(ip);
             }
@@ -219,6 +313,7 @@ void SubColumnPhase1(CTextPage* page, CTextLine* block)
             ++ip;
         }
     }
+    leaving.Finish();
 }
 
 void SubColumnPhase2(CTextPage* page, CTextLine* block)

@@ -163,59 +163,90 @@ void linesToSection(CTextLine* K, float Rl, float Bl, CompressedFontList& list, 
     if (n == 1 && !IsTable(lines[0]))
         preCalculateLineCompress(*lines[0], tabFlag, 0.0f, list, pfn);
 
+    // The scan for the last line of a paragraph that begins at `start`
+    // meets each later line j with one step: it takes it, stops before it,
+    // stops at it, or gives the paragraph up (a gap too tall for one).
+    enum EScanStep { kTake, kStopBefore, kStopAt, kStopAlone };
+    auto scanStep = [&](int j, int start) {
+        if (IsTable(lines[j]))
+            return kStopBefore;
+        CTextLine* prev = lines[j - 1];
+        CTextLine* ln = lines[j];
+        float gap = Top(ln->m_layout) - Bottom(prev->m_layout);
+        if (gap > 2.1f * std::max(h[j - 1], h[j]))
+            return kStopAlone;
+        if (j >= start + 2 && std::fabs(Left(prev->m_layout) - Left(ln->m_layout)) > 3)
+            return kStopBefore;
+        CTextWord* fw = FirstWord(ln);
+        wchar_t fc = FirstChar(fw);
+        if (fc == L'&' || fc == L'-' || fc == L'.' || fc == L'<' || fc == L'>' || fc == 0x2022 ||
+            InFont(fw, L"Wingdings") || InFont(fw, L"Symbol"))
+            return kStopBefore;
+        if (j < n - 1) {
+            CTextLine* next = lines[j + 1];
+            if (j == start + 1 && std::fabs(h[j - 1] - h[j]) > 1 && std::fabs(h[j] - h[j + 1]) < 1 &&
+                std::fabs(Height(ln->m_layout) - Height(next->m_layout)) > 1)
+                return kStopBefore;
+            float gap2 = Top(next->m_layout) - Bottom(ln->m_layout);
+            float d = std::fabs(gap - gap2);
+            if (d > 3 && d > 0.3f * std::min(gap, gap2)) {
+                if (std::fabs(h[j - 1] - h[j]) >= 1 || std::fabs(h[j] - h[j + 1]) >= 1)
+                    return kStopAt;
+                float p1 = gap + Height(ln->m_layout), p2 = Height(next->m_layout) + gap2;
+                float m12 = std::max(p1, p2);
+                if (m12 > 0 && std::fabs(p1 - p2) / m12 > 0.1f) {
+                    float p3 = gap + Height(prev->m_layout), p4 = Height(ln->m_layout) + gap2;
+                    float m34 = std::max(p3, p4);
+                    if (m34 > 0 && std::fabs(p3 - p4) / m34 > 0.1f)
+                        return kStopAt;
+                }
+            }
+        }
+        return kTake;
+    };
+    // From the paragraph's third line on, a line's step no longer depends on
+    // where the paragraph began, and the lines' boxes the steps read do not
+    // change until a paragraph has passed them: the steps are found once, and
+    // every scan goes straight to the first line that does not take, instead
+    // of walking a long block again from each of its paragraphs.
+    std::vector<EScanStep> laterStep(n, kTake);
+    std::vector<int> nextStop(n + 1, n);  // the first j >= i whose later step is no kTake
+    for (int j = n - 1; j >= 2; --j) {
+        laterStep[j] = scanStep(j, j - 2);
+        nextStop[j] = laterStep[j] != kTake ? j : nextStop[j + 1];
+    }
+    auto scanEnd = [&](int start) {
+        if (IsTable(lines[start]) || InFont(FirstWord(lines[start]), L"Symbol") || start + 1 >= n)
+            return start;
+        switch (scanStep(start + 1, start)) {
+        case kStopBefore:
+        case kStopAlone:
+            return start;
+        case kStopAt:
+            return start + 1;
+        case kTake:
+            break;
+        }
+        int j = start + 2 < n ? nextStop[start + 2] : n;
+        if (j >= n)
+            return n - 1;
+        switch (laterStep[j]) {
+        case kStopBefore:
+            return j - 1;
+        case kStopAlone:
+            return start;
+        case kStopAt:
+        case kTake:
+            break;
+        }
+        return j;
+    };
+
     int start = 0;
     while (start < n) {
         CTextLine* cur = lines[start];
         analyse(start);
-        int e = start;
-        for (int j = start; j < n; ++j) {
-            if (IsTable(lines[j]))
-                break;
-            if (j == start) {
-                if (InFont(FirstWord(cur), L"Symbol"))
-                    break;
-                continue;
-            }
-            CTextLine* prev = lines[j - 1];
-            CTextLine* ln = lines[j];
-            float gap = Top(ln->m_layout) - Bottom(prev->m_layout);
-            if (gap > 2.1f * std::max(h[j - 1], h[j])) {
-                e = start;
-                break;
-            }
-            if (j >= start + 2 && std::fabs(Left(prev->m_layout) - Left(ln->m_layout)) > 3)
-                break;
-            CTextWord* fw = FirstWord(ln);
-            wchar_t fc = FirstChar(fw);
-            if (fc == L'&' || fc == L'-' || fc == L'.' || fc == L'<' || fc == L'>' || fc == 0x2022 ||
-                InFont(fw, L"Wingdings") || InFont(fw, L"Symbol"))
-                break;
-            if (j < n - 1) {
-                CTextLine* next = lines[j + 1];
-                if (j == start + 1 && std::fabs(h[j - 1] - h[j]) > 1 && std::fabs(h[j] - h[j + 1]) < 1 &&
-                    std::fabs(Height(ln->m_layout) - Height(next->m_layout)) > 1)
-                    break;
-                float gap2 = Top(next->m_layout) - Bottom(ln->m_layout);
-                float d = std::fabs(gap - gap2);
-                if (d > 3 && d > 0.3f * std::min(gap, gap2)) {
-                    if (std::fabs(h[j - 1] - h[j]) >= 1 || std::fabs(h[j] - h[j + 1]) >= 1) {
-                        e = j;
-                        break;
-                    }
-                    float p1 = gap + Height(ln->m_layout), p2 = Height(next->m_layout) + gap2;
-                    float m12 = std::max(p1, p2);
-                    if (m12 > 0 && std::fabs(p1 - p2) / m12 > 0.1f) {
-                        float p3 = gap + Height(prev->m_layout), p4 = Height(ln->m_layout) + gap2;
-                        float m34 = std::max(p3, p4);
-                        if (m34 > 0 && std::fabs(p3 - p4) / m34 > 0.1f) {
-                            e = j;
-                            break;
-                        }
-                    }
-                }
-            }
-            e = j;
-        }
+        int e = scanEnd(start);
         if (e == start && start < n - 1 && !IsTable(cur) && !IsTable(lines[start + 1]) &&
             !InFont(FirstWord(cur), L"Symbol") && !InFont(FirstWord(lines[start + 1]), L"Symbol"))
             e = start + 1;
