@@ -382,16 +382,19 @@ void SubColumnByYPos(CTextPage* page)
 {
     if (!page)
         return;
+    // Cancelled, the page is dropped: it is left between two blocks.
     for (CTextBase* f : page->m_lstTextFlows) {
         CTextLine* flow = AsLine(f);
         if (!flow)
             continue;
         for (CTextBase* b : flow->m_lstTextLines)
-            if (CTextLine* block = AsLine(b))
+            if (CTextLine* block = AsLine(b); block && !nsCommon::WorkCancelled())
                 SubColumnPhase1(page, block);
         for (CTextBase* b : flow->m_lstTextLines)
-            if (CTextLine* block = AsLine(b))
+            if (CTextLine* block = AsLine(b); block && !nsCommon::WorkCancelled())
                 SubColumnPhase2(page, block);
+        if (nsCommon::WorkCancelled())
+            return;
         CombineSubRect(flow);
     }
 }
@@ -711,8 +714,11 @@ void CombineWordLines(CTextPage* page)
     if (!page)
         return;
     NodeList& fl = page->m_lstTextFlows;
-    for (CTextBase* f : fl)
+    for (CTextBase* f : fl) {
+        if (nsCommon::WorkCancelled())
+            return;
         CountWhiteWidth(AsLine(f), page->m_layout.siz.sx);
+    }
     SortNodesByYPos(fl);
     if (fl.empty())
         return;
@@ -745,6 +751,11 @@ void CombineWordLines(CTextPage* page)
     startGroup(it);
     ++it;
     while (it != fl.end()) {
+        if (nsCommon::WorkCancelled()) {
+            // The page is dropped; the open group's flows are still the page's.
+            ClearWhiteSpace(g.G);
+            return;
+        }
         CTextLine* b = AsLine(*it);
         CTextLine* a = g.open ? AsLine(*g.first) : nullptr;
         if (!g.open) {

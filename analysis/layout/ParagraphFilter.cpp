@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Common/WorkCancel.h"
 #include "analysis/LayoutHelpers.h"
 #include "analysis/layout/LayoutGeometry.h"
 #include "analysis/layout/LayoutTree.h"
@@ -244,6 +245,15 @@ void linesToSection(CTextLine* K, float Rl, float Bl, CompressedFontList& list, 
 
     int start = 0;
     while (start < n) {
+        if (nsCommon::WorkCancelled()) {
+            // The page is dropped: the lines left keep one section, so
+            // that every line stays owned.
+            CTextLine* rest = NewSectionLike(K);
+            for (int i = start; i < n; ++i)
+                rest->m_lstTextLines.push_back(lines[i]);
+            K->m_lstTextLines.push_back(rest);
+            return;
+        }
         CTextLine* cur = lines[start];
         analyse(start);
         int e = scanEnd(start);
@@ -669,6 +679,8 @@ float calculateTableFormat(CLogicTable* table, CompressedFontList& list, bool fo
     for (CLogicUnitCell* cell : table->m_vecLogicCells) {
         if (!cell)
             continue;
+        if (nsCommon::WorkCancelled())
+            break;
         CTextLine* content = AsLine(cell->m_pText);
         if (!content || content->m_lstTextLines.empty())
             continue;
@@ -798,8 +810,13 @@ void ParagraphFilter(CTextPage* page, bool firstFlag, bool forWord, bool forPpt,
         if ((*it)->m_type == CTextBase::emFlow)
             flowPos.push_back(it);
 
+    // Cancelled, the page is dropped: the filter stops between two
+    // sections, where every node is owned once.
+    using nsCommon::WorkCancelled;
     float P = 0;
     for (size_t fi = 0; fi < flowPos.size(); ++fi) {
+        if (WorkCancelled())
+            return;
         CTextLine* F = AsLine(*flowPos[fi]);
         bool lastFlow = fi + 1 == flowPos.size();
         float D = lastFlow ? pageH : Top((*flowPos[fi + 1])->m_layout);
@@ -816,11 +833,15 @@ void ParagraphFilter(CTextPage* page, bool firstFlag, bool forWord, bool forPpt,
             float L = bi == 0 ? 0.0f : Left(K->m_layout);
             float Rl = lastBlock ? pageW : Left(blocks[bi + 1]->m_layout);
             linesToSection(K, Rl, linesBottom, list, pfn);
+            if (WorkCancelled())
+                return;
             std::vector<NodeList::iterator> spos;
             for (auto it = K->m_lstTextLines.begin(); it != K->m_lstTextLines.end(); ++it)
                 spos.push_back(it);
             float blockRight = L, blockBottom = P, prevBottom = 0;
             for (size_t si = 0; si < spos.size(); ++si) {
+                if (WorkCancelled())
+                    return;
                 CTextLine* S = AsLine(*spos[si]);
                 float T = si == 0 ? (P + ((firstFlag && bi > 0) ? 0.05f : 0.0f)) : prevBottom;
                 float bl = si + 1 < spos.size() ? Top((*spos[si + 1])->m_layout) : D;
@@ -908,12 +929,18 @@ void ParagraphFilter(CTextPage* page, bool firstFlag, bool forWord, bool forPpt,
             CTextLine* K = AsLine(b);
             if (!K || K->m_type != CTextBase::emBlock)
                 continue;
-            for (CTextLine* S : RealSections(K))
+            for (CTextLine* S : RealSections(K)) {
+                if (WorkCancelled())
+                    return;
                 CompressSection(S, Left(K->m_layout), list, pfn, forWord, 0.0f);
+            }
         }
     }
 
     // Pass 3: text boxes.
-    for (CTextBox* box : page->m_vecTextBoxes)
+    for (CTextBox* box : page->m_vecTextBoxes) {
+        if (WorkCancelled())
+            return;
         calculateTextboxFormat(box, list, forWord, pfn, forPpt, forPages);
+    }
 }
