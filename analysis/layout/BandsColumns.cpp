@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "analysis/Comparators.h"
 #include "analysis/LayoutHelpers.h"
@@ -185,11 +186,16 @@ public:
             m_joined.push_back(l);
     }
 
+    // `line` is about to be deleted, its words joined to another line.
+    void Deleted(CTextBase* line) { m_unsorted.erase(AsLine(line)); }
+
     // `line` has just been taken out of the block.
     void Left(CTextBase* line)
     {
-        Forget(m_joined, line);
-        Forget(m_unsorted, line);
+        auto it = std::find(m_joined.begin(), m_joined.end(), line);
+        if (it != m_joined.end())
+            m_joined.erase(it);
+        m_unsorted.erase(AsLine(line));
         if (!m_united) {
             CombineSubRect(m_block);
             m_united = true;
@@ -199,7 +205,7 @@ public:
         }
         for (CTextLine* l : m_joined) {
             CombineSubRect(l);
-            if (std::find(m_unsorted.begin(), m_unsorted.end(), l) == m_unsorted.end())
+            if (m_unsorted.count(l) == 0)
                 NoteUnsorted(l);
         }
         m_joined.clear();
@@ -225,13 +231,6 @@ public:
     }
 
 private:
-    static void Forget(std::vector<CTextLine*>& v, CTextBase* line)
-    {
-        auto it = std::find(v.begin(), v.end(), line);
-        if (it != v.end())
-            v.erase(it);
-    }
-
     // A word list with a left edge that is not a number is in no order a
     // sort keeps: such a line is sorted anew at every loss.
     void NoteUnsorted(CTextLine* l)
@@ -240,15 +239,17 @@ private:
             return;
         for (CTextBase* w : l->m_lstTextWords)
             if (std::isnan(w->m_layout.pos.x)) {
-                m_unsorted.push_back(l);
+                m_unsorted.insert(l);
                 return;
             }
     }
 
     CTextLine* m_block;
     bool m_united = false;
-    std::vector<CTextLine*> m_joined;    // joined since the block was last re-united
-    std::vector<CTextLine*> m_unsorted;
+    // Joined since the block was last re-united: only the line the walk is
+    // at takes words, so this holds each line once, in the walk's order.
+    std::vector<CTextLine*> m_joined;
+    std::unordered_set<CTextLine*> m_unsorted;
 };
 
 void SubColumnPhase1(CTextPage* page, CTextLine* block)
@@ -305,6 +306,7 @@ void SubColumnPhase1(CTextPage* page, CTextLine* block)
                     ql->m_lstTextWords.splice(ql->m_lstTextWords.end(), pl->m_lstTextWords);
                 ql->m_layout = Union(ql->m_layout, pl->m_layout);
                 leaving.Joined(ql);
+                leaving.Deleted(p);
                 delete p;
                 ip = ls.erase(ip);
             }
