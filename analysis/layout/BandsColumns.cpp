@@ -707,6 +707,9 @@ struct Group {
     WhiteSpaceList G;
     int gmin = 0xffff, gmax = -1;
     bool open = false;
+    // Whether the first flow holds a table: asked for every flow after it
+    // while the group is open, and the flow does not change till it closes.
+    bool firstHasTable = false;
 };
 
 }  // namespace
@@ -732,6 +735,7 @@ void CombineWordLines(CTextPage* page)
         CopyWhiteSpaceRenew(AsLine(*it)->m_vecWhiteSpaces, g.G);
         std::vector<int> unused;
         GetMinMaxSeqWithBlockMax(AsLine(*it), g.gmin, g.gmax, unused);
+        g.firstHasTable = HasTable(AsLine(*it));
         g.open = true;
     };
     auto closeGroup = [&]() {
@@ -759,13 +763,12 @@ void CombineWordLines(CTextPage* page)
             return;
         }
         CTextLine* b = AsLine(*it);
-        CTextLine* a = g.open ? AsLine(*g.first) : nullptr;
         if (!g.open) {
             startGroup(it);
             ++it;
             continue;
         }
-        if (HasTable(a)) {
+        if (g.firstHasTable) {
             // The table flow stays as it is.
             g.members.clear();
             ClearWhiteSpace(g.G);
