@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "analysis/Comparators.h"
 #include "analysis/LayoutHelpers.h"
 #include "analysis/layout/LayoutGeometry.h"
 #include "analysis/layout/LayoutTree.h"
 #include "analysis/layout/WordFilter.h"
+#include "Common/WorkCancel.h"
 
 using namespace nsPDFData;
 using namespace nsLayoutGeo;
@@ -163,15 +165,106 @@ void HandleCrossedLinesInBlock(std::list<CTextLine*>& run, float top, float bott
 
 namespace {
 
+// The boxes and word orders the lines of a block had when the block was
+// re-united (CombineSubRect) after every line it lost to a text box, at the
+// cost of what changed in between: once the block has been re-united, a
+// line's box and word order change again only when words join it, so at
+// the next loss only the lines joined since are re-united. A line holding
+// a word whose left edge is not a number may sort differently each time
+// and is re-united at every loss, as the whole block was. The block's own
+// box is not read until the flow is re-united after the last phase; it is
+// left as the union of its lines' boxes.
+class CLinesLeavingBlock {
+public:
+    explicit CLinesLeavingBlock(CTextLine* block) : m_block(block) {}
+
+    // Words of another line joined `line`.
+    void Joined(CTextBase* line)
+    {
+        CTextLine* l = AsLine(line);
+        if (m_united && l && (m_joined.empty() || m_joined.back() != l))
+            m_joined.push_back(l);
+    }
+
+    // `line` is about to be deleted, its words joined to another line.
+    void Deleted(CTextBase* line) { m_unsorted.erase(AsLine(line)); }
+
+    // `line` has just been taken out of the block.
+    void Left(CTextBase* line)
+    {
+        auto it = std::find(m_joined.begin(), m_joined.end(), line);
+        if (it != m_joined.end())
+            m_joined.erase(it);
+        m_unsorted.erase(AsLine(line));
+        if (!m_united) {
+            CombineSubRect(m_block);
+            m_united = true;
+            for (CTextBase* c : m_block->m_lstTextLines)
+                NoteUnsorted(AsLine(c));
+            return;
+        }
+        for (CTextLine* l : m_joined) {
+            CombineSubRect(l);
+            if (m_unsorted.count(l) == 0)
+                NoteUnsorted(l);
+        }
+        m_joined.clear();
+        for (CTextLine* l : m_unsorted)
+            CombineSubRect(l);
+    }
+
+    void Finish()
+    {
+        if (!m_united)
+            return;
+        CLayout r = EmptyLayout();
+        bool have = false;
+        for (CTextBase* c : m_block->m_lstTextLines) {
+            CTextLine* l = AsLine(c);
+            bool contributes = (l && (!l->m_lstTextLines.empty() || !l->m_lstTextWords.empty())) || IsTable(c);
+            if (!contributes || IsEmptyLayout(c->m_layout))
+                continue;
+            r = have ? Union(r, c->m_layout) : c->m_layout;
+            have = true;
+        }
+        m_block->m_layout = r;
+    }
+
+private:
+    // A word list with a left edge that is not a number is in no order a
+    // sort keeps: such a line is sorted anew at every loss.
+    void NoteUnsorted(CTextLine* l)
+    {
+        if (!l)
+            return;
+        for (CTextBase* w : l->m_lstTextWords)
+            if (std::isnan(w->m_layout.pos.x)) {
+                m_unsorted.insert(l);
+                return;
+            }
+    }
+
+    CTextLine* m_block;
+    bool m_united = false;
+    // Joined since the block was last re-united: only the line the walk is
+    // at takes words, so this holds each line once, in the walk's order.
+    std::vector<CTextLine*> m_joined;
+    std::unordered_set<CTextLine*> m_unsorted;
+};
+
 void SubColumnPhase1(CTextPage* page, CTextLine* block)
 {
     NodeList& ls = block->m_lstTextLines;
     SortNodesByYPos(ls);
     if (ls.size() < 2)
         return;
+    CLinesLeavingBlock leaving(block);
     auto iq = ls.begin();
     auto ip = std::next(iq);
     while (ip != ls.end()) {
+        // Cancelled, the page is dropped: every turn leaves the block whole.
+        if (nsCommon::WorkCancelled())
+            break;
         CTextBase* q = *iq;
         CTextBase* p = *ip;
         float ov = VOverlap(q->m_layout, p->m_layout);
@@ -182,13 +275,13 @@ void SubColumnPhase1(CTextPage* page, CTextLine* block)
         } else if (IsTable(q)) {
             ls.erase(iq);
             PutInTextBox(page, q);
-            CombineSubRect(block);
+            leaving.Left(q);
             iq = ip;
             ++ip;
         } else if (IsTable(p)) {
             ip = ls.erase(ip);
             PutInTextBox(page, p);
-            CombineSubRect(block);
+            leaving.Left(p);
         } else if (static_cast<double>(ov) > 0.8 * m) {
             float hq = Height(q->m_layout), hp = Height(p->m_layout);
             float tall = std::max(hq, hp), low = std::min(hq, hp);
@@ -196,13 +289,14 @@ void SubColumnPhase1(CTextPage* page, CTextLine* block)
                 if (hq > hp) {
                     ls.erase(iq);
                     PutInTextBox(page, q);
+                    leaving.Left(q);
                     iq = ip;
                     ++ip;
                 } else {
                     ip = ls.erase(ip);
                     PutInTextBox(page, p);
+                    leaving.Left(p);
                 }
-                CombineSubRect(block);
             } else {
                 CTextLine* ql = AsLine(q);
                 CTextLine* pl = AsLine(p);
@@ -211,6 +305,8 @@ void SubColumnPhase1(CTextPage* page, CTextLine* block)
                 else
                     ql->m_lstTextWords.splice(ql->m_lstTextWords.end(), pl->m_lstTextWords);
                 ql->m_layout = Union(ql->m_layout, pl->m_layout);
+                leaving.Joined(ql);
+                leaving.Deleted(p);
                 delete p;
                 ip = ls.erase(ip);
             }
@@ -219,6 +315,7 @@ void SubColumnPhase1(CTextPage* page, CTextLine* block)
             ++ip;
         }
     }
+    leaving.Finish();
 }
 
 void SubColumnPhase2(CTextPage* page, CTextLine* block)
@@ -287,16 +384,19 @@ void SubColumnByYPos(CTextPage* page)
 {
     if (!page)
         return;
+    // Cancelled, the page is dropped: it is left between two blocks.
     for (CTextBase* f : page->m_lstTextFlows) {
         CTextLine* flow = AsLine(f);
         if (!flow)
             continue;
         for (CTextBase* b : flow->m_lstTextLines)
-            if (CTextLine* block = AsLine(b))
+            if (CTextLine* block = AsLine(b); block && !nsCommon::WorkCancelled())
                 SubColumnPhase1(page, block);
         for (CTextBase* b : flow->m_lstTextLines)
-            if (CTextLine* block = AsLine(b))
+            if (CTextLine* block = AsLine(b); block && !nsCommon::WorkCancelled())
                 SubColumnPhase2(page, block);
+        if (nsCommon::WorkCancelled())
+            return;
         CombineSubRect(flow);
     }
 }
@@ -607,6 +707,9 @@ struct Group {
     WhiteSpaceList G;
     int gmin = 0xffff, gmax = -1;
     bool open = false;
+    // Whether the first flow holds a table: asked for every flow after it
+    // while the group is open, and the flow does not change till it closes.
+    bool firstHasTable = false;
 };
 
 }  // namespace
@@ -616,8 +719,11 @@ void CombineWordLines(CTextPage* page)
     if (!page)
         return;
     NodeList& fl = page->m_lstTextFlows;
-    for (CTextBase* f : fl)
+    for (CTextBase* f : fl) {
+        if (nsCommon::WorkCancelled())
+            return;
         CountWhiteWidth(AsLine(f), page->m_layout.siz.sx);
+    }
     SortNodesByYPos(fl);
     if (fl.empty())
         return;
@@ -629,6 +735,7 @@ void CombineWordLines(CTextPage* page)
         CopyWhiteSpaceRenew(AsLine(*it)->m_vecWhiteSpaces, g.G);
         std::vector<int> unused;
         GetMinMaxSeqWithBlockMax(AsLine(*it), g.gmin, g.gmax, unused);
+        g.firstHasTable = HasTable(AsLine(*it));
         g.open = true;
     };
     auto closeGroup = [&]() {
@@ -650,14 +757,18 @@ void CombineWordLines(CTextPage* page)
     startGroup(it);
     ++it;
     while (it != fl.end()) {
+        if (nsCommon::WorkCancelled()) {
+            // The page is dropped; the open group's flows are still the page's.
+            ClearWhiteSpace(g.G);
+            return;
+        }
         CTextLine* b = AsLine(*it);
-        CTextLine* a = g.open ? AsLine(*g.first) : nullptr;
         if (!g.open) {
             startGroup(it);
             ++it;
             continue;
         }
-        if (HasTable(a)) {
+        if (g.firstHasTable) {
             // The table flow stays as it is.
             g.members.clear();
             ClearWhiteSpace(g.G);

@@ -12,6 +12,7 @@
 #include "analysis/layout/ParagraphFilter.h"
 #include "analysis/layout/TextMarks.h"
 #include "analysis/layout/WordFilter.h"
+#include "Common/WorkCancel.h"
 
 using namespace nsPDFData;
 using namespace nsLayoutGeo;
@@ -127,18 +128,20 @@ void TurnedLinesIntoFlows(CTextPage* page)
 {
     bool moved = false;
     auto& boxes = page->m_vecTextBoxes;
-    for (auto it = boxes.begin(); it != boxes.end();) {
+    // The boxes that stay close up in their order as the turned ones leave
+    // (one pass, where erasing each would move all behind it).
+    auto kept = boxes.begin();
+    for (auto it = boxes.begin(); it != boxes.end(); ++it) {
         CTextBox* box = *it;
         CTextLine* line = box ? AsLine(box->m_pText) : nullptr;
         const int angle = box ? box->m_iAngle : 0;
         if (!line || line->m_type != CTextBase::emLine || line->m_lstTextWords.empty() ||
             (angle != kUpward && angle != kDownward && angle != kUpsideDown) || InTableArea(*page, box->m_layout)) {
-            ++it;
+            *kept++ = box;
             continue;
         }
         box->m_pText = nullptr;
         delete box;
-        it = boxes.erase(it);
         LayLineAcross(*line, angle);
         CTextLine* block = new CTextLine(CTextBase::emBlock);
         block->m_layout = line->m_layout;
@@ -149,6 +152,7 @@ void TurnedLinesIntoFlows(CTextPage* page)
         page->m_lstTextFlows.push_back(flow);
         moved = true;
     }
+    boxes.erase(kept, boxes.end());
     if (moved)
         SortNodesByYPos(page->m_lstTextFlows);
 }
@@ -191,6 +195,9 @@ void MergeWordsForEPub(CTextPage* page)
     int aMin = 0xffff, aMax = -1;
     CTextBase* rangeOf = nullptr;
     while (ib != fl.end()) {
+        // Cancelled, the page is dropped: each pass of the loop leaves it whole.
+        if (nsCommon::WorkCancelled())
+            return;
         CTextLine* a = AsLine(*ia);
         CTextLine* b = AsLine(*ib);
         auto advance = [&]() {
@@ -347,6 +354,8 @@ void EPubPhase1(CTextLine* block)
     auto iq = ls.begin();
     auto ip = std::next(iq);
     while (ip != ls.end()) {
+        if (nsCommon::WorkCancelled())
+            return;  // the page is dropped; every turn leaves the block whole
         CTextLine* q = AsLine(*iq);
         CTextLine* p = AsLine(*ip);
         float ov = VOverlap(q->m_layout, p->m_layout);
@@ -431,11 +440,13 @@ void EPubSubColumnByYPos(CTextPage* page)
         if (!flow)
             continue;
         for (CTextBase* b : flow->m_lstTextLines)
-            if (CTextLine* block = AsLine(b))
+            if (CTextLine* block = AsLine(b); block && !nsCommon::WorkCancelled())
                 EPubPhase1(block);
         for (CTextBase* b : flow->m_lstTextLines)
-            if (CTextLine* block = AsLine(b))
+            if (CTextLine* block = AsLine(b); block && !nsCommon::WorkCancelled())
                 EPubPhase2(page, block);
+        if (nsCommon::WorkCancelled())
+            return;  // the page is dropped; it is left between two blocks
         CombineSubRect(flow);
     }
 }
@@ -448,16 +459,26 @@ void EPubTextFilter(CTextPage* page)
         TurnedLinesIntoFlows(page);
         return;
     }
+    // Cancelled, the page is dropped: the steps leave it whole.
+    using nsCommon::WorkCancelled;
     MergeWordsForEPub(page);
+    if (WorkCancelled())
+        return;
     SubLineByYPos(page);
     for (CTextBase* f : page->m_lstTextFlows)
         SubLineByXPosForEPub(AsLine(f), page);
     EPubSubColumnByYPos(page);
+    if (WorkCancelled())
+        return;
     CombineWordLines(page);
+    if (WorkCancelled())
+        return;
 
     NodeList& fl = page->m_lstTextFlows;
     SortNodesByYPos(fl);
     for (auto fit = fl.begin(); fit != fl.end();) {
+        if (WorkCancelled())
+            return;
         CTextLine* flow = AsLine(*fit);
         SortNodesByXPos(flow->m_lstTextLines);
         for (auto bit = flow->m_lstTextLines.begin(); bit != flow->m_lstTextLines.end();) {
@@ -656,6 +677,8 @@ void linesToSectionForEPub(CTextPage* page)
         if (!flow)
             continue;
         for (CTextBase* b : flow->m_lstTextLines) {
+            if (nsCommon::WorkCancelled())
+                return;  // the page is dropped; it is left between two blocks
             CTextLine* K = AsLine(b);
             if (!K || K->m_lstTextLines.empty())
                 continue;

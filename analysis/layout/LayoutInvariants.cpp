@@ -1,6 +1,7 @@
 #include "analysis/layout/LayoutInvariants.h"
 
 #include <set>
+#include <unordered_set>
 
 
 using namespace nsPDFData;
@@ -146,12 +147,17 @@ std::vector<std::wstring> CollectWordTexts(const CTextPage* page)
 
 std::vector<std::wstring> FindLostWords(const std::vector<std::wstring>& before, const CTextPage* page)
 {
+    const std::vector<std::wstring> after = CollectWordTexts(page);
     std::wstring all;
-    for (const std::wstring& t : CollectWordTexts(page))
+    for (const std::wstring& t : after)
         all += t;
+    // Most words are still whole words of the page, and so in its text: only
+    // the others are searched for, which over a crowded page's text would
+    // take a scan of all of it for each.
+    const std::unordered_set<std::wstring> whole(after.begin(), after.end());
     std::vector<std::wstring> lost;
     for (const std::wstring& t : before) {
-        if (t.empty() || all.find(t) != std::wstring::npos)
+        if (t.empty() || whole.count(t) != 0 || all.find(t) != std::wstring::npos)
             continue;
         if (t.size() > 1 && all.find(t.substr(0, t.size() - 1)) != std::wstring::npos)
             continue;

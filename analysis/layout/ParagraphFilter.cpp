@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Common/WorkCancel.h"
 #include "analysis/LayoutHelpers.h"
 #include "analysis/layout/LayoutGeometry.h"
 #include "analysis/layout/LayoutTree.h"
@@ -89,6 +90,105 @@ std::vector<CTextLine*> RealSections(CTextLine* block)
     return v;
 }
 
+// The scan for the last line of a paragraph that begins at a line: it
+// meets each later line with one step, taking it, stopping before it,
+// stopping at it, or giving the paragraph up (a gap too tall for one).
+// From the paragraph's third line on, a line's step no longer depends on
+// where the paragraph began, and the boxes the steps read do not change
+// until a paragraph has passed them: the steps are found once, and every
+// scan goes straight to the first line that does not take, instead of
+// walking a long block again from each of its paragraphs.
+class CParagraphScan {
+public:
+    CParagraphScan(const std::vector<CTextLine*>& lines, const std::vector<float>& heights)
+        : m_lines(lines), m_h(heights), m_n(static_cast<int>(lines.size())), m_later(lines.size(), kTake),
+          m_nextStop(lines.size() + 1, m_n)
+    {
+        for (int j = m_n - 1; j >= 2; --j) {
+            m_later[j] = Step(j, j - 2);
+            m_nextStop[j] = m_later[j] != kTake ? j : m_nextStop[j + 1];
+        }
+    }
+
+    // The last line of the paragraph that begins at `start`.
+    int End(int start) const
+    {
+        if (IsTable(m_lines[start]) || InFont(FirstWord(m_lines[start]), L"Symbol") || start + 1 >= m_n)
+            return start;
+        switch (Step(start + 1, start)) {
+        case kStopBefore:
+        case kStopAlone:
+            return start;
+        case kStopAt:
+            return start + 1;
+        case kTake:
+            break;
+        }
+        int j = start + 2 < m_n ? m_nextStop[start + 2] : m_n;
+        if (j >= m_n)
+            return m_n - 1;
+        switch (m_later[j]) {
+        case kStopBefore:
+            return j - 1;
+        case kStopAlone:
+            return start;
+        case kStopAt:
+        case kTake:
+            break;
+        }
+        return j;
+    }
+
+private:
+    enum EStep { kTake, kStopBefore, kStopAt, kStopAlone };
+
+    EStep Step(int j, int start) const
+    {
+        const std::vector<float>& h = m_h;
+        if (IsTable(m_lines[j]))
+            return kStopBefore;
+        CTextLine* prev = m_lines[j - 1];
+        CTextLine* ln = m_lines[j];
+        float gap = Top(ln->m_layout) - Bottom(prev->m_layout);
+        if (gap > 2.1f * std::max(h[j - 1], h[j]))
+            return kStopAlone;
+        if (j >= start + 2 && std::fabs(Left(prev->m_layout) - Left(ln->m_layout)) > 3)
+            return kStopBefore;
+        CTextWord* fw = FirstWord(ln);
+        wchar_t fc = FirstChar(fw);
+        if (fc == L'&' || fc == L'-' || fc == L'.' || fc == L'<' || fc == L'>' || fc == 0x2022 ||
+            InFont(fw, L"Wingdings") || InFont(fw, L"Symbol"))
+            return kStopBefore;
+        if (j < m_n - 1) {
+            CTextLine* next = m_lines[j + 1];
+            if (j == start + 1 && std::fabs(h[j - 1] - h[j]) > 1 && std::fabs(h[j] - h[j + 1]) < 1 &&
+                std::fabs(Height(ln->m_layout) - Height(next->m_layout)) > 1)
+                return kStopBefore;
+            float gap2 = Top(next->m_layout) - Bottom(ln->m_layout);
+            float d = std::fabs(gap - gap2);
+            if (d > 3 && d > 0.3f * std::min(gap, gap2)) {
+                if (std::fabs(h[j - 1] - h[j]) >= 1 || std::fabs(h[j] - h[j + 1]) >= 1)
+                    return kStopAt;
+                float p1 = gap + Height(ln->m_layout), p2 = Height(next->m_layout) + gap2;
+                float m12 = std::max(p1, p2);
+                if (m12 > 0 && std::fabs(p1 - p2) / m12 > 0.1f) {
+                    float p3 = gap + Height(prev->m_layout), p4 = Height(ln->m_layout) + gap2;
+                    float m34 = std::max(p3, p4);
+                    if (m34 > 0 && std::fabs(p3 - p4) / m34 > 0.1f)
+                        return kStopAt;
+                }
+            }
+        }
+        return kTake;
+    }
+
+    const std::vector<CTextLine*>& m_lines;
+    const std::vector<float>& m_h;
+    const int m_n;
+    std::vector<EStep> m_later;    // the step of each line from a paragraph's third line on
+    std::vector<int> m_nextStop;   // the first line j >= i whose later step is no kTake
+};
+
 }  // namespace
 
 float writeBlackSection(CTextLine* node, float gap, NodeList& list, NodeList::iterator& position)
@@ -163,59 +263,21 @@ void linesToSection(CTextLine* K, float Rl, float Bl, CompressedFontList& list, 
     if (n == 1 && !IsTable(lines[0]))
         preCalculateLineCompress(*lines[0], tabFlag, 0.0f, list, pfn);
 
+    const CParagraphScan scan(lines, h);
     int start = 0;
     while (start < n) {
+        if (nsCommon::WorkCancelled()) {
+            // The page is dropped: the lines left keep one section, so
+            // that every line stays owned.
+            CTextLine* rest = NewSectionLike(K);
+            for (int i = start; i < n; ++i)
+                rest->m_lstTextLines.push_back(lines[i]);
+            K->m_lstTextLines.push_back(rest);
+            return;
+        }
         CTextLine* cur = lines[start];
         analyse(start);
-        int e = start;
-        for (int j = start; j < n; ++j) {
-            if (IsTable(lines[j]))
-                break;
-            if (j == start) {
-                if (InFont(FirstWord(cur), L"Symbol"))
-                    break;
-                continue;
-            }
-            CTextLine* prev = lines[j - 1];
-            CTextLine* ln = lines[j];
-            float gap = Top(ln->m_layout) - Bottom(prev->m_layout);
-            if (gap > 2.1f * std::max(h[j - 1], h[j])) {
-                e = start;
-                break;
-            }
-            if (j >= start + 2 && std::fabs(Left(prev->m_layout) - Left(ln->m_layout)) > 3)
-                break;
-            CTextWord* fw = FirstWord(ln);
-            wchar_t fc = FirstChar(fw);
-            if (fc == L'&' || fc == L'-' || fc == L'.' || fc == L'<' || fc == L'>' || fc == 0x2022 ||
-                InFont(fw, L"Wingdings") || InFont(fw, L"Symbol"))
-                break;
-            if (j < n - 1) {
-                CTextLine* next = lines[j + 1];
-                if (j == start + 1 && std::fabs(h[j - 1] - h[j]) > 1 && std::fabs(h[j] - h[j + 1]) < 1 &&
-                    std::fabs(Height(ln->m_layout) - Height(next->m_layout)) > 1)
-                    break;
-                float gap2 = Top(next->m_layout) - Bottom(ln->m_layout);
-                float d = std::fabs(gap - gap2);
-                if (d > 3 && d > 0.3f * std::min(gap, gap2)) {
-                    if (std::fabs(h[j - 1] - h[j]) >= 1 || std::fabs(h[j] - h[j + 1]) >= 1) {
-                        e = j;
-                        break;
-                    }
-                    float p1 = gap + Height(ln->m_layout), p2 = Height(next->m_layout) + gap2;
-                    float m12 = std::max(p1, p2);
-                    if (m12 > 0 && std::fabs(p1 - p2) / m12 > 0.1f) {
-                        float p3 = gap + Height(prev->m_layout), p4 = Height(ln->m_layout) + gap2;
-                        float m34 = std::max(p3, p4);
-                        if (m34 > 0 && std::fabs(p3 - p4) / m34 > 0.1f) {
-                            e = j;
-                            break;
-                        }
-                    }
-                }
-            }
-            e = j;
-        }
+        int e = scan.End(start);
         if (e == start && start < n - 1 && !IsTable(cur) && !IsTable(lines[start + 1]) &&
             !InFont(FirstWord(cur), L"Symbol") && !InFont(FirstWord(lines[start + 1]), L"Symbol"))
             e = start + 1;
@@ -638,6 +700,8 @@ float calculateTableFormat(CLogicTable* table, CompressedFontList& list, bool fo
     for (CLogicUnitCell* cell : table->m_vecLogicCells) {
         if (!cell)
             continue;
+        if (nsCommon::WorkCancelled())
+            break;
         CTextLine* content = AsLine(cell->m_pText);
         if (!content || content->m_lstTextLines.empty())
             continue;
@@ -767,8 +831,13 @@ void ParagraphFilter(CTextPage* page, bool firstFlag, bool forWord, bool forPpt,
         if ((*it)->m_type == CTextBase::emFlow)
             flowPos.push_back(it);
 
+    // Cancelled, the page is dropped: the filter stops between two
+    // sections, where every node is owned once.
+    using nsCommon::WorkCancelled;
     float P = 0;
     for (size_t fi = 0; fi < flowPos.size(); ++fi) {
+        if (WorkCancelled())
+            return;
         CTextLine* F = AsLine(*flowPos[fi]);
         bool lastFlow = fi + 1 == flowPos.size();
         float D = lastFlow ? pageH : Top((*flowPos[fi + 1])->m_layout);
@@ -785,11 +854,15 @@ void ParagraphFilter(CTextPage* page, bool firstFlag, bool forWord, bool forPpt,
             float L = bi == 0 ? 0.0f : Left(K->m_layout);
             float Rl = lastBlock ? pageW : Left(blocks[bi + 1]->m_layout);
             linesToSection(K, Rl, linesBottom, list, pfn);
+            if (WorkCancelled())
+                return;
             std::vector<NodeList::iterator> spos;
             for (auto it = K->m_lstTextLines.begin(); it != K->m_lstTextLines.end(); ++it)
                 spos.push_back(it);
             float blockRight = L, blockBottom = P, prevBottom = 0;
             for (size_t si = 0; si < spos.size(); ++si) {
+                if (WorkCancelled())
+                    return;
                 CTextLine* S = AsLine(*spos[si]);
                 float T = si == 0 ? (P + ((firstFlag && bi > 0) ? 0.05f : 0.0f)) : prevBottom;
                 float bl = si + 1 < spos.size() ? Top((*spos[si + 1])->m_layout) : D;
@@ -877,12 +950,18 @@ void ParagraphFilter(CTextPage* page, bool firstFlag, bool forWord, bool forPpt,
             CTextLine* K = AsLine(b);
             if (!K || K->m_type != CTextBase::emBlock)
                 continue;
-            for (CTextLine* S : RealSections(K))
+            for (CTextLine* S : RealSections(K)) {
+                if (WorkCancelled())
+                    return;
                 CompressSection(S, Left(K->m_layout), list, pfn, forWord, 0.0f);
+            }
         }
     }
 
     // Pass 3: text boxes.
-    for (CTextBox* box : page->m_vecTextBoxes)
+    for (CTextBox* box : page->m_vecTextBoxes) {
+        if (WorkCancelled())
+            return;
         calculateTextboxFormat(box, list, forWord, pfn, forPpt, forPages);
+    }
 }

@@ -8,6 +8,7 @@
 #include "analysis/layout/LayoutGeometry.h"
 #include "analysis/layout/LayoutTree.h"
 #include "analysis/layout/WordFilter.h"
+#include "Common/WorkCancel.h"
 
 using namespace nsPDFData;
 using namespace nsLayoutGeo;
@@ -42,8 +43,13 @@ void PptFilter(CTextPage* page, bool tablesInBoxes)
         return;
     }
     MergeWords(page);
+    // Cancelled, the page is dropped: the steps leave it whole.
+    if (nsCommon::WorkCancelled())
+        return;
     PlaceTables(page, tablesInBoxes);
     LayoutMiddleSteps(page);
+    if (nsCommon::WorkCancelled())
+        return;
     WordFilterFinalPassForPage(page);
 }
 
@@ -52,14 +58,19 @@ void CombinePptLines(CTextPage* page)
     if (!page)
         return;
     NodeList& fl = page->m_lstTextFlows;
-    for (CTextBase* f : fl)
+    for (CTextBase* f : fl) {
+        if (nsCommon::WorkCancelled())
+            return;  // the page is dropped
         CountWhiteWidth(AsLine(f), page->m_layout.siz.sx);
+    }
     SortNodesByYPos(fl);
     if (fl.size() < 2)
         return;
     auto ia = fl.begin();
     auto ib = std::next(ia);
     while (ib != fl.end()) {
+        if (nsCommon::WorkCancelled())
+            return;  // the page is dropped; every turn leaves it whole
         CTextLine* a = AsLine(*ia);
         CTextLine* b = AsLine(*ib);
         if (!a || !b) {
@@ -143,7 +154,11 @@ void PptFilterOCR(CTextPage* page, bool tablesInBoxes)
     for (CTextBase* f : page->m_lstTextFlows)
         SubLineByXPos(AsLine(f), page);
     SubColumnByYPos(page);
+    if (nsCommon::WorkCancelled())
+        return;  // the page is dropped
     CombinePptLines(page);
+    if (nsCommon::WorkCancelled())
+        return;
     SortNodesByYPos(page->m_lstTextFlows);
 
     // Every table alone in a block, with the lines before and after it in

@@ -369,6 +369,8 @@ void WordFilterFinalPass(CTextPage* page)
     NodeList& fl = page->m_lstTextFlows;
     SortNodesByYPos(fl);
     for (auto fit = fl.begin(); fit != fl.end();) {
+        if (nsCommon::WorkCancelled())
+            return;  // the page is dropped; it is left between two flows
         CTextLine* flow = AsLine(*fit);
         if (!flow) {
             ++fit;
@@ -422,7 +424,11 @@ void MiddleSteps(CTextPage* page)
     SubLineByYPos(page);
     for (CTextBase* f : page->m_lstTextFlows)
         SubLineByXPos(AsLine(f), page);
+    if (nsCommon::WorkCancelled())
+        return;
     SubColumnByYPos(page);
+    if (nsCommon::WorkCancelled())
+        return;
     CombineWordLines(page);
 }
 
@@ -484,6 +490,8 @@ void WordFilterOCR(CTextPage* page)
     MergeWords(page);
     PushTableInTextList(page, true);
     MiddleSteps(page);
+    if (nsCommon::WorkCancelled())
+        return;
     SortNodesByYPos(page->m_lstTextFlows);
     for (CTextBase* f : page->m_lstTextFlows) {
         CTextLine* flow = AsLine(f);

@@ -147,10 +147,10 @@ void RunAnalysisStages(CTextPage* page, const SAnalysisSettings& s)
     }
     // A table that left m_vecTableGrids now lives in the flows or a text
     // box; its area must not free it a second time.
+    const std::unordered_set<CGrid*> placed(page->m_vecTableGrids.begin(), page->m_vecTableGrids.end());
     for (CGrid* area : page->m_vecOwnedGrids) {
         if (!area || !area->m_pLogicTable) continue;
-        if (std::find(page->m_vecTableGrids.begin(), page->m_vecTableGrids.end(), area) == page->m_vecTableGrids.end())
-            area->m_pLogicTable = nullptr;
+        if (placed.count(area) == 0) area->m_pLogicTable = nullptr;
     }
 }
 
