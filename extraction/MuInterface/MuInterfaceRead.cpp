@@ -286,6 +286,7 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
     build.width = m_pfnGetStringWidth;
     build.fonts = m_pDocFontState;
     build.ctx = m_pContext;
+    build.seeThrough = &cap->seeThrough;
     nsDvBuilder::fz_set_text_page_for_table(*cap->text, attrRects, p, build, true);
     FontMatcherSetCJKFonts(m_pFontMatcher, p);
     FontMatcherResetWordsFont(m_pFontMatcher, p);
@@ -433,6 +434,7 @@ CTextPage* CMuInterface::recognize(int page, bool tables, bool byDataStruct, boo
     build.width = m_pfnGetStringWidth;
     build.fonts = m_pDocFontState;
     build.ctx = m_pContext;
+    build.seeThrough = &cap->seeThrough;
     nsDvBuilder::fz_set_text_page_for_table(*cap->text, attrRects, p, build, false);
     FontMatcherResetStatus(m_pFontMatcher);
     Engine().clippedText.clear();

@@ -8,6 +8,7 @@
 #include "builder/CombiningMarks.h"
 #include "builder/FlowOrder.h"
 #include "builder/RedrawnGlyphs.h"
+#include "builder/SpanFacts.h"
 #include "builder/WordPieces.h"
 #include "Common/StringHelper.h"
 #include "MuInterface/FontMatcherCall.h"
@@ -235,11 +236,12 @@ bool ImageRectContainImage(const std::vector<CGrid*>& areas, const CLayout& r) {
 
 bool ImageRectContainSpan(const std::vector<CGrid*>& areas, const CLayout& box) { return ImageRectContainLine(areas, box); }
 
-bool SpanUnderImage(CTextPage* page, std::vector<CGraphicsLine*>& rects, const CLayout& box, int command) {
+bool SpanUnderImage(CTextPage* page, std::vector<CGraphicsLine*>& rects, const CLayout& box, int command,
+                    const SeeThroughCommands& seeThrough) {
     for (CImage* im : page->m_lstImages)
-        if (im->m_iCmdSeqNum > command && !im->m_bEffect && ContainLargeRect(im->m_layout, box)) return true;
+        if (!im->m_bEffect && CoverHides(im->m_layout, im->m_iCmdSeqNum, box, command, seeThrough)) return true;
     for (CGraphicsLine* r : rects)
-        if (r->m_iCmdSeqNum > command && !r->m_bClip && ContainLargeRect(r->m_layout, box)) return true;
+        if (!r->m_bClip && CoverHides(r->m_layout, r->m_iCmdSeqNum, box, command, seeThrough)) return true;
     return false;
 }
 
@@ -430,6 +432,10 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
     CTextLine* prevBlock = nullptr;
     CTextLine* prevFlow = nullptr;
     CFlowOrder order(page);
+    static const SeeThroughCommands kNothingSeenThrough;
+    const CCovers covers(page, rects, build.seeThrough ? *build.seeThrough : kNothingSeenThrough);
+    const CClippedGlyphs clippedGlyphs(Engine().clippedText);
+    const CBoldCommands boldCommands(Engine().boldText);
     std::vector<sDrawnGlyph> drawn;  // the glyphs of the span being read, clipped ones too
     CWordPieceFacts pieces;
     auto dispose = [&](CTextWord* w) {
@@ -466,7 +472,7 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                 if (std::fabs(sp.bbox.x1 - sp.bbox.x0) < 0.1f) continue;
                 CLayout spanBox(sp.bbox.x0, sp.bbox.y0, sp.bbox.x1 - sp.bbox.x0, sp.bbox.y1 - sp.bbox.y0);
                 if (ImageRectContainSpan(page->m_vecImageGrids, spanBox)) continue;
-                if (SpanUnderImage(page, rects, spanBox, sp.cmd)) continue;
+                if (covers.hides(spanBox, sp.cmd)) continue;
 
                 CTextWord* word = new CTextWord();
                 word->m_layout.siz.sx = -1;
@@ -476,7 +482,7 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                     if (c == 0xAD) c = 0x2D;
                     if (c == 0x2F00) c = 0x4E00;
                     CLayout r(ch.bbox.x0, ch.bbox.y0, ch.bbox.x1 - ch.bbox.x0, ch.bbox.y1 - ch.bbox.y0);
-                    const bool clipped = isGlyphClipped(sp.cmd, (unsigned short)ch.index);
+                    const bool clipped = clippedGlyphs.clipped(sp.cmd, (unsigned short)ch.index);
                     drawn.push_back({c, r, clipped});
                     if (clipped) continue;
                     word->m_strText += c;
@@ -521,11 +527,7 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                 bold = bold || FindBoldString(engineName) || FindBoldString(docName);
                 italic = italic || FindItalicString(engineName) || FindItalicString(docName) ||
                          (sp.style && sp.style->hasMatrix && nsDvEngine::DrawnSlanted(sp.matrix));
-                if (!bold)
-                    for (int b : Engine().boldText) {
-                        if (b > sp.cmd) break;
-                        if (b == sp.cmd) bold = true;
-                    }
+                if (!bold) bold = boldCommands.bold(sp.cmd);
                 word->m_font.m_bBold = bold;
                 word->m_font.m_bItalic = italic;
 

@@ -1,5 +1,6 @@
 #include "builder/Links.h"
 
+#include "Common/BoxIndex.h"
 #include "Common/RectHelper.h"
 #include "engine/EngineUtil.h"
 
@@ -131,22 +132,80 @@ void attachToTree(CycleLink* link, CTextBase* node, unsigned int& mark, int dept
 
 }  // namespace
 
+namespace {
+
+// Nodes of the page (flows, text boxes, pictures) by position, for the
+// links that look for what they lie on: a page of thousands of links over
+// thousands of words would compare every link with every word. `always`
+// are asked by every link whatever their place; the others by the link's
+// region. Both in the nodes' order.
+class CNodesByPlace {
+public:
+    void add(const nsPDFData::CLayout& box, bool always) {
+        (always ? m_always : m_placed).push_back(uint32_t(m_count));
+        if (!always) m_boxes.push_back(box);
+        ++m_count;
+    }
+    void index() { m_index = nsCommon::CBoxIndex(m_boxes); }
+    // The nodes, ascending, that a link at `area` may touch.
+    const std::vector<uint32_t>& near(const nsPDFData::CLayout& area) {
+        m_index.Find(nsCommon::RegionOf(area), m_found);
+        for (uint32_t& i : m_found) i = m_placed[i];
+        m_found.insert(m_found.end(), m_always.begin(), m_always.end());
+        std::sort(m_found.begin(), m_found.end());
+        return m_found;
+    }
+
+private:
+    size_t m_count = 0;
+    std::vector<uint32_t> m_placed, m_always;
+    std::vector<nsPDFData::CLayout> m_boxes;
+    nsCommon::CBoxIndex m_index;
+    std::vector<uint32_t> m_found;
+};
+
+bool hasNegativeSize(const nsPDFData::CLayout& b) { return !(b.siz.sx >= 0) || !(b.siz.sy >= 0); }
+
+}  // namespace
+
 void SetLinks(std::list<CycleLink*>& links, nsPDFData::CTextPage* page,
               std::vector<std::list<CycleLink*>>& perPage, unsigned int& mark) {
+    // A flow is entered when it shares an area with the link, a table
+    // whatever its place.
+    std::vector<CTextBase*> flows(page->m_lstTextFlows.begin(), page->m_lstTextFlows.end());
+    CNodesByPlace flowsByPlace;
+    for (CTextBase* f : flows) flowsByPlace.add(f ? f->m_layout : nsPDFData::CLayout(), !f || f->m_type == CTextBase::emTable);
+    flowsByPlace.index();
     for (CycleLink* link : links)
-        for (CTextBase* flow : page->m_lstTextFlows) attachToTree(link, flow, mark, 0);
+        for (uint32_t i : flowsByPlace.near(link->m_layout)) attachToTree(link, flows[i], mark, 0);
+
+    std::vector<CTextLine*> boxLines;
+    CNodesByPlace boxesByPlace;
+    for (nsPDFData::CTextBox* box : page->m_vecTextBoxes)
+        if (box && box->m_pText && box->m_pText->m_type == CTextBase::emLine) {
+            boxLines.push_back((CTextLine*)box->m_pText);
+            boxesByPlace.add(box->m_pText->m_layout, false);
+        }
+    boxesByPlace.index();
     for (CycleLink* link : links)
-        for (nsPDFData::CTextBox* box : page->m_vecTextBoxes)
-            if (box && box->m_pText && HasCommonRect(box->m_pText->m_layout, link->m_layout) &&
-                box->m_pText->m_type == CTextBase::emLine)
-                attachToLine(link, (CTextLine*)box->m_pText, mark);
+        for (uint32_t i : boxesByPlace.near(link->m_layout))
+            if (HasCommonRect(boxLines[i]->m_layout, link->m_layout)) attachToLine(link, boxLines[i], mark);
+
+    // A picture is the link's when the link's area holds it; one whose box
+    // points the wrong way is asked by every link.
+    std::vector<nsPDFData::CImage*> images(page->m_lstImages.begin(), page->m_lstImages.end());
+    CNodesByPlace imagesByPlace;
+    for (nsPDFData::CImage* im : images) imagesByPlace.add(im->m_layout, hasNegativeSize(im->m_layout));
+    imagesByPlace.index();
     for (CycleLink* link : links) {
         if (link->m_bUsed) continue;
-        for (nsPDFData::CImage* im : page->m_lstImages)
+        for (uint32_t i : imagesByPlace.near(link->m_layout)) {
+            nsPDFData::CImage* im = images[i];
             if (ContainRect(link->m_layout, im->m_layout)) {
                 im->m_link.m_iLinkType = link->m_iLinkType;
                 im->m_link.m_strLinkTarget = link->m_strLinkTarget;
             }
+        }
     }
     for (CycleLink* link : links) {
         if (link->m_iLinkType == 3 && link->m_nLinkPage >= 1 && (size_t)link->m_nLinkPage <= perPage.size())
