@@ -27,6 +27,13 @@ using nsPDFData::CTextBase;
 using nsPDFData::CTextBox;
 
 namespace {
+// A page of a million shapes takes a second to turn into the model: the
+// pass's cancel is looked at every so many records. Cancelled, the page is
+// dropped, and the records left are only freed.
+constexpr size_t kRecordsPerCancelCheck = 4096;
+
+bool cancelledAt(size_t& count) { return ++count % kRecordsPerCancelCheck == 0 && nsDvEngine::PassAborted(); }
+
 double clamp255(float v) { return v < 0 ? 0.0 : v > 255 ? 255.0 : (double)v; }
 CLayout boxLayout(const float* b) { return CLayout(b[0], b[1], b[2] - b[0], b[3] - b[1]); }
 CLayout boxLayout(const fz_bbox& b) {
@@ -118,10 +125,13 @@ bool ValidGrap(CGraphicsLine* g, CTextPage* page) {
 }
 
 void fz_set_page_graphic(fz_graphic* chain, CTextPage* page) {
+    size_t looked = 0;
+    bool cancelled = false;
     while (chain) {
         fz_graphic* G = chain;
         chain = chain->next;
-        if (!G->lines) {
+        if (!cancelled) cancelled = cancelledAt(looked);
+        if (!G->lines || cancelled) {
             fz_free_graphic(G);
             continue;
         }
@@ -192,11 +202,14 @@ void fz_set_page_graphic(fz_graphic* chain, CTextPage* page) {
 }
 
 void fz_set_page_image(cd_image* chain, CTextPage* page, const std::vector<CGrid*>& userImageGrids) {
+    size_t looked = 0;
+    bool cancelled = false;
     while (chain) {
         cd_image* R = chain;
         chain = chain->next;
+        if (!cancelled) cancelled = cancelledAt(looked);
         CLayout l = boxLayout(R->bbox);
-        if (!ImageRectContainImage(userImageGrids, l)) {
+        if (!cancelled && !ImageRectContainImage(userImageGrids, l)) {
             CImage* im = new CImage();
             im->m_layout = l;
             im->m_nPixelWidth = R->width;

@@ -2,6 +2,7 @@
 
 #include "Common/BoxIndex.h"
 #include "Common/RectHelper.h"
+#include "engine/EngineDoc.h"
 #include "engine/EngineUtil.h"
 
 #include <algorithm>
@@ -134,6 +135,11 @@ void attachToTree(CycleLink* link, CTextBase* node, unsigned int& mark, int dept
 
 namespace {
 
+// A page of tens of thousands of links: the pass's cancel is looked at
+// every so many. Cancelled, the page is dropped; the links are still filed
+// or freed.
+constexpr size_t kLinksPerCancelCheck = 1024;
+
 // Nodes of the page (flows, text boxes, pictures) by position, for the
 // links that look for what they lie on: a page of thousands of links over
 // thousands of words would compare every link with every word. `always`
@@ -176,8 +182,13 @@ void SetLinks(std::list<CycleLink*>& links, nsPDFData::CTextPage* page,
     CNodesByPlace flowsByPlace;
     for (CTextBase* f : flows) flowsByPlace.add(f ? f->m_layout : nsPDFData::CLayout(), !f || f->m_type == CTextBase::emTable);
     flowsByPlace.index();
-    for (CycleLink* link : links)
+    size_t looked = 0;
+    bool cancelled = false;
+    auto stop = [&]() { return cancelled || (cancelled = ++looked % kLinksPerCancelCheck == 0 && nsDvEngine::PassAborted()); };
+    for (CycleLink* link : links) {
+        if (stop()) break;
         for (uint32_t i : flowsByPlace.near(link->m_layout)) attachToTree(link, flows[i], mark, 0);
+    }
 
     std::vector<CTextLine*> boxLines;
     CNodesByPlace boxesByPlace;
@@ -187,9 +198,11 @@ void SetLinks(std::list<CycleLink*>& links, nsPDFData::CTextPage* page,
             boxesByPlace.add(box->m_pText->m_layout, false);
         }
     boxesByPlace.index();
-    for (CycleLink* link : links)
+    for (CycleLink* link : links) {
+        if (stop()) break;
         for (uint32_t i : boxesByPlace.near(link->m_layout))
             if (HasCommonRect(boxLines[i]->m_layout, link->m_layout)) attachToLine(link, boxLines[i], mark);
+    }
 
     // A picture is the link's when the link's area holds it; one whose box
     // points the wrong way is asked by every link.
@@ -198,6 +211,7 @@ void SetLinks(std::list<CycleLink*>& links, nsPDFData::CTextPage* page,
     for (nsPDFData::CImage* im : images) imagesByPlace.add(im->m_layout, hasNegativeSize(im->m_layout));
     imagesByPlace.index();
     for (CycleLink* link : links) {
+        if (stop()) break;
         if (link->m_bUsed) continue;
         for (uint32_t i : imagesByPlace.near(link->m_layout)) {
             nsPDFData::CImage* im = images[i];
