@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <list>
 #include <random>
@@ -452,4 +453,174 @@ TEST(ReadIndexes, ARedrawLeavesOutTheListedRules) {
         }
     }
     Engine().tableLines.clear();
+}
+
+// ---- links ------------------------------------------------------------------
+
+namespace {
+
+using nsPDFData::CTextBase;
+using nsPDFData::CTextLine;
+using nsPDFData::CTextWord;
+using nsPDFData::CycleLink;
+
+// The attachment as a scan of every flow, text box and picture for every link.
+void ScanAttachToLine(CycleLink* link, CTextLine* line, unsigned int& mark) {
+    constexpr float kLinkEdgeSlack = 0.01f;
+    CLayout area = link->m_layout;
+    area.pos.x -= kLinkEdgeSlack;
+    area.siz.sx += 2 * kLinkEdgeSlack;
+    for (CTextBase* b : line->m_lstTextWords) {
+        if (b->m_type != CTextBase::emWord) continue;
+        CTextWord* w = (CTextWord*)b;
+        if (!ContainRectOffset(area, w->m_layout)) continue;
+        link->m_bUsed = true;
+        w->m_link.m_iLinkType = link->m_iLinkType;
+        w->m_link.m_strLinkTarget = link->m_strLinkTarget;
+        if (link->m_iLinkType == 3) {
+            if (link->m_nMarkNum == 0) link->m_nMarkNum = (int)mark++;
+            w->m_link.m_nLinkPage = (unsigned int)link->m_nMarkNum;
+        }
+    }
+}
+
+void ScanAttachToTree(CycleLink* link, CTextBase* node, unsigned int& mark, int depth) {
+    if (!node || depth > 8 || node->m_type == CTextBase::emWord) return;
+    CTextLine* t = (CTextLine*)node;
+    if (!HasCommonRect(t->m_layout, link->m_layout) && node->m_type != CTextBase::emTable) return;
+    if (node->m_type == CTextBase::emLine) {
+        ScanAttachToLine(link, t, mark);
+        return;
+    }
+    for (CTextBase* c : t->m_lstTextLines) ScanAttachToTree(link, c, mark, depth + 1);
+}
+
+void ScanSetLinks(std::list<CycleLink*>& links, nsPDFData::CTextPage* page, unsigned int& mark) {
+    for (CycleLink* link : links)
+        for (CTextBase* flow : page->m_lstTextFlows) ScanAttachToTree(link, flow, mark, 0);
+    for (CycleLink* link : links)
+        for (nsPDFData::CTextBox* box : page->m_vecTextBoxes)
+            if (box && box->m_pText && HasCommonRect(box->m_pText->m_layout, link->m_layout) &&
+                box->m_pText->m_type == CTextBase::emLine)
+                ScanAttachToLine(link, (CTextLine*)box->m_pText, mark);
+    for (CycleLink* link : links) {
+        if (link->m_bUsed) continue;
+        for (nsPDFData::CImage* im : page->m_lstImages)
+            if (ContainRect(link->m_layout, im->m_layout)) {
+                im->m_link.m_iLinkType = link->m_iLinkType;
+                im->m_link.m_strLinkTarget = link->m_strLinkTarget;
+            }
+    }
+}
+
+CTextLine* LineOfWords(std::mt19937& rng, float x, float y, int words, int& number) {
+    auto* line = new CTextLine(CTextBase::emLine);
+    for (int i = 0; i < words; ++i) {
+        auto* w = new CTextWord();
+        w->m_strText = std::to_wstring(number++);
+        // A word whose height points up lies in a link farther up and down.
+        w->m_layout = CLayout(x + float(i) * 30.0f, y, 20.0f + float(rng() % 6), i % 23 == 7 ? -6.0f : 10.0f);
+        line->m_lstTextWords.push_back(w);
+        line->m_layout = i == 0 ? w->m_layout : UnionRect(line->m_layout, w->m_layout);
+    }
+    return line;
+}
+
+// A page of paragraphs, a table, text boxes and pictures, the same for the
+// same seed.
+std::unique_ptr<nsPDFData::CTextPage> LinkedPage(unsigned seed) {
+    std::mt19937 rng(seed);
+    auto page = std::make_unique<nsPDFData::CTextPage>();
+    int number = 0;
+    for (int f = 0; f < 120; ++f) {
+        auto* flow = new CTextLine(f % 17 == 0 ? CTextBase::emTable : CTextBase::emFlow);
+        auto* block = new CTextLine(CTextBase::emBlock);
+        const float x = float(rng() % 500), y = float(rng() % 750);
+        // Now and then a long column, or long lines: the lists that are
+        // asked by position.
+        const int lines = f % 11 == 0 ? 40 : 3, words = f % 13 == 0 ? 45 : 4;
+        for (int l = 0; l < lines; ++l)
+            block->m_lstTextLines.push_back(LineOfWords(rng, x, y + float(l) * 12.0f, words, number));
+        block->m_layout = UnionRect(((CTextLine*)block->m_lstTextLines.front())->m_layout,
+                                    ((CTextLine*)block->m_lstTextLines.back())->m_layout);
+        // A table's box says nothing of its cells: it is entered whatever its place.
+        flow->m_layout = f % 17 == 0 ? CLayout(0, 0, 1, 1) : block->m_layout;
+        flow->m_lstTextLines.push_back(block);
+        page->m_lstTextFlows.push_back(flow);
+    }
+    for (int b = 0; b < 30; ++b) {
+        auto* box = new nsPDFData::CTextBox();
+        box->m_pText = LineOfWords(rng, float(rng() % 500), float(rng() % 750), 2, number);
+        page->m_vecTextBoxes.push_back(box);
+    }
+    for (int i = 0; i < 80; ++i) {
+        auto* im = new CImage();
+        im->m_layout = CLayout(float(rng() % 550), float(rng() % 750), i % 13 == 0 ? -20.0f : 25.0f, 20.0f);
+        page->m_lstImages.push_back(im);
+    }
+    return page;
+}
+
+std::list<CycleLink*> Links(unsigned seed) {
+    std::mt19937 rng(seed);
+    std::list<CycleLink*> links;
+    for (int i = 0; i < 400; ++i) {
+        auto* l = new CycleLink();
+        l->m_layout = CLayout(float(rng() % 560) - 5.0f, float(rng() % 760) - 3.0f, float(rng() % 150), 8.0f + float(rng() % 30));
+        if (i % 29 == 0) l->m_layout.siz.sx = -40.0f;
+        l->m_iLinkType = 1 + int(rng() % 3);
+        l->m_nLinkPage = l->m_iLinkType == 3 ? 1 + int(rng() % 2) : 0;
+        l->m_strLinkTarget = L"t" + std::to_wstring(i);
+        links.push_back(l);
+    }
+    return links;
+}
+
+std::wstring LinksOf(nsPDFData::CTextPage* page) {
+    std::wstring out;
+    std::function<void(CTextBase*)> walk = [&](CTextBase* n) {
+        if (n->m_type == CTextBase::emWord) {
+            const CTextWord* w = (const CTextWord*)n;
+            out += w->m_strText + L":" + std::to_wstring(w->m_link.m_iLinkType) + w->m_link.m_strLinkTarget + L"#" +
+                   std::to_wstring(w->m_link.m_nLinkPage) + L" ";
+            return;
+        }
+        CTextLine* t = (CTextLine*)n;
+        for (CTextBase* c : t->m_lstTextLines) walk(c);
+        for (CTextBase* c : t->m_lstTextWords) walk(c);
+    };
+    for (CTextBase* f : page->m_lstTextFlows) walk(f);
+    for (nsPDFData::CTextBox* b : page->m_vecTextBoxes) walk(b->m_pText);
+    for (CImage* im : page->m_lstImages) out += L"[" + im->m_link.m_strLinkTarget + L"]";
+    return out;
+}
+
+}  // namespace
+
+TEST(ReadIndexes, LinksLandOnWhatTheScanOfEveryNodeFinds) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        auto indexed = LinkedPage(seed);
+        auto scanned = LinkedPage(seed);
+        std::list<CycleLink*> links = Links(seed), same = Links(seed);
+        std::vector<std::list<CycleLink*>> perPage(2);
+        unsigned int mark = 1, scanMark = 1;
+        nsDvBuilder::SetLinks(links, indexed.get(), perPage, mark);
+        ScanSetLinks(same, scanned.get(), scanMark);
+        EXPECT_EQ(LinksOf(indexed.get()), LinksOf(scanned.get()));
+        EXPECT_EQ(mark, scanMark);
+        // Page links are filed under their page with the marks they took.
+        std::vector<std::wstring> filed, expected;
+        for (auto& page : perPage)
+            for (CycleLink* l : page) filed.push_back(l->m_strLinkTarget + L"#" + std::to_wstring(l->m_nMarkNum));
+        for (int p = 1; p <= 2; ++p)
+            for (CycleLink* l : same)
+                if (l->m_iLinkType == 3 && l->m_nLinkPage == p)
+                    expected.push_back(l->m_strLinkTarget + L"#" + std::to_wstring(l->m_nMarkNum));
+        EXPECT_EQ(filed, expected);
+        EXPECT_GT(mark, 1u);
+        for (auto& page : perPage)
+            for (CycleLink* l : page) delete l;
+        for (CycleLink* l : same) delete l;
+    }
 }
