@@ -19,7 +19,6 @@ int PointInt(double v) {
     return static_cast<int>(std::clamp(v, -static_cast<double>(kFarthestPoint), static_cast<double>(kFarthestPoint)));
 }
 
-
 struct sTileSave {
     int drawText;
     fz_irect area;
@@ -46,11 +45,13 @@ public:
 
 private:
     // The test measures in float: at coordinates far from the origin its
-    // sums round by more than a point.
+    // sums round by more than a point. A box is asked a point and a share
+    // of its distance from the origin wider.
     static float slack(fz_bbox b) {
+        constexpr float kRoundingPoints = 1.0f, kRoundingShare = 1e-5f;
         const float far = (float)std::max({std::abs((double)b.x0), std::abs((double)b.y0), std::abs((double)b.x1),
                                            std::abs((double)b.y1)});
-        return 1.0f + 1e-5f * far;
+        return kRoundingPoints + kRoundingShare * far;
     }
     static nsCommon::SRegion regionOf(fz_bbox b, float margin) {
         return {(float)std::min(b.x0, b.x1) - margin, (float)std::min(b.y0, b.y1) - margin,
@@ -338,6 +339,12 @@ void pushSeeThroughScissor(sCaptureState* st, fz_rect bound) {
     st->showsThrough.back() = 1;
 }
 
+void popScissor(sCaptureState* st) {
+    if (st->scissor.size() <= 1) return;
+    st->scissor.pop_back();
+    st->showsThrough.pop_back();
+}
+
 // Notes the command being replayed as one that paints, with `alpha`, at
 // the current level.
 void notePaint(sCaptureState* st, float alpha) {
@@ -345,12 +352,6 @@ void notePaint(sCaptureState* st, float alpha) {
     const int cmd = Engine().cmdSeqNum;
     if (st->seeThrough.empty() || st->seeThrough.back() < cmd) st->seeThrough.push_back(cmd);
 }
-void popScissor(sCaptureState* st) {
-    if (st->scissor.size() <= 1) return;
-    st->scissor.pop_back();
-    st->showsThrough.pop_back();
-}
-
 
 void cap_close(fz_context* ctx, fz_device* dev) { fz_close_device(ctx, S(dev)->inner); }
 
@@ -364,7 +365,6 @@ void cap_drop(fz_context* ctx, fz_device* dev) {
     delete st;
     ((sCaptureDevice*)dev)->st = nullptr;
 }
-
 
 void cap_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eo, fz_matrix ctm, fz_colorspace* cs,
                    const float* color, float alpha, fz_color_params cp) {
@@ -459,7 +459,6 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
     appendGraphics(st, w.head);
     fz_validate_graphic(w.head);
 }
-
 
 void cap_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eo, fz_matrix ctm, fz_rect scissor) {
     sCaptureState* st = S(dev);

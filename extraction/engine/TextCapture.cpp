@@ -88,8 +88,7 @@ class CStyleIndex {
 public:
     static constexpr double kSameColour = 0.001;
 
-    sTextStyle* find(const CTextCapturePage& page, const fz_font* font, float size, int wmode,
-                     const double* rgb) {
+    sTextStyle* find(CTextCapturePage& page, const fz_font* font, float size, int wmode, const double* rgb) {
         sync(page);
         const SKey key{font, size == 0.0f ? 0.0f : size, wmode};
         if (rgb[0] < -1) {
@@ -152,12 +151,12 @@ private:
     }
     // Styles the sheet held before this device came are indexed first,
     // oldest first, as they were added.
-    void sync(const CTextCapturePage& page) {
+    void sync(CTextCapturePage& page) {
         if (m_indexed == page.styles.size()) return;
         m_newest.clear();
         m_byColour.clear();
         m_indexed = 0;
-        for (auto it = page.styles.rbegin(); it != page.styles.rend(); ++it) added(const_cast<sTextStyle*>(&*it));
+        for (auto it = page.styles.rbegin(); it != page.styles.rend(); ++it) added(&*it);
     }
 
     std::unordered_map<SKey, sTextStyle*, SHash> m_newest;
@@ -233,16 +232,30 @@ void closeSpan(sTextState* st) {
     st->span = sTextSpan();
 }
 
+// A line joins a block whose bottom lies less than this many sizes of the
+// line below the line's top (the line starts inside the block's last line)...
+constexpr float kJoinOverlapOfSize = 1.5f;
+// ... or less than this many above it (the line space of a paragraph).
+constexpr float kJoinGapOfSize = 0.5f;
+
+bool joinsBlock(const sTextBlock& b, const fz_rect& ln, float s) {
+    const float gap = ln.y0 - b.bbox.y1;
+    return b.bbox.x1 >= ln.x0 && ln.x1 >= b.bbox.x0 && gap > -kJoinOverlapOfSize * s && gap < kJoinGapOfSize * s &&
+           std::fabs(ln.x0 - b.bbox.x0) < (b.bbox.x1 - b.bbox.x0) / 2;
+}
+
 nsCommon::SRegion regionOf(const fz_rect& r) {
     return {std::min(r.x0, r.x1), std::min(r.y0, r.y1), std::max(r.x0, r.x1), std::max(r.y0, r.y1)};
 }
 
 // Where every block that may take in a line of size s lies: across, it
-// meets the line; its bottom lies from half a size above the line's top to
-// a size and a half below it, give or take the float rounding of the test.
+// meets the line; its bottom lies within the join's reach of the line's
+// top, give or take the float rounding of the test (a point, and a share
+// of the coordinates far from the origin).
 nsCommon::SRegion joinRegion(const fz_rect& ln, float s) {
-    const double slack = 1.0 + 1e-5 * (std::fabs(double(ln.y0)) + std::fabs(double(s)));
-    const double a = double(ln.y0) - 0.5 * s, b = double(ln.y0) + 1.5 * s;
+    constexpr double kRoundingPoints = 1.0, kRoundingShare = 1e-5;
+    const double slack = kRoundingPoints + kRoundingShare * (std::fabs(double(ln.y0)) + std::fabs(double(s)));
+    const double a = double(ln.y0) - kJoinGapOfSize * double(s), b = double(ln.y0) + kJoinOverlapOfSize * double(s);
     return {std::min(ln.x0, ln.x1), float(std::min(a, b) - slack), std::max(ln.x0, ln.x1),
             float(std::max(a, b) + slack)};
 }
@@ -264,15 +277,11 @@ void closeLine(sTextState* st) {
     st->blockIndex.Find(joinRegion(ln.bbox, s), candidates);
     sTextBlock* target = nullptr;
     size_t at = page->blocks.size();
-    for (uint32_t i : candidates) {
-        const sTextBlock& b = page->blocks[i];
-        float gap = ln.bbox.y0 - b.bbox.y1;
-        if (b.bbox.x1 >= ln.bbox.x0 && ln.bbox.x1 >= b.bbox.x0 && gap > -1.5f * s && gap < 0.5f * s &&
-            std::fabs(ln.bbox.x0 - b.bbox.x0) < (b.bbox.x1 - b.bbox.x0) / 2) {
+    for (uint32_t i : candidates)
+        if (joinsBlock(page->blocks[i], ln.bbox, s)) {
             at = i;
             break;
         }
-    }
     if (at == page->blocks.size()) page->blocks.emplace_back();
     target = &page->blocks[at];
     target->bbox = unionRect(target->bbox, ln.bbox);
