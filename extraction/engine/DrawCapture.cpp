@@ -28,18 +28,21 @@ struct sTileSave {
 // the white-fill test asks them for every white fill, and a scan of them
 // all costs the square of a page of white and shaded cells. The device
 // holds the list's boxes from the moment it was made, and every box it
-// adds; nothing else adds to the list during a replay.
+// adds; nothing else adds to the list during a replay. Boxes are indexed
+// when a white fill comes to ask: a drawing without one indexes nothing.
 class CPaintedIndex {
 public:
     void start() {
-        for (const fz_bbox& b : Engine().paintedArea) place(b);
+        for (const fz_bbox& b : Engine().paintedArea) m_boxes.push_back(b);
     }
     void add(fz_bbox b) {
         addAreaPainted(b);
-        place(b);
+        m_boxes.push_back(b);
     }
     // isAreaPainted(b), asked of the boxes by position.
-    bool painted(fz_bbox b) const {
+    bool painted(fz_bbox b) {
+        for (size_t i = m_index.Size(); i < m_boxes.size(); ++i)
+            m_index.Place(uint32_t(i), regionOf(m_boxes[i], slack(m_boxes[i])));
         return m_index.Any(regionOf(b, slack(b)), [&](uint32_t i) { return HasCommonPaintedArea(m_boxes[i], b); });
     }
 
@@ -56,10 +59,6 @@ private:
     static nsCommon::SRegion regionOf(fz_bbox b, float margin) {
         return {(float)std::min(b.x0, b.x1) - margin, (float)std::min(b.y0, b.y1) - margin,
                 (float)std::max(b.x0, b.x1) + margin, (float)std::max(b.y0, b.y1) + margin};
-    }
-    void place(fz_bbox b) {
-        m_index.Place(uint32_t(m_boxes.size()), regionOf(b, slack(b)));
-        m_boxes.push_back(b);
     }
     nsCommon::CGrowingBoxIndex m_index;
     std::vector<fz_bbox> m_boxes;
