@@ -12,6 +12,7 @@
 
 #include "Common/BoxIndex.h"
 #include "Common/RectHelper.h"
+#include "Common/WorkCancel.h"
 #include "Jpeg/JPEGFilter.h"
 #include "MuInterface/FontMatcherCall.h"
 #include "MuInterface/ImageOutputDev.h"
@@ -99,6 +100,10 @@ CImage* rasterOf(fz_context* ctx, fz_pixmap* pix) {
 
 nsPDFData::CTextPage* CMuInterface::Read(int page, bool detectTables, bool tableByDataStruct, bool tableMinimumDivide) {
     CEnginePass pass(m_engineState);
+    // The analysis steps the read runs outside the analysis stages (the pick
+    // of rectangles for the text, the OCR road's tables and layout) see the
+    // read's cancel as the stages do.
+    nsCommon::CWorkCancelScope cancelScope(&m_pCookie->aborted);
     Engine().renderDpi = kReadDpi;
     Engine().drawText = 0;
     if (m_pTextPage) {
@@ -443,6 +448,7 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
 CTextPage* CMuInterface::recognize(int page, bool tables, bool byDataStruct, bool minimumDivide) {
     if (!m_pDocument || page < 1) return nullptr;
     CEnginePass pass(m_engineState);
+    nsCommon::CWorkCancelScope cancelScope(&m_pCookie->aborted);
     Engine().renderDpi = kRecognitionDpi;
     Engine().drawText = 0;
     auto owned = std::make_unique<CTextPage>();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Common/WorkCancel.h"
+#include "MuInterface/MuInterface.h"
 #include "builder/ContentBuilder.h"
 #include "builder/Links.h"
 #include "engine/DisplayRecorder.h"
@@ -378,4 +380,43 @@ TEST(CancelDrawing, LinksStopAtTheCancel) {
     };
     EXPECT_EQ(linked(false), kLinks);
     EXPECT_LT(linked(true), kLinks / 4);
+}
+
+namespace {
+
+CMuInterface* g_cancelledReader = nullptr;
+int g_widthCalls = 0;
+bool g_cancelSeenInRead = false;
+
+// Measures as the tests do; the first call cancels the read and looks
+// whether a step of the read sees it.
+bool CancellingWidth(const std::wstring& text, const std::wstring&, float size, bool, bool, float& w, float& h) {
+    if (g_widthCalls++ == 0 && g_cancelledReader) {
+        g_cancelledReader->requestAbort();
+        g_cancelSeenInRead = nsCommon::WorkCancelled();
+    }
+    w = 0.5f * size * static_cast<float>(text.size());
+    h = 1.2f * size;
+    return size > 0;
+}
+
+}  // namespace
+
+// The analysis steps a read runs before its analysis stages (the pick of
+// the rectangles the text build needs) ask the cancel bound to the thread:
+// during a read it is the read's own.
+TEST_F(CancelPass, AReadBindsItsCancelForTheStepsItRuns) {
+    CMuInterface mu;
+    mu.SetGetStringWidthFunc(CancellingWidth);
+    mu.setType(nsPDFData::emTxt, nsPDFData::emExactLayout);
+    const std::string path = (scratch / "words.pdf").string();
+    ASSERT_EQ(mu.Open(std::wstring(path.begin(), path.end()), "", ""), 1);
+    g_cancelledReader = &mu;
+    g_widthCalls = 0;
+    g_cancelSeenInRead = false;
+    EXPECT_EQ(mu.Read(1, false, false, false), nullptr);  // cancelled: no page
+    g_cancelledReader = nullptr;
+    EXPECT_GT(g_widthCalls, 0);
+    EXPECT_TRUE(g_cancelSeenInRead);
+    EXPECT_FALSE(nsCommon::WorkCancelled());  // nothing is bound once the read is over
 }
