@@ -1,5 +1,8 @@
 #include "extraction/FontMatcher/CJKFontChoice.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 namespace nsFontMatcher {
 
 using nsPDFData::CTextBase;
@@ -14,6 +17,27 @@ void SetWordFont(CTextWord* word, const std::wstring& font) {
     word->m_font.m_strFullName = font;
     word->m_font.m_strName = font;
 }
+
+// The PDF fonts the page has font infos for, so that a page of thousands
+// of candidates in many fonts does not look through every info for each.
+class CFontInfos {
+public:
+    explicit CFontInfos(CTextPage* page) : m_page(page) {
+        if (page)
+            for (const nsPDFData::sFontInfo& info : page->m_vecFontInfos) m_known.insert(info.m_strPostScriptName);
+    }
+    // AddFontInfo.
+    void add(CTextWord* word) {
+        if (!word || !m_page) return;
+        const nsPDFData::CFont& f = word->m_font;
+        if (!m_known.insert(f.m_strPostScriptName).second) return;
+        m_page->m_vecFontInfos.emplace_back(f.m_strName, f.m_strFullName, f.m_strFamilyName, f.m_strPostScriptName);
+    }
+
+private:
+    CTextPage* m_page;
+    std::unordered_set<std::wstring> m_known;
+};
 
 bool Covers(const CFontMatcher::CTextCanTakeFonts& c, const std::wstring& font) {
     if (font == g_fontSimsun) return c.m_bSimsun;
@@ -48,15 +72,17 @@ void SetCJKFontsForWords(CFontMatcher& matcher, CTextPage* page) {
 
 void SetCJKFontsForAllWords(std::vector<CFontMatcher::CTextCanTakeFonts*>& candidates, const std::wstring& fontName,
                             CTextPage* page) {
+    CFontInfos infos(page);
     for (CFontMatcher::CTextCanTakeFonts* c : candidates) {
         if (!c || !c->m_pTextWord) continue;
         SetWordFont(c->m_pTextWord, fontName);
-        AddFontInfo(c->m_pTextWord, page);
+        infos.add(c->m_pTextWord);
     }
 }
 
 void SetCJKFontsForMoreWords(std::vector<CFontMatcher::CTextCanTakeFonts*>& candidates,
                              const std::wstring& bestFont, CTextPage* page) {
+    CFontInfos infos(page);
     for (CFontMatcher::CTextCanTakeFonts* c : candidates) {
         if (!c || !c->m_pTextWord) continue;
         std::wstring font;
@@ -74,7 +100,7 @@ void SetCJKFontsForMoreWords(std::vector<CFontMatcher::CTextCanTakeFonts*>& cand
             font = g_fontArialUnicode;
         }
         SetWordFont(c->m_pTextWord, font);
-        AddFontInfo(c->m_pTextWord, page);
+        infos.add(c->m_pTextWord);
     }
 }
 
@@ -89,15 +115,17 @@ void AddFontInfo(CTextWord* word, CTextPage* page) {
 
 void ResetWordsFont(CTextPage* page) {
     if (!page || page->m_vecFontInfos.empty()) return;
-    auto reset = [page](CTextWord* word) {
-        for (const nsPDFData::sFontInfo& info : page->m_vecFontInfos) {
-            if (info.m_strPostScriptName != word->m_font.m_strPostScriptName) continue;
-            if (info.m_strName != word->m_font.m_strName) {
-                word->m_font.m_strName = info.m_strName;
-                word->m_font.m_strFullName = info.m_strFullName;
-                word->m_font.m_strFamilyName = info.m_strFamilyName;
-            }
-            return;  // the first entry of the font decides
+    // The first entry of a font decides.
+    std::unordered_map<std::wstring, const nsPDFData::sFontInfo*> first;
+    for (const nsPDFData::sFontInfo& info : page->m_vecFontInfos) first.try_emplace(info.m_strPostScriptName, &info);
+    auto reset = [&first](CTextWord* word) {
+        const auto it = first.find(word->m_font.m_strPostScriptName);
+        if (it == first.end()) return;
+        const nsPDFData::sFontInfo& info = *it->second;
+        if (info.m_strName != word->m_font.m_strName) {
+            word->m_font.m_strName = info.m_strName;
+            word->m_font.m_strFullName = info.m_strFullName;
+            word->m_font.m_strFamilyName = info.m_strFamilyName;
         }
     };
     // Flows hold blocks, blocks hold lines, lines hold words.

@@ -144,15 +144,32 @@ void CFontMatcher::AddCJKFonts(nsPDFData::CTextWord* word, const std::wstring& t
         }
         f.total += covered;
     }
+    m_candidatesOf[word].push_back(m_vecTextCanTakeFonts.size());
     m_vecTextCanTakeFonts.push_back(record);
 }
 
 void CFontMatcher::RemoveTextWord(nsPDFData::CTextWord* word) {
-    auto it = std::find_if(m_vecTextCanTakeFonts.begin(), m_vecTextCanTakeFonts.end(),
-                           [word](const CTextCanTakeFonts* r) { return r->m_pTextWord == word; });
-    if (it == m_vecTextCanTakeFonts.end()) return;
-    delete *it;
-    m_vecTextCanTakeFonts.erase(it);
+    // The word's first candidate goes; its place stays empty until the list
+    // is next handed out, so that a page whose builder drops thousands of
+    // words does not close up the list thousands of times.
+    auto it = m_candidatesOf.find(word);
+    if (it == m_candidatesOf.end()) return;
+    const size_t at = it->second.front();
+    it->second.erase(it->second.begin());
+    if (it->second.empty()) m_candidatesOf.erase(it);
+    delete m_vecTextCanTakeFonts[at];
+    m_vecTextCanTakeFonts[at] = nullptr;
+    ++m_removedCandidates;
+}
+
+void CFontMatcher::closeUpCandidates() {
+    if (m_removedCandidates == 0) return;
+    m_vecTextCanTakeFonts.erase(std::remove(m_vecTextCanTakeFonts.begin(), m_vecTextCanTakeFonts.end(), nullptr),
+                                m_vecTextCanTakeFonts.end());
+    m_removedCandidates = 0;
+    m_candidatesOf.clear();
+    for (size_t i = 0; i < m_vecTextCanTakeFonts.size(); ++i)
+        m_candidatesOf[m_vecTextCanTakeFonts[i]->m_pTextWord].push_back(i);
 }
 
 void CFontMatcher::ResetFontStatus() {
@@ -160,11 +177,14 @@ void CFontMatcher::ResetFontStatus() {
     m_nArialUnicodeChars = m_nSimsunChars = m_nGothicChars = m_nJHengheiChars = m_nBatangChars = 0;
     for (CTextCanTakeFonts* r : m_vecTextCanTakeFonts) delete r;
     m_vecTextCanTakeFonts.clear();
+    m_candidatesOf.clear();
+    m_removedCandidates = 0;
 }
 
 std::vector<CFontMatcher::CTextCanTakeFonts*>& CFontMatcher::getTextFontMap(bool& arialUnicode, bool& simsun,
                                                                               bool& gothic, bool& jhenghei,
                                                                               bool& batang) {
+    closeUpCandidates();
     arialUnicode = m_bAllArialUnicode;
     simsun = m_bAllSimsun;
     gothic = m_bAllGothic;

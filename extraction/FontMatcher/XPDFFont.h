@@ -102,6 +102,11 @@ private:
     int m_nGothicChars = 0;
     int m_nJHengheiChars = 0;
     int m_nBatangChars = 0;
-    std::vector<CTextCanTakeFonts*> m_vecTextCanTakeFonts;  // owned
+    std::vector<CTextCanTakeFonts*> m_vecTextCanTakeFonts;  // owned; null where withdrawn lately
+    // Where each word's candidates stand in m_vecTextCanTakeFonts, in order.
+    std::unordered_map<const nsPDFData::CTextWord*, std::vector<size_t>> m_candidatesOf;
+    size_t m_removedCandidates = 0;
+    // Closes up the places of withdrawn candidates.
+    void closeUpCandidates();
     GetFontCanTakeStringFunc m_pfnGetFontCanTakeString = nullptr;
 };

@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 
 #include <mupdf/fitz.h>
 
+#include "Common/BoxIndex.h"
 #include "Common/RectHelper.h"
+#include "Common/WorkCancel.h"
 #include "Jpeg/JPEGFilter.h"
 #include "MuInterface/FontMatcherCall.h"
 #include "MuInterface/ImageOutputDev.h"
@@ -45,6 +48,48 @@ constexpr int kOcrPixelsPerPoint = kOcrRasterDpi / 72;
 // not make the page be drawn again without its rules.
 constexpr float kRuleOverPictureMin = 0.5f;
 
+// Crops are cut one picture at a time; the pass's cancel is looked at
+// every so many (a catalogue page holds tens of thousands of pictures).
+constexpr size_t kCropsPerCancelCheck = 64;
+
+// The rules the table analysis took over, as addTableLines keeps them (a
+// rule once, with its first box), without looking through every rule
+// listed for each new one: a table of thousands of cells lists thousands.
+class CTableRuleSink {
+public:
+    CTableRuleSink() {
+        for (const sTableLine& t : Engine().tableLines) m_known.insert(t.index);
+    }
+    void add(nsPDFData::SeqNum seq, const nsPDFData::CLayout& box) {
+        if (!m_known.insert(seq).second) return;
+        sTableLine t;
+        t.index = seq;
+        t.rect = box;
+        Engine().tableLines.push_back(t);
+    }
+
+private:
+    std::unordered_set<fz_seqnum> m_known;
+};
+
+// Whether a table rule covers a picture by more than kRuleOverPictureMin
+// each way: the crops are then cut from a drawing without the rules.
+bool RuleOverPicture(const std::list<CImage*>& pictures) {
+    std::vector<nsPDFData::CLayout> boxes;
+    for (const CImage* im : pictures) boxes.push_back(im->m_layout);
+    const nsCommon::CBoxIndex index(boxes);
+    std::vector<CImage*> byPlace(pictures.begin(), pictures.end());
+    for (const sTableLine& r : Engine().tableLines) {
+        // A rule that covers a picture by a positive area meets it.
+        const bool over = !index.ForEach(nsCommon::RegionOf(r.rect), [&](uint32_t i) {
+            nsPDFData::CLayout c = CommonRect(r.rect, byPlace[i]->m_layout);
+            return !(c.siz.sx > kRuleOverPictureMin && c.siz.sy > kRuleOverPictureMin);
+        });
+        if (over) return true;
+    }
+    return false;
+}
+
 CImage* rasterOf(fz_context* ctx, fz_pixmap* pix) {
     if (!pix) return nullptr;
     return MakeRgbRaster(fz_pixmap_samples(ctx, pix), fz_pixmap_width(ctx, pix), fz_pixmap_height(ctx, pix),
@@ -55,6 +100,10 @@ CImage* rasterOf(fz_context* ctx, fz_pixmap* pix) {
 
 nsPDFData::CTextPage* CMuInterface::Read(int page, bool detectTables, bool tableByDataStruct, bool tableMinimumDivide) {
     CEnginePass pass(m_engineState);
+    // The analysis steps the read runs outside the analysis stages (the pick
+    // of rectangles for the text, the OCR road's tables and layout) see the
+    // read's cancel as the stages do.
+    nsCommon::CWorkCancelScope cancelScope(&m_pCookie->aborted);
     Engine().renderDpi = kReadDpi;
     Engine().drawText = 0;
     if (m_pTextPage) {
@@ -203,7 +252,12 @@ void CMuInterface::DivideImages(const CImage* raster, CTextPage* page, bool writ
     for (const std::string& f : m_lstTempImageFiles) ::unlink(f.c_str());
     m_lstTempImageFiles.clear();
     m_iTempImageNum = 0;
-    for (CImage* im : page->m_lstImages) cropOne(raster, im, writeFiles);
+    size_t cut = 0;
+    for (CImage* im : page->m_lstImages) {
+        // Cancelled, the page is dropped: the pictures left uncut go with it.
+        if (++cut % kCropsPerCancelCheck == 0 && PassAborted()) return;
+        cropOne(raster, im, writeFiles);
+    }
 }
 
 void CMuInterface::DivideImagesWithText(const CImage* raster, CTextPage* page, bool writeFiles) {
@@ -286,6 +340,7 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
     build.width = m_pfnGetStringWidth;
     build.fonts = m_pDocFontState;
     build.ctx = m_pContext;
+    build.seeThrough = &cap->seeThrough;
     nsDvBuilder::fz_set_text_page_for_table(*cap->text, attrRects, p, build, true);
     FontMatcherSetCJKFonts(m_pFontMatcher, p);
     FontMatcherResetWordsFont(m_pFontMatcher, p);
@@ -308,7 +363,8 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
     s.userTableGrids = &m_vecPageTableGrids;
     s.attrLines = &attrLines;
     s.attrRectangles = &attrRects;
-    s.tableLineSink = [](nsPDFData::SeqNum seq, const nsPDFData::CLayout& box) { addTableLines(seq, box); };
+    auto rules = std::make_shared<CTableRuleSink>();
+    s.tableLineSink = [rules](nsPDFData::SeqNum seq, const nsPDFData::CLayout& box) { rules->add(seq, box); };
     fz_context* ctx = m_pContext;
     fz_document* doc = m_pDocument;
     fz_page* enginePage = cap->page;
@@ -335,15 +391,7 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
     const bool crops = knobs.pictureCrops;
     const bool cropFiles = knobs.cropFilesOnDisk;
     if (crops) {
-        bool redraw = false;
-        for (const sTableLine& r : Engine().tableLines) {
-            for (CImage* im : p->m_lstImages) {
-                nsPDFData::CLayout c = CommonRect(r.rect, im->m_layout);
-                if (c.siz.sx > kRuleOverPictureMin && c.siz.sy > kRuleOverPictureMin) redraw = true;
-            }
-            if (redraw) break;
-        }
-        if (redraw) {
+        if (RuleOverPicture(p->m_lstImages)) {
             Engine().tableLines.sort(SortByIndex);
             Engine().drawTableLine = 0;
             fz_pixmap* pix = RenderCapturedPage(cap);
@@ -400,6 +448,7 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
 CTextPage* CMuInterface::recognize(int page, bool tables, bool byDataStruct, bool minimumDivide) {
     if (!m_pDocument || page < 1) return nullptr;
     CEnginePass pass(m_engineState);
+    nsCommon::CWorkCancelScope cancelScope(&m_pCookie->aborted);
     Engine().renderDpi = kRecognitionDpi;
     Engine().drawText = 0;
     auto owned = std::make_unique<CTextPage>();
@@ -433,6 +482,7 @@ CTextPage* CMuInterface::recognize(int page, bool tables, bool byDataStruct, boo
     build.width = m_pfnGetStringWidth;
     build.fonts = m_pDocFontState;
     build.ctx = m_pContext;
+    build.seeThrough = &cap->seeThrough;
     nsDvBuilder::fz_set_text_page_for_table(*cap->text, attrRects, p, build, false);
     FontMatcherResetStatus(m_pFontMatcher);
     Engine().clippedText.clear();

@@ -8,6 +8,7 @@
 #include "builder/CombiningMarks.h"
 #include "builder/FlowOrder.h"
 #include "builder/RedrawnGlyphs.h"
+#include "builder/SpanFacts.h"
 #include "builder/WordPieces.h"
 #include "Common/StringHelper.h"
 #include "MuInterface/FontMatcherCall.h"
@@ -26,6 +27,13 @@ using nsPDFData::CTextBase;
 using nsPDFData::CTextBox;
 
 namespace {
+// A page of a million shapes takes a second to turn into the model: the
+// pass's cancel is looked at every so many records. Cancelled, the page is
+// dropped, and the records left are only freed.
+constexpr size_t kRecordsPerCancelCheck = 4096;
+
+bool cancelledAt(size_t& count) { return ++count % kRecordsPerCancelCheck == 0 && nsDvEngine::PassAborted(); }
+
 double clamp255(float v) { return v < 0 ? 0.0 : v > 255 ? 255.0 : (double)v; }
 CLayout boxLayout(const float* b) { return CLayout(b[0], b[1], b[2] - b[0], b[3] - b[1]); }
 CLayout boxLayout(const fz_bbox& b) {
@@ -117,10 +125,13 @@ bool ValidGrap(CGraphicsLine* g, CTextPage* page) {
 }
 
 void fz_set_page_graphic(fz_graphic* chain, CTextPage* page) {
+    size_t looked = 0;
+    bool cancelled = false;
     while (chain) {
         fz_graphic* G = chain;
         chain = chain->next;
-        if (!G->lines) {
+        if (!cancelled) cancelled = cancelledAt(looked);
+        if (!G->lines || cancelled) {
             fz_free_graphic(G);
             continue;
         }
@@ -191,11 +202,14 @@ void fz_set_page_graphic(fz_graphic* chain, CTextPage* page) {
 }
 
 void fz_set_page_image(cd_image* chain, CTextPage* page, const std::vector<CGrid*>& userImageGrids) {
+    size_t looked = 0;
+    bool cancelled = false;
     while (chain) {
         cd_image* R = chain;
         chain = chain->next;
+        if (!cancelled) cancelled = cancelledAt(looked);
         CLayout l = boxLayout(R->bbox);
-        if (!ImageRectContainImage(userImageGrids, l)) {
+        if (!cancelled && !ImageRectContainImage(userImageGrids, l)) {
             CImage* im = new CImage();
             im->m_layout = l;
             im->m_nPixelWidth = R->width;
@@ -235,11 +249,12 @@ bool ImageRectContainImage(const std::vector<CGrid*>& areas, const CLayout& r) {
 
 bool ImageRectContainSpan(const std::vector<CGrid*>& areas, const CLayout& box) { return ImageRectContainLine(areas, box); }
 
-bool SpanUnderImage(CTextPage* page, std::vector<CGraphicsLine*>& rects, const CLayout& box, int command) {
+bool SpanUnderImage(CTextPage* page, std::vector<CGraphicsLine*>& rects, const CLayout& box, int command,
+                    const SeeThroughCommands& seeThrough) {
     for (CImage* im : page->m_lstImages)
-        if (im->m_iCmdSeqNum > command && !im->m_bEffect && ContainLargeRect(im->m_layout, box)) return true;
+        if (!im->m_bEffect && CoverHides(im->m_layout, im->m_iCmdSeqNum, box, command, seeThrough)) return true;
     for (CGraphicsLine* r : rects)
-        if (r->m_iCmdSeqNum > command && !r->m_bClip && ContainLargeRect(r->m_layout, box)) return true;
+        if (!r->m_bClip && CoverHides(r->m_layout, r->m_iCmdSeqNum, box, command, seeThrough)) return true;
     return false;
 }
 
@@ -430,6 +445,10 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
     CTextLine* prevBlock = nullptr;
     CTextLine* prevFlow = nullptr;
     CFlowOrder order(page);
+    static const SeeThroughCommands kNothingSeenThrough;
+    const CCovers covers(page, rects, build.seeThrough ? *build.seeThrough : kNothingSeenThrough);
+    const CClippedGlyphs clippedGlyphs(Engine().clippedText);
+    const CBoldCommands boldCommands(Engine().boldText);
     std::vector<sDrawnGlyph> drawn;  // the glyphs of the span being read, clipped ones too
     CWordPieceFacts pieces;
     auto dispose = [&](CTextWord* w) {
@@ -466,7 +485,7 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                 if (std::fabs(sp.bbox.x1 - sp.bbox.x0) < 0.1f) continue;
                 CLayout spanBox(sp.bbox.x0, sp.bbox.y0, sp.bbox.x1 - sp.bbox.x0, sp.bbox.y1 - sp.bbox.y0);
                 if (ImageRectContainSpan(page->m_vecImageGrids, spanBox)) continue;
-                if (SpanUnderImage(page, rects, spanBox, sp.cmd)) continue;
+                if (covers.hides(spanBox, sp.cmd)) continue;
 
                 CTextWord* word = new CTextWord();
                 word->m_layout.siz.sx = -1;
@@ -476,7 +495,7 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                     if (c == 0xAD) c = 0x2D;
                     if (c == 0x2F00) c = 0x4E00;
                     CLayout r(ch.bbox.x0, ch.bbox.y0, ch.bbox.x1 - ch.bbox.x0, ch.bbox.y1 - ch.bbox.y0);
-                    const bool clipped = isGlyphClipped(sp.cmd, (unsigned short)ch.index);
+                    const bool clipped = clippedGlyphs.clipped(sp.cmd, (unsigned short)ch.index);
                     drawn.push_back({c, r, clipped});
                     if (clipped) continue;
                     word->m_strText += c;
@@ -521,11 +540,7 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
                 bold = bold || FindBoldString(engineName) || FindBoldString(docName);
                 italic = italic || FindItalicString(engineName) || FindItalicString(docName) ||
                          (sp.style && sp.style->hasMatrix && nsDvEngine::DrawnSlanted(sp.matrix));
-                if (!bold)
-                    for (int b : Engine().boldText) {
-                        if (b > sp.cmd) break;
-                        if (b == sp.cmd) bold = true;
-                    }
+                if (!bold) bold = boldCommands.bold(sp.cmd);
                 word->m_font.m_bBold = bold;
                 word->m_font.m_bItalic = italic;
 

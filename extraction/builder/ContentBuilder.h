@@ -30,6 +30,9 @@ struct sTextBuild {
     GetStringWidthFunc width = nullptr;
     const nsDvEngine::sDocFontState* fonts = nullptr;
     fz_context* ctx = nullptr;
+    // The commands whose paint shows the text under it (the capture's
+    // sPageCapture::seeThrough); none when null.
+    const std::vector<int>* seeThrough = nullptr;
 };
 
 // The text of page from the captured text page. rects: the filled
@@ -45,7 +48,9 @@ bool ContainPartRect(const CLayout& a, const CLayout& b);
 bool ImageRectContainLine(const std::vector<CGrid*>& areas, const CLayout& r);
 bool ImageRectContainImage(const std::vector<CGrid*>& areas, const CLayout& r);
 bool ImageRectContainSpan(const std::vector<CGrid*>& areas, const CLayout& box);
-bool SpanUnderImage(CTextPage* page, std::vector<CGraphicsLine*>& rects, const CLayout& box, int command);
+// seeThrough: the commands whose paint shows what lies under it, ascending.
+bool SpanUnderImage(CTextPage* page, std::vector<CGraphicsLine*>& rects, const CLayout& box, int command,
+                    const std::vector<int>& seeThrough);
 // Rotation of a text matrix in whole degrees, 0 for upright text.
 void getMatrixRotateValue(const nsPDFData::CMatrix& m, int& angle);
 float RoundFontSize(float size);

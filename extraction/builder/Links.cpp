@@ -1,10 +1,14 @@
 #include "builder/Links.h"
 
+#include "Common/BoxIndex.h"
 #include "Common/RectHelper.h"
+#include "engine/EngineDoc.h"
 #include "engine/EngineUtil.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 
 namespace nsDvBuilder {
 
@@ -100,14 +104,97 @@ namespace {
 // by a rounding error and would lose its link.
 constexpr float kLinkEdgeSlack = 0.01f;
 
-void attachToLine(CycleLink* link, CTextLine* line, unsigned int& mark) {
+// A page of tens of thousands of links: the pass's cancel is looked at
+// every so many. Cancelled, the page is dropped; the links are still filed
+// or freed.
+constexpr size_t kLinksPerCancelCheck = 1024;
+
+// Nodes (flows, lines, words, text boxes, pictures) by position, for the
+// links that look for what they lie on: a page of thousands of links over
+// thousands of words would compare every link with every word. `always`
+// are asked by every link whatever their place; the others by the link's
+// region. Both in the nodes' order.
+class CNodesByPlace {
+public:
+    void add(const nsPDFData::CLayout& box, bool always) {
+        (always ? m_always : m_placed).push_back(uint32_t(m_count));
+        if (!always) m_boxes.push_back(box);
+        ++m_count;
+    }
+    void index() { m_index = nsCommon::CBoxIndex(m_boxes); }
+    // The nodes, ascending, that a link at `area` may touch.
+    const std::vector<uint32_t>& near(const nsPDFData::CLayout& area) {
+        m_index.Find(nsCommon::RegionOf(area), m_found);
+        for (uint32_t& i : m_found) i = m_placed[i];
+        m_found.insert(m_found.end(), m_always.begin(), m_always.end());
+        std::sort(m_found.begin(), m_found.end());
+        return m_found;
+    }
+
+private:
+    size_t m_count = 0;
+    std::vector<uint32_t> m_placed, m_always;
+    std::vector<nsPDFData::CLayout> m_boxes;
+    nsCommon::CBoxIndex m_index;
+    std::vector<uint32_t> m_found;
+};
+
+// What a link asks of the nodes of a list.
+enum class EAsk {
+    // The node shares an area with the link (HasCommonRect), or is a table,
+    // which is entered whatever its place.
+    sharesArea,
+    // The word lies in the link's area across and by nine tenths of its
+    // height up and down (ContainRectOffset): then it meets the area,
+    // whichever way its height points.
+    liesInArea,
+};
+
+// The nodes of the lists that hold many, by position, made when a link
+// first asks: a flow after the layout holds hundreds of lines, a line may
+// hold thousands of words. Short lists are walked. The tree does not change
+// its places while links are attached.
+class CTreeByPlace {
+public:
+    template <class Visit>
+    void forEach(const std::list<CTextBase*>& nodes, EAsk ask, const nsPDFData::CLayout& area, Visit&& visit) {
+        constexpr size_t kManyNodes = 32;  // below this a walk is as quick
+        if (nodes.size() < kManyNodes) {
+            for (CTextBase* n : nodes) visit(n);
+            return;
+        }
+        SList& list = of(nodes, ask);
+        for (uint32_t i : list.index.near(area)) visit(list.nodes[i]);
+    }
+
+private:
+    struct SList {
+        std::vector<CTextBase*> nodes;
+        CNodesByPlace index;
+    };
+    SList& of(const std::list<CTextBase*>& nodes, EAsk ask) {
+        std::unique_ptr<SList>& list = m_lists[&nodes];
+        if (list) return *list;
+        list = std::make_unique<SList>();
+        for (CTextBase* n : nodes) {
+            list->nodes.push_back(n);
+            const bool always = !n || (ask == EAsk::sharesArea && n->m_type == CTextBase::emTable);
+            list->index.add(n ? n->m_layout : nsPDFData::CLayout(), always);
+        }
+        list->index.index();
+        return *list;
+    }
+    std::unordered_map<const std::list<CTextBase*>*, std::unique_ptr<SList>> m_lists;
+};
+
+void attachToLine(CycleLink* link, CTextLine* line, unsigned int& mark, CTreeByPlace& places) {
     nsPDFData::CLayout area = link->m_layout;
     area.pos.x -= kLinkEdgeSlack;
     area.siz.sx += 2 * kLinkEdgeSlack;
-    for (CTextBase* b : line->m_lstTextWords) {
-        if (b->m_type != CTextBase::emWord) continue;
+    places.forEach(line->m_lstTextWords, EAsk::liesInArea, area, [&](CTextBase* b) {
+        if (b->m_type != CTextBase::emWord) return;
         CTextWord* w = (CTextWord*)b;
-        if (!ContainRectOffset(area, w->m_layout)) continue;
+        if (!ContainRectOffset(area, w->m_layout)) return;
         link->m_bUsed = true;
         w->m_link.m_iLinkType = link->m_iLinkType;
         w->m_link.m_strLinkTarget = link->m_strLinkTarget;
@@ -115,38 +202,67 @@ void attachToLine(CycleLink* link, CTextLine* line, unsigned int& mark) {
             if (link->m_nMarkNum == 0) link->m_nMarkNum = (int)mark++;
             w->m_link.m_nLinkPage = (unsigned int)link->m_nMarkNum;
         }
-    }
+    });
 }
 
-void attachToTree(CycleLink* link, CTextBase* node, unsigned int& mark, int depth) {
+void attachToTree(CycleLink* link, CTextBase* node, unsigned int& mark, int depth, CTreeByPlace& places) {
     if (!node || depth > 8 || node->m_type == CTextBase::emWord) return;
     CTextLine* t = (CTextLine*)node;
     if (!HasCommonRect(t->m_layout, link->m_layout) && node->m_type != CTextBase::emTable) return;
     if (node->m_type == CTextBase::emLine) {
-        attachToLine(link, t, mark);
+        attachToLine(link, t, mark, places);
         return;
     }
-    for (CTextBase* c : t->m_lstTextLines) attachToTree(link, c, mark, depth + 1);
+    places.forEach(t->m_lstTextLines, EAsk::sharesArea, link->m_layout,
+                   [&](CTextBase* c) { attachToTree(link, c, mark, depth + 1, places); });
 }
+
+bool hasNegativeSize(const nsPDFData::CLayout& b) { return !(b.siz.sx >= 0) || !(b.siz.sy >= 0); }
 
 }  // namespace
 
 void SetLinks(std::list<CycleLink*>& links, nsPDFData::CTextPage* page,
               std::vector<std::list<CycleLink*>>& perPage, unsigned int& mark) {
-    for (CycleLink* link : links)
-        for (CTextBase* flow : page->m_lstTextFlows) attachToTree(link, flow, mark, 0);
-    for (CycleLink* link : links)
-        for (nsPDFData::CTextBox* box : page->m_vecTextBoxes)
-            if (box && box->m_pText && HasCommonRect(box->m_pText->m_layout, link->m_layout) &&
-                box->m_pText->m_type == CTextBase::emLine)
-                attachToLine(link, (CTextLine*)box->m_pText, mark);
+    CTreeByPlace places;
+    size_t looked = 0;
+    bool cancelled = false;
+    auto stop = [&]() { return cancelled || (cancelled = ++looked % kLinksPerCancelCheck == 0 && nsDvEngine::PassAborted()); };
     for (CycleLink* link : links) {
+        if (stop()) break;
+        places.forEach(page->m_lstTextFlows, EAsk::sharesArea, link->m_layout,
+                       [&](CTextBase* f) { attachToTree(link, f, mark, 0, places); });
+    }
+
+    std::vector<CTextLine*> boxLines;
+    CNodesByPlace boxesByPlace;
+    for (nsPDFData::CTextBox* box : page->m_vecTextBoxes)
+        if (box && box->m_pText && box->m_pText->m_type == CTextBase::emLine) {
+            boxLines.push_back((CTextLine*)box->m_pText);
+            boxesByPlace.add(box->m_pText->m_layout, false);
+        }
+    boxesByPlace.index();
+    for (CycleLink* link : links) {
+        if (stop()) break;
+        for (uint32_t i : boxesByPlace.near(link->m_layout))
+            if (HasCommonRect(boxLines[i]->m_layout, link->m_layout)) attachToLine(link, boxLines[i], mark, places);
+    }
+
+    // A picture is the link's when the link's area holds it; one whose box
+    // points the wrong way is asked by every link.
+    std::vector<nsPDFData::CImage*> images(page->m_lstImages.begin(), page->m_lstImages.end());
+    CNodesByPlace imagesByPlace;
+    for (nsPDFData::CImage* im : images) imagesByPlace.add(im->m_layout, hasNegativeSize(im->m_layout));
+    imagesByPlace.index();
+    for (CycleLink* link : links) {
+        if (stop()) break;
         if (link->m_bUsed) continue;
-        for (nsPDFData::CImage* im : page->m_lstImages)
+        for (uint32_t i : imagesByPlace.near(link->m_layout)) {
+            nsPDFData::CImage* im = images[i];
             if (ContainRect(link->m_layout, im->m_layout)) {
                 im->m_link.m_iLinkType = link->m_iLinkType;
                 im->m_link.m_strLinkTarget = link->m_strLinkTarget;
             }
+        }
     }
     for (CycleLink* link : links) {
         if (link->m_iLinkType == 3 && link->m_nLinkPage >= 1 && (size_t)link->m_nLinkPage <= perPage.size())

@@ -57,21 +57,33 @@ void addWordsOf(CTextLine* line, CTextLine* block, CTextLine* flow, const CLayou
             out.push_back({static_cast<CTextWord*>(b), line, block, flow});
 }
 
+void addWordsOfFlow(CTextBase* f, const CLayout& box, const CTextWord* self, std::vector<sPlaced>& out) {
+    CTextLine* flow = static_cast<CTextLine*>(f);
+    for (CTextBase* b : flow->m_lstTextLines) {
+        CTextLine* block = static_cast<CTextLine*>(b);
+        for (CTextBase* l : block->m_lstTextLines)
+            if (l->m_type == CTextBase::emLine) addWordsOf(static_cast<CTextLine*>(l), block, flow, box, self, out);
+    }
+}
+
+// The words near `box`: in the flows a walk down the list from the first
+// that can reach it meets within `maxFlows` flows, then in the line being
+// built.
 std::vector<sPlaced> wordsNear(CTextPage* page, CTextLine* current, const CFlowOrder& order, const CLayout& box,
                                size_t maxFlows, const CTextWord* self) {
     std::vector<sPlaced> out;
-    size_t looked = 0;
-    for (auto it = order.firstReaching(box.pos.y); it != page->m_lstTextFlows.end(); ++it) {
-        if (++looked > maxFlows) break;
-        CTextBase* f = *it;
-        if (box.pos.y > f->m_layout.pos.y + f->m_layout.siz.sy) continue;
-        if (f->m_layout.pos.y > box.pos.y + box.siz.sy) break;
-        if (!meets(f->m_layout, box)) continue;
-        CTextLine* flow = static_cast<CTextLine*>(f);
-        for (CTextBase* b : flow->m_lstTextLines) {
-            CTextLine* block = static_cast<CTextLine*>(b);
-            for (CTextBase* l : block->m_lstTextLines)
-                if (l->m_type == CTextBase::emLine) addWordsOf(static_cast<CTextLine*>(l), block, flow, box, self, out);
+    thread_local std::vector<CTextBase*> flows;
+    if (order.nearFlows(box, maxFlows, flows)) {
+        for (CTextBase* f : flows) addWordsOfFlow(f, box, self, out);
+    } else {
+        size_t looked = 0;
+        for (auto it = order.firstReaching(box.pos.y); it != page->m_lstTextFlows.end(); ++it) {
+            if (++looked > maxFlows) break;
+            CTextBase* f = *it;
+            if (box.pos.y > f->m_layout.pos.y + f->m_layout.siz.sy) continue;
+            if (f->m_layout.pos.y > box.pos.y + box.siz.sy) break;
+            if (!meets(f->m_layout, box)) continue;
+            addWordsOfFlow(f, box, self, out);
         }
     }
     if (current) addWordsOf(current, nullptr, nullptr, box, self, out);

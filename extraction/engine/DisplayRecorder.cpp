@@ -1,5 +1,6 @@
 #include "engine/DisplayRecorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -319,6 +320,24 @@ namespace {
     }
 }
 
+// The table rules a replay leaves out, asked for every path: the list is
+// walked from the front for each (isTableLine), which on a page of tens of
+// thousands of rules costs the square of them. Sorted, as the page read
+// leaves it, it is searched by halves; in any other order the walk stays.
+void GatherTableRules(CDisplayList* list) {
+    list->replayRules.clear();
+    list->replayRulesSorted = false;
+    if (Engine().drawTableLine == 1) return;
+    for (const sTableLine& t : Engine().tableLines) list->replayRules.push_back(t.index);
+    list->replayRulesSorted = std::is_sorted(list->replayRules.begin(), list->replayRules.end());
+}
+
+bool LeftOutAsTableRule(const CDisplayList* list, fz_seqnum seq) {
+    if (Engine().drawTableLine == 1) return false;
+    if (!list->replayRulesSorted) return isTableLine(seq);
+    return std::binary_search(list->replayRules.begin(), list->replayRules.end(), seq);
+}
+
 }  // namespace
 
 void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matrix top) {
@@ -333,6 +352,7 @@ void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matr
     // drawn.
     std::vector<int>& open = list->replayOpen;
     open.clear();
+    GatherTableRules(list);
     auto closes = [&](int kind) {
         if (open.empty() || open.back() != kind) return false;
         open.pop_back();
@@ -360,7 +380,7 @@ void RunDisplayList(fz_context* ctx, CDisplayList* list, fz_device* dev, fz_matr
         case emNodeFillPath:
         case emNodeStrokePath:
             Engine().currGraphicSeqNum = n.seq;
-            if (Engine().drawTableLine != 1 && isTableLine(n.seq)) break;
+            if (LeftOutAsTableRule(list, n.seq)) break;
             if (n.kind == emNodeFillPath)
                 fz_fill_path(ctx, dev, n.path, n.evenOdd, ctm, n.cs, n.color, n.alpha, n.cp);
             else

@@ -87,6 +87,11 @@ public:
     // not in the replay, because an engine error unwinds the replay by a
     // long jump that would skip a local's destructor.
     std::vector<int> replayOpen;
+    // The table rules the replay leaves out, by graphic number, and whether
+    // they are in ascending order (RunDisplayList); kept here for the same
+    // reason.
+    std::vector<fz_seqnum> replayRules;
+    bool replayRulesSorted = false;
     fz_context* ctx() const { return m_ctx; }
 
 private:

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "Common/GrowingBoxIndex.h"
+
 namespace nsDvEngine {
 
 namespace {
@@ -17,15 +19,62 @@ int PointInt(double v) {
     return static_cast<int>(std::clamp(v, -static_cast<double>(kFarthestPoint), static_cast<double>(kFarthestPoint)));
 }
 
-
 struct sTileSave {
     int drawText;
     fz_irect area;
 };
 
+// The boxes covered by visible paint (Engine().paintedArea), by position:
+// the white-fill test asks them for every white fill, and a scan of them
+// all costs the square of a page of white and shaded cells. The device
+// holds the list's boxes from the moment it was made, and every box it
+// adds; nothing else adds to the list during a replay. Boxes are indexed
+// when a white fill comes to ask: a drawing without one indexes nothing.
+class CPaintedIndex {
+public:
+    void start() {
+        for (const fz_bbox& b : Engine().paintedArea) m_boxes.push_back(b);
+    }
+    void add(fz_bbox b) {
+        addAreaPainted(b);
+        m_boxes.push_back(b);
+    }
+    // isAreaPainted(b), asked of the boxes by position.
+    bool painted(fz_bbox b) {
+        for (size_t i = m_index.Size(); i < m_boxes.size(); ++i)
+            m_index.Place(uint32_t(i), regionOf(m_boxes[i], slack(m_boxes[i])));
+        return m_index.Any(regionOf(b, slack(b)), [&](uint32_t i) { return HasCommonPaintedArea(m_boxes[i], b); });
+    }
+
+private:
+    // The test measures in float: at coordinates far from the origin its
+    // sums round by more than a point. A box is asked a point and a share
+    // of its distance from the origin wider.
+    static float slack(fz_bbox b) {
+        constexpr float kRoundingPoints = 1.0f, kRoundingShare = 1e-5f;
+        const float far = (float)std::max({std::abs((double)b.x0), std::abs((double)b.y0), std::abs((double)b.x1),
+                                           std::abs((double)b.y1)});
+        return kRoundingPoints + kRoundingShare * far;
+    }
+    static nsCommon::SRegion regionOf(fz_bbox b, float margin) {
+        return {(float)std::min(b.x0, b.x1) - margin, (float)std::min(b.y0, b.y1) - margin,
+                (float)std::max(b.x0, b.x1) + margin, (float)std::max(b.y0, b.y1) + margin};
+    }
+    nsCommon::CGrowingBoxIndex m_index;
+    std::vector<fz_bbox> m_boxes;
+};
+
 struct sCaptureState {
     fz_device* inner = nullptr;
+    CPaintedIndex painted;
     std::vector<fz_irect> scissor;  // [0] is the raster; one more per open clip, mask, group or tile
+    // Per level of scissor: whether what is painted there lets a reader see
+    // what lies under it (a soft mask, a blend mode other than Normal or a
+    // group alpha below 1 open at that level or one outside it).
+    std::vector<char> showsThrough;
+    // The commands that painted so (or with a constant alpha below 1): their
+    // fills and pictures hide no text. Ascending, each once.
+    std::vector<int> seeThrough;
     std::vector<sTileSave> tiles;
     std::vector<int> masks;  // the switch each soft mask being defined saved
     fz_graphic* graphics = nullptr;
@@ -103,6 +152,13 @@ bool clipTest(const fz_graphic* g, int clips) {
            g->bbox.y1 > g->clip.y1 + 6;
 }
 
+// The white-fill test: a white fill shows only over paint made before it.
+template <class Painted>
+int WhitebackVisible(const fz_graphic* g, Painted&& painted) {
+    if (!g->filled || g->color[0] < 253 || g->color[1] < 253 || g->color[2] < 253 || painted(g->bbox)) return 1;
+    return 0;
+}
+
 // ---- walking a path ------------------------------------------------------
 
 struct sWalk {
@@ -119,7 +175,26 @@ struct sWalk {
     float cx = 0, cy = 0, sx = 0, sy = 0;  // current point and subpath start, user space
     int count = 0;
     bool ended = false;
+    CPaintedIndex* painted = nullptr;
+    // The last segment of graphic tailOf: a line of a hundred thousand
+    // points is one subpath, and walking its segments to append each
+    // new one would cost the square of its length.
+    fz_graphic* tailOf = nullptr;
+    fz_line* tail = nullptr;
 };
+
+// Appends l after the graphic's last segment; fz_push_line still sets its box.
+void pushSegment(sWalk* w, fz_line* l) {
+    if (w->tailOf != w->g) {
+        w->tailOf = w->g;
+        w->tail = w->g->lines;
+        while (w->tail && w->tail->next) w->tail = w->tail->next;
+    }
+    fz_graphic last;  // a stand-in that holds the last segment only
+    last.lines = w->tail;
+    fz_push_line(w->tail ? &last : w->g, l);
+    w->tail = l;
+}
 
 void addSegment(sWalk* w, float x0, float y0, float x1, float y1, const float* c1, const float* c2, int curve) {
     fz_line* l = fz_new_line();
@@ -134,13 +209,14 @@ void addSegment(sWalk* w, float x0, float y0, float x1, float y1, const float* c
         l->dash = w->dash;
         std::copy(w->strokeColor, w->strokeColor + 3, l->color);
     }
-    fz_push_line(w->g, l);
+    pushSegment(w, l);
     ++w->count;
 }
 
 // Finishing a fill subpath; atMoveTo is false for the last one.
 void finishFill(sWalk* w, bool atMoveTo) {
     fz_graphic* g = w->g;
+    w->tailOf = nullptr;  // the validation may replace the segments
     fz_calculate_grap_bbox(g);
     if (w->first && w->first != g && CommonRectTooLarge(w->first, g)) {
         // Overlapping subpaths (a frame drawn as outer and inner box): keep
@@ -166,22 +242,23 @@ void finishFill(sWalk* w, bool atMoveTo) {
     } else {
         fz_validate_graphic(g);
     }
-    g->visible = fz_valid_whiteback_path(g);
+    g->visible = WhitebackVisible(g, [&](fz_bbox b) { return w->painted->painted(b); });
     // Every subpath, the last one included, is tested with the box computed
     // from its own segments: a background larger than its clip then counts
     // as clipped wherever it stands in the path.
     if (g->visible) {
         g->clipped = (clipTest(g, w->clips) || g->clipped == 1) ? 1 : 0;
         if (!g->clipped && g->filled && (g->color[0] < 253 || g->color[1] < 253 || g->color[2] < 253))
-            addAreaPainted(g->bbox);
+            w->painted->add(g->bbox);
     }
 }
 
 void finishStrokeGraphic(sWalk* w) {
     fz_graphic* g = w->g;
+    w->tailOf = nullptr;
     fz_calculate_grap_bbox(g);
     g->clipped = clipTest(g, w->clips) ? 1 : 0;
-    addAreaPainted(g->bbox);
+    w->painted->add(g->bbox);
 }
 
 void walk_moveto(fz_context*, void* arg, float x, float y) {
@@ -246,6 +323,35 @@ const fz_path_walker kWalker = {walk_moveto, walk_lineto, walk_curveto, walk_clo
 
 // ---- device calls -----------------------------------------------------------
 
+fz_irect painted(sCaptureState* st, fz_rect bound) { return fz_intersect_irect(fz_irect_from_rect(bound), top(st)); }
+
+// A level of scissor inside the current one: what is painted there shows
+// what lies under it when it does at the current level.
+void pushScissor(sCaptureState* st, fz_irect area) {
+    st->scissor.push_back(area);
+    st->showsThrough.push_back(st->showsThrough.back());
+}
+void pushScissor(sCaptureState* st, fz_rect bound) { pushScissor(st, painted(st, bound)); }
+// A level inside which everything painted shows what lies under it.
+void pushSeeThroughScissor(sCaptureState* st, fz_rect bound) {
+    pushScissor(st, bound);
+    st->showsThrough.back() = 1;
+}
+
+void popScissor(sCaptureState* st) {
+    if (st->scissor.size() <= 1) return;
+    st->scissor.pop_back();
+    st->showsThrough.pop_back();
+}
+
+// Notes the command being replayed as one that paints, with `alpha`, at
+// the current level.
+void notePaint(sCaptureState* st, float alpha) {
+    if (!(alpha < 1.0f) && !st->showsThrough.back()) return;
+    const int cmd = Engine().cmdSeqNum;
+    if (st->seeThrough.empty() || st->seeThrough.back() < cmd) st->seeThrough.push_back(cmd);
+}
+
 void cap_close(fz_context* ctx, fz_device* dev) { fz_close_device(ctx, S(dev)->inner); }
 
 void cap_drop(fz_context* ctx, fz_device* dev) {
@@ -259,8 +365,6 @@ void cap_drop(fz_context* ctx, fz_device* dev) {
     ((sCaptureDevice*)dev)->st = nullptr;
 }
 
-fz_irect painted(sCaptureState* st, fz_rect bound) { return fz_intersect_irect(fz_irect_from_rect(bound), top(st)); }
-
 void cap_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eo, fz_matrix ctm, fz_colorspace* cs,
                    const float* color, float alpha, fz_color_params cp) {
     sCaptureState* st = S(dev);
@@ -269,7 +373,9 @@ void cap_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eo,
     if (Engine().drawText > 0) return;
     fz_irect box = painted(st, fz_bound_path(ctx, path, nullptr, ctm));
     if (fz_is_empty_irect(box)) return;
+    notePaint(st, alpha);
     sWalk w;
+    w.painted = &st->painted;
     w.ctm = ctm;
     w.clips = clips;
     fz_graphic* g = fz_new_graphic();
@@ -310,10 +416,11 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
     float rgb[3];
     capturedColor(ctx, cs, color, alpha, cp, rgb);
 
-    // Only the fill just before can share this stroke's number, so the
-    // search starts (and ends) at that fill's first subpath.
-    fz_graphic* f = st->lastFill ? fz_find_graphic(st->lastFill, Engine().currGraphicSeqNum) : nullptr;
-    if (f != st->lastFill) f = nullptr;
+    // Only the fill just before can share this stroke's number, and only
+    // its first subpath takes the stroke. (A search along the chain from
+    // there would walk every graphic recorded since, for every stroke of a
+    // drawing that follows one fill.)
+    fz_graphic* f = st->lastFill && st->lastFill->seq == Engine().currGraphicSeqNum ? st->lastFill : nullptr;
     if (f && f->visible > 0) {
         for (fz_line* l = f->lines; l; l = l->next) {
             l->stroke = 1;
@@ -332,6 +439,7 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
         return;
     }
     sWalk w;
+    w.painted = &st->painted;
     w.ctm = ctm;
     w.stroke = true;
     w.clips = clips;
@@ -349,11 +457,6 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
     if (w.g->lines) finishStrokeGraphic(&w);
     appendGraphics(st, w.head);
     fz_validate_graphic(w.head);
-}
-
-void pushScissor(sCaptureState* st, fz_rect bound) { st->scissor.push_back(painted(st, bound)); }
-void popScissor(sCaptureState* st) {
-    if (st->scissor.size() > 1) st->scissor.pop_back();
 }
 
 void cap_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eo, fz_matrix ctm, fz_rect scissor) {
@@ -475,7 +578,7 @@ void storeEffect(sCaptureState* st, int x, int y, int w, int h) {
     im->seq = Engine().currGraphicSeqNum;
     im->cmd = Engine().cmdSeqNum;
     im->effect = 1;
-    addAreaPainted(im->bbox);
+    st->painted.add(im->bbox);
     appendImage(st, im);
 }
 
@@ -500,7 +603,7 @@ void storeImage(sCaptureState* st, fz_matrix ctm, int clips) {
     im->seq = Engine().currGraphicSeqNum;
     im->cmd = Engine().cmdSeqNum;
     im->effect = clips > 0 ? 1 : 0;
-    addAreaPainted(im->bbox);
+    st->painted.add(im->bbox);
     appendImage(st, im);
 }
 
@@ -520,6 +623,7 @@ void cap_fill_image(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix 
     const int clips = openClips(st);
     fz_fill_image(ctx, st->inner, image, ctm, alpha, cp);
     if (Engine().drawText >= 1 || !image || image->w <= 0 || image->h <= 0) return;
+    notePaint(st, alpha);
     storeImage(st, ctm, clips);
 }
 
@@ -529,6 +633,7 @@ void cap_fill_image_mask(fz_context* ctx, fz_device* dev, fz_image* image, fz_ma
     const int clips = openClips(st);
     fz_fill_image_mask(ctx, st->inner, image, ctm, cs, color, alpha, cp);
     if (Engine().drawText >= 1 || !image || image->w <= 0 || image->h <= 0) return;
+    notePaint(st, alpha);
     storeImage(st, ctm, clips);
 }
 
@@ -552,7 +657,8 @@ void cap_begin_mask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosit
                     const float* bc, fz_color_params cp) {
     sCaptureState* st = S(dev);
     fz_begin_mask(ctx, st->inner, area, luminosity, cs, bc, cp);
-    pushScissor(st, area);
+    // What the mask then lets through is painted at this level too.
+    pushSeeThroughScissor(st, area);
     st->masks.push_back(Engine().drawText);
     Engine().drawText = 1;
 }
@@ -569,7 +675,12 @@ void cap_begin_group(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspac
                      int blendmode, float alpha) {
     sCaptureState* st = S(dev);
     fz_begin_group(ctx, st->inner, area, cs, isolated, knockout, blendmode, alpha);
-    pushScissor(st, area);
+    // A blend mode mixes what the group paints with what lies under it; a
+    // group alpha lets it through.
+    if (blendmode != FZ_BLEND_NORMAL || alpha < 1.0f)
+        pushSeeThroughScissor(st, area);
+    else
+        pushScissor(st, area);
 }
 
 void cap_end_group(fz_context* ctx, fz_device* dev) {
@@ -588,7 +699,7 @@ int cap_begin_tile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, 
     save.drawText = Engine().drawText;
     save.area = painted(st, fz_transform_rect(area, ctm));
     st->tiles.push_back(save);
-    st->scissor.push_back(save.area);
+    pushScissor(st, save.area);
     Engine().drawText = 1;
     return cached;
 }
@@ -673,10 +784,7 @@ bool CommonRectTooLarge(const fz_graphic* a, const fz_graphic* b) {
     return w > 0.7f * mw && h > 0.7f * mh;
 }
 
-int fz_valid_whiteback_path(const fz_graphic* g) {
-    if (!g->filled || g->color[0] < 253 || g->color[1] < 253 || g->color[2] < 253 || isAreaPainted(g->bbox)) return 1;
-    return 0;
-}
+int fz_valid_whiteback_path(const fz_graphic* g) { return WhitebackVisible(g, isAreaPainted); }
 
 int fz_validate_graphic(fz_graphic* g) {
     if (!g || !g->lines) return 0;
@@ -754,6 +862,8 @@ fz_device* NewDrawCaptureDevice(fz_context* ctx, fz_pixmap* dest) {
     d->st = new sCaptureState();
     d->st->inner = inner;
     d->st->scissor.push_back(fz_pixmap_bbox(ctx, dest));
+    d->st->showsThrough.push_back(0);
+    d->st->painted.start();
     d->super.close_device = cap_close;
     d->super.drop_device = cap_drop;
     d->super.fill_path = cap_fill_path;
@@ -788,6 +898,12 @@ fz_graphic* TakeCapturedGraphics(fz_device* dev) {
     fz_graphic* g = st->graphics;
     st->graphics = st->graphicsTail = st->lastFill = nullptr;
     return g;
+}
+
+std::vector<int> TakeSeeThroughCommands(fz_device* dev) {
+    std::vector<int> out;
+    out.swap(S(dev)->seeThrough);
+    return out;
 }
 
 cd_image* TakeCapturedImages(fz_device* dev) {

@@ -6,6 +6,8 @@
 // as the plain draw device and records nothing.
 #pragma once
 
+#include <vector>
+
 #include <mupdf/fitz.h>
 
 #include "engine/EngineState.h"
@@ -18,6 +20,10 @@ fz_device* NewDrawCaptureDevice(fz_context* ctx, fz_pixmap* dest);
 // nobody takes are freed with the device.
 fz_graphic* TakeCapturedGraphics(fz_device* dev);
 cd_image* TakeCapturedImages(fz_device* dev);
+// The command numbers whose fills and pictures a reader sees through: painted
+// with a constant alpha below 1, under a blend mode other than Normal, or
+// through a soft mask. Ascending.
+std::vector<int> TakeSeeThroughCommands(fz_device* dev);
 
 // The pieces of the capture, open for tests.
 int fz_validate_graphic(fz_graphic* g);

@@ -172,6 +172,7 @@ int CaptureWithinBudget(fz_context* ctx, fz_document* doc, int pageIndex, const 
         fz_close_device(ctx, dev);
         out->graphics = TakeCapturedGraphics(dev);
         out->images = TakeCapturedImages(dev);
+        out->seeThrough = TakeSeeThroughCommands(dev);
     }
     fz_always(ctx) {
         fz_drop_device(ctx, dev);

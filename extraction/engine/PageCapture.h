@@ -24,6 +24,7 @@ struct sPageCapture {
     CTextCapturePage* text = nullptr;
     fz_graphic* graphics = nullptr;       // taken over by the builder
     cd_image* images = nullptr;           // taken over by the builder
+    std::vector<int> seeThrough;          // commands whose paint shows the text under it (DrawCapture.h)
     fz_pixmap* raster = nullptr;          // RGB, no alpha, white, no text; at Engine().renderDpi;
                                           // null when the capture was asked for no pixels
     bool cutShort = false;                // content that could not be drawn was left out (PageRun.h)

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Common/GrowingBoxIndex.h"
 #include "engine/EngineDoc.h"
 #include "engine/EngineUtil.h"
 
@@ -77,6 +78,92 @@ private:
     std::unordered_map<SKey, float, SHash> m_known;
 };
 
+// The page's style sheet by font, size and writing mode, and by colour:
+// a page of many sizes or colours (a tag cloud, a coloured listing) asks
+// for a style with every text command, and a scan of the sheet costs the
+// square of what the page holds. The sheet's rule stays: the first style
+// of the sheet (the newest) that matches, a colour matching when each of
+// its components lies within kSameColour of the asked one.
+class CStyleIndex {
+public:
+    static constexpr double kSameColour = 0.001;
+
+    sTextStyle* find(CTextCapturePage& page, const fz_font* font, float size, int wmode, const double* rgb) {
+        sync(page);
+        const SKey key{font, size == 0.0f ? 0.0f : size, wmode};
+        if (rgb[0] < -1) {
+            const auto it = m_newest.find(key);
+            return it == m_newest.end() ? nullptr : it->second;
+        }
+        // A matching colour lies in the asked colour's cell or a neighbour.
+        sTextStyle* best = nullptr;
+        const long long c[3] = {cell(rgb[0]), cell(rgb[1]), cell(rgb[2])};
+        for (long long dr = -1; dr <= 1; ++dr)
+            for (long long dg = -1; dg <= 1; ++dg)
+                for (long long db = -1; db <= 1; ++db) {
+                    const auto it = m_byColour.find(SColourKey{key, c[0] + dr, c[1] + dg, c[2] + db});
+                    if (it == m_byColour.end()) continue;
+                    for (sTextStyle* s : it->second)
+                        if ((!best || s->id > best->id) && near(s->color, rgb)) best = s;
+                }
+        return best;
+    }
+    // A style just put at the front of the sheet.
+    void added(sTextStyle* s) {
+        const SKey key{s->font, s->size == 0.0f ? 0.0f : s->size, s->wmode};
+        m_newest[key] = s;
+        m_byColour[SColourKey{key, cell(s->color[0]), cell(s->color[1]), cell(s->color[2])}].push_back(s);
+        ++m_indexed;
+    }
+
+private:
+    struct SKey {
+        const fz_font* font;
+        float size;
+        int wmode;
+        bool operator==(const SKey&) const = default;
+    };
+    struct SColourKey {
+        SKey key;
+        long long r, g, b;
+        bool operator==(const SColourKey&) const = default;
+    };
+    static size_t mix(size_t h, size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
+    struct SHash {
+        size_t operator()(const SKey& k) const {
+            return mix(mix(std::hash<const void*>()(k.font), std::hash<float>()(k.size)), size_t(k.wmode));
+        }
+        size_t operator()(const SColourKey& k) const {
+            return mix(mix(mix((*this)(k.key), size_t(k.r)), size_t(k.g)), size_t(k.b));
+        }
+    };
+    // Cells twice as wide as the match: two components that match lie in
+    // one cell or two neighbouring ones, float rounding of the division
+    // included. A component that is not a number matches nothing.
+    static long long cell(double v) {
+        constexpr double kFarthest = 1e15;  // beyond any colour; clamping keeps neighbours neighbours
+        if (!std::isfinite(v)) return 0;
+        return (long long)std::floor(std::clamp(v, -kFarthest, kFarthest) / (2 * kSameColour));
+    }
+    static bool near(const double* a, const double* b) {
+        return std::fabs(b[0] - a[0]) < kSameColour && std::fabs(b[1] - a[1]) < kSameColour &&
+               std::fabs(b[2] - a[2]) < kSameColour;
+    }
+    // Styles the sheet held before this device came are indexed first,
+    // oldest first, as they were added.
+    void sync(CTextCapturePage& page) {
+        if (m_indexed == page.styles.size()) return;
+        m_newest.clear();
+        m_byColour.clear();
+        m_indexed = 0;
+        for (auto it = page.styles.rbegin(); it != page.styles.rend(); ++it) added(&*it);
+    }
+
+    std::unordered_map<SKey, sTextStyle*, SHash> m_newest;
+    std::unordered_map<SColourKey, std::vector<sTextStyle*>, SHash> m_byColour;
+    size_t m_indexed = 0;
+};
+
 // One glyph item of a text command as the pen sees it.
 struct sPenItem {
     fz_matrix trm;
@@ -103,6 +190,9 @@ struct sTextState {
     size_t lineGaps = 0;
     float lineSize = 0;
     std::vector<sPenItem> items;  // the glyph items of the run being read
+    CStyleIndex styleIndex;
+    // The page's blocks by position, by their place in page->blocks.
+    nsCommon::CGrowingBoxIndex blockIndex;
     // Soft masks being defined: what their forms draw, words included, only
     // sets how much of the masked painting shows and is not on the page.
     int maskDepth = 0;
@@ -142,6 +232,34 @@ void closeSpan(sTextState* st) {
     st->span = sTextSpan();
 }
 
+// A line joins a block whose bottom lies less than this many sizes of the
+// line below the line's top (the line starts inside the block's last line)...
+constexpr float kJoinOverlapOfSize = 1.5f;
+// ... or less than this many above it (the line space of a paragraph).
+constexpr float kJoinGapOfSize = 0.5f;
+
+bool joinsBlock(const sTextBlock& b, const fz_rect& ln, float s) {
+    const float gap = ln.y0 - b.bbox.y1;
+    return b.bbox.x1 >= ln.x0 && ln.x1 >= b.bbox.x0 && gap > -kJoinOverlapOfSize * s && gap < kJoinGapOfSize * s &&
+           std::fabs(ln.x0 - b.bbox.x0) < (b.bbox.x1 - b.bbox.x0) / 2;
+}
+
+nsCommon::SRegion regionOf(const fz_rect& r) {
+    return {std::min(r.x0, r.x1), std::min(r.y0, r.y1), std::max(r.x0, r.x1), std::max(r.y0, r.y1)};
+}
+
+// Where every block that may take in a line of size s lies: across, it
+// meets the line; its bottom lies within the join's reach of the line's
+// top, give or take the float rounding of the test (a point, and a share
+// of the coordinates far from the origin).
+nsCommon::SRegion joinRegion(const fz_rect& ln, float s) {
+    constexpr double kRoundingPoints = 1.0, kRoundingShare = 1e-5;
+    const double slack = kRoundingPoints + kRoundingShare * (std::fabs(double(ln.y0)) + std::fabs(double(s)));
+    const double a = double(ln.y0) - kJoinGapOfSize * double(s), b = double(ln.y0) + kJoinOverlapOfSize * double(s);
+    return {std::min(ln.x0, ln.x1), float(std::min(a, b) - slack), std::max(ln.x0, ln.x1),
+            float(std::max(a, b) + slack)};
+}
+
 void closeLine(sTextState* st) {
     closeSpan(st);
     st->lineGaps = 0;
@@ -150,20 +268,24 @@ void closeLine(sTextState* st) {
     const sTextLine& ln = st->line;
     float s = 1.0f;
     if (!ln.spans.front().chars.empty() && ln.spans.front().style) s = ln.spans.front().style->size;
+    // The first block, in the order they were made, that takes the line in.
+    if (st->blockIndex.Size() != page->blocks.size()) {
+        st->blockIndex.Clear();
+        for (size_t i = 0; i < page->blocks.size(); ++i) st->blockIndex.Place(uint32_t(i), regionOf(page->blocks[i].bbox));
+    }
+    thread_local std::vector<uint32_t> candidates;
+    st->blockIndex.Find(joinRegion(ln.bbox, s), candidates);
     sTextBlock* target = nullptr;
-    for (sTextBlock& b : page->blocks) {
-        float gap = ln.bbox.y0 - b.bbox.y1;
-        if (b.bbox.x1 >= ln.bbox.x0 && ln.bbox.x1 >= b.bbox.x0 && gap > -1.5f * s && gap < 0.5f * s &&
-            std::fabs(ln.bbox.x0 - b.bbox.x0) < (b.bbox.x1 - b.bbox.x0) / 2) {
-            target = &b;
+    size_t at = page->blocks.size();
+    for (uint32_t i : candidates)
+        if (joinsBlock(page->blocks[i], ln.bbox, s)) {
+            at = i;
             break;
         }
-    }
-    if (!target) {
-        page->blocks.emplace_back();
-        target = &page->blocks.back();
-    }
+    if (at == page->blocks.size()) page->blocks.emplace_back();
+    target = &page->blocks[at];
     target->bbox = unionRect(target->bbox, ln.bbox);
+    st->blockIndex.Place(uint32_t(at), regionOf(target->bbox));
     target->lines.push_back(std::move(st->line));
     st->line = sTextLine();
 }
@@ -221,12 +343,7 @@ void addChar(sTextState* st, sTextStyle* style, int c, fz_rect box, int index) {
 }
 
 sTextStyle* lookupStyle(sTextState* st, fz_context* ctx, fz_font* font, float size, int wmode, const double* rgb) {
-    for (sTextStyle& s : st->page->styles) {
-        if (s.font != font || s.size != size || s.wmode != wmode || s.script != 0) continue;
-        if (rgb[0] < -1 || (std::fabs(rgb[0] - s.color[0]) < 0.001 && std::fabs(rgb[1] - s.color[1]) < 0.001 &&
-                            std::fabs(rgb[2] - s.color[2]) < 0.001))
-            return &s;
-    }
+    if (sTextStyle* known = st->styleIndex.find(*st->page, font, size, wmode, rgb)) return known;
     st->page->styles.emplace_front();
     sTextStyle& s = st->page->styles.front();
     s.font = fz_keep_font(ctx, font);
@@ -236,6 +353,7 @@ sTextStyle* lookupStyle(sTextState* st, fz_context* ctx, fz_font* font, float si
     s.color[0] = rgb[0];
     s.color[1] = rgb[1];
     s.color[2] = rgb[2];
+    st->styleIndex.added(&s);
     return &s;
 }
 

@@ -4,10 +4,14 @@
 // looks at its pass's cancel and stops; the page is then dropped.
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 #include <vector>
 
+#include "Common/WorkCancel.h"
+#include "MuInterface/MuInterface.h"
 #include "builder/ContentBuilder.h"
+#include "builder/Links.h"
 #include "engine/DisplayRecorder.h"
 #include "engine/EngineDoc.h"
 #include "engine/EngineState.h"
@@ -298,4 +302,121 @@ TEST(CancelDrawing, AReplayEndsAtTheCancel) {
     RunDisplayList(opened.ctx, cap.list, count.dev, fz_identity);
     EXPECT_TRUE(opened.cookie.aborted.load());
     EXPECT_EQ(count.afterCancel(), 0);
+}
+
+// The graphics and pictures of a page of many shapes are built record by
+// record; a cancel ends the building within a few thousand records, and
+// the records left are only freed.
+TEST(CancelDrawing, TheGraphicsBuildStopsAtTheCancel) {
+    sOpenedPage opened(PageOf("", Squares(), {}));
+    ASSERT_TRUE(opened.opened);
+    sDocFontState fonts;
+    CEnginePass pass(opened.state);
+    ResetCaptureSwitches();
+    sCaptureOptions options;
+    {
+        sPageCapture cap;
+        ASSERT_EQ(CapturePage(opened.ctx, opened.doc, 0, options, &fonts, &cap), emCaptureOk);
+        nsPDFData::CTextPage whole;
+        whole.m_layout = nsPDFData::CLayout(0, 0, cap.bounds.x1, cap.bounds.y1);
+        nsDvBuilder::fz_set_page_graphic(cap.graphics, &whole);
+        cap.graphics = nullptr;
+        EXPECT_EQ(whole.m_vecGraphicsLines.size(), static_cast<size_t>(kSquares));
+    }
+    sPageCapture cap;
+    ASSERT_EQ(CapturePage(opened.ctx, opened.doc, 0, options, &fonts, &cap), emCaptureOk);
+    opened.cookie.request();
+    nsPDFData::CTextPage cancelled;
+    cancelled.m_layout = nsPDFData::CLayout(0, 0, cap.bounds.x1, cap.bounds.y1);
+    nsDvBuilder::fz_set_page_graphic(cap.graphics, &cancelled);
+    cap.graphics = nullptr;
+    EXPECT_LT(cancelled.m_vecGraphicsLines.size(), static_cast<size_t>(kSquares) / 2);
+}
+
+// Links are attached link by link; a cancel ends that within a thousand
+// links, and every link is still filed or freed.
+TEST(CancelDrawing, LinksStopAtTheCancel) {
+    constexpr int kLinks = 8000;
+    auto linked = [&](bool cancel) {
+        sEngineCookie cookie;
+        sEngineState state;
+        state.cookie = &cookie;
+        CEnginePass pass(state);
+        if (cancel) cookie.request();
+        nsPDFData::CTextPage page;
+        auto* flow = new nsPDFData::CTextLine(nsPDFData::CTextBase::emFlow);
+        auto* block = new nsPDFData::CTextLine(nsPDFData::CTextBase::emBlock);
+        std::list<nsPDFData::CycleLink*> links;
+        for (int i = 0; i < kLinks; ++i) {
+            auto* line = new nsPDFData::CTextLine(nsPDFData::CTextBase::emLine);
+            auto* w = new nsPDFData::CTextWord();
+            w->m_strText = L"w";
+            w->m_layout = nsPDFData::CLayout(float(i % 100) * 6, float(i / 100) * 10, 5, 8);
+            line->m_layout = w->m_layout;
+            line->m_lstTextWords.push_back(w);
+            block->m_lstTextLines.push_back(line);
+            auto* l = new nsPDFData::CycleLink();
+            l->m_layout = nsPDFData::CLayout(w->m_layout.pos.x - 0.5f, w->m_layout.pos.y - 0.5f, 6, 9);
+            l->m_iLinkType = i % 2 ? 1 : 3;
+            l->m_nLinkPage = 1;
+            l->m_strLinkTarget = L"x";
+            links.push_back(l);
+        }
+        block->m_layout = flow->m_layout = nsPDFData::CLayout(0, 0, 600, float(kLinks / 100) * 10);
+        flow->m_lstTextLines.push_back(block);
+        page.m_lstTextFlows.push_back(flow);
+        std::vector<std::list<nsPDFData::CycleLink*>> perPage(1);
+        unsigned int mark = 1;
+        EXPECT_EQ(PassAborted(), cancel);
+        nsDvBuilder::SetLinks(links, &page, perPage, mark);
+        EXPECT_TRUE(links.empty());
+        EXPECT_EQ(perPage[0].size(), static_cast<size_t>(kLinks / 2));
+        for (nsPDFData::CycleLink* l : perPage[0]) delete l;
+        int withLink = 0;
+        for (nsPDFData::CTextBase* l : block->m_lstTextLines)
+            for (nsPDFData::CTextBase* w : static_cast<nsPDFData::CTextLine*>(l)->m_lstTextWords)
+                if (static_cast<nsPDFData::CTextWord*>(w)->m_link.m_iLinkType > 0) ++withLink;
+        return withLink;
+    };
+    EXPECT_EQ(linked(false), kLinks);
+    EXPECT_LT(linked(true), kLinks / 4);
+}
+
+namespace {
+
+CMuInterface* g_cancelledReader = nullptr;
+int g_widthCalls = 0;
+bool g_cancelSeenInRead = false;
+
+// Measures as the tests do; the first call cancels the read and looks
+// whether a step of the read sees it.
+bool CancellingWidth(const std::wstring& text, const std::wstring&, float size, bool, bool, float& w, float& h) {
+    if (g_widthCalls++ == 0 && g_cancelledReader) {
+        g_cancelledReader->requestAbort();
+        g_cancelSeenInRead = nsCommon::WorkCancelled();
+    }
+    w = 0.5f * size * static_cast<float>(text.size());
+    h = 1.2f * size;
+    return size > 0;
+}
+
+}  // namespace
+
+// The analysis steps a read runs before its analysis stages (the pick of
+// the rectangles the text build needs) ask the cancel bound to the thread:
+// during a read it is the read's own.
+TEST_F(CancelPass, AReadBindsItsCancelForTheStepsItRuns) {
+    CMuInterface mu;
+    mu.SetGetStringWidthFunc(CancellingWidth);
+    mu.setType(nsPDFData::emTxt, nsPDFData::emExactLayout);
+    const std::string path = (scratch / "words.pdf").string();
+    ASSERT_EQ(mu.Open(std::wstring(path.begin(), path.end()), "", ""), 1);
+    g_cancelledReader = &mu;
+    g_widthCalls = 0;
+    g_cancelSeenInRead = false;
+    EXPECT_EQ(mu.Read(1, false, false, false), nullptr);  // cancelled: no page
+    g_cancelledReader = nullptr;
+    EXPECT_GT(g_widthCalls, 0);
+    EXPECT_TRUE(g_cancelSeenInRead);
+    EXPECT_FALSE(nsCommon::WorkCancelled());  // nothing is bound once the read is over
 }

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "builder/ContentBuilder.h"
 #include "builder/FlowOrder.h"
+#include "Common/RectHelper.h"
 
 using nsPDFData::CTextBase;
 using nsPDFData::CTextLine;
@@ -143,4 +145,69 @@ TEST(FlowOrder, DuplicateSearchFromTheIndexFindsWhatTheFullScanFinds) {
         EXPECT_TRUE(nsDvBuilder::RemoveDuplicatedGlyphsInPage(&page, nullptr, &copy, indexed ? &order : nullptr));
         EXPECT_TRUE(copy.m_strText.empty());
     }
+}
+
+namespace {
+
+// The walk the search for words drawn again makes: from the first flow that
+// can reach the box, at most maxFlows flows, passing over those that end
+// above it and stopping at the first that starts below it.
+std::vector<CTextBase*> Walk(CTextPage& page, const nsDvBuilder::CFlowOrder& order, const nsPDFData::CLayout& box,
+                             size_t maxFlows) {
+    std::vector<CTextBase*> out;
+    size_t looked = 0;
+    for (auto it = order.firstReaching(box.pos.y); it != page.m_lstTextFlows.end(); ++it) {
+        if (++looked > maxFlows) break;
+        CTextBase* f = *it;
+        if (box.pos.y > f->m_layout.pos.y + f->m_layout.siz.sy) continue;
+        if (f->m_layout.pos.y > box.pos.y + box.siz.sy) break;
+        if (HasCommonRect(f->m_layout, box)) out.push_back(f);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Flows added and moved on a page, with many equal tops, a few tall flows
+// and a crowded corner: the flows near a box are those the walk meets,
+// within its bound, in the list's order.
+TEST(FlowOrder, FlowsNearABoxAreThoseTheWalkMeets) {
+    CTextPage page;
+    nsDvBuilder::CFlowOrder order(&page);
+    std::vector<CTextBase*> flows;
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<float> x(0.0f, 600.0f), share(0.0f, 1.0f);
+    size_t asked = 0, byPlace = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const float top = float(rng() % 400) * 2.0f;
+        if (flows.size() > 10 && share(rng) < 0.3f) {
+            CTextBase* f = flows[rng() % flows.size()];
+            const float oldTop = f->m_layout.pos.y;
+            f->m_layout.pos.y = top;
+            f->m_layout.siz.sx += 3.0f;  // a line joined: it grows
+            order.moved(f, oldTop);
+        } else {
+            const bool crowd = step % 5 == 0;
+            auto* f = Flow(top, step % 97 == 0 ? 300.0f : 4.0f + float(rng() % 10));
+            f->m_layout.pos.x = crowd ? 10.0f + float(rng() % 5) : x(rng);
+            flows.push_back(f);
+            order.add(f);
+        }
+        if (step % 7) continue;
+        for (size_t bound : {size_t(5), size_t(60), size_t(500)}) {
+            const nsPDFData::CLayout box(step % 2 ? 12.0f : x(rng), float(rng() % 800), 20.0f, 8.0f);
+            std::vector<CTextBase*> found;
+            ++asked;
+            if (!order.nearFlows(box, bound, found)) continue;
+            ++byPlace;
+            ASSERT_EQ(found, Walk(page, order, box, bound)) << "step " << step << " bound " << bound;
+        }
+    }
+    // Most questions are answered by place; crowded ones may walk.
+    EXPECT_GT(byPlace, asked / 2);
+    // A top that is not a number leaves the order to the walk.
+    auto* odd = Flow(std::numeric_limits<float>::quiet_NaN(), 5.0f);
+    order.add(odd);
+    std::vector<CTextBase*> found;
+    EXPECT_FALSE(order.nearFlows(nsPDFData::CLayout(10, 10, 5, 5), 500, found));
 }
