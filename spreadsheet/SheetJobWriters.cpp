@@ -22,6 +22,8 @@ public:
     }
     bool writePage(const nsPDFData::CTextPage& page, int k) override { return m_writer.writePage(page, k); }
     bool finish(const ConvertTargetObj& job) override { return m_writer.letsGenerateXlsxFile(job.m_destDir); }
+    // A cancelled or failed job leaves no package folder behind.
+    void abandon() override { m_writer.abandon(); }
     std::string error() const override { return m_error; }
     // One sheet per page is written when its page is done; the one sheet of
     // all pages is laid out from the cells of every page at the end.

@@ -57,10 +57,7 @@ bool CXlsxAndCsvFileConvert::Init(const SBordersJobOptions& options) {
 }
 
 bool CXlsxAndCsvFileConvert::WritePage(const nsPDFData::CTextPage& page, int pageIndex) {
-    if (m_xlsxWriter) {
-        m_xlsxWriter->WritePage(page, pageIndex);
-        return true;
-    }
+    if (m_xlsxWriter) return m_xlsxWriter->WritePage(page, pageIndex);
     if (m_csvWriter) return m_csvWriter->WritePageForCsv(page, pageIndex);
     return false;
 }
