@@ -61,7 +61,8 @@ public:
         m_writer.Close();
         return ok;
     }
-    void abandon() override { m_writer.Close(); }
+    // A cancelled or failed job leaves no package folder behind.
+    void abandon() override { m_writer.Abandon(); }
     std::string error() const override { return m_error; }
     // Each page becomes rows of text before writePage returns.
     bool keepsPages() const override { return false; }

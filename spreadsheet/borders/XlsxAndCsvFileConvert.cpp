@@ -67,6 +67,11 @@ bool CXlsxAndCsvFileConvert::WriteFile(const std::wstring& destinationFolder) {
     return m_csvWriter && m_csvWriter->WriteCsvFile(destinationFolder) && m_bInitOk;
 }
 
+void CXlsxAndCsvFileConvert::Abandon() {
+    if (m_xlsxWriter) m_xlsxWriter->Abandon();
+    Close();
+}
+
 void CXlsxAndCsvFileConvert::Close() {
     m_xlsxWriter.reset();
     m_csvWriter.reset();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Common/FileHelper.h"
 #include "Common/StringHelper.h"
 #include "Common/WorkCancel.h"
 #include "spreadsheet/XlsxHelper.h"
@@ -221,6 +222,10 @@ bool CXlsxWriter::WriteExcelFile(const std::wstring& destinationFolder) {
     if (WorkCancelled()) return false;
     ok = m_xlsxHelper.CreateXlsxFile(m_xlsxHelper.m_strPackageDir, m_strOutputPath, destinationFolder) && ok;
     return ok && m_bWriteOk;
+}
+
+void CXlsxWriter::Abandon() {
+    if (!m_xlsxHelper.m_strPackageDir.empty()) deletePathDir(m_xlsxHelper.m_strPackageDir);
 }
 
 void CXlsxWriter::GetPdfBlocks(CTextLine* flow) {

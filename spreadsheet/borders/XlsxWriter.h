@@ -70,6 +70,8 @@ public:
     // Writes the remaining parts and zips the package into the output path.
     // False when a part, a worksheet or the archive could not be written.
     bool WriteExcelFile(const std::wstring& destinationFolder);
+    // Removes the package folder of a job that will not be finished.
+    void Abandon();
 
     void GetPdfBlocks(nsPDFData::CTextLine* flow);
     std::wstring GetPdfLines(nsPDFData::CTextLine* container, bool inCell, int& fontIndex, float x,
