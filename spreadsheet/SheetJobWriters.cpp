@@ -58,7 +58,11 @@ public:
     bool writePage(const nsPDFData::CTextPage& page, int k) override { return m_writer.WritePage(page, k); }
     bool finish(const ConvertTargetObj& job) override {
         bool ok = m_writer.WriteFile(job.m_destDir);
-        m_writer.Close();
+        // A final write that failed or was cancelled leaves no package folder.
+        if (ok)
+            m_writer.Close();
+        else
+            m_writer.Abandon();
         return ok;
     }
     // A cancelled or failed job leaves no package folder behind.

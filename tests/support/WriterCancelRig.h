@@ -229,9 +229,11 @@ inline void ExpectACancelInTheFinalWriteStopsIt(const CancelCase& c, const std::
     Run run;
     Start(c, root, run);
     nsCommon::CWorkCancelScope scope(&g_cancel);
+    // Kept to the end: a writer may read its pages again in the final write.
+    std::vector<std::unique_ptr<nsPDFData::CTextPage>> pages;
     for (int k = 1; k <= kPages; ++k) {
-        std::unique_ptr<nsPDFData::CTextPage> page(BusyPage(c.blocks, c.rows, c.columns));
-        ASSERT_TRUE(run.writer->writePage(*page, k)) << "page " << k;
+        pages.emplace_back(BusyPage(c.blocks, c.rows, c.columns));
+        ASSERT_TRUE(run.writer->writePage(*pages.back(), k)) << "page " << k;
     }
     const std::vector<std::string> beforeFinal = LeftIn(run.out);
     g_cancel = true;
