@@ -161,6 +161,8 @@ std::wstring CKeynoteWriter::GetPdfLines(const CTextLine& block, float top, floa
     std::wstring text;
     bool anyParagraph = false;
     for (auto it = block.m_lstTextLines.begin(); it != block.m_lstTextLines.end(); ++it) {
+        // A cancelled slide is dropped whole: a long block may stop short.
+        if (WorkCancelled()) break;
         const CTextBase* child = *it;
         if (!child || child->m_type == CTextBase::emWord) continue;
         if (child->m_type == CTextBase::emTable) {

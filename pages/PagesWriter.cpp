@@ -565,6 +565,8 @@ std::wstring CPagesWriter::GetPdfSection(const CTextLine& block, const SectionCo
     std::wstring result;
     const CTextBase* lastChild = block.m_lstTextLines.empty() ? nullptr : block.m_lstTextLines.back();
     for (const auto* node : block.m_lstTextLines) {
+        // A cancelled page is dropped whole: a long block may stop short.
+        if (WorkCancelled()) break;
         const CTextLine* child = AsContainer(node);
         if (!child) continue;
         const bool last = node == lastChild;
@@ -652,6 +654,7 @@ std::wstring CPagesWriter::GetPdfLines(const CTextLine& section, const SectionCo
     };
 
     for (const auto* node : section.m_lstTextLines) {
+        if (WorkCancelled()) break;
         if (const CLogicTable* table = AsTable(node)) {
             result += TableInFlow(*table, context, endOfPage);
             continue;
