@@ -476,6 +476,8 @@ void CKeynoteWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
         styleText += m_styleSheetHelper->GetTableCellStyle(content.styleName, cellFill, slide);
         helper.AnalysizeUnitCell(*cell, content);
     }
+    // A cancelled slide is dropped whole: its table is not finished.
+    if (WorkCancelled()) return;
     m_strDrawables += helper.GetTableFlagStr(table, tableNum, m_iElementId, slide);
     m_strSlideStyles += styleText;
     ++m_iTableNum;

@@ -503,6 +503,11 @@ void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
         entry.styleName = CellStyleOfLook(style, styles);
         helper.AnalysizeUnitCell(entry);
     }
+    // A cancelled page is dropped whole: its table is not finished.
+    if (WorkCancelled()) {
+        m_tableHelper.reset();
+        return;
+    }
 
     TablePlacement at;
     at.tableNumber = m_iTableNum;

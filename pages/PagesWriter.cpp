@@ -886,6 +886,8 @@ void CPagesWriter::GetLogicTable(const CLogicTable& table) {
         }
         helper.AnalysizeUnitCell(*cell, input);
     }
+    // A cancelled page is dropped whole: its table is not finished.
+    if (WorkCancelled()) return;
     if (helper.HasUncoveredCells()) {
         const std::wstring gapStyle = L"table-cell-style-" + tableNumber + L"-uncovered";
         styles += m_styleHelper->GetTableCellStyle(gapStyle, false, nsPDFData::CColor(0, 0, 0, 0));

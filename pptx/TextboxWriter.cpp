@@ -171,6 +171,7 @@ std::wstring CTextboxWriter::writeTable(const nsPDFData::CLogicTable& table, con
         if (!cell) continue;
         grid.SetLogicCellStrInVec(cell, cells.writeLogicUnitCell(cell, relationships), columns, table.m_vecRowPos);
     }
+    if (nsCommon::WorkCancelled()) return {};
     const std::wstring tbl = grid.GetTableStr(table.m_vecColPos);
     const std::wstring n = ConvertLongToWstring(m_context.tableIndex, 10);
     std::wstring frameXml;
