@@ -4,6 +4,7 @@
 // rescans of the columns), on generated pages of many shapes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "Common/WorkCancel.h"
 #include "spreadsheet/XlsxGenerator.h"
 #include "tests/spreadsheet/PageBuilder.h"
 
@@ -201,6 +203,21 @@ TEST(TableFromTextScan, EdgesAtInfinityGiveThePlainScansTable) {
                 for (float h : {10.0f, 5.0f}) odd.Add(x, y, w, h);
     for (int k = 0; k < 40; ++k) odd.Add(float(k % 7) * 12, float(k / 7) * 11, 20, 10);
     ExpectSameTables(odd, "odd");
+}
+
+// A job cancelled while its page's table is being built stops there: the
+// table gets no grid and no cells, which is whole for what reads it.
+TEST(TableFromTextScan, ACancelledBuildLeavesTheTableWithoutCells) {
+    Lines text;
+    for (int k = 0; k < 2000; ++k) text.Add(float(40 + (k % 4) * 120), float(20 + 12 * (k / 4)), 100, 10);
+    std::atomic<bool> cancel{true};
+    nsCommon::CWorkCancelScope scope(&cancel);
+    std::vector<CSortCell> records = text.Records();
+    CTable table;
+    SheetGenerator::letsGetTableFormTextSort(records, table);
+    EXPECT_TRUE(table.m_vecExcelCells.empty());
+    EXPECT_TRUE(table.m_vecShowCells.empty());
+    table.ReleaseContents();
 }
 
 }  // namespace
