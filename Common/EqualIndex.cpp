@@ -29,11 +29,15 @@ constexpr uint64_t kCellTag = 0x9e3779b97f4a7c15ull;
 constexpr uint64_t kExactTag = 0xc2b2ae3d27d4eb4full;
 constexpr uint64_t kTextTag = 0x165667b19e3779f9ull;
 
+// The multipliers of splitmix64's finaliser, which spreads every bit of a
+// code over the key.
+constexpr uint64_t kSpreadFirst = 0xbf58476d1ce4e5b9ull;
+constexpr uint64_t kSpreadSecond = 0x94d049bb133111ebull;
+
 uint64_t Mixed(uint64_t key, uint64_t code) {
-    // splitmix64 of the two
-    uint64_t z = key ^ (code + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2));
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    uint64_t z = key ^ (code + kCellTag + (key << 6) + (key >> 2));
+    z = (z ^ (z >> 30)) * kSpreadFirst;
+    z = (z ^ (z >> 27)) * kSpreadSecond;
     return z ^ (z >> 31);
 }
 

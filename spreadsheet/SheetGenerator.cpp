@@ -225,17 +225,19 @@ void SheetGenerator::letsGetTablesFromTableBaseTextLayout(const CTextPage& page,
 
 // ------------------------------------------------------------ the grid
 
-void SheetGenerator::letsGetTableFormTextSort(std::vector<CSortCell>& records, CTable& table) {
-    if (records.empty()) return;
-    auto less = [](const CSortCell& a, const CSortCell& b) { return a < b; };
-    const size_t n = records.size();
+namespace {
 
-    // Rows: by bottom edge; a seed takes the records whose tops lie above its
-    // bottom by more than a tenth of its height, unless they stand below or
-    // above something already in the row. The records still without a row
-    // are asked in their order, the ones whose tops pass found by the index.
-    for (CSortCell& r : records) r.m_iSortType = 0;
-    std::stable_sort(records.begin(), records.end(), less);
+// A record joins a row whose seed's bottom lies below the record's top by
+// more than this share of the seed's height.
+constexpr double kRowReachShare = 0.1;
+
+// Rows: by bottom edge; a seed takes the records whose tops lie above its
+// bottom by more than a tenth of its height, unless they stand below or
+// above something already in the row. The records still without a row are
+// asked in their order, the ones whose tops pass found by the index. The
+// number of rows; records and row edges as the scan left them.
+int64_t AssignRows(std::vector<CSortCell>& records, CTable& table) {
+    const size_t n = records.size();
     std::vector<float> tops(n);
     for (size_t p = 0; p < n; ++p) tops[p] = records[p].m_pText->m_layout.pos.y;
     CFirstPassing rowless(tops);
@@ -250,7 +252,7 @@ void SheetGenerator::letsGetTableFormTextSort(std::vector<CSortCell>& records, C
             table.m_vecRowPos.push_back(Bottom(s));
             seed.m_iRowNum = ++rowCounter;
             const float bottom = Bottom(s);
-            const double least = 0.1 * static_cast<double>(s.siz.sy);
+            const double least = kRowReachShare * static_cast<double>(s.siz.sy);
             auto reaches = [&](float top) {
                 float reach = bottom - top;
                 return static_cast<double>(reach) > least;
@@ -268,20 +270,22 @@ void SheetGenerator::letsGetTableFormTextSort(std::vector<CSortCell>& records, C
         }
         seed.m_iSortType = 1;
     }
-    // A cancelled job writes nothing of this page: its rows may be unfinished.
-    if (WorkCancelled()) return;
+    return rowCounter;
+}
 
-    // Columns: by right edge; a seed takes the records that start left of its
-    // (growing) right bound and whose row it does not hold yet. Each record
-    // that joins in the first scan after the seed starts a rescan of all the
-    // records after the seed; the index gives each scan the records that
-    // qualify at the moment they are reached, in their order.
-    std::stable_sort(records.begin(), records.end(), less);
+// Columns: by right edge; a seed takes the records that start left of its
+// (growing) right bound and whose row it does not hold yet. Each record
+// that joins in the first scan after the seed starts a rescan of all the
+// records after the seed; the index gives each scan the records that
+// qualify at the moment they are reached, in their order. The number of
+// columns.
+int64_t AssignColumns(std::vector<CSortCell>& records, int64_t rows, CTable& table) {
+    const size_t n = records.size();
     std::vector<float> lefts(n);
     for (size_t p = 0; p < n; ++p) lefts[p] = records[p].m_pText->m_layout.pos.x;
     CFirstPassing columnless(lefts);
     // The column that holds a record of the row (rows count from 1).
-    std::vector<int64_t> rowHeldBy(static_cast<size_t>(rowCounter) + 1, 0);
+    std::vector<int64_t> rowHeldBy(static_cast<size_t>(rows) + 1, 0);
     int64_t colCounter = 0;
     for (size_t i = 0; i < n && !WorkCancelled(); ++i) {
         CSortCell& seed = records[i];
@@ -320,6 +324,23 @@ void SheetGenerator::letsGetTableFormTextSort(std::vector<CSortCell>& records, C
         }
         for (size_t p : parked) columnless.Restore(p);
     }
+    return colCounter;
+}
+
+}  // namespace
+
+void SheetGenerator::letsGetTableFormTextSort(std::vector<CSortCell>& records, CTable& table) {
+    if (records.empty()) return;
+    auto less = [](const CSortCell& a, const CSortCell& b) { return a < b; };
+    for (CSortCell& r : records) r.m_iSortType = 0;
+    std::stable_sort(records.begin(), records.end(), less);
+    const int64_t rowCounter = AssignRows(records, table);
+    // A cancelled job writes nothing of this page: the table stays without
+    // cells, its rows or columns maybe unfinished.
+    if (WorkCancelled()) return;
+    // All sort types are 1 now: by right edge.
+    std::stable_sort(records.begin(), records.end(), less);
+    const int64_t colCounter = AssignColumns(records, rowCounter, table);
     if (WorkCancelled()) return;
 
     table.m_vecExcelCells.assign(static_cast<size_t>(rowCounter), {});
