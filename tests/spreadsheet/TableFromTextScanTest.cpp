@@ -4,6 +4,7 @@
 // rescans of the columns), on generated pages of many shapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
