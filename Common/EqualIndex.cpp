@@ -20,9 +20,6 @@ constexpr double kEdgeMargin = 2.0;
 // than any tolerance between neighbouring numbers, so they are filed by
 // their exact value.
 constexpr double kLargestCell = 4.0e18;
-// An entry filed under more keys than this (several parts each within a
-// tolerance of a cell edge) is kept aside instead, for every probe.
-constexpr size_t kMostKeys = 16;
 // Mark the kinds of codes apart, so that a cell number never meets the bits
 // of a number or a text's hash by design.
 constexpr uint64_t kCellTag = 0x9e3779b97f4a7c15ull;
@@ -59,24 +56,24 @@ uint64_t CellOf(double value, double cell) {
 
 }  // namespace
 
-CEqualityKey::CEqualityKey(EUse use) : m_use(use), m_keys{0} {}
+CEqualityKey::CEqualityKey(EUse use) : m_use(use) {}
 
 void CEqualityKey::Mix(uint64_t low, uint64_t high) {
     if (m_bUnfiled) return;
     if (low == high || m_use == EUse::Probe) {
-        for (uint64_t& key : m_keys) key = Mixed(key, low);
+        for (size_t k = 0; k < m_count; ++k) m_keys[k] = Mixed(m_keys[k], low);
         return;
     }
-    if (m_keys.size() * 2 > kMostKeys) {
+    if (m_count * 2 > kMostKeys) {
         m_bUnfiled = true;
-        m_keys.clear();
+        m_count = 0;
         return;
     }
-    const size_t count = m_keys.size();
-    for (size_t k = 0; k < count; ++k) {
-        m_keys.push_back(Mixed(m_keys[k], high));
+    for (size_t k = 0; k < m_count; ++k) {
+        m_keys[m_count + k] = Mixed(m_keys[k], high);
         m_keys[k] = Mixed(m_keys[k], low);
     }
+    m_count *= 2;
 }
 
 CEqualityKey& CEqualityKey::Exact(std::wstring_view text) {

@@ -22,7 +22,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -51,16 +53,22 @@ public:
     // A colour compared as nsPDFData::CColor compares colours.
     CEqualityKey& Near(const nsPDFData::CColor& colour);
 
+    // An entry is filed under at most this many keys (each of its parts
+    // near a cell edge doubles them); one with more is kept aside.
+    static constexpr size_t kMostKeys = 16;
+
     // The keys of an entry (one or a few); none when it has too many
     // ambiguous parts to file under all of them.
-    const std::vector<uint64_t>& Keys() const { return m_keys; }
+    std::span<const uint64_t> Keys() const { return {m_keys.data(), m_count}; }
     bool Unfiled() const { return m_bUnfiled; }
 
 private:
     void Mix(uint64_t low, uint64_t high);
 
     EUse m_use;
-    std::vector<uint64_t> m_keys;
+    // Held in place: every word of a page makes a key to look its style up.
+    std::array<uint64_t, kMostKeys> m_keys{};
+    size_t m_count = 1;
     bool m_bUnfiled = false;
 };
 
