@@ -287,11 +287,9 @@ std::wstring CKeynoteStyleSheetHelepr::GetCurLineStyleNameStr(float height, std:
         return L"paragraph-new-style-" + Num(int(i) + kFirstGeneratedStyleNumber) + L"-page-" + Num(slide);
     };
     if (tabs.empty()) {
-        for (size_t i = 0; i < m_vecLineStyleKeys.size(); ++i) {
-            if (m_vecLineStyleKeys[i] == height) {
-                styleXml.clear();
-                return name(i);
-            }
+        if (const auto i = m_lineStylePositions.First(height)) {
+            styleXml.clear();
+            return name(*i);
         }
     }
     // A value that is not a number matches nothing, and would upset the
@@ -306,6 +304,7 @@ std::wstring CKeynoteStyleSheetHelepr::GetCurLineStyleNameStr(float height, std:
             return name(shared->second);
         }
     }
+    m_lineStylePositions.Add(height, m_vecLineStyleKeys.size());
     m_vecLineStyleKeys.push_back(height);
     std::wstring styleName = name(m_vecLineStyleKeys.size() - 1);
     styleXml = GetCurLineStyleStr(height, styleName, std::move(tabs), tabsNum, textBox, slide);
@@ -314,12 +313,11 @@ std::wstring CKeynoteStyleSheetHelepr::GetCurLineStyleNameStr(float height, std:
 
 std::wstring CKeynoteStyleSheetHelepr::GetEmptyLineStyleNameStr(float height, std::wstring& styleXml, int slide) {
     auto name = [&](size_t i) { return L"paragraph-empty-new-style-" + Num(int(i) + 1) + L"-page-" + Num(slide); };
-    for (size_t i = 0; i < m_vecEmptyLineStyleKeys.size(); ++i) {
-        if (m_vecEmptyLineStyleKeys[i] == height) {
-            styleXml.clear();
-            return name(i);
-        }
+    if (const auto i = m_emptyLinePositions.First(height)) {
+        styleXml.clear();
+        return name(*i);
     }
+    m_emptyLinePositions.Add(height, m_vecEmptyLineStyleKeys.size());
     m_vecEmptyLineStyleKeys.push_back(height);
     std::wstring styleName = name(m_vecEmptyLineStyleKeys.size() - 1);
     styleXml = GetEmptyLineStyleStr(height, styleName, slide);
@@ -359,11 +357,11 @@ std::wstring CKeynoteStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFDa
         return L"character-new-style-" + Num(int(i) + kFirstGeneratedStyleNumber) + L"-page-" + Num(page);
     };
     const nsPDFData::CharacterInfo key = nsPDFData::CharacterInfo::Of(word);
-    for (size_t i = 0; i < m_vecCharacterInfos.size(); ++i) {
-        if (m_vecCharacterInfos[i] == key) {
-            styleXml.clear();
-            return ident(i);
-        }
+    const auto known = m_characterPositions.First(nsCommon::KeyOf(key, nsCommon::CEqualityKey::EUse::Probe),
+                                                  [&](size_t i) { return m_vecCharacterInfos[i] == key; });
+    if (known) {
+        styleXml.clear();
+        return ident(*known);
     }
     std::wstring name = ident(size_t(AddCharacterInfoToVec(word)));
     styleXml = GetCharacterStyleStr(word, name, CharacterStyleOmissions{});
@@ -372,6 +370,8 @@ std::wstring CKeynoteStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFDa
 
 int CKeynoteStyleSheetHelepr::AddCharacterInfoToVec(const nsPDFData::CTextWord& word) {
     m_vecCharacterInfos.push_back(nsPDFData::CharacterInfo::Of(word));
+    m_characterPositions.Add(nsCommon::KeyOf(m_vecCharacterInfos.back(), nsCommon::CEqualityKey::EUse::File),
+                             m_vecCharacterInfos.size() - 1);
     return int(m_vecCharacterInfos.size()) - 1;
 }
 

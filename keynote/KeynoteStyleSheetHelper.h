@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
+#include "Common/EqualIndex.h"
 #include "keynote/KeynoteXmlHelper.h"
 
 namespace nsKeynoteWriter {
@@ -123,6 +124,11 @@ private:
     // index into m_vecLineStyleKeys.
     std::map<std::tuple<bool, float, std::vector<float>>, size_t> m_tabbedLineStyles;
     std::vector<float> m_vecEmptyLineStyleKeys;
+    // Every word and line asks for its style: the lists are looked up by
+    // value rather than scanned.
+    nsCommon::CEqualIndex m_characterPositions;
+    nsCommon::CNumberIndex m_lineStylePositions;
+    nsCommon::CNumberIndex m_emptyLinePositions;
     int m_iLineSpacingNum = 0;
     int m_iPatternNum = kFirstPatternNum;
     int m_iStrokeNum = kFirstStrokeNum;

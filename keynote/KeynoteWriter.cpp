@@ -8,6 +8,7 @@
 
 #include "Common/FileHelper.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "keynote/KeynoteTheme.h"
 
 namespace nsKeynoteWriter {
@@ -131,9 +132,17 @@ bool CKeynoteWriter::WritePage(const nsPDFData::CTextPage& page, int pageIndex) 
 
     // 7-8. Flow by flow its tables and text boxes, then the page's own boxes.
     for (const nsPDFData::CTextBase* flow : page.m_lstTextFlows)
-        if (flow && flow->m_type != nsPDFData::CTextBase::emWord)
+        if (flow && flow->m_type != nsPDFData::CTextBase::emWord && !nsCommon::WorkCancelled())
             GetPdfBlocks(static_cast<const nsPDFData::CTextLine&>(*flow));
     if (!page.m_vecTextBoxes.empty()) m_strDrawables += GetPdfTextBox(page);
+    // A slide stopped by a cancel is unfinished: it is not stored, and the
+    // job drops the package.
+    if (nsCommon::WorkCancelled()) {
+        m_styleSheetHelper.reset();
+        m_textHelper.reset();
+        m_strDrawables.clear();
+        return false;
+    }
 
     // 9-11. The style sheet, the slide element and its fragment file. The
     // styles and the drawables, the bulk of a crowded slide, are written
@@ -196,6 +205,11 @@ bool CKeynoteWriter::WriteKeynoteFile(const std::wstring& /*outputFolder*/) {
             if (!WriteAll(out.get(), ToUtf8(DocumentHead()))) failure = "cannot write index.apxl";
             for (const std::string& fragment : m_vecSlideFiles) {
                 if (!failure.empty()) break;
+                // A cancel stops the document between its slides.
+                if (nsCommon::WorkCancelled()) {
+                    failure = "the job was cancelled";
+                    break;
+                }
                 if (!CopyInto(out.get(), fragment)) failure = "cannot copy slide fragment " + fragment;
             }
             if (failure.empty() &&
@@ -206,6 +220,7 @@ bool CKeynoteWriter::WriteKeynoteFile(const std::wstring& /*outputFolder*/) {
         }
     }
     deletePathDir(m_strPackageDir + L"/tempStyle");
+    if (failure.empty() && nsCommon::WorkCancelled()) failure = "the job was cancelled";
     if (failure.empty() && !writeZipFile(m_strPackageDir, m_strOutputPath, L""))
         failure = "cannot write " + ToUtf8(m_strOutputPath);
     deletePathDir(m_strPackageDir);

@@ -5,6 +5,7 @@
 #include "Common/FileHelper.h"
 #include "Common/IWorkXml.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "keynote/KeynoteGraphics.h"
 #include "keynote/KeynoteWriter.h"
 
@@ -14,6 +15,7 @@ using nsPDFData::CTextBase;
 using nsPDFData::CTextLine;
 using nsPDFData::CLayout;
 using nsPDFData::CTextWord;
+using nsCommon::WorkCancelled;
 
 namespace {
 constexpr int kWebLink = 1;
@@ -51,6 +53,7 @@ void CKeynoteWriter::WritePictures(const nsPDFData::CTextPage& page, std::vector
         m_bImageStyleWritten = true;
     }
     for (const nsPDFData::CImage* image : page.m_lstImages) {
+        if (WorkCancelled()) return;
         if (!image) continue;
         const std::wstring fileName = L"picture-" + Num(m_iPictureNum) + L".jpeg";
         // The package never names a picture it does not hold: a picture that
@@ -78,6 +81,7 @@ void CKeynoteWriter::WriteShapes(const nsPDFData::CTextPage& page, std::vector<Z
     const int slide = m_iPageIndex - 1;
     CKeynoteGraphicsHelper graphics;
     for (const nsPDFData::CGraphicsLine* graphic : page.m_vecGraphicsLines) {
+        if (WorkCancelled()) return;
         if (!graphic || !graphics.IsShouldCreateGraphicObj(*graphic)) continue;
         const nsPDFData::CLineObject* last = nullptr;
         for (const nsPDFData::CLineObject* segment : graphic->m_vecLineObjects)
@@ -120,6 +124,7 @@ void CKeynoteWriter::WriteShapes(const nsPDFData::CTextPage& page, std::vector<Z
 std::wstring CKeynoteWriter::GetPdfBlocks(const CTextLine& flow) {
     std::wstring boxes;
     for (const CTextBase* block : flow.m_lstTextLines) {
+        if (WorkCancelled()) break;
         if (!block || block->m_type == CTextBase::emWord) continue;
         if (block->m_type == CTextBase::emTable) {
             GetLogicTable(static_cast<const nsPDFData::CLogicTable&>(*block));
@@ -156,6 +161,8 @@ std::wstring CKeynoteWriter::GetPdfLines(const CTextLine& block, float top, floa
     std::wstring text;
     bool anyParagraph = false;
     for (auto it = block.m_lstTextLines.begin(); it != block.m_lstTextLines.end(); ++it) {
+        // A cancelled slide is dropped whole: a long block may stop short.
+        if (WorkCancelled()) break;
         const CTextBase* child = *it;
         if (!child || child->m_type == CTextBase::emWord) continue;
         if (child->m_type == CTextBase::emTable) {
@@ -300,6 +307,7 @@ std::wstring CKeynoteWriter::GetPdfWords(const CTextLine& line, float& height, f
 std::wstring CKeynoteWriter::GetPdfTextBox(const nsPDFData::CTextPage& page) {
     std::wstring out;
     for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {
+        if (WorkCancelled()) break;
         if (!box || !box->m_pText) continue;
         const CTextBase& content = *box->m_pText;
         if (content.m_type == CTextBase::emBlock) {
@@ -439,6 +447,7 @@ void CKeynoteWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
     }
     int cellIndex = -1;
     for (const nsPDFData::CLogicUnitCell* cell : table.m_vecLogicCells) {
+        if (WorkCancelled()) break;
         ++cellIndex;
         if (!cell) continue;
         const int sr = cell->m_startUnitCell.m_iRowNum, sc = cell->m_startUnitCell.m_iColNum;
@@ -467,6 +476,8 @@ void CKeynoteWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
         styleText += m_styleSheetHelper->GetTableCellStyle(content.styleName, cellFill, slide);
         helper.AnalysizeUnitCell(*cell, content);
     }
+    // A cancelled slide is dropped whole: its table is not finished.
+    if (WorkCancelled()) return;
     m_strDrawables += helper.GetTableFlagStr(table, tableNum, m_iElementId, slide);
     m_strSlideStyles += styleText;
     ++m_iTableNum;

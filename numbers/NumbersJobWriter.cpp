@@ -44,6 +44,8 @@ public:
         m_writer.Close();
         return ok;
     }
+    // A cancelled or failed job leaves no package folder behind.
+    void abandon() override { m_writer.Abandon(); }
     std::string error() const override { return m_writer.LastError(); }
 
 private:

@@ -291,17 +291,19 @@ nsPDFData::CTextWord PlainWord(const nsPDFData::CTextWord& word) {
 
 int CNumbersStyleSheetHelepr::AddCharacterInfoToVec(const nsPDFData::CTextWord& word) {
     m_vecCharacterInfo.push_back(nsPDFData::CharacterInfo::Of(word));
+    m_characterPositions.Add(nsCommon::KeyOf(m_vecCharacterInfo.back(), nsCommon::CEqualityKey::EUse::File),
+                             m_vecCharacterInfo.size() - 1);
     return int(m_vecCharacterInfo.size()) - 1;
 }
 
 std::wstring CNumbersStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word,
                                                                     std::wstring& styleText) {
     const nsPDFData::CharacterInfo info = nsPDFData::CharacterInfo::Of(word);
-    for (size_t index = 0; index < m_vecCharacterInfo.size(); ++index) {
-        if (m_vecCharacterInfo[index] == info) {
-            styleText.clear();
-            return L"character-new-style-" + std::to_wstring(int(index) + kFirstCharacterStyle);
-        }
+    const auto known = m_characterPositions.First(nsCommon::KeyOf(info, nsCommon::CEqualityKey::EUse::Probe),
+                                                  [&](size_t index) { return m_vecCharacterInfo[index] == info; });
+    if (known) {
+        styleText.clear();
+        return L"character-new-style-" + std::to_wstring(int(*known) + kFirstCharacterStyle);
     }
     const int added = AddCharacterInfoToVec(word);
     const std::wstring name = L"character-new-style-" + std::to_wstring(added + kFirstCharacterStyle);
@@ -349,13 +351,12 @@ std::wstring CNumbersStyleSheetHelepr::GetCurLineStyleNameStr(float lineSpacing,
                                                                const std::vector<float>& tabStops,
                                                                int& tabSetCounter) {
     if (tabStops.empty()) {
-        for (size_t index = 0; index < m_vecLineSpace.size(); ++index) {
-            if (m_vecLineSpace[index] == lineSpacing) {
-                styleText.clear();
-                return L"paragraph-new-style-" + std::to_wstring(int(index) + kFirstParagraphStyle);
-            }
+        if (const auto index = m_lineSpacePositions.First(lineSpacing)) {
+            styleText.clear();
+            return L"paragraph-new-style-" + std::to_wstring(int(*index) + kFirstParagraphStyle);
         }
     }
+    m_lineSpacePositions.Add(lineSpacing, m_vecLineSpace.size());
     m_vecLineSpace.push_back(lineSpacing);
     const std::wstring name =
         L"paragraph-new-style-" + std::to_wstring(int(m_vecLineSpace.size()) - 1 + kFirstParagraphStyle);
@@ -382,12 +383,11 @@ std::wstring CNumbersStyleSheetHelepr::GetCurLineStyleStr(float lineSpacing, con
 }
 
 std::wstring CNumbersStyleSheetHelepr::GetEmptyLineStyleNameStr(float lineSpacing, std::wstring& styleText) {
-    for (size_t index = 0; index < m_vecEmptyLineSpace.size(); ++index) {
-        if (m_vecEmptyLineSpace[index] == lineSpacing) {
-            styleText.clear();
-            return L"paragraph-empty-new-style-" + std::to_wstring(int(index) + kFirstEmptyLineStyle);
-        }
+    if (const auto index = m_emptyLinePositions.First(lineSpacing)) {
+        styleText.clear();
+        return L"paragraph-empty-new-style-" + std::to_wstring(int(*index) + kFirstEmptyLineStyle);
     }
+    m_emptyLinePositions.Add(lineSpacing, m_vecEmptyLineSpace.size());
     m_vecEmptyLineSpace.push_back(lineSpacing);
     const std::wstring name = L"paragraph-empty-new-style-" + std::to_wstring(int(m_vecEmptyLineSpace.size()));
     styleText = GetEmptyLineStyleStr(lineSpacing, name);

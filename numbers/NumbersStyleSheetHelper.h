@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
+#include "Common/EqualIndex.h"
 #include "numbers/NumbersTemplates.h"
 #include "numbers/XmlHelper.h"
 
@@ -149,6 +150,11 @@ private:
     std::vector<nsPDFData::CharacterInfo> m_vecCharacterInfo;
     std::vector<float> m_vecLineSpace;
     std::vector<float> m_vecEmptyLineSpace;
+    // Every word and line asks for its style: the lists are looked up by
+    // value rather than scanned.
+    nsCommon::CEqualIndex m_characterPositions;
+    nsCommon::CNumberIndex m_lineSpacePositions;
+    nsCommon::CNumberIndex m_emptyLinePositions;
     int m_iLineSpacingId = 0;
     int m_iPatternId = kFirstPatternId;
     int m_iStrokeId = kFirstStrokeId;

@@ -12,6 +12,7 @@
 #include "Common/FileHelper.h"
 #include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 
 namespace nsNumbersWriter {
 
@@ -200,6 +201,7 @@ bool CNumbersWriter::WritePictures(const nsPDFData::CTextPage& page, std::vector
     std::wstring text;
     bool allWritten = true;
     for (const nsPDFData::CImage* picture : page.m_lstImages) {
+        if (nsCommon::WorkCancelled()) break;
         if (!picture) continue;
         const std::wstring fileName = L"picture-" + Int(m_iPictureNum) + L".jpeg";
         const std::string destination = ToUtf8(m_strPackageDir + L"/" + fileName);
@@ -250,6 +252,7 @@ void CNumbersWriter::WriteGraphics(const nsPDFData::CTextPage& page, std::vector
     if (!m_graphicsHelper) m_graphicsHelper.emplace();
     std::wstring text;
     for (const nsPDFData::CGraphicsLine* graphic : page.m_vecGraphicsLines) {
+        if (nsCommon::WorkCancelled()) break;
         if (!graphic) continue;
         const nsPDFData::CLineObject* last = LastSegment(*graphic);
         if (!last || !m_graphicsHelper->IsShouldCreateGraphicObj(*graphic)) continue;
@@ -352,8 +355,11 @@ bool CNumbersWriter::WritePage(const nsPDFData::CTextPage& page, int index, bool
     for (const ZorderInfo& entry : zorder) m_strZOrder += entry.m_strRef;
 
     for (const nsPDFData::CTextBase* flow : page.m_lstTextFlows)
-        if (flow) GetPdfBlocks(*flow);
+        if (flow && !nsCommon::WorkCancelled()) GetPdfBlocks(*flow);
     if (!page.m_vecTextBoxes.empty()) m_strDrawables += GetPdfTextBox(page);
+    // A page stopped by a cancel is unfinished: it is not stored, and the
+    // job drops the package.
+    if (nsCommon::WorkCancelled()) return false;
 
     const std::wstring fragments = m_strPackageDir + FromUtf8(kFragmentFolderName);
     SpillCharacterStyles();
@@ -451,9 +457,12 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
         wstring_to_utf8string(text, bytes);
         if (!WriteAll(fd, bytes.data(), bytes.size())) ok = Fail("cannot write " + indexPath + ": " + Reason());
     };
+    // A cancel stops the document between its fragments; the job drops it.
     auto copyAll = [&](const std::vector<std::string>& files) {
-        for (const std::string& file : files)
+        for (const std::string& file : files) {
+            if (ok && nsCommon::WorkCancelled()) ok = false;
             if (ok) ok = AppendFile(fd, file, indexPath);
+        }
     };
 
     put(kDocumentHead + std::wstring(L"<ls:stylesheet sfa:ID=\"SFSStylesheet-2\">") +
@@ -487,6 +496,7 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
     if (::close(fd) != 0 && ok) ok = Fail("cannot write " + indexPath + ": " + Reason());
     if (!ok) return abandonPackage();
 
+    if (nsCommon::WorkCancelled()) return abandonPackage();
     deletePathDir(m_strPackageDir + FromUtf8(kFragmentFolderName));
     if (!writeZipFile(m_strPackageDir, m_strOutputPath, L"")) {
         Fail("cannot write " + ToUtf8(m_strOutputPath));
@@ -497,6 +507,14 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
     m_vecCharaFiles.clear();
     m_vecStyleFiles.clear();
     return true;
+}
+
+void CNumbersWriter::Abandon() {
+    if (!m_strPackageDir.empty()) deletePathDir(m_strPackageDir);
+    m_vecWorkspaceFiles.clear();
+    m_vecCharaFiles.clear();
+    m_vecStyleFiles.clear();
+    m_bOpen = false;
 }
 
 void CNumbersWriter::Close() {

@@ -73,6 +73,8 @@ public:
     // document goes to the output path of the initialisation.
     bool WritePagesFile(const std::wstring& outputDir);
     void Close();
+    // Removes the package folder of a job that will not be finished.
+    void Abandon();
 
     const std::string& LastError() const { return m_strError; }
     const std::wstring& PackageDir() const { return m_strPackageDir; }

@@ -8,6 +8,7 @@
 
 #include "Common/IWorkXml.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "numbers/NumberCells.h"
 #include "numbers/NumbersWriter.h"
 
@@ -23,6 +24,7 @@ const wchar_t* const kEmptySpaceStyle = L"paragraph-style-emptyspace";
 using nsPDFData::CTextBase;
 using nsPDFData::CTextLine;
 using nsPDFData::CTextWord;
+using nsCommon::WorkCancelled;
 
 const CTextLine* AsContainer(const CTextBase* node) { return dynamic_cast<const CTextLine*>(node); }
 
@@ -214,6 +216,7 @@ std::wstring CNumbersWriter::GetPdfLines(const CTextLine& block, float top, floa
     float textHeight = 0.0f;
     std::wstring paragraphs;
     for (const CTextBase* child : block.m_lstTextLines) {
+        if (WorkCancelled()) break;
         if (!child) continue;
         if (child->m_type == CTextBase::emTable) {
             const auto* table = dynamic_cast<const nsPDFData::CLogicTable*>(child);
@@ -265,6 +268,7 @@ void CNumbersWriter::GetPdfBlocks(const CTextBase& flow) {
     if (!container) return;
     std::wstring boxes;
     for (const CTextBase* child : container->m_lstTextLines) {
+        if (WorkCancelled()) break;
         const CTextLine* block = AsContainer(child);
         if (!block) continue;
         AppendMoved(boxes, GetPdfLines(*block, block->m_layout.pos.y + m_fPageOffsetY, block->m_layout.pos.x));
@@ -306,6 +310,7 @@ std::wstring CNumbersWriter::GetLineTextBox(const nsPDFData::CTextBox& box, cons
 std::wstring CNumbersWriter::GetPdfTextBox(const nsPDFData::CTextPage& page) {
     std::wstring boxes;
     for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {
+        if (WorkCancelled()) break;
         if (!box || !box->m_pText) continue;
         const CTextBase* content = box->m_pText;
         if (content->m_type == CTextBase::emBlock && m_option.m_bWriteText) {
@@ -397,6 +402,7 @@ void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
     std::vector<bool> horizontalClaims(size_t(rows + 1) * size_t(cols), false);
 
     for (size_t index = 0; index < table.m_vecLogicCells.size(); ++index) {
+        if (WorkCancelled()) break;
         const nsPDFData::CLogicUnitCell* cell = table.m_vecLogicCells[index];
         CellSpan span;
         // A cell reaching outside the grid is clipped to it; one wholly
@@ -496,6 +502,11 @@ void CNumbersWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
         style.numberParagraphStyleId = numberStyleId;
         entry.styleName = CellStyleOfLook(style, styles);
         helper.AnalysizeUnitCell(entry);
+    }
+    // A cancelled page is dropped whole: its table is not finished.
+    if (WorkCancelled()) {
+        m_tableHelper.reset();
+        return;
     }
 
     TablePlacement at;

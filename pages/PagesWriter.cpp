@@ -11,6 +11,7 @@
 
 #include "Common/FileHelper.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 
 namespace nsPagesWriter {
 
@@ -18,6 +19,7 @@ using nsPDFData::CLogicTable;
 using nsPDFData::CTextBase;
 using nsPDFData::CTextLine;
 using nsPDFData::CTextWord;
+using nsCommon::WorkCancelled;
 
 namespace {
 
@@ -151,6 +153,15 @@ void CPagesWriter::Close() {
     m_textHelper.reset();
 }
 
+void CPagesWriter::Abandon() {
+    if (!m_strPackageDir.empty()) deletePathDir(m_strPackageDir);
+    m_vecCharaFiles.clear();
+    m_vecDrawablesFiles.clear();
+    m_vecGraphicsFiles.clear();
+    m_vecBodyFiles.clear();
+    Close();
+}
+
 bool CPagesWriter::WriteFragment(const std::wstring& name, const std::wstring& text, std::vector<std::string>& list) {
     const std::wstring path = m_strPackageDir + L"/tempStyle/" + name;
     list.push_back(ToUtf8(path));
@@ -181,7 +192,9 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
         wstring_to_utf8string(text, bytes);
         index.write(bytes.data(), std::streamsize(bytes.size()));
     };
+    // A cancel stops the document between its fragments; the job drops it.
     auto copy = [&](const std::string& path) {
+        if (WorkCancelled()) return false;
         std::ifstream fragment(path, std::ios::binary);
         if (!fragment) return false;
         index << fragment.rdbuf();
@@ -206,8 +219,10 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
     put(m_strGraphicStyles);
     // The paragraph styles of the whole document, one at a time: joined
     // they would be the largest string of a long job.
-    for (const auto& section : styles.sectionInfos())
+    for (const auto& section : styles.sectionInfos()) {
+        if (WorkCancelled()) return false;
         put(styles.GetSectionStyleStr(info.GetMaxPageWidth(), section, m_bParagraphMode));
+    }
     put(m_strEmptyLineStyles);
     put(styles.GetTextBoxStyleStr());
     for (const auto& path : m_vecCharaFiles)
@@ -232,6 +247,7 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
     put(L"</sl:document>");
     index.close();
     if (!index) return Fail("cannot write " + indexPath);
+    if (WorkCancelled()) return false;
     deletePathDir(m_strPackageDir + L"/tempStyle");
     const bool zipped = writeZipFile(m_strPackageDir, m_strOutputPath, L"");
     deletePathDir(m_strPackageDir);
@@ -260,6 +276,7 @@ void CPagesWriter::WritePictures(const nsPDFData::CTextPage& page) {
         m_bImageStyleWritten = true;
     }
     for (const auto* picture : page.m_lstImages) {
+        if (WorkCancelled()) return;
         if (!picture) continue;
         // A picture without its JPEG file in the package would leave an
         // sf:data naming a missing file: such a picture is left out.
@@ -285,6 +302,7 @@ void CPagesWriter::WriteShapes(const nsPDFData::CTextPage& page) {
     if (page.m_vecGraphicsLines.empty()) return;
     CPagesGraphicsHelper shapes;
     for (const auto* graphic : page.m_vecGraphicsLines) {
+        if (WorkCancelled()) return;
         if (!graphic || graphic->m_vecLineObjects.empty() || !graphic->m_vecLineObjects.back()) continue;
         if (!shapes.IsShouldCreateGraphicObj(*graphic)) continue;
         const auto& last = *graphic->m_vecLineObjects.back();
@@ -325,6 +343,7 @@ bool CPagesWriter::WritePage(const nsPDFData::CTextPage& page, int pageIndex) {
     std::wstring pageText;
     const CTextBase* lastFlow = page.m_lstTextFlows.empty() ? nullptr : page.m_lstTextFlows.back();
     for (const auto* node : page.m_lstTextFlows) {
+        if (WorkCancelled()) break;
         const CTextLine* flow = AsContainer(node);
         if (!flow) continue;
         const bool isLast = node == lastFlow;
@@ -348,6 +367,9 @@ bool CPagesWriter::WritePage(const nsPDFData::CTextPage& page, int pageIndex) {
         if (m_iTextBoxOrder > kBaseTextBoxOrder) ++m_iTextBoxOrder;
         m_strPageDrawables += GetPdfTextBox(page);
     }
+    // A page stopped by a cancel is unfinished: none of it is stored, and
+    // the job drops the package.
+    if (WorkCancelled()) return false;
     if (!m_strPageDrawables.empty()) {
         m_strPageGroup = m_textHelper->GetPageGroupElements(pageIndex, std::move(m_strPageDrawables));
         m_strPageDrawables.clear();
@@ -387,6 +409,7 @@ std::wstring CPagesWriter::GetPdfBlocks(const CTextLine& flow, bool lastFlow) {
     // to the flow's right edge; a flow that ends at 0 or before has none.
     const bool columnsFit = count > 1 && rightEdge > 0;
     for (size_t position = 0; position < count; ++position) {
+        if (WorkCancelled()) break;
         SectionContext inBox;
         inBox.lastBlock = position + 1 == count;
         inBox.lastFlow = lastFlow;
@@ -455,6 +478,7 @@ float CPagesWriter::GetRotateVerTextBoxRowSpacingValue(const CTextLine& block) c
 std::wstring CPagesWriter::GetPdfTextBox(const nsPDFData::CTextPage& page) {
     std::wstring result;
     for (const auto* box : page.m_vecTextBoxes) {
+        if (WorkCancelled()) break;
         if (!box || !box->m_pText) continue;
         if (const CLogicTable* table = AsTable(box->m_pText)) {
             GetLogicTable(*table);
@@ -541,6 +565,8 @@ std::wstring CPagesWriter::GetPdfSection(const CTextLine& block, const SectionCo
     std::wstring result;
     const CTextBase* lastChild = block.m_lstTextLines.empty() ? nullptr : block.m_lstTextLines.back();
     for (const auto* node : block.m_lstTextLines) {
+        // A cancelled page is dropped whole: a long block may stop short.
+        if (WorkCancelled()) break;
         const CTextLine* child = AsContainer(node);
         if (!child) continue;
         const bool last = node == lastChild;
@@ -628,6 +654,7 @@ std::wstring CPagesWriter::GetPdfLines(const CTextLine& section, const SectionCo
     };
 
     for (const auto* node : section.m_lstTextLines) {
+        if (WorkCancelled()) break;
         if (const CLogicTable* table = AsTable(node)) {
             result += TableInFlow(*table, context, endOfPage);
             continue;
@@ -799,6 +826,7 @@ void CPagesWriter::GetLogicTable(const CLogicTable& table) {
     };
 
     for (size_t index = 0; index < table.m_vecLogicCells.size(); ++index) {
+        if (WorkCancelled()) break;
         const auto* cell = table.m_vecLogicCells[index];
         if (!cell) continue;
         const int r1 = cell->m_startUnitCell.m_iRowNum, c1 = cell->m_startUnitCell.m_iColNum;
@@ -858,6 +886,8 @@ void CPagesWriter::GetLogicTable(const CLogicTable& table) {
         }
         helper.AnalysizeUnitCell(*cell, input);
     }
+    // A cancelled page is dropped whole: its table is not finished.
+    if (WorkCancelled()) return;
     if (helper.HasUncoveredCells()) {
         const std::wstring gapStyle = L"table-cell-style-" + tableNumber + L"-uncovered";
         styles += m_styleHelper->GetTableCellStyle(gapStyle, false, nsPDFData::CColor(0, 0, 0, 0));

@@ -70,6 +70,8 @@ public:
     // not be written or read, or the zip failed; no output is left then.
     bool WritePagesFile(const std::wstring& unused);
     void Close();
+    // Removes the package folder of a job that will not be finished.
+    void Abandon();
 
     const std::string& error() const { return m_strError; }
     const std::wstring& packageDir() const { return m_strPackageDir; }

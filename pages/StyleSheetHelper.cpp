@@ -255,12 +255,11 @@ std::wstring CPageStyleSheetHelepr::GetCurLineStyleStr(const std::wstring& ident
 }
 
 std::wstring CPageStyleSheetHelepr::GetEmptyLineStyleNameStr(float spacing, std::wstring& xml) {
-    for (size_t position = 0; position < m_vecEmptyLineSpaces.size(); ++position) {
-        if (m_vecEmptyLineSpaces[position] == spacing) {
-            xml.clear();
-            return L"paragraph-empty-new-style-" + Int(long(position) + 1);
-        }
+    if (const auto position = m_emptyLinePositions.First(spacing)) {
+        xml.clear();
+        return L"paragraph-empty-new-style-" + Int(long(*position) + 1);
     }
+    m_emptyLinePositions.Add(spacing, m_vecEmptyLineSpaces.size());
     m_vecEmptyLineSpaces.push_back(spacing);
     std::wstring identifier = L"paragraph-empty-new-style-" + Int(long(m_vecEmptyLineSpaces.size()));
     xml = GetEmptyLineStyleStr(spacing, identifier);

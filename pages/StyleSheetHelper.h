@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
+#include "Common/EqualIndex.h"
 #include "pages/XmlHelper.h"
 
 namespace nsPagesWriter {
@@ -152,6 +153,8 @@ private:
     // styles, and keeping them would make memory grow with the word count.
     size_t m_iCharacterInfoCount = 0;
     std::vector<float> m_vecEmptyLineSpaces;
+    // Each blank paragraph asks for its spacing's style: looked up, not scanned.
+    nsCommon::CNumberIndex m_emptyLinePositions;
     std::vector<SectionInfo> m_vecSectionInfos;
 };
 

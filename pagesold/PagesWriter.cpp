@@ -11,6 +11,7 @@
 
 #include "Common/FileHelper.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "pages/DrawableHelpers.h"
 
 namespace nsPagesWriterOld {
@@ -192,6 +193,7 @@ bool CPagesWriter::WritePage(const nsPDFData::CTextPage& page, int pageNumber) {
     std::wstring pageText;
     size_t position = 0;
     for (const CTextBase* node : page.m_lstTextFlows) {
+        if (nsCommon::WorkCancelled()) break;
         ++position;
         const CTextLine* flow = AsContainer(node);
         if (!flow) continue;
@@ -206,6 +208,9 @@ bool CPagesWriter::WritePage(const nsPDFData::CTextPage& page, int pageNumber) {
         m_strPageGroups += m_pTextHelper->GetPageGroupElements(pageNumber, m_strPageDrawables);
         m_strPageDrawables.clear();
     }
+    // A page stopped by a cancel is unfinished: it is not stored, and the
+    // job drops the package.
+    if (nsCommon::WorkCancelled()) return false;
     m_strBodyText += m_pTextHelper->GetTextStoragePageStartElements(pageText, pageNumber - 1);
     return !m_bSpillPages || SpillHeldTexts();
 }
@@ -272,6 +277,7 @@ void CPagesWriter::WritePictures(const nsPDFData::CTextPage& page) {
         m_bImageStyleWritten = true;
     }
     for (const nsPDFData::CImage* picture : page.m_lstImages) {
+        if (nsCommon::WorkCancelled()) return;
         if (!picture) continue;
         // A picture comes as a JPEG file, or (cut from the page raster on
         // the OCR road) as JPEG bytes in memory. One whose JPEG cannot be
@@ -305,6 +311,7 @@ void CPagesWriter::WriteShapes(const nsPDFData::CTextPage& page) {
     if (page.m_vecGraphicsLines.empty()) return;
     nsPagesWriter::CPagesGraphicsHelper shapes;
     for (const nsPDFData::CGraphicsLine* graphic : page.m_vecGraphicsLines) {
+        if (nsCommon::WorkCancelled()) return;
         // A graphic without segments has no stroke to style: it is skipped.
         if (!graphic || graphic->m_vecLineObjects.empty() || !graphic->m_vecLineObjects.back()) continue;
         if (!ShouldWriteGraphic(*graphic)) continue;
@@ -363,6 +370,7 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
                 index.write(bytes.data(), std::streamsize(bytes.size()));
             };
             sink.copy = [&index](const std::string& path) {
+                if (nsCommon::WorkCancelled()) return false;
                 std::ifstream fragment(path, std::ios::binary);
                 if (!fragment) return false;
                 // An empty fragment gives no characters, which sets failbit on the target.
@@ -377,6 +385,11 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
     }
     // The fragments are no part of the package.
     if (m_bSpillPages) deletePathDir(m_strPackageDir + kFragmentFolder);
+    // After a cancel nothing more is written: the job drops the package.
+    if (nsCommon::WorkCancelled()) {
+        deletePathDir(m_strPackageDir);
+        return false;
+    }
     const bool zipped = written && writeZipFile(m_strPackageDir, m_strOutputPath, L"");
     deletePathDir(m_strPackageDir);
     if (!fragmentsRead) return Fail("cannot read the page fragments of " + indexPath);
@@ -500,6 +513,7 @@ std::wstring CPagesWriter::GetPdfLines(const CTextLine& block, const BlockPlacem
     size_t position = 0;
     const size_t count = block.m_lstTextLines.size();
     for (const CTextBase* node : block.m_lstTextLines) {
+        if (nsCommon::WorkCancelled()) break;
         ++position;
         const bool last = position == count;
         if (!node) continue;
@@ -547,6 +561,7 @@ std::wstring CPagesWriter::GetPdfBlocks(const CTextLine& flow, bool lastFlow) {
         return GetPdfLines(*block, BlockPlacement{0.0f, 0.0f, true, lastFlow});
     }
     for (const CTextBase* node : flow.m_lstTextLines) {
+        if (nsCommon::WorkCancelled()) break;
         const CTextLine* block = AsContainer(node);
         if (!block) continue;
         m_strPageDrawables +=
@@ -558,6 +573,7 @@ std::wstring CPagesWriter::GetPdfBlocks(const CTextLine& flow, bool lastFlow) {
 std::wstring CPagesWriter::GetPdfTextBox(const nsPDFData::CTextPage& page) {
     std::wstring lineBoxes;
     for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {
+        if (nsCommon::WorkCancelled()) break;
         if (!box || !box->m_pText) continue;
         const CTextLine* content = AsContainer(box->m_pText);
         if (!content) continue;
@@ -629,6 +645,7 @@ void CPagesWriter::GetLogicTable(const nsPDFData::CLogicTable& table) {
     const std::wstring tableNumber = ConvertIntToWstring(m_iTableIndex, 10);
     int cellIndex = -1;
     for (const nsPDFData::CLogicUnitCell* cell : table.m_vecLogicCells) {
+        if (nsCommon::WorkCancelled()) break;
         ++cellIndex;
         if (!cell) continue;
         const int r1 = cell->m_startUnitCell.m_iRowNum;

@@ -36,6 +36,8 @@ std::wstring PagesFontName(const std::wstring& name) {
 
 size_t CPageStyleSheetHeleprOld::AddCharacterInfoToVec(const nsPDFData::CTextWord& word) {
     m_vecCharacterInfos.push_back(nsPDFData::CharacterInfo::Of(word));
+    m_characterPositions.Add(nsCommon::KeyOf(m_vecCharacterInfos.back(), nsCommon::CEqualityKey::EUse::File),
+                             m_vecCharacterInfos.size() - 1);
     return m_vecCharacterInfos.size() - 1;
 }
 
@@ -43,9 +45,9 @@ std::wstring CPageStyleSheetHeleprOld::GetCurWordCharacterInfoName(const nsPDFDa
                                                                    std::wstring& definition) {
     definition.clear();
     const nsPDFData::CharacterInfo look = nsPDFData::CharacterInfo::Of(word);
-    for (size_t index = 0; index < m_vecCharacterInfos.size(); ++index)
-        if (SameLook(m_vecCharacterInfos[index], look))
-            return L"character-new-style-" + Int(long(kFirstGeneratedStyleNumber + index));
+    const auto known = m_characterPositions.First(nsCommon::KeyOf(look, nsCommon::CEqualityKey::EUse::Probe),
+                                                  [&](size_t index) { return SameLook(m_vecCharacterInfos[index], look); });
+    if (known) return L"character-new-style-" + Int(long(kFirstGeneratedStyleNumber + *known));
     const size_t index = AddCharacterInfoToVec(word);
     const std::wstring identifier = L"character-new-style-" + Int(long(kFirstGeneratedStyleNumber + index));
     definition = GetCharacterStyleStr(word, identifier, CharacterStyleSwitches{});
@@ -89,9 +91,9 @@ std::wstring CPageStyleSheetHeleprOld::GetCurLineStyleNameStr(float lineHeight, 
                                                               const std::vector<float>& tabStops) {
     definition.clear();
     if (tabStops.empty())
-        for (size_t index = 0; index < m_vecLineSpacings.size(); ++index)
-            if (m_vecLineSpacings[index] == lineHeight)
-                return L"paragraph-new-style-" + Int(long(kFirstGeneratedStyleNumber + index));
+        if (const auto index = m_lineSpacingPositions.First(lineHeight))
+            return L"paragraph-new-style-" + Int(long(kFirstGeneratedStyleNumber + *index));
+    m_lineSpacingPositions.Add(lineHeight, m_vecLineSpacings.size());
     m_vecLineSpacings.push_back(lineHeight);
     const std::wstring identifier =
         L"paragraph-new-style-" + Int(long(kFirstGeneratedStyleNumber + m_vecLineSpacings.size() - 1));
@@ -118,9 +120,9 @@ std::wstring CPageStyleSheetHeleprOld::GetCurLineStyleStr(float lineHeight, cons
 
 std::wstring CPageStyleSheetHeleprOld::GetEmptyLineStyleNameStr(float spacing, std::wstring& definition) {
     definition.clear();
-    for (size_t index = 0; index < m_vecEmptyLineSpacings.size(); ++index)
-        if (m_vecEmptyLineSpacings[index] == spacing)
-            return L"paragraph-empty-new-style-" + Int(long(kFirstEmptyLineStyleNumber + index));
+    if (const auto index = m_emptyLinePositions.First(spacing))
+        return L"paragraph-empty-new-style-" + Int(long(kFirstEmptyLineStyleNumber + *index));
+    m_emptyLinePositions.Add(spacing, m_vecEmptyLineSpacings.size());
     m_vecEmptyLineSpacings.push_back(spacing);
     const std::wstring identifier =
         L"paragraph-empty-new-style-" + Int(long(kFirstEmptyLineStyleNumber + m_vecEmptyLineSpacings.size() - 1));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
+#include "Common/EqualIndex.h"
 #include "pages/StyleSheetHelper.h"
 #include "pagesold/XmlHelper.h"
 
@@ -58,6 +59,11 @@ private:
     std::vector<nsPDFData::CharacterInfo> m_vecCharacterInfos;
     std::vector<float> m_vecLineSpacings;
     std::vector<float> m_vecEmptyLineSpacings;
+    // Every word and line asks for its style: the lists are looked up by
+    // value rather than scanned.
+    nsCommon::CEqualIndex m_characterPositions;
+    nsCommon::CNumberIndex m_lineSpacingPositions;
+    nsCommon::CNumberIndex m_emptyLinePositions;
 };
 
 // The font name a word is written and measured with: the PostScript names

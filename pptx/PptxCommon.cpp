@@ -20,6 +20,13 @@ long PointsToEmu(float points) {
 
 std::wstring POUNDS_TO_UNIT(float points) { return ConvertLongToWstring(PointsToEmu(points), 10); }
 
+std::optional<std::size_t> RelationshipList::Find(unsigned long kind, const std::wstring& target) const {
+    for (; m_indexed < m_entries.size(); ++m_indexed) m_first.try_emplace(m_entries[m_indexed], m_indexed);
+    const auto found = m_first.find(Entry(kind, target));
+    if (found == m_first.end()) return std::nullopt;
+    return found->second;
+}
+
 std::wstring RelIdOfLast(const RelationshipList& list) {
     return L"rId" + ConvertLongToWstring(static_cast<long>(list.size()) + 1, 10);
 }

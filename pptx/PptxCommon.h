@@ -2,6 +2,9 @@
 // What every part of the PowerPoint writer shares: EMU lengths, the slide's
 // relationship list and the per-slide state the element writers read.
 #include <cstddef>
+#include <initializer_list>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,7 +34,40 @@ enum ERelationKind : unsigned long {
 
 // (kind, target) pairs in the order the element writers add them. The entry
 // at position p is relationship "rId<p+2>"; "rId1" is the slide layout.
-using RelationshipList = std::vector<std::pair<unsigned long, std::wstring>>;
+class RelationshipList {
+public:
+    using Entry = std::pair<unsigned long, std::wstring>;
+
+    RelationshipList() = default;
+    RelationshipList(std::initializer_list<Entry> entries) : m_entries(entries) {}
+
+    std::size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+    const Entry& operator[](std::size_t position) const { return m_entries[position]; }
+    std::vector<Entry>::const_iterator begin() const { return m_entries.begin(); }
+    std::vector<Entry>::const_iterator end() const { return m_entries.end(); }
+    void clear() {
+        m_entries.clear();
+        m_first.clear();
+        m_indexed = 0;
+    }
+    template <class... Parts>
+    const Entry& emplace_back(Parts&&... parts) {
+        return m_entries.emplace_back(std::forward<Parts>(parts)...);
+    }
+
+    // The position of the first entry of this kind and target. A slide of
+    // many linked words asks it for every word: the entries are looked up
+    // by their value, not scanned.
+    std::optional<std::size_t> Find(unsigned long kind, const std::wstring& target) const;
+
+private:
+    std::vector<Entry> m_entries;
+    // The first position of every (kind, target) among the first m_indexed
+    // entries; entries appended since are taken in at the next Find.
+    mutable std::map<std::pair<unsigned long, std::wstring>, std::size_t> m_first;
+    mutable std::size_t m_indexed = 0;
+};
 
 // "rId" + (size + 1): the id of the entry just appended to a list of that size.
 std::wstring RelIdOfLast(const RelationshipList& list);

@@ -8,6 +8,7 @@
 #include "Common/BaseData/PageScale.h"
 #include "Common/FileHelper.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
 #include "pptx/PptxCommon.h"
 #include "pptx/SlideWriter.h"
@@ -275,6 +276,8 @@ bool CPptxWriter::writePage(const nsPDFData::CTextPage& page, int index) {
     job.slideCount = m_nPageCount;
     if (!CSlideWriter::getPageString(page, job, m_nImageIndex, m_nShapeId, index)) {
         m_bPartsOk = false;
+        // Stopped by a cancel: no failure, the job drops the package.
+        if (nsCommon::WorkCancelled()) return false;
         return fail("cannot write slide " + std::to_string(index) + " into " + ToUtf8(m_strPackageDir));
     }
     if (index > m_nWrittenSlides) m_nWrittenSlides = index;
@@ -292,7 +295,8 @@ bool CPptxWriter::writeThirdpartyFiles() {
 }
 
 bool CPptxWriter::createPptxFile(const std::wstring& /*folder*/) {
-    bool ok = m_bPartsOk;
+    // After a cancel nothing more is written: the job drops the package.
+    bool ok = m_bPartsOk && !nsCommon::WorkCancelled();
     if (ok && !writeThirdpartyFiles()) ok = fail("cannot write the presentation parts into " + ToUtf8(m_strPackageDir));
     if (ok) {
         deletePptDS_StoreFilesW(m_strPackageDir);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "pptx/WordWriter.h"
 
 namespace PptxWriter {
@@ -124,6 +125,8 @@ std::wstring CSectionWriter::writeParagraph(ParagraphPlace place, const CLayout&
     float firstOffset = 0.0f, marL = 0.0f;
     bool secondLineSeen = false;
     for (std::size_t li = 0; li < lines.size(); ++li) {
+        // A cancelled slide is dropped whole: a long paragraph may stop short.
+        if (nsCommon::WorkCancelled()) break;
         const CTextLine& line = *lines[li];
         const std::vector<const CTextWord*> words = WordsOf(line);
         for (std::size_t wi = 0; wi < words.size(); ++wi) {
@@ -220,6 +223,7 @@ std::wstring CBlockWriter::writeBlock(const CTextBase& block, const CLayout& box
     bool beforeText = leading == LeadingBlanks::Drop;
     std::wstring out;
     for (const CTextBase* child : node->m_lstTextLines) {
+        if (nsCommon::WorkCancelled()) break;
         const CTextLine* part = AsContainer(child);
         if (!part) continue;
         if (part->m_type != CTextBase::emSection && part->m_type != CTextBase::emLine) continue;

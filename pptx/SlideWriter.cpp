@@ -6,6 +6,7 @@
 
 #include "Common/FileHelper.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "pptx/GraphWriter.h"
 #include "pptx/ImageWriter.h"
 #include "pptx/SectionWriter.h"
@@ -122,7 +123,10 @@ bool CSlideWriter::getPageString(const nsPDFData::CTextPage& page, const SlideJo
     std::stable_sort(order.begin(), order.end(), [](const PptGraphicsImageObject& first, const PptGraphicsImageObject& second) {
         return first.m_iSeqNum < second.m_iSeqNum;
     });
+    // A cancel stops the slide between its shapes; the job drops it whole.
+    using nsCommon::WorkCancelled;
     for (const PptGraphicsImageObject& entry : order) {
+        if (WorkCancelled()) return false;
         if (entry.m_bGraphics) {
             const long id = shapeId++;
             shapes += CGraphWriter::writeGraph(*entry.m_pGraphics, id, relationships, context);
@@ -144,17 +148,20 @@ bool CSlideWriter::getPageString(const nsPDFData::CTextPage& page, const SlideJo
                                     : nullptr;
         if (!container) continue;
         for (const nsPDFData::CTextBase* block : container->m_lstTextLines) {
+            if (WorkCancelled()) return false;
             if (!block) continue;
             const long id = shapeId++;
             AppendMoved(shapes, textboxes.writeTextbox(ParagraphBox(*block), *block, id, relationships, TextboxOptions()));
         }
     }
     for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {
+        if (WorkCancelled()) return false;
         if (!box) continue;
         const long id = shapeId++;
         AppendMoved(shapes, textboxes.writeRotatedTextbox(*box, id, relationships));
     }
 
+    if (WorkCancelled()) return false;
     const std::wstring index = ConvertIntToWstring(slideIndex, 10);
     if (!fileFromString(job.packageDir + L"/ppt/slides/slide" + index + L".xml", SlideXml(std::move(shapes)))) written = false;
     if (!fileFromString(job.packageDir + L"/ppt/slides/_rels/slide" + index + L".xml.rels",

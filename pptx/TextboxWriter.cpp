@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "pptx/PptxTable.h"
 #include "pptx/SectionWriter.h"
 
@@ -165,9 +166,12 @@ std::wstring CTextboxWriter::writeTable(const nsPDFData::CLogicTable& table, con
     CPptxTable grid(rows, columns, table.m_vecRowPos);
     CSectionWriter cells(m_context);
     for (const nsPDFData::CLogicUnitCell* cell : table.m_vecLogicCells) {
+        // A cancelled slide is dropped whole: its table may stop short.
+        if (nsCommon::WorkCancelled()) break;
         if (!cell) continue;
         grid.SetLogicCellStrInVec(cell, cells.writeLogicUnitCell(cell, relationships), columns, table.m_vecRowPos);
     }
+    if (nsCommon::WorkCancelled()) return {};
     const std::wstring tbl = grid.GetTableStr(table.m_vecColPos);
     const std::wstring n = ConvertLongToWstring(m_context.tableIndex, 10);
     std::wstring frameXml;

@@ -77,11 +77,9 @@ std::wstring LinkElement(const CTextWord& word, RelationshipList& relationships)
     const auto& link = word.m_link;
     if (link.m_iLinkType == -1) return {};
     const unsigned long kind = static_cast<unsigned long>(link.m_iLinkType);
-    for (std::size_t p = 0; p < relationships.size(); ++p) {
-        if (relationships[p].first == kind && relationships[p].second == link.m_strLinkTarget) {
-            if (kind == emRelPageLink) return {};
-            return L"<a:hlinkClick r:id=\"" + RelIdAt(p) + L"\"/>";
-        }
+    if (const auto p = relationships.Find(kind, link.m_strLinkTarget)) {
+        if (kind == emRelPageLink) return {};
+        return L"<a:hlinkClick r:id=\"" + RelIdAt(*p) + L"\"/>";
     }
     if (kind != emRelWebLink && kind != emRelMailLink) return {};
     relationships.emplace_back(kind, link.m_strLinkTarget);

@@ -1,13 +1,17 @@
 // Table from text positions, the data-based worksheet and the data-based CSV.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "Common/FileHelper.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "spreadsheet/XlsxGenerator.h"
 #include "spreadsheet/XlsxHelper.h"
 #include "spreadsheet/XlsxUtil.h"
 
 using namespace nsPDFData;
+using nsCommon::WorkCancelled;
 
 namespace XlsxGenerator {
 
@@ -56,6 +60,61 @@ bool ShownIndex(const CTable& table, const CExcelCell* slot, const CShowCell*& c
     cell = table.m_vecShowCells[i];
     return cell != nullptr;
 }
+
+// The first position, from a given one on, whose value passes a test that
+// every smaller value passes too ("its top lies above this line", "it starts
+// left of this bound"), among the positions still in play. The table builder
+// asked every record after a seed in turn, for every seed: a page of many
+// lines cost the square of its lines, and the rescans of a column more. A
+// tree of the least value under each node finds the next candidate in the
+// logarithm of the count; a value that is not a number, like one out of
+// play, passes no test.
+class CFirstPassing {
+public:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    explicit CFirstPassing(const std::vector<float>& values) : m_values(values) {
+        while (m_leaves < values.size()) m_leaves *= 2;
+        m_least.assign(2 * m_leaves, kOut);
+        for (size_t p = 0; p < values.size(); ++p) m_least[m_leaves + p] = InPlay(values[p]);
+        for (size_t node = m_leaves - 1; node >= 1; --node)
+            m_least[node] = std::min(m_least[2 * node], m_least[2 * node + 1]);
+    }
+
+    void Remove(size_t position) { Set(position, kOut); }
+    void Restore(size_t position) { Set(position, InPlay(m_values[position])); }
+
+    template <class Passes>
+    size_t Next(size_t from, Passes&& passes) const {
+        return from >= m_values.size() ? kNone : Descend(1, 0, m_leaves, from, passes);
+    }
+
+private:
+    static constexpr float kOut = std::numeric_limits<float>::infinity();
+
+    static float InPlay(float value) { return std::isnan(value) ? kOut : value; }
+
+    void Set(size_t position, float value) {
+        size_t node = m_leaves + position;
+        m_least[node] = value;
+        for (node /= 2; node >= 1; node /= 2) m_least[node] = std::min(m_least[2 * node], m_least[2 * node + 1]);
+    }
+
+    // Out-of-play positions hold +infinity, which no test of the builder
+    // passes (nothing starts left of a bound there, no top lies above a line).
+    template <class Passes>
+    size_t Descend(size_t node, size_t low, size_t high, size_t from, Passes& passes) const {
+        if (high <= from || m_least[node] == kOut || !passes(m_least[node])) return kNone;
+        if (high - low == 1) return low;
+        const size_t middle = low + (high - low) / 2;
+        const size_t left = Descend(2 * node, low, middle, from, passes);
+        return left != kNone ? left : Descend(2 * node + 1, middle, high, from, passes);
+    }
+
+    std::vector<float> m_values;
+    size_t m_leaves = 1;
+    std::vector<float> m_least;  // heap order: node k's children are 2k and 2k + 1
+};
 
 // More than 15 significant digits do not survive as a spreadsheet number.
 bool FitsSpreadsheetNumber(const std::wstring& normalised) {
@@ -166,72 +225,123 @@ void SheetGenerator::letsGetTablesFromTableBaseTextLayout(const CTextPage& page,
 
 // ------------------------------------------------------------ the grid
 
-void SheetGenerator::letsGetTableFormTextSort(std::vector<CSortCell>& records, CTable& table) {
-    if (records.empty()) return;
-    auto less = [](const CSortCell& a, const CSortCell& b) { return a < b; };
+namespace {
 
-    // Rows: by bottom edge; a seed takes the records whose tops lie above its
-    // bottom by more than a tenth of its height, unless they stand below or
-    // above something already in the row.
-    for (CSortCell& r : records) r.m_iSortType = 0;
-    std::stable_sort(records.begin(), records.end(), less);
+// A record joins a row whose seed's bottom lies below the record's top by
+// more than this share of the seed's height.
+constexpr double kRowReachShare = 0.1;
+
+// Rows: by bottom edge; a seed takes the records whose tops lie above its
+// bottom by more than a tenth of its height, unless they stand below or
+// above something already in the row. The records still without a row are
+// asked in their order, the ones whose tops pass found by the index. The
+// number of rows; records and row edges as the scan left them.
+int64_t AssignRows(std::vector<CSortCell>& records, CTable& table) {
+    const size_t n = records.size();
+    std::vector<float> tops(n);
+    for (size_t p = 0; p < n; ++p) tops[p] = records[p].m_pText->m_layout.pos.y;
+    CFirstPassing rowless(tops);
     int64_t rowCounter = 0;
-    for (size_t i = 0; i < records.size(); ++i) {
+    for (size_t i = 0; i < n && !WorkCancelled(); ++i) {
         CSortCell& seed = records[i];
         if (seed.m_iRowNum == 0) {
+            rowless.Remove(i);
             std::vector<CSortCell> rowSet{seed};
             const CLayout& s = seed.m_pText->m_layout;
             if (table.m_vecRowPos.empty()) table.m_vecRowPos.push_back(s.pos.y);
             table.m_vecRowPos.push_back(Bottom(s));
             seed.m_iRowNum = ++rowCounter;
-            for (size_t j = i + 1; j < records.size(); ++j) {
+            const float bottom = Bottom(s);
+            const double least = kRowReachShare * static_cast<double>(s.siz.sy);
+            auto reaches = [&](float top) {
+                float reach = bottom - top;
+                return static_cast<double>(reach) > least;
+            };
+            for (size_t j = rowless.Next(i + 1, reaches); j != CFirstPassing::kNone; j = rowless.Next(j + 1, reaches)) {
+                if (WorkCancelled()) break;
                 CSortCell& r = records[j];
-                if (r.m_iRowNum != 0) continue;
-                float reach = Bottom(s) - r.m_pText->m_layout.pos.y;
-                if (static_cast<double>(reach) > 0.1 * static_cast<double>(s.siz.sy) &&
-                    !judgeIfHaveUpDownLineInSet(rowSet, r)) {
-                    r.m_iRowNum = rowCounter;
-                    r.m_iSingleInRow = 0;
-                    seed.m_iSingleInRow = 0;
-                    rowSet.push_back(r);
-                }
+                if (judgeIfHaveUpDownLineInSet(rowSet, r)) continue;
+                r.m_iRowNum = rowCounter;
+                r.m_iSingleInRow = 0;
+                seed.m_iSingleInRow = 0;
+                rowSet.push_back(r);
+                rowless.Remove(j);
             }
         }
         seed.m_iSortType = 1;
     }
+    return rowCounter;
+}
 
-    // Columns: by right edge; a seed takes the records that start left of its
-    // (growing) right bound and whose row it does not hold yet.
-    std::stable_sort(records.begin(), records.end(), less);
+// Columns: by right edge; a seed takes the records that start left of its
+// (growing) right bound and whose row it does not hold yet. Each record
+// that joins in the first scan after the seed starts a rescan of all the
+// records after the seed; the index gives each scan the records that
+// qualify at the moment they are reached, in their order. The number of
+// columns.
+int64_t AssignColumns(std::vector<CSortCell>& records, int64_t rows, CTable& table) {
+    const size_t n = records.size();
+    std::vector<float> lefts(n);
+    for (size_t p = 0; p < n; ++p) lefts[p] = records[p].m_pText->m_layout.pos.x;
+    CFirstPassing columnless(lefts);
+    // The column that holds a record of the row (rows count from 1).
+    std::vector<int64_t> rowHeldBy(static_cast<size_t>(rows) + 1, 0);
     int64_t colCounter = 0;
-    for (size_t i = 0; i < records.size(); ++i) {
+    for (size_t i = 0; i < n && !WorkCancelled(); ++i) {
         CSortCell& seed = records[i];
         if (seed.m_iColNum != 0) continue;
-        std::vector<CSortCell> colSet{seed};
+        columnless.Remove(i);
         float bound = Right(seed.m_pText->m_layout);
         if (table.m_vecColPos.empty()) table.m_vecColPos.push_back(seed.m_pText->m_layout.pos.x);
         table.m_vecColPos.push_back(bound);
         seed.m_iColNum = ++colCounter;
-        colSet[0].m_iColNum = colCounter;
-        auto qualifies = [&](const CSortCell& r) {
-            if (r.m_iColNum != 0 || !(bound > r.m_pText->m_layout.pos.x)) return false;
-            for (const CSortCell& m : colSet)
-                if (m.m_iRowNum == r.m_iRowNum) return false;
-            return true;
+        rowHeldBy[static_cast<size_t>(seed.m_iRowNum)] = colCounter;
+        auto leftOfBound = [&](float left) { return bound > left; };
+        // Records of rows the column holds can join it no more: they leave
+        // the index until the column is done.
+        std::vector<size_t> parked;
+        auto next = [&](size_t from) {
+            for (;;) {
+                const size_t p = columnless.Next(from, leftOfBound);
+                if (p == CFirstPassing::kNone) return p;
+                if (rowHeldBy[static_cast<size_t>(records[p].m_iRowNum)] != colCounter) return p;
+                columnless.Remove(p);
+                parked.push_back(p);
+                from = p + 1;
+            }
         };
-        auto join = [&](CSortCell& r) {
+        auto join = [&](CSortCell& r, size_t p) {
             r.m_iColNum = colCounter;
             float right = Right(r.m_pText->m_layout);
             if (right > bound && r.m_iSingleInRow == 0) bound = right;  // a lone line never widens a column
-            colSet.push_back(r);
+            rowHeldBy[static_cast<size_t>(r.m_iRowNum)] = colCounter;
+            columnless.Remove(p);
         };
-        for (size_t j = i + 1; j < records.size(); ++j) {
-            if (!qualifies(records[j])) continue;
-            join(records[j]);
-            for (size_t m = i + 1; m < records.size(); ++m)
-                if (qualifies(records[m])) join(records[m]);
+        for (size_t j = next(i + 1); j != CFirstPassing::kNone; j = next(j + 1)) {
+            join(records[j], j);
+            for (size_t m = next(i + 1); m != CFirstPassing::kNone; m = next(m + 1)) join(records[m], m);
+            if (WorkCancelled()) break;
         }
+        for (size_t p : parked) columnless.Restore(p);
     }
+    return colCounter;
+}
+
+}  // namespace
+
+void SheetGenerator::letsGetTableFormTextSort(std::vector<CSortCell>& records, CTable& table) {
+    if (records.empty()) return;
+    auto less = [](const CSortCell& a, const CSortCell& b) { return a < b; };
+    for (CSortCell& r : records) r.m_iSortType = 0;
+    std::stable_sort(records.begin(), records.end(), less);
+    const int64_t rowCounter = AssignRows(records, table);
+    // A cancelled job writes nothing of this page: the table stays without
+    // cells, its rows or columns maybe unfinished.
+    if (WorkCancelled()) return;
+    // All sort types are 1 now: by right edge.
+    std::stable_sort(records.begin(), records.end(), less);
+    const int64_t colCounter = AssignColumns(records, rowCounter, table);
+    if (WorkCancelled()) return;
 
     table.m_vecExcelCells.assign(static_cast<size_t>(rowCounter), {});
     for (auto& row : table.m_vecExcelCells) {
@@ -426,7 +536,7 @@ std::wstring SheetGenerator::letsGetSheetXml(CTable& table, int sheetNumber, std
         cols = L"\n\t<cols>" + colText + L"\n\t</cols>";
 
         std::wstring rows;
-        for (size_t r = 0; r < table.m_vecExcelCells.size(); ++r) {
+        for (size_t r = 0; r < table.m_vecExcelCells.size() && !WorkCancelled(); ++r) {
             const auto& row = table.m_vecExcelCells[r];
             float H = 0.0f;
             for (const CExcelCell* slot : row) {
@@ -495,6 +605,8 @@ bool SheetGenerator::letsGetSingleTableStr(CTable& table, const std::wstring& pa
                                            std::wstring& sharedStrings, int64_t& sharedCount,
                                            std::vector<CCellFmt>& formats) {
     std::wstring xml = letsGetSheetXml(table, sheetNumber, sharedStrings, sharedCount, formats);
+    // A cancelled sheet may be cut short: it is not stored.
+    if (WorkCancelled()) return false;
     std::wstring rels = kXmlHead;
     rels += L"\n<Relationships xmlns=\"";
     rels += kPackageRelNs;
@@ -525,6 +637,7 @@ std::wstring SheetGenerator::letsGetTableCsvText(CTable& table) {
     if (table.m_vecShowCells.empty()) return L"\"\"";
     std::wstring text;
     for (const auto& row : table.m_vecExcelCells) {
+        if (WorkCancelled()) break;
         for (const CExcelCell* slot : row) {
             const CShowCell* cell;
             if (ShownIndex(table, slot, cell)) {
@@ -543,7 +656,10 @@ bool SheetGenerator::letsGetSingleTableCsvStr(CTable& table, const std::wstring&
                                               int /*tableNumber*/) {
     XlsxSetting* settings = XlsxSetting::GetInstance();
     std::wstring name = settings->m_bAllInOneSheet == 1 ? std::wstring(L"sheet.csv") : L"Page" + Num(pageIndex) + L".csv";
-    return csvfileFromString(settings->m_strOutputPath + L"/" + name, letsGetTableCsvText(table));
+    const std::wstring text = letsGetTableCsvText(table);
+    // A cancelled page's text may be cut short: no file of it is left.
+    if (WorkCancelled()) return false;
+    return csvfileFromString(settings->m_strOutputPath + L"/" + name, text);
 }
 
 }  // namespace XlsxGenerator

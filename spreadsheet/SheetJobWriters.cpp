@@ -22,6 +22,8 @@ public:
     }
     bool writePage(const nsPDFData::CTextPage& page, int k) override { return m_writer.writePage(page, k); }
     bool finish(const ConvertTargetObj& job) override { return m_writer.letsGenerateXlsxFile(job.m_destDir); }
+    // A cancelled or failed job leaves no package folder behind.
+    void abandon() override { m_writer.abandon(); }
     std::string error() const override { return m_error; }
     // One sheet per page is written when its page is done; the one sheet of
     // all pages is laid out from the cells of every page at the end.
@@ -56,10 +58,15 @@ public:
     bool writePage(const nsPDFData::CTextPage& page, int k) override { return m_writer.WritePage(page, k); }
     bool finish(const ConvertTargetObj& job) override {
         bool ok = m_writer.WriteFile(job.m_destDir);
-        m_writer.Close();
+        // A final write that failed or was cancelled leaves no package folder.
+        if (ok)
+            m_writer.Close();
+        else
+            m_writer.Abandon();
         return ok;
     }
-    void abandon() override { m_writer.Close(); }
+    // A cancelled or failed job leaves no package folder behind.
+    void abandon() override { m_writer.Abandon(); }
     std::string error() const override { return m_error; }
     // Each page becomes rows of text before writePage returns.
     bool keepsPages() const override { return false; }

@@ -6,10 +6,12 @@
 #include "Common/FileHelper.h"
 #include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "spreadsheet/XlsxHelper.h"
 #include "spreadsheet/XlsxUtil.h"
 
 using namespace nsPDFData;
+using nsCommon::WorkCancelled;
 
 namespace XlsxGenerator {
 
@@ -154,7 +156,8 @@ bool XlsxGenerator::writePage(const CTextPage& page, int k) {
         if (k == m_iPageCount && !m_bCombinedWritten) ok = writeCombinedSheet(k);
     }
     if (!ok) m_bFailed = true;
-    return ok;
+    // A page stopped by a cancel is unfinished; the job drops what it began.
+    return ok && !WorkCancelled();
 }
 
 bool XlsxGenerator::letsGenerateXlsxFile(const std::wstring& folder) {
@@ -173,14 +176,24 @@ bool XlsxGenerator::letsGenerateXlsxFile(const std::wstring& folder) {
              ok;
     }
     if (settings->m_fileType == emXlsx) {
-        ok = letsGenerateRelatedFiles() && ok;
-        ok = writeZipFile(m_strPackageDir, m_strOutputPath, folder) && ok;
+        // After a cancel nothing more is written: the job drops the package.
+        if (!WorkCancelled()) ok = letsGenerateRelatedFiles() && ok;
+        if (!WorkCancelled()) ok = writeZipFile(m_strPackageDir, m_strOutputPath, folder) && ok;
         deletePathDir(m_strPackageDir);
         m_spilledSharedStrings.Reset();
     }
     settings->ReleaseJobObjects();
     m_vecPageTables.clear();
-    return ok;
+    return ok && !WorkCancelled();
+}
+
+void XlsxGenerator::abandon() {
+    XlsxSetting::CScope scope(m_settings, m_widthCallback);
+    if (XlsxSetting::GetInstance()->m_fileType == emXlsx && !m_strPackageDir.empty()) deletePathDir(m_strPackageDir);
+    m_spilledSharedStrings.Reset();
+    std::wstring().swap(m_strSharedStrings);
+    XlsxSetting::GetInstance()->ReleaseJobObjects();
+    m_vecPageTables.clear();
 }
 
 // ------------------------------------------------------------ package parts

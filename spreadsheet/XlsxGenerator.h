@@ -168,6 +168,9 @@ public:
     // Ends the job: workbook parts and zip (".xlsx"), release of the job's
     // tables. False when any part, file or the archive of the job failed.
     bool letsGenerateXlsxFile(const std::wstring& folder);
+    // Ends a job that will not be finished: its package folder and its
+    // spilled text go, and its tables are released.
+    void abandon();
     // The workbook-level parts (content types, app, workbook rels, workbook,
     // styles, shared strings). False when one could not be written.
     bool letsGenerateRelatedFiles();

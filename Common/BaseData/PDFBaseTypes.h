@@ -111,8 +111,9 @@ public:
     CColor(const CColor& o) = default;
     CColor& operator=(const CColor& o) = default;
 
-    // Equal when every component differs by strictly less than 1e-10, so that
-    // colours computed along different roads still share one style.
+    // Equal when every component differs by strictly less than this, so
+    // that colours computed along different roads still share one style.
+    static constexpr double kEqualWithin = 1e-10;
     bool operator==(const CColor& o) const;
     bool operator!=(const CColor& o) const { return !(*this == o); }
 };

@@ -30,7 +30,7 @@ void DeleteAll(Container& c)
 
 bool CColor::operator==(const CColor& o) const
 {
-    const double eps = 1e-10;
+    const double eps = kEqualWithin;
     return std::fabs(r - o.r) < eps && std::fabs(g - o.g) < eps && std::fabs(b - o.b) < eps &&
            std::fabs(a - o.a) < eps;
 }

@@ -4,6 +4,7 @@
 
 #include "Common/FileHelper.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "spreadsheet/borders/BordersTextTree.h"
 #include "spreadsheet/borders/XlsxTextHelper.h"
 
@@ -14,6 +15,7 @@ using nsPDFData::CLogicUnitCell;
 using nsPDFData::CTextBase;
 using nsPDFData::CTextLine;
 using nsPDFData::CTextWord;
+using nsCommon::WorkCancelled;
 
 // ---------------------------------------------------------------- text helper
 
@@ -114,6 +116,8 @@ CCsvWriter::~CCsvWriter() {
 bool CCsvWriter::WritePageForCsv(const nsPDFData::CTextPage& page, int) {
     std::wstring text;
     for (CTextBase* flow : page.m_lstTextFlows) text += GetPdfBlocksForCsv(AsContainer(flow));
+    // A cancelled page's text may be cut short: none of it is kept.
+    if (WorkCancelled()) return false;
     if (!m_bFilePerPage) {
         m_strAllText += text;
         return true;
@@ -130,6 +134,7 @@ std::wstring CCsvWriter::GetPdfBlocksForCsv(CTextLine* flow) {
     std::wstring text;
     if (!flow) return text;
     for (CTextBase* node : flow->m_lstTextLines) {
+        if (WorkCancelled()) break;
         CTextLine* block = AsContainer(node);
         if (!block) continue;
         if (block->m_type == CTextBase::emTable || IsTextLine(block))
@@ -143,6 +148,7 @@ std::wstring CCsvWriter::GetPdfBlocksForCsv(CTextLine* flow) {
 std::wstring CCsvWriter::BlockChildrenForCsv(const std::vector<CTextBase*>& children, float x) {
     std::wstring text;
     for (CTextBase* child : children) {
+        if (WorkCancelled()) break;
         if (auto* table = dynamic_cast<CLogicTable*>(child)) {
             text += GetLogicTableForCsv(table);
             text += m_pTextHelper->GetEmptyLineStr();
@@ -198,6 +204,7 @@ std::wstring CCsvWriter::GetLogicTableForCsv(CLogicTable* table) {
     if (columns == 0 || rows == 0) return L"";
     m_pTableHelper = new CCsvTableHelper(columns, rows, m_pTextHelper);
     for (CLogicUnitCell* original : table->m_vecLogicCells) {
+        if (WorkCancelled()) break;
         if (!original) continue;
         CLogicUnitCell cell(original);
         cell.m_startUnitCell.m_iRowNum = std::max(1, original->m_startUnitCell.m_iRowNum);
@@ -229,6 +236,7 @@ bool CCsvWriter::CreateCsvFile(std::wstring text, int fileNumber) {
 }
 
 bool CCsvWriter::WriteCsvFile(const std::wstring&) {
+    if (WorkCancelled()) return false;
     if (m_bAllInOneSheet) return CreateCsvFile(m_strAllText, 0) && m_bPageFilesOk;
     return m_bPageFilesOk;
 }

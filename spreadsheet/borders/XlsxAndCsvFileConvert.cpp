@@ -57,10 +57,7 @@ bool CXlsxAndCsvFileConvert::Init(const SBordersJobOptions& options) {
 }
 
 bool CXlsxAndCsvFileConvert::WritePage(const nsPDFData::CTextPage& page, int pageIndex) {
-    if (m_xlsxWriter) {
-        m_xlsxWriter->WritePage(page, pageIndex);
-        return true;
-    }
+    if (m_xlsxWriter) return m_xlsxWriter->WritePage(page, pageIndex);
     if (m_csvWriter) return m_csvWriter->WritePageForCsv(page, pageIndex);
     return false;
 }
@@ -68,6 +65,11 @@ bool CXlsxAndCsvFileConvert::WritePage(const nsPDFData::CTextPage& page, int pag
 bool CXlsxAndCsvFileConvert::WriteFile(const std::wstring& destinationFolder) {
     if (m_fileType == nsPDFData::emXlsx) return m_xlsxWriter && m_xlsxWriter->WriteExcelFile(destinationFolder);
     return m_csvWriter && m_csvWriter->WriteCsvFile(destinationFolder) && m_bInitOk;
+}
+
+void CXlsxAndCsvFileConvert::Abandon() {
+    if (m_xlsxWriter) m_xlsxWriter->Abandon();
+    Close();
 }
 
 void CXlsxAndCsvFileConvert::Close() {

@@ -62,6 +62,8 @@ public:
     // Finishes the output. False when it could not be written completely.
     bool WriteFile(const std::wstring& destinationFolder);
     void Close();
+    // Ends a job that will not be finished: its package folder goes too.
+    void Abandon();
 
     CXlsxWriter* XlsxWriter() { return m_xlsxWriter ? &*m_xlsxWriter : nullptr; }
     CCsvWriter* CsvWriter() { return m_csvWriter ? &*m_csvWriter : nullptr; }

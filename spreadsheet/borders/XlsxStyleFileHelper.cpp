@@ -19,6 +19,19 @@ long TruncWidth(float w) {
     return static_cast<long>(w);
 }
 
+nsCommon::CEqualityKey BorderKey(const nsPDFData::CUnitCellBorderAttributes& b, nsCommon::CEqualityKey::EUse use) {
+    nsCommon::CEqualityKey key(use);
+    key.Near(b.m_leftColor).Near(b.m_rightColor).Near(b.m_topColor).Near(b.m_bottomColor);
+    key.Exact(int64_t(b.m_iLeftStyle)).Exact(int64_t(b.m_iRightStyle)).Exact(int64_t(b.m_iTopStyle));
+    key.Exact(int64_t(b.m_iBottomStyle));
+    return key.Exact(b.m_fLeftWidth).Exact(b.m_fRightWidth).Exact(b.m_fTopWidth).Exact(b.m_fBottomWidth);
+}
+
+std::tuple<int, int, std::wstring, std::wstring, bool, int> CellXfsKey(const CellXfsInfo& info) {
+    return {info.m_iFillId, info.m_iBorderId, info.m_strVertical, info.m_strHorizontal, info.m_bWrapText,
+            info.m_iFontId};
+}
+
 bool SameBorder(const nsPDFData::CUnitCellBorderAttributes& a, const nsPDFData::CUnitCellBorderAttributes& b) {
     return a.m_leftColor == b.m_leftColor && a.m_rightColor == b.m_rightColor && a.m_topColor == b.m_topColor &&
            a.m_bottomColor == b.m_bottomColor && a.m_iLeftStyle == b.m_iLeftStyle &&
@@ -51,8 +64,10 @@ void CXlsxStyleFileHelper::DeleteVecCellXfsInfo() {
 
 void CXlsxStyleFileHelper::GetDefaultFillNodeWStr() {
     m_vecFillKeys.push_back(L"none");
+    m_fillPositions.try_emplace(L"none", 0);
     m_strFills += CreateFillNodeElementWStr(L"none", L"");
     m_vecFillKeys.push_back(L"gray125");
+    m_fillPositions.try_emplace(L"gray125", 1);
     m_strFills += CreateFillNodeElementWStr(L"gray125", L"");
 }
 
@@ -65,6 +80,7 @@ void CXlsxStyleFileHelper::GetDefaultBorderInfoWStr() {
     nsPDFData::CUnitCellBorderAttributes grid = none;
     grid.m_leftColor = grid.m_rightColor = grid.m_topColor = grid.m_bottomColor = nsPDFData::CColor(0, 0, 0, 255);
     m_vecBorders.push_back(grid);
+    m_borderPositions.Add(BorderKey(grid, nsCommon::CEqualityKey::EUse::File), 1);
     m_strBorders += CreateBorderNodeWStr(grid);
 }
 
@@ -77,11 +93,13 @@ void CXlsxStyleFileHelper::GetDefaultCellXfsNodeWStr() {
     info->m_bWrapText = false;
     info->m_iFontId = 0;
     m_vecCellXfsInfo.push_back(info);
+    m_cellXfsPositions.try_emplace(CellXfsKey(*info), 0);
     m_strCellXfs += CreateCellXfsNodeWstr(*info);
 }
 
 void CXlsxStyleFileHelper::GetDefaultFontElementWStr() {
     m_vecFonts.emplace_back(L"Verdana", L"10");
+    m_fontPositions.try_emplace(m_vecFonts.back(), 0);
     m_strFonts += CreateFontElementWStr(L"Verdana", L"10");
 }
 
@@ -89,14 +107,10 @@ void CXlsxStyleFileHelper::GetDefaultFontElementWStr() {
 
 bool CXlsxStyleFileHelper::GetCurrentCellFontNodeIndex(const std::wstring& name, const std::wstring& size,
                                                        int& index) {
-    for (size_t i = 0; i < m_vecFonts.size(); ++i) {
-        if (m_vecFonts[i].first == name && m_vecFonts[i].second == size) {
-            index = static_cast<int>(i);
-            return true;
-        }
-    }
+    const auto [at, added] = m_fontPositions.try_emplace({name, size}, static_cast<int>(m_vecFonts.size()));
+    index = at->second;
+    if (!added) return true;
     m_vecFonts.emplace_back(name, size);
-    index = static_cast<int>(m_vecFonts.size()) - 1;
     return false;
 }
 
@@ -116,14 +130,10 @@ void CXlsxStyleFileHelper::SetFontNodeInfoWStr(const std::wstring& fontName, int
 // ---- fills ----
 
 bool CXlsxStyleFileHelper::GetCurrentFillColorIndex(const std::wstring& key, int& index) {
-    for (size_t i = 0; i < m_vecFillKeys.size(); ++i) {
-        if (m_vecFillKeys[i] == key) {
-            index = static_cast<int>(i);
-            return true;
-        }
-    }
+    const auto [at, added] = m_fillPositions.try_emplace(key, static_cast<int>(m_vecFillKeys.size()));
+    index = at->second;
+    if (!added) return true;
     m_vecFillKeys.push_back(key);
-    index = static_cast<int>(m_vecFillKeys.size()) - 1;
     return false;
 }
 
@@ -188,11 +198,11 @@ std::wstring CXlsxStyleFileHelper::CreateBorderNodeWStr(const nsPDFData::CUnitCe
 
 bool CXlsxStyleFileHelper::GetCurrentBorderInfoIndex(const nsPDFData::CUnitCellBorderAttributes& border, int& index) {
     // Entry 0 (no border at all) is reached only through the alpha rule below.
-    for (size_t i = 1; i < m_vecBorders.size(); ++i) {
-        if (SameBorder(m_vecBorders[i], border)) {
-            index = static_cast<int>(i);
-            return true;
-        }
+    const auto found = m_borderPositions.First(BorderKey(border, nsCommon::CEqualityKey::EUse::Probe),
+                                               [&](size_t i) { return SameBorder(m_vecBorders[i], border); });
+    if (found) {
+        index = static_cast<int>(*found);
+        return true;
     }
     if (border.m_leftColor.a == 0.0 && border.m_rightColor.a == 0.0 && border.m_topColor.a == 0.0 &&
         border.m_bottomColor.a == 0.0) {
@@ -201,6 +211,7 @@ bool CXlsxStyleFileHelper::GetCurrentBorderInfoIndex(const nsPDFData::CUnitCellB
     }
     m_vecBorders.push_back(border);
     index = static_cast<int>(m_vecBorders.size()) - 1;
+    m_borderPositions.Add(BorderKey(border, nsCommon::CEqualityKey::EUse::File), m_vecBorders.size() - 1);
     return false;
 }
 
@@ -211,17 +222,11 @@ void CXlsxStyleFileHelper::SetBorderInfoWStr(const nsPDFData::CUnitCellBorderAtt
 // ---- cell formats ----
 
 bool CXlsxStyleFileHelper::GetCurrentCellXfsNodeIndex(const CellXfsInfo& info, int& index) {
-    for (size_t i = 0; i < m_vecCellXfsInfo.size(); ++i) {
-        const CellXfsInfo& e = *m_vecCellXfsInfo[i];
-        if (e.m_iFillId == info.m_iFillId && e.m_iBorderId == info.m_iBorderId &&
-            e.m_strVertical == info.m_strVertical && e.m_strHorizontal == info.m_strHorizontal &&
-            e.m_bWrapText == info.m_bWrapText && e.m_iFontId == info.m_iFontId) {
-            index = static_cast<int>(i);
-            return true;
-        }
-    }
+    const auto [at, added] =
+        m_cellXfsPositions.try_emplace(CellXfsKey(info), static_cast<int>(m_vecCellXfsInfo.size()));
+    index = at->second;
+    if (!added) return true;
     m_vecCellXfsInfo.push_back(new CellXfsInfo(info));
-    index = static_cast<int>(m_vecCellXfsInfo.size()) - 1;
     return false;
 }
 

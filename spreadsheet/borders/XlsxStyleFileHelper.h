@@ -2,11 +2,15 @@
 // Style registry of the border-based ".xlsx" writer: fonts, fills, borders and
 // cell formats, each kept once and addressed by its 0-based position, and
 // the body of "xl/styles.xml" built from them.
+#include <map>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
+#include "Common/EqualIndex.h"
 
 namespace nsXlsxBorders {
 
@@ -80,6 +84,17 @@ private:
     std::wstring m_strCellXfs;
     std::vector<std::pair<std::wstring, std::wstring>> m_vecFonts;
     std::wstring m_strFonts;
+
+    // Every cell asks the four registries for its entries: a table of many
+    // colours would compare each cell with every entry so far. The entries
+    // are indexed by their values instead; each list holds distinct entries
+    // only, so an entry's value names its one position.
+    std::unordered_map<std::wstring, int> m_fillPositions;
+    // Borders compare their colours within a tolerance: indexed from
+    // position 1, where their search starts.
+    nsCommon::CEqualIndex m_borderPositions;
+    std::map<std::tuple<int, int, std::wstring, std::wstring, bool, int>, int> m_cellXfsPositions;
+    std::map<std::pair<std::wstring, std::wstring>, int> m_fontPositions;
 };
 
 }  // namespace nsXlsxBorders

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "Common/FileHelper.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "spreadsheet/XlsxHelper.h"
 #include "spreadsheet/borders/BordersTextTree.h"
 #include "spreadsheet/borders/XlsxFileCreater.h"
@@ -17,6 +19,7 @@ using nsPDFData::CLogicUnitCell;
 using nsPDFData::CTextBase;
 using nsPDFData::CTextLine;
 using nsPDFData::CTextWord;
+using nsCommon::WorkCancelled;
 
 // ---------------------------------------------------------------- table helper
 
@@ -144,13 +147,17 @@ std::wstring CXlsxWriter::SharedStrings() const { return m_fileCreater.SharedStr
 std::wstring CXlsxWriter::StylesBody() const { return m_styleHelper.GetStyleFillDataWStr(); }
 std::wstring CXlsxWriter::PackageDir() const { return m_xlsxHelper.m_strPackageDir; }
 
-void CXlsxWriter::WritePage(const nsPDFData::CTextPage& page, int pageIndex) {
+bool CXlsxWriter::WritePage(const nsPDFData::CTextPage& page, int pageIndex) {
     m_iCurrentSheet = m_bSheetPerPage ? pageIndex : 1;
     for (CTextBase* flow : page.m_lstTextFlows) {
+        // A cancelled page is dropped with the job: nothing of it is stored.
+        if (WorkCancelled()) return false;
         GetPdfBlocks(AsContainer(flow));
         m_vecNumberIndex.clear();
         m_vecNumberText.clear();
+        m_numberPositions.clear();
     }
+    if (WorkCancelled()) return false;
     if (m_bSheetPerPage) {
         StoreSheet(pageIndex);
         ResetSheet();
@@ -163,6 +170,7 @@ void CXlsxWriter::WritePage(const nsPDFData::CTextPage& page, int pageIndex) {
     }
     // The page's shared strings wait on disk; only their count stays here.
     m_bWriteOk = m_fileCreater.SpillSharedStrings() && m_bWriteOk;
+    return true;
 }
 
 bool CXlsxWriter::StoreSheet(int k) {
@@ -192,6 +200,7 @@ void CXlsxWriter::ResetSheet() {
     m_strSheetRows.clear();
     m_strMergeCells.clear();
     m_vecHyperLinks.clear();
+    m_linkedCells.clear();
     m_vecColWidths.clear();
     m_iRowCount = 0;
     m_iMergeCount = 0;
@@ -203,19 +212,26 @@ bool CXlsxWriter::WriteExcelFile(const std::wstring& destinationFolder) {
     // that refers to a missing worksheet is reported damaged by readers.
     const int S = m_fileCreater.SheetCount();
     for (int k = 1; k <= S; ++k) {
+        if (WorkCancelled()) return false;
         if (static_cast<size_t>(k) < m_vecSheetStored.size() && m_vecSheetStored[k]) continue;
         if (m_bSheetPerPage) ResetSheet();
         m_iCurrentSheet = k;
         StoreSheet(k);
     }
     bool ok = m_fileCreater.CreateAllFile(m_styleHelper.GetStyleFillDataWStr(), m_iSharedStringCount);
+    if (WorkCancelled()) return false;
     ok = m_xlsxHelper.CreateXlsxFile(m_xlsxHelper.m_strPackageDir, m_strOutputPath, destinationFolder) && ok;
     return ok && m_bWriteOk;
+}
+
+void CXlsxWriter::Abandon() {
+    if (!m_xlsxHelper.m_strPackageDir.empty()) deletePathDir(m_xlsxHelper.m_strPackageDir);
 }
 
 void CXlsxWriter::GetPdfBlocks(CTextLine* flow) {
     if (!flow) return;
     for (CTextBase* node : flow->m_lstTextLines) {
+        if (WorkCancelled()) return;
         CTextLine* block = AsContainer(node);
         if (!block) continue;
         int fontIndex = 0;
@@ -236,6 +252,7 @@ void CXlsxWriter::AppendSpacerRow() {
 void CXlsxWriter::WriteBlockChildren(const std::vector<CTextBase*>& children, int& fontIndex, float x) {
     bool heldTable = false;
     for (size_t i = 0; i < children.size(); ++i) {
+        if (WorkCancelled()) return;
         CTextBase* child = children[i];
         if (auto* table = dynamic_cast<CLogicTable*>(child)) {
             GetLogicTable(table);
@@ -324,7 +341,7 @@ std::wstring CXlsxWriter::GetPdfWords(CTextLine* line, int linePosition, CTextLi
         x = word->m_layout.pos.x + (word->m_layout.siz.sx > 0 ? word->m_layout.siz.sx : w);
         if (!linkSeen && !word->m_link.m_strLinkTarget.empty()) {
             linkSeen = true;
-            if (m_bRetainAttr && !CXlsxTextHelper::IsExistHyperLinkEle(m_strCellName, m_vecHyperLinks))
+            if (m_bRetainAttr && m_linkedCells.insert(m_strCellName).second)
                 m_vecHyperLinks.emplace_back(m_strCellName, word->m_link.m_strLinkTarget);
         }
         if (inCell) m_fCellTextWidth += w + gap;
@@ -342,6 +359,7 @@ void CXlsxWriter::GetLogicTable(CLogicTable* table) {
     CXlsxTableHelper::SetColMaxWidthInVec(m_vecColWidths, colPos);
     m_tableHelper->SetRowInfoInVec(table->m_vecRowPos);
     for (CLogicUnitCell* original : table->m_vecLogicCells) {
+        if (WorkCancelled()) break;
         if (!original) continue;
         // A cell reaching beyond the grid is cut to it; one wholly outside is
         // left out, so nothing lands outside the table's own cells.
@@ -391,16 +409,14 @@ void CXlsxWriter::GetLogicTable(CLogicTable* table) {
 
 bool CXlsxWriter::IsCurWordIsNumber(int sharedIndex, std::wstring& numberText) const {
     if (sharedIndex == -1) return false;
-    for (size_t i = 0; i < m_vecNumberIndex.size(); ++i) {
-        if (m_vecNumberIndex[i] == sharedIndex) {
-            numberText = m_vecNumberText[i];
-            return true;
-        }
-    }
-    return false;
+    const auto found = m_numberPositions.find(sharedIndex);
+    if (found == m_numberPositions.end()) return false;
+    numberText = m_vecNumberText[found->second];
+    return true;
 }
 
 void CXlsxWriter::SetNumberWordsToVector(int sharedIndex, const std::wstring& numberText) {
+    m_numberPositions.try_emplace(sharedIndex, m_vecNumberIndex.size());
     m_vecNumberIndex.push_back(sharedIndex);
     m_vecNumberText.push_back(numberText);
 }

@@ -4,6 +4,8 @@
 // borders and fills, every other line as a one-cell row in column A, and
 // stores the worksheets, shared strings and styles of the workbook.
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,11 +64,14 @@ public:
     CXlsxWriter(const CXlsxWriter&) = delete;
     CXlsxWriter& operator=(const CXlsxWriter&) = delete;
 
-    // Page `pageIndex` (1-based among the job's pages).
-    void WritePage(const nsPDFData::CTextPage& page, int pageIndex);
+    // Page `pageIndex` (1-based among the job's pages). False when a cancel
+    // stopped it (a part that could not be written fails the final write).
+    bool WritePage(const nsPDFData::CTextPage& page, int pageIndex);
     // Writes the remaining parts and zips the package into the output path.
     // False when a part, a worksheet or the archive could not be written.
     bool WriteExcelFile(const std::wstring& destinationFolder);
+    // Removes the package folder of a job that will not be finished.
+    void Abandon();
 
     void GetPdfBlocks(nsPDFData::CTextLine* flow);
     std::wstring GetPdfLines(nsPDFData::CTextLine* container, bool inCell, int& fontIndex, float x,
@@ -127,6 +132,11 @@ private:
     std::vector<std::pair<std::wstring, std::wstring>> m_vecHyperLinks;
     std::vector<int> m_vecNumberIndex;
     std::vector<std::wstring> m_vecNumberText;
+    // The first entry of each shared-string index in m_vecNumberIndex, and
+    // the cells of m_vecHyperLinks: a flow of many numbers or links asked
+    // the lists for every cell.
+    std::unordered_map<int, size_t> m_numberPositions;
+    std::unordered_set<std::wstring> m_linkedCells;
 
     // Bookkeeping of the stored worksheets, so that the workbook never lists
     // a sheet whose part is missing, and only the first sheet is selected.

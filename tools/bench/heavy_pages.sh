@@ -13,7 +13,10 @@
 #   tools/bench/heavy_pages.sh [BUILD_DIR]   (default build/; an earlier
 #       commit's build gives the figures before a change)
 # Env: DV_HEAVY_KINDS (kinds to run, default all), DV_HEAVY_TYPES (default
-# "txt docx xlsx png"), DV_HEAVY_LAST (stop each kind at this size), DV_BENCH_LIMIT
+# "txt docx xlsx png"; a type may carry convert options after "+", e.g.
+# "xlsx+--sheet-mode=borders+--keep-format"), DV_HEAVY_LAST (stop each kind
+# at this size), DV_HEAVY_CANCEL_TYPES (the types the SIGTERM goes into,
+# default docx), DV_BENCH_LIMIT
 # (seconds a run may take before it is killed and the kind's larger sizes
 # skipped for that type, default 120), DV_BENCH_SETTLE (seconds before the
 # signal, default 3), DV_HEAVY_CANCEL=0 / DV_HEAVY_GROUP=0 skip those parts.
@@ -51,32 +54,35 @@ for kind in $kinds; do
     /usr/bin/python3 "$gen" "$work/pdf" "$kind" "$size"
     pdf="$work/pdf/${kind}_$size.pdf"
     largest[$kind]=$pdf
-    for type in $types; do
+    for variant in $types; do
+      type=${variant%%+*}
+      extra=${variant#"$type"}
+      IFS=+ read -r -a options <<<"${extra#+}"
       [ "$type" != png ] || [[ "$DRAWN_KINDS" == *" $kind "* ]] || continue
-      if [ -n "${over[$type]:-}" ]; then
-        printf '%-11s %7d %-5s %5s %9s\n' "$kind" "$size" "$type" - "skipped"
+      if [ -n "${over[$variant]:-}" ]; then
+        printf '%-11s %7d %-5s %5s %9s\n' "$kind" "$size" "$variant" - "skipped"
         continue
       fi
       rm -rf "$work/out" && mkdir -p "$work/out"
       rc=0
       /usr/bin/time -f "%e %M" -o "$work/time" timeout -s KILL "$limit" \
-        "$exe" convert -q --jobs 1 --to "$type" --out "$work/out" "$pdf" >/dev/null 2>&1 || rc=$?
+        "$exe" convert -q --jobs 1 --to "$type" "${options[@]}" --out "$work/out" "$pdf" >/dev/null 2>&1 || rc=$?
       read -r seconds kib < <(tail -n 1 "$work/time")
-      [ "$rc" -ne 137 ] || { seconds=">$limit"; over[$type]=1; failed=1; }
+      [ "$rc" -ne 137 ] || { seconds=">$limit"; over[$variant]=1; failed=1; }
       growth=-
-      if [ -n "${previous[$type]:-}" ] && [ "$rc" -ne 137 ]; then
-        growth=$(awk -v a="${previous[$type]}" -v b="$seconds" 'BEGIN { printf "%.2f", b / (a > 0.01 ? a : 0.01) }')
-        awk -v a="${previous[$type]}" -v b="$seconds" -v g="$GROWTH_LIMIT" -v f="$GROWTH_FLOOR" \
+      if [ -n "${previous[$variant]:-}" ] && [ "$rc" -ne 137 ]; then
+        growth=$(awk -v a="${previous[$variant]}" -v b="$seconds" 'BEGIN { printf "%.2f", b / (a > 0.01 ? a : 0.01) }')
+        awk -v a="${previous[$variant]}" -v b="$seconds" -v g="$GROWTH_LIMIT" -v f="$GROWTH_FLOOR" \
           'BEGIN { exit !(b >= f && b / (a > 0.01 ? a : 0.01) > g) }' && { growth="$growth!"; failed=1; }
       fi
       [ "$rc" -eq 137 ] || ! awk -v s="$seconds" -v t="$SECONDS_LIMIT" 'BEGIN { exit !(s > t) }' ||
         { seconds="$seconds!"; failed=1; }
-      previous[$type]=${seconds%!}
+      previous[$variant]=${seconds%!}
       words=
       if [ "$type" = txt ] && [ "$rc" -eq 0 ]; then
         words="$(cat "$work/out/"*.txt 2>/dev/null | wc -w) / $(pdftotext "$pdf" - 2>/dev/null | wc -w)"
       fi
-      printf '%-11s %7d %-5s %5d %9s %8d %7s  %s\n' "$kind" "$size" "$type" "$rc" "$seconds" $((kib / 1024)) \
+      printf '%-11s %7d %-5s %5d %9s %8d %7s  %s\n' "$kind" "$size" "$variant" "$rc" "$seconds" $((kib / 1024)) \
         "$growth" "$words"
     done
   done
@@ -84,11 +90,15 @@ for kind in $kinds; do
 done
 
 if [ "${DV_HEAVY_CANCEL:-1}" != 0 ]; then
-  echo "-- SIGTERM ${settle} s into the largest page of each kind, to .docx"
+  for variant in ${DV_HEAVY_CANCEL_TYPES:-docx}; do
+  type=${variant%%+*}
+  extra=${variant#"$type"}
+  IFS=+ read -r -a options <<<"${extra#+}"
+  echo "-- SIGTERM ${settle} s into the largest page of each kind, to $variant"
   for kind in $kinds; do
     pdf=${largest[$kind]}
     rm -rf "$work/out" && mkdir -p "$work/out"
-    "$exe" convert -q --jobs 1 --to docx --out "$work/out" "$pdf" >/dev/null 2>&1 &
+    "$exe" convert -q --jobs 1 --to "$type" "${options[@]}" --out "$work/out" "$pdf" >/dev/null 2>&1 &
     pid=$!
     sleep "$settle"
     if ! kill -0 "$pid" 2>/dev/null; then
@@ -107,6 +117,7 @@ if [ "${DV_HEAVY_CANCEL:-1}" != 0 ]; then
     [ "$ms" -le "$CANCEL_LIMIT_MS" ] && [ "$rc" -eq 143 ] && [ "$left" -eq 0 ] || { mark=" !"; failed=1; }
     printf '%-11s %-22s exit %d, %5d ms after SIGTERM, %d files left%s\n' "$kind" "$(basename "$pdf")" "$rc" \
       "$ms" "$left" "$mark"
+  done
   done
 fi
 

@@ -1,0 +1,41 @@
+// The Pages writer of OCR pages stops at a job's cancel, in a busy page and
+// in the final write, in both layouts, and leaves nothing of the job behind.
+#include <gtest/gtest.h>
+
+#include "pagesold/PagesOldJobWriter.h"
+#include "support/TestSupport.h"
+#include "support/WriterCancelRig.h"
+
+namespace {
+
+dvtest::CancelCase Case(bool textBoxes) {
+    dvtest::CancelCase c;
+    c.name = textBoxes ? "OCR pages in text boxes" : "OCR pages in paragraphs";
+    c.make = [] { return nsPagesWriterOld::MakePagesOldJobWriter(); };
+    c.job = [textBoxes](const std::filesystem::path& out) {
+        ConvertTargetObj job;
+        job.m_destType = nsPDFData::emPages;
+        job.m_bUseOCR = true;
+        job.m_destDir = FromUtf8(out.string());
+        job.m_destFile = FromUtf8((out / "out.pages").string());
+        job.m_bPagesUseTextbox = textBoxes;
+        return job;
+    };
+    return c;
+}
+
+TEST(PagesOldWriterCancel, ACancelInABusyPageStopsItAndLeavesNothing) {
+    for (const bool textBoxes : {false, true}) {
+        dvtest::ScratchDir root;
+        dvtest::ExpectACancelInAPageStopsIt(Case(textBoxes), root.path());
+    }
+}
+
+TEST(PagesOldWriterCancel, ACancelInTheFinalWriteStopsItAndLeavesNothing) {
+    for (const bool textBoxes : {false, true}) {
+        dvtest::ScratchDir root;
+        dvtest::ExpectACancelInTheFinalWriteStopsIt(Case(textBoxes), root.path());
+    }
+}
+
+}  // namespace
