@@ -28,6 +28,7 @@ int FillMapSide(float size)
 struct FillData {
     std::vector<CColor> colours;
     std::unique_ptr<FillMapEntry[]> map;
+    FillRectangles fills;  // the rectangles as the map left them
     int W = 0;
     int H = 0;
 
@@ -36,6 +37,7 @@ struct FillData {
         W = FillMapSide(page->m_layout.siz.sx);
         H = FillMapSide(page->m_layout.siz.sy);
         map.reset(ProcessFilledRectangles(colours, rectangles, W, H));
+        if (map) fills = IndexFillRectangles(rectangles);
     }
 };
 
@@ -65,7 +67,8 @@ void FinishArea(CTextPage* page, CGrid* area, CLogicTable* table, std::list<CTex
     ClearTexts(text);
     GetTableAreaText(text, page, area->m_layout);
     GetTableRealLines(hori, vert, nullptr, area);
-    setAttributesForLogicCells(text, table, area, rectangles, fill.map.get(), fill.colours, fill.W, fill.H);
+    setAttributesForLogicCells(text, table, area, rectangles, fill.map.get(), fill.colours, fill.W, fill.H,
+                               &fill.fills);
     ClearTextsForTable(text, page->m_lstTextFlows);
     for (CLineObject* r : area->m_lstRealHoriLines) MarkTableLineCustomized(r, area->m_layout);
     for (CLineObject* r : area->m_lstRealVertLines) MarkTableLineCustomized(r, area->m_layout);
