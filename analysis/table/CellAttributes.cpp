@@ -405,7 +405,7 @@ FillRectangles IndexFillRectangles(const std::vector<CGraphicsLine*>& rectangles
     FillRectangles fills;
     fills.Build(
         rectangles, [](CGraphicsLine* g) -> const CLayout& { return g->m_layout; },
-        [](CGraphicsLine* g) { return nsCommon::RegionOf(g->m_layout); },
+        [](CGraphicsLine* g) { return SearchRegion(g->m_layout); },
         [](CGraphicsLine* g) { return g->m_layout.pos.y; });
     return fills;
 }
@@ -444,6 +444,48 @@ bool setAttributesForLogicCells(std::list<CTextBase*>& areaText, CLogicTable* ta
     return true;
 }
 
+bool nsTableDetail::ClearFlowOfTableWords(CTextLine* flow)
+{
+    bool lost = false;
+    for (auto bi = flow->m_lstTextLines.begin(); bi != flow->m_lstTextLines.end();) {
+        CTextLine* block = AsLine(*bi);
+        if (!block) {
+            ++bi;
+            continue;
+        }
+        for (auto li = block->m_lstTextLines.begin(); li != block->m_lstTextLines.end();) {
+            CTextLine* line = AsLine(*li);
+            if (!line || line->m_type != CTextBase::emLine) {
+                ++li;
+                continue;
+            }
+            for (auto wi = line->m_lstTextWords.begin(); wi != line->m_lstTextWords.end();) {
+                CTextWord* w = AsWord(*wi);
+                if (w && w->m_iSeqNum < 0) {
+                    if (w->m_iSeqNum == -2) delete w;
+                    wi = line->m_lstTextWords.erase(wi);
+                    lost = true;
+                } else {
+                    ++wi;
+                }
+            }
+            if (line->m_lstTextWords.empty()) {
+                delete line;
+                li = block->m_lstTextLines.erase(li);
+            } else {
+                ++li;
+            }
+        }
+        if (block->m_lstTextLines.empty()) {
+            delete block;
+            bi = flow->m_lstTextLines.erase(bi);
+        } else {
+            ++bi;
+        }
+    }
+    return lost;
+}
+
 void ClearTextsForTable(std::list<CTextBase*>& areaText, std::list<CTextBase*>& pageFlows)
 {
     ClearTexts(areaText);
@@ -453,43 +495,7 @@ void ClearTextsForTable(std::list<CTextBase*>& areaText, std::list<CTextBase*>& 
             ++fi;
             continue;
         }
-        bool lost = false;
-        for (auto bi = flow->m_lstTextLines.begin(); bi != flow->m_lstTextLines.end();) {
-            CTextLine* block = AsLine(*bi);
-            if (!block) {
-                ++bi;
-                continue;
-            }
-            for (auto li = block->m_lstTextLines.begin(); li != block->m_lstTextLines.end();) {
-                CTextLine* line = AsLine(*li);
-                if (!line || line->m_type != CTextBase::emLine) {
-                    ++li;
-                    continue;
-                }
-                for (auto wi = line->m_lstTextWords.begin(); wi != line->m_lstTextWords.end();) {
-                    CTextWord* w = AsWord(*wi);
-                    if (w && w->m_iSeqNum < 0) {
-                        if (w->m_iSeqNum == -2) delete w;
-                        wi = line->m_lstTextWords.erase(wi);
-                        lost = true;
-                    } else {
-                        ++wi;
-                    }
-                }
-                if (line->m_lstTextWords.empty()) {
-                    delete line;
-                    li = block->m_lstTextLines.erase(li);
-                } else {
-                    ++li;
-                }
-            }
-            if (block->m_lstTextLines.empty()) {
-                delete block;
-                bi = flow->m_lstTextLines.erase(bi);
-            } else {
-                ++bi;
-            }
-        }
+        const bool lost = ClearFlowOfTableWords(flow);
         if (flow->m_lstTextLines.empty()) {
             delete flow;
             fi = pageFlows.erase(fi);

@@ -139,26 +139,37 @@ void ClearGraphicsLinesForTable(std::vector<CGraphicsLine*>& graphics, const Tab
     auto report = [&sink](SeqNum seq, const CLayout& box) {
         if (sink) sink(seq, box);
     };
+    // Both lists are compacted in one pass each, in order: a table drawn as
+    // one path of thousands of rules, or a page of thousands of small
+    // tables, loses most of its graphics here, and taking them out one by
+    // one moved the rest each time.
     std::vector<CGraphicsLine*> made;
-    for (auto gi = graphics.begin(); gi != graphics.end();) {
-        CGraphicsLine* G = *gi;
+    size_t kept = 0;
+    for (CGraphicsLine* G : graphics) {
         if (G->m_bTableLine) {
             report(G->m_iSeqNum, G->m_layout);
             delete G;
-            gi = graphics.erase(gi);
             continue;
         }
         const CLayout before = G->m_layout;
         bool changed = false;
         auto& segs = G->m_vecLineObjects;
-        for (auto si = segs.begin(); si != segs.end();) {
-            CLineObject* S = *si;
+        // Every report of G names G as it was before, so the rules a table
+        // consumed whole may go first and the cut ones after, in order.
+        size_t keptSegs = 0;
+        for (CLineObject* S : segs) {
             if (S->m_bTableLine) {
                 report(G->m_iSeqNum, before);
                 delete S;
-                si = segs.erase(si);
                 changed = true;
-            } else if (!S->m_lstDeleteRanges.empty()) {
+            } else {
+                segs[keptSegs++] = S;
+            }
+        }
+        segs.resize(keptSegs);
+        for (auto si = segs.begin(); si != segs.end();) {
+            CLineObject* S = *si;
+            if (!S->m_lstDeleteRanges.empty()) {
                 report(G->m_iSeqNum, before);
                 changed = true;
                 // The removal either drops S (its successor moves up to its
@@ -173,11 +184,11 @@ void ClearGraphicsLinesForTable(std::vector<CGraphicsLine*>& graphics, const Tab
         }
         if (segs.empty()) {
             delete G;
-            gi = graphics.erase(gi);
             continue;
         }
         if (changed) UpdateGraphLayout(G);
-        ++gi;
+        graphics[kept++] = G;
     }
+    graphics.resize(kept);
     graphics.insert(graphics.end(), made.begin(), made.end());
 }

@@ -32,6 +32,17 @@ inline bool ProperBox(const nsPDFData::CLayout& b)
            b.siz.sx >= 0.0f && b.siz.sy >= 0.0f;
 }
 
+// The region of a box for a search by position: nsCommon::RegionOf, but
+// for a box with a part that is not finite a region that finds (or, in an
+// index, is found by) everything: RegionOf would quietly drop a size that
+// is not a number, while the tests it stands for do not.
+inline nsCommon::SRegion SearchRegion(const nsPDFData::CLayout& b, float margin = 0)
+{
+    if (!(std::isfinite(b.pos.x) && std::isfinite(b.pos.y) && std::isfinite(b.siz.sx) && std::isfinite(b.siz.sy)))
+        return {NAN, NAN, NAN, NAN};
+    return nsCommon::RegionOf(b, margin);
+}
+
 template <class Item>
 class COrderedBoxes {
 public:

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <memory>
 
+#include "Common/WorkCancel.h"
+
 #include "analysis/table/TableCommon.h"
 #include "analysis/table/TableRecognizer.h"
 
@@ -57,21 +59,42 @@ bool PassesTextTest(std::list<CTextBase*>& text, CLogicTable* table)
 
 // Cell text, borders, fills; the table's words leave the page flows and its
 // page rules are marked for removal.
-void FinishArea(CTextPage* page, CGrid* area, CLogicTable* table, std::list<CTextBase*>& text,
-                std::list<CLineObject*>& hori, std::list<CLineObject*>& vert, std::vector<CGraphicsLine*>& rectangles,
-                FillData& fill)
+// The page as the filter's areas ask about it: its flows and candidate
+// rules by position.
+struct PageParts {
+    CPageFlows flows;
+    CPageRules rules;
+
+    PageParts(CTextPage* page, const std::list<CLineObject*>& hori, const std::list<CLineObject*>& vert)
+        : flows(page->m_lstTextFlows), rules(hori, vert)
+    {
+    }
+};
+
+// False when the job was cancelled part way: the area is the page's, whole,
+// and the page is to be dropped.
+bool FinishArea(CTextPage* page, CGrid* area, CLogicTable* table, std::list<CTextBase*>& text,
+                std::vector<CGraphicsLine*>& rectangles, FillData& fill, PageParts& parts)
 {
     area->m_pLogicTable = table;
     page->m_vecTableGrids.push_back(area);
     page->m_vecOwnedGrids.push_back(area);
     ClearTexts(text);
-    GetTableAreaText(text, page, area->m_layout);
-    GetTableRealLines(hori, vert, nullptr, area);
-    setAttributesForLogicCells(text, table, area, rectangles, fill.map.get(), fill.colours, fill.W, fill.H,
-                               &fill.fills);
-    ClearTextsForTable(text, page->m_lstTextFlows);
+    parts.flows.AreaText(text, area->m_layout);
+    parts.rules.RealLines(area);
+    const bool whole = setAttributesForLogicCells(text, table, area, rectangles, fill.map.get(), fill.colours,
+                                                  fill.W, fill.H, &fill.fills);
+    parts.flows.ClearTable(text);
     for (CLineObject* r : area->m_lstRealHoriLines) MarkTableLineCustomized(r, area->m_layout);
     for (CLineObject* r : area->m_lstRealVertLines) MarkTableLineCustomized(r, area->m_layout);
+    return whole;
+}
+
+// Frees the areas from `from` on (those a cancel left unexamined).
+void DropAreas(std::list<CGrid*>& areas, std::list<CGrid*>::iterator from)
+{
+    for (auto it = from; it != areas.end(); ++it) delete *it;
+    areas.erase(from, areas.end());
 }
 
 CLogicTable* BuildByMode(CGrid* area, std::list<CTextBase*>& text, CTextPage* page, bool byDataStruct,
@@ -146,10 +169,16 @@ void TableFilter(CTextPage* page, std::vector<CGraphicsLine*>& rectangles, bool 
     DivideLinesArea(areas, hori, vert, page->m_vecGraphicsLines, page->m_lstImages);
     if (areas.empty()) return;
     FillData fill(page, rectangles);
+    PageParts parts(page, hori, vert);
     std::list<CTextBase*> text;
-    for (CGrid* area : areas) {
+    for (auto it = areas.begin(); it != areas.end(); ++it) {
+        if (nsCommon::WorkCancelled()) {
+            DropAreas(areas, it);
+            break;
+        }
+        CGrid* area = *it;
         ClearTexts(text);
-        GetTableAreaText(text, page, area->m_layout);
+        parts.flows.AreaText(text, area->m_layout);
         if (text.empty()) {
             delete area;
             continue;
@@ -161,7 +190,7 @@ void TableFilter(CTextPage* page, std::vector<CGraphicsLine*>& rectangles, bool 
             // text test judges the page's own lines, as in the border mode.
             if (byDataStruct || minimumDivide) {
                 ClearTexts(text);
-                GetTableAreaText(text, page, area->m_layout);
+                parts.flows.AreaText(text, area->m_layout);
             }
             text.sort(ByY);
             keep = PassesTextTest(text, t);
@@ -172,7 +201,10 @@ void TableFilter(CTextPage* page, std::vector<CGraphicsLine*>& rectangles, bool 
             delete area;
             continue;
         }
-        FinishArea(page, area, t, text, hori, vert, rectangles, fill);
+        if (!FinishArea(page, area, t, text, rectangles, fill, parts)) {
+            DropAreas(areas, std::next(it));
+            break;
+        }
     }
     ClearTexts(text);
 }
@@ -196,11 +228,20 @@ void TableFilterCustomized(CTextPage* page, std::vector<CGraphicsLine*>& rectang
         copies.push_back(copy);
     }
     FillData fill(page, rectangles);
+    PageParts parts(page, hori, vert);
     std::list<CTextBase*> text;
-    for (CGrid* u : copies) {
+    for (size_t i = 0; i < copies.size(); ++i) {
+        CGrid* u = copies[i];
+        if (nsCommon::WorkCancelled()) {
+            for (size_t k = i; k < copies.size(); ++k) delete copies[k];
+            break;
+        }
         CLogicTable* t = DivideBaseCellsByBorder(u);
         DivideLogicCells(t, u);
-        FinishArea(page, u, t, text, hori, vert, rectangles, fill);
+        if (!FinishArea(page, u, t, text, rectangles, fill, parts)) {
+            for (size_t k = i + 1; k < copies.size(); ++k) delete copies[k];
+            break;
+        }
     }
     ClearTexts(text);
 }
@@ -216,10 +257,16 @@ void RecognizeTableFilter(CTextPage* page, bool /*byDataStruct*/, bool /*minimum
     if (page->m_lstHoriLines.empty() || page->m_lstVertLines.empty()) return;
     std::list<CGrid*> areas;
     DivideLinesArea(areas, page->m_lstHoriLines, page->m_lstVertLines, page->m_vecGraphicsLines, page->m_lstImages);
+    CPageFlows flows(page->m_lstTextFlows);
     std::list<CTextBase*> text;
-    for (CGrid* area : areas) {
+    for (auto it = areas.begin(); it != areas.end(); ++it) {
+        if (nsCommon::WorkCancelled()) {
+            DropAreas(areas, it);
+            break;
+        }
+        CGrid* area = *it;
         ClearTexts(text);
-        GetTableAreaText(text, page, area->m_layout);
+        flows.AreaText(text, area->m_layout);
         if (text.empty()) {
             delete area;
             continue;
