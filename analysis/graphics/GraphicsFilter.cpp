@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
+#include "Common/BoxIndex.h"
 #include "Common/RectHelper.h"
+#include "Common/WorkCancel.h"
 #include "analysis/Comparators.h"
 
 using namespace nsPDFData;
@@ -42,10 +44,13 @@ bool ImageAreaCovers(const std::vector<CGrid*>& areas, const CLayout& r)
     return false;
 }
 
+// The segments of the graphics deleted: only asked whether it holds one.
+typedef std::unordered_set<const CLineObject*> GoneSegments;
+
 // Other lists of the page and of its table areas point at segments of the
 // page graphics without owning them; once graphics are deleted, those
 // pointers must go too.
-void ForgetSegments(CTextPage* page, const std::set<const CLineObject*>& gone)
+void ForgetSegments(CTextPage* page, const GoneSegments& gone)
 {
     if (gone.empty())
         return;
@@ -70,12 +75,139 @@ void ForgetSegments(CTextPage* page, const std::set<const CLineObject*>& gone)
         }
 }
 
-void DeleteGraphic(CGraphicsLine* g, std::set<const CLineObject*>& gone)
+void DeleteGraphic(CGraphicsLine* g, GoneSegments& gone)
 {
     for (const CLineObject* s : g->m_vecLineObjects)
         gone.insert(s);
     delete g;
 }
+
+// The region of a box for a search by position; a box with a part that is
+// not finite finds (and is found by) everything, as no test of position can
+// rule it out.
+nsCommon::SRegion SearchRegion(const CLayout& b, float margin = 0)
+{
+    if (!(std::isfinite(b.pos.x) && std::isfinite(b.pos.y) && std::isfinite(b.siz.sx) && std::isfinite(b.siz.sy)) ||
+        !std::isfinite(margin))
+        return {NAN, NAN, NAN, NAN};
+    return nsCommon::RegionOf(b, margin);
+}
+
+// What a search region adds to a "within d points" test to hold every box
+// the test accepts, whatever the rounding of single-precision sums.
+float Slack(const CLayout& b)
+{
+    const float far = std::max(std::max(std::fabs(b.pos.x), std::fabs(b.pos.y)),
+                               std::max(std::fabs(b.pos.x + b.siz.sx), std::fabs(b.pos.y + b.siz.sy)));
+    return far * 1e-6f + 1e-5f;
+}
+
+// The table areas a clipped graphic may fall in: it is dropped when one of
+// them, grown by 6 points, contains its clip rectangle and holds no white
+// text. Asked per clipped graphic, the walk over every area (and its text)
+// grew with both; the areas are found by position, their text read once.
+class CTableAreas {
+public:
+    explicit CTableAreas(const std::vector<CGrid*>& areas) : m_areas(areas), m_white(areas.size(), kUnknown)
+    {
+        std::vector<nsCommon::SRegion> regions;
+        for (const CGrid* area : areas)
+            regions.push_back(area ? SearchRegion(area->m_layout, kAreaGrowth + Slack(area->m_layout))
+                                   : nsCommon::SRegion{});
+        m_index.Build(regions);
+    }
+
+    bool DropsClip(const CLayout& clip)
+    {
+        if (m_areas.empty()) return false;
+        return !m_index.ForEach(SearchRegion(clip, Slack(clip)), [&](uint32_t i) {
+            CGrid* area = m_areas[i];
+            return !(area && ContainRectOffset(area->m_layout, clip, kAreaGrowth) && !White(i));
+        });
+    }
+
+private:
+    static constexpr float kAreaGrowth = 6.0f;
+    static constexpr signed char kUnknown = -1;
+
+    bool White(size_t i)
+    {
+        if (m_white[i] == kUnknown) m_white[i] = HasWhiteText(m_areas[i]) ? 1 : 0;
+        return m_white[i] == 1;
+    }
+
+    const std::vector<CGrid*>& m_areas;
+    std::vector<signed char> m_white;
+    nsCommon::CBoxIndex m_index;
+};
+
+// The page's pictures while graphics inside them are absorbed: a graphic
+// goes to the first picture, in list order, that holds it, and that picture
+// grows to take it. The pictures are found by position; one that has grown
+// since the index was made is asked always, until so many have that the
+// index is made again.
+class CAbsorbingPictures {
+public:
+    explicit CAbsorbingPictures(std::list<CImage*>& images) : m_images(images.begin(), images.end()) { Index(); }
+
+    // The picture that takes a graphic with box gb and margin m, grown to
+    // take it; null when none holds it.
+    CImage* Take(const CLayout& gb, float m)
+    {
+        if (m_images.empty() || std::isnan(m)) return nullptr;
+        std::vector<size_t> asked = m_grown;
+        m_index.ForEach(SearchRegion(gb, std::max(m, 0.0f) + Slack(gb)), [&](uint32_t i) {
+            asked.push_back(i);
+            return true;
+        });
+        std::sort(asked.begin(), asked.end());
+        for (size_t i : asked) {
+            CImage* img = m_images[i];
+            const CLayout& b = img->m_layout;
+            if (b.pos.x - m <= gb.pos.x && b.pos.y - m <= gb.pos.y && gb.pos.x + gb.siz.sx <= b.pos.x + b.siz.sx + m &&
+                gb.pos.y + gb.siz.sy <= b.pos.y + b.siz.sy + m) {
+                const CLayout before = b;
+                img->m_layout = UnionRect(b, gb);
+                if (!SameBox(before, img->m_layout)) Grew(i);
+                return img;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr size_t kGrownPictures = 256;
+
+    static bool SameBox(const CLayout& a, const CLayout& b)
+    {
+        return a.pos.x == b.pos.x && a.pos.y == b.pos.y && a.siz.sx == b.siz.sx && a.siz.sy == b.siz.sy;
+    }
+
+    void Index()
+    {
+        std::vector<nsCommon::SRegion> regions;
+        for (const CImage* img : m_images) regions.push_back(SearchRegion(img->m_layout));
+        m_index.Build(regions);
+        m_grown.clear();
+        m_isGrown.assign(m_images.size(), false);
+    }
+
+    void Grew(size_t i)
+    {
+        if (m_isGrown[i]) return;
+        m_isGrown[i] = true;
+        m_grown.push_back(i);
+        if (m_grown.size() > kGrownPictures + m_images.size() / 16) Index();
+    }
+
+    std::vector<CImage*> m_images;
+    nsCommon::CBoxIndex m_index;
+    std::vector<size_t> m_grown;
+    std::vector<bool> m_isGrown;
+};
+
+// Graphics a loop takes between two looks at the job's cancel.
+constexpr size_t kCancelStride = 4096;
 
 CImage* NewPicture(const CLayout& r, SeqNum seq)
 {
@@ -147,7 +279,7 @@ void AllInOneImage(CTextPage* page)
     for (CImage* img : page->m_lstImages)
         delete img;
     page->m_lstImages.clear();
-    std::set<const CLineObject*> gone;
+    GoneSegments gone;
     for (CGraphicsLine* g : page->m_vecGraphicsLines)
         DeleteGraphic(g, gone);
     page->m_vecGraphicsLines.clear();
@@ -185,10 +317,11 @@ void GraphicsFilter(CTextPage* page)
     }
 
     // 2. Sorting out.
-    std::set<const CLineObject*> gone;
+    GoneSegments gone;
     std::vector<CGraphicsLine*> all;
     all.swap(page->m_vecGraphicsLines);
     std::list<sGraphics*> bands;
+    CTableAreas tableAreas(page->m_vecTableGrids);
     for (CGraphicsLine* g : all) {
         if (!g)
             continue;
@@ -199,15 +332,7 @@ void GraphicsFilter(CTextPage* page)
         }
         if (g->m_bClip) {
             const CLayout& clip = g->m_clipLayout;
-            bool drop = ImageAreaCovers(page->m_vecImageGrids, clip);
-            if (!drop) {
-                for (CGrid* area : page->m_vecTableGrids) {
-                    if (area && ContainRectOffset(area->m_layout, clip, 6.0f) && !HasWhiteText(area)) {
-                        drop = true;
-                        break;
-                    }
-                }
-            }
+            const bool drop = ImageAreaCovers(page->m_vecImageGrids, clip) || tableAreas.DropsClip(clip);
             if (!drop) {
                 CImage* img = NewPicture(clip, g->m_iSeqNum);
                 img->m_nPixelWidth = box.siz.sx;
@@ -282,31 +407,23 @@ void GraphicsFilter(CTextPage* page)
     if (!page->m_lstImages.empty())
         ImageWordFilter(page);
 
-    // 8. Graphics inside a picture are absorbed into it.
+    // 8. Graphics inside a picture are absorbed into it. A cancelled page
+    // keeps the rest as they are (it is dropped whole).
     std::vector<CGraphicsLine*> kept;
+    CAbsorbingPictures pictures(page->m_lstImages);
+    bool cancelled = false;
+    size_t looked = 0;
     for (sGraphics* band : bands) {
         for (sGraphics* k : band->m_lstChildren) {
             for (CGraphicsLine* g : k->m_lstGraphics) {
+                if (++looked % kCancelStride == 0 && !cancelled) cancelled = nsCommon::WorkCancelled();
                 float m = 2.0f;
                 if (!g->m_bFill)
                     m = g->m_vecLineObjects.empty() ? 0.0f : g->m_vecLineObjects[0]->m_fWidth / 2.0f;
-                const CLayout& gb = g->m_layout;
-                CImage* host = nullptr;
-                for (CImage* img : page->m_lstImages) {
-                    const CLayout& i = img->m_layout;
-                    if (i.pos.x - m <= gb.pos.x && i.pos.y - m <= gb.pos.y &&
-                        gb.pos.x + gb.siz.sx <= i.pos.x + i.siz.sx + m &&
-                        gb.pos.y + gb.siz.sy <= i.pos.y + i.siz.sy + m) {
-                        host = img;
-                        break;
-                    }
-                }
-                if (host) {
-                    host->m_layout = UnionRect(host->m_layout, gb);
+                if (!cancelled && pictures.Take(g->m_layout, m))
                     DeleteGraphic(g, gone);
-                } else {
+                else
                     kept.push_back(g);
-                }
             }
             k->m_lstGraphics.clear();
         }
