@@ -169,6 +169,31 @@ void ClearGraphicsLinesForTable(std::vector<CGraphicsLine*>& graphics, const Tab
     graphics.insert(graphics.end(), made.begin(), made.end());
 }
 
+// As first written: every strip of one block met with every strip of the next.
+void CombineBlockDistancesHori(std::vector<CLayout>& acc, std::vector<CLayout>& other)
+{
+    std::vector<CLayout> out;
+    for (const CLayout& a : acc)
+        for (const CLayout& o : other) {
+            CLayout x = Common(a, o);
+            if (x.siz.sy > 0) out.push_back(x);
+        }
+    acc.swap(out);
+}
+
+// The logical cells as the walk of the rule lists for each base cell gave.
+void DivideLogicCells(CLogicTable* table, CGrid* area)
+{
+    if (table->m_vecRowPos.size() < 2 || table->m_vecColPos.size() < 2) return;
+    size_t n = table->m_vecRowPos.size() - 1, m = table->m_vecColPos.size() - 1;
+    std::vector<std::vector<bool>> covered(n, std::vector<bool>(m, false));
+    area->m_lstHoriLines.sort(SortHorilize);
+    area->m_lstVertLines.sort(SortVertical);
+    for (size_t r = 1; r <= n; ++r)
+        for (size_t c = 1; c <= m; ++c)
+            if (!covered[r - 1][c - 1]) DivideLogicCellFromBaseCell(table, covered, r, c, area);
+}
+
 }  // namespace walk
 
 // ---- generation ------------------------------------------------------------
@@ -432,6 +457,84 @@ TEST(TableSearch, CellSidesAndFillsAsTheWalk)
     }
     EXPECT_GT(sides, 1000);
     EXPECT_GT(consumed, 50);
+}
+
+TEST(TableSearch, LogicCellsAsTheWalk)
+{
+    size_t merged = 0;
+    for (bool odd : {false, true}) {
+        for (unsigned seed = 1; seed <= 300; ++seed) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << (odd ? " odd" : ""));
+            auto make = [seed, odd](CLogicTable& table, CGrid& area) {
+                CRandom rnd(seed);
+                const int rows = rnd.Int(1, 14), cols = rnd.Int(1, 10);
+                float y = 0, x = 0;
+                for (int r = 0; r <= rows; ++r) table.m_vecRowPos.push_back(y += (r ? rnd.Real(5, 30) : 0));
+                for (int c = 0; c <= cols; ++c) table.m_vecColPos.push_back(x += (c ? rnd.Real(8, 50) : 0));
+                const auto& ys = table.m_vecRowPos;
+                const auto& xs = table.m_vecColPos;
+                // Rules on most edges, some cut short, some beside the middles.
+                for (int k = rnd.Int(0, 3 * rows); k > 0; --k) {
+                    const float x0 = rnd.Near(rnd.Pick(xs)), x1 = rnd.Near(rnd.Pick(xs));
+                    CLayout box(std::min(x0, x1), rnd.Chance(0.7) ? rnd.Near(rnd.Pick(ys)) : rnd.Real(0, y),
+                                std::fabs(x1 - x0) + rnd.Pick(std::vector<float>{0, 6, 6.5f}), 1);
+                    if (odd && rnd.Chance(0.03)) box.siz.sx = rnd.Chance(0.5) ? kNaN : -4.0f;
+                    area.m_lstHoriLines.push_back(CreateFakeLineObject(box.pos.x, box.pos.y, box.siz.sx, box.siz.sy));
+                }
+                for (int k = rnd.Int(0, 3 * cols); k > 0; --k) {
+                    const float y0 = rnd.Near(rnd.Pick(ys)), y1 = rnd.Near(rnd.Pick(ys));
+                    CLayout box(rnd.Chance(0.7) ? rnd.Near(rnd.Pick(xs)) : rnd.Real(0, x), std::min(y0, y1), 1,
+                                std::fabs(y1 - y0) + rnd.Pick(std::vector<float>{0, 6, 6.5f}));
+                    area.m_lstVertLines.push_back(CreateFakeLineObject(box.pos.x, box.pos.y, box.siz.sx, box.siz.sy));
+                }
+            };
+            CLogicTable t0, t1;
+            CGrid a0, a1;
+            make(t0, a0);
+            make(t1, a1);
+            walk::DivideLogicCells(&t0, &a0);
+            DivideLogicCells(&t1, &a1);
+            ASSERT_EQ(t0.m_vecLogicCells.size(), t1.m_vecLogicCells.size());
+            for (size_t i = 0; i < t0.m_vecLogicCells.size(); ++i) {
+                const CLogicUnitCell* p = t0.m_vecLogicCells[i];
+                const CLogicUnitCell* q = t1.m_vecLogicCells[i];
+                EXPECT_EQ(p->m_startUnitCell.m_iRowNum, q->m_startUnitCell.m_iRowNum) << i;
+                EXPECT_EQ(p->m_startUnitCell.m_iColNum, q->m_startUnitCell.m_iColNum) << i;
+                EXPECT_EQ(p->m_endUnitCell.m_iRowNum, q->m_endUnitCell.m_iRowNum) << i;
+                EXPECT_EQ(p->m_endUnitCell.m_iColNum, q->m_endUnitCell.m_iColNum) << i;
+                merged += p->m_endUnitCell.m_iRowNum != p->m_startUnitCell.m_iRowNum ||
+                          p->m_endUnitCell.m_iColNum != p->m_startUnitCell.m_iColNum;
+            }
+        }
+    }
+    EXPECT_GT(merged, 300u);
+}
+
+TEST(TableSearch, StripIntersectionsAsTheWalk)
+{
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(seed);
+        CRandom rnd(seed);
+        auto strips = [&](int n) {
+            std::vector<CLayout> v;
+            for (int i = 0; i < n; ++i) {
+                CLayout s(0, rnd.Real(0, 300), 0, rnd.Pick(std::vector<float>{0, 0.5f, 2, 10, 40}));
+                if (rnd.Chance(0.03)) s.siz.sy = rnd.Chance(0.5) ? kNaN : -3.0f;
+                if (rnd.Chance(0.02)) s.pos.y = kNaN;
+                v.push_back(s);
+            }
+            return v;
+        };
+        std::vector<CLayout> acc = strips(rnd.Int(0, 60)), other = strips(rnd.Int(0, 60));
+        std::vector<CLayout> expected = acc;
+        walk::CombineBlockDistancesHori(expected, other);
+        CombineBlockDistancesHori(acc, other);
+        ASSERT_EQ(expected.size(), acc.size());
+        for (size_t i = 0; i < acc.size(); ++i) {
+            EXPECT_TRUE(expected[i].pos.y == acc[i].pos.y || (std::isnan(expected[i].pos.y) && std::isnan(acc[i].pos.y)));
+            EXPECT_TRUE(expected[i].siz.sy == acc[i].siz.sy || (std::isnan(expected[i].siz.sy) && std::isnan(acc[i].siz.sy)));
+        }
+    }
 }
 
 TEST(TableSearch, FillColourNumbersAsTheWalk)
