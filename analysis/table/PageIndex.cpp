@@ -3,7 +3,6 @@
 // answered from an index with what the walk found, in page order.
 #include <cfloat>
 
-#include "analysis/table/OrderedBoxes.h"
 #include "analysis/table/TableCommon.h"
 #include "analysis/table/TableRecognizer.h"
 
@@ -157,6 +156,33 @@ void CPageRules::RealLines(CGrid* area) const
 {
     Find(m_hori, area->m_layout, true, area->m_lstRealHoriLines);
     Find(m_vert, area->m_layout, false, area->m_lstRealVertLines);
+}
+
+// The walk passes over flows that end above the cell and stops at the
+// first that starts below it, which (on boxes of no negative size) it never
+// passes over; so the flows it tests are those meeting the cell that come
+// before the first top below it.
+CAreaText::CAreaText(const std::list<CTextBase*>& text)
+{
+    m_flows.Build(
+        text, [](CTextBase* f) -> const CLayout& { return f->m_layout; },
+        [](CTextBase* f) { return SearchRegion(f->m_layout); }, [](CTextBase* f) { return f->m_layout.pos.y; });
+}
+
+int CAreaText::Found(std::list<CTextBase*>& text, CLogicTable* table, CLogicUnitCell* cell) const
+{
+    const CLayout R = GetLogicCellRect(table, cell);
+    if (!m_flows.Usable() || !ProperBox(R)) return foundTextForLogicCell(text, table, cell);
+    if (R.siz.sx > 0.7f * table->m_layout.siz.sx && R.siz.sy > 0.7f * table->m_layout.siz.sy) return -1;
+    bool found = false;
+    m_flows.ForEach(SearchRegion(R), Bottom(R), [&](CTextBase* F) {
+        const CLayout& f = F->m_layout;
+        if (R.pos.y > Bottom(f)) return true;
+        CLayout X = Common(R, f);
+        found = X.siz.sx > 0.5f * f.siz.sx && X.siz.sy > 0.5f * f.siz.sy;
+        return !found;
+    });
+    return found ? 1 : 0;
 }
 
 CPageCurves::CPageCurves(const std::vector<CGraphicsLine*>& graphics)

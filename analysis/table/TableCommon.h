@@ -11,6 +11,7 @@
 
 #include "Common/BaseData/PDFData.h"
 #include "Common/BoxIndex.h"
+#include "analysis/table/OrderedBoxes.h"
 #include "Common/RectHelper.h"
 #include "analysis/Comparators.h"
 #include "analysis/LayoutHelpers.h"
@@ -136,6 +137,17 @@ private:
     static void Find(const sSide& side, const CLayout& area, bool horizontal, RuleList& out);
 
     sSide m_hori, m_vert;
+};
+
+// An area's text (sorted by top y) by position, for the text test: as
+// foundTextForLogicCell, without walking the whole text for each cell.
+class CAreaText {
+public:
+    explicit CAreaText(const std::list<CTextBase*>& text);
+    int Found(std::list<CTextBase*>& text, CLogicTable* table, CLogicUnitCell* cell) const;
+
+private:
+    COrderedBoxes<CTextBase*> m_flows;
 };
 
 // The page graphics drawn with a curve, for the test that rejects a table

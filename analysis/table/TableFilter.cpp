@@ -43,13 +43,25 @@ struct FillData {
     }
 };
 
+// Cells the text test asks of the text by walking it, before it asks an
+// index of it: most tables have text in their first cells.
+constexpr size_t kWalkedTextCells = 16;
+
 // The text test: the area is a table when two cells with text come before
 // any cell that spans most of the table.
 bool PassesTextTest(std::list<CTextBase*>& text, CLogicTable* table)
 {
     int sum = 0;
+    std::unique_ptr<CAreaText> indexed;
+    size_t asked = 0;
     for (CLogicUnitCell* cell : table->m_vecLogicCells) {
-        int r = foundTextForLogicCell(text, table, cell);
+        int r;
+        if (++asked <= kWalkedTextCells) {
+            r = foundTextForLogicCell(text, table, cell);
+        } else {
+            if (!indexed) indexed = std::make_unique<CAreaText>(text);
+            r = indexed->Found(text, table, cell);
+        }
         if (r == -1) return false;
         sum += r;
         if (sum > 1) return true;
@@ -57,8 +69,6 @@ bool PassesTextTest(std::list<CTextBase*>& text, CLogicTable* table)
     return false;
 }
 
-// Cell text, borders, fills; the table's words leave the page flows and its
-// page rules are marked for removal.
 // The page as the filter's areas ask about it: its flows and candidate
 // rules by position.
 struct PageParts {
@@ -71,8 +81,9 @@ struct PageParts {
     }
 };
 
-// False when the job was cancelled part way: the area is the page's, whole,
-// and the page is to be dropped.
+// Cell text, borders, fills; the table's words leave the page flows and its
+// page rules are marked for removal. False when the job was cancelled part
+// way: the area is the page's, whole, and the page is to be dropped.
 bool FinishArea(CTextPage* page, CGrid* area, CLogicTable* table, std::list<CTextBase*>& text,
                 std::vector<CGraphicsLine*>& rectangles, FillData& fill, PageParts& parts)
 {

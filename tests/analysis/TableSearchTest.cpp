@@ -510,6 +510,35 @@ TEST(TableSearch, LogicCellsAsTheWalk)
     EXPECT_GT(merged, 300u);
 }
 
+TEST(TableSearch, CellTextTestAsTheWalk)
+{
+    int withText = 0;
+    for (bool odd : {false, true}) {
+        for (unsigned seed = 1; seed <= 150; ++seed) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << (odd ? " odd" : ""));
+            CTablePage t(seed, false);
+            CTextPage page;
+            CRandom rnd(seed + 1000);
+            AddFlows(page, rnd, 120, odd);
+            // Flows near the cells: on their edges, across them, inside.
+            for (CTextBase* f : page.m_lstTextFlows) {
+                if (!rnd.Chance(0.7) || !std::isfinite(f->m_layout.siz.sx)) continue;
+                f->m_layout.pos.x = rnd.Near(rnd.Pick(t.table.m_vecColPos));
+                f->m_layout.pos.y = rnd.Near(rnd.Pick(t.table.m_vecRowPos));
+            }
+            std::list<CTextBase*> text(page.m_lstTextFlows.begin(), page.m_lstTextFlows.end());
+            text.sort(ByY);
+            const CAreaText indexed(text);
+            for (CLogicUnitCell* cell : t.table.m_vecLogicCells) {
+                const int expected = foundTextForLogicCell(text, &t.table, cell);
+                EXPECT_EQ(indexed.Found(text, &t.table, cell), expected);
+                withText += expected == 1;
+            }
+        }
+    }
+    EXPECT_GT(withText, 1000);
+}
+
 TEST(TableSearch, StripIntersectionsAsTheWalk)
 {
     for (unsigned seed = 1; seed <= 200; ++seed) {
