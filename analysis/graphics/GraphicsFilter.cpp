@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
 #include <vector>
 
 #include "Common/BoxIndex.h"
@@ -44,17 +43,19 @@ bool ImageAreaCovers(const std::vector<CGrid*>& areas, const CLayout& r)
     return false;
 }
 
-// The segments of the graphics deleted: only asked whether it holds one.
-typedef std::unordered_set<const CLineObject*> GoneSegments;
+// The segments of the graphics deleted, to be forgotten by the lists that
+// point at them: gathered as they go, sorted once when some list asks.
+typedef std::vector<const CLineObject*> GoneSegments;
 
 // Other lists of the page and of its table areas point at segments of the
 // page graphics without owning them; once graphics are deleted, those
 // pointers must go too.
-void ForgetSegments(CTextPage* page, const GoneSegments& gone)
+void ForgetSegments(CTextPage* page, GoneSegments& gone)
 {
     if (gone.empty())
         return;
-    auto isGone = [&](const CLineObject* s) { return gone.count(s) != 0; };
+    std::sort(gone.begin(), gone.end());
+    auto isGone = [&](const CLineObject* s) { return std::binary_search(gone.begin(), gone.end(), s); };
     page->m_lstHoriLines.remove_if(isGone);
     page->m_lstVertLines.remove_if(isGone);
     for (CGrid* area : page->m_vecTableGrids) {
@@ -71,15 +72,32 @@ void ForgetSegments(CTextPage* page, const GoneSegments& gone)
     for (CGraphicsLine* g : page->m_vecGraphicsLines)
         for (CLineObject* s : g->m_vecLineObjects) {
             auto& merged = s->m_tableLine.m_vecMergedLines;
-            merged.erase(std::remove_if(merged.begin(), merged.end(), isGone), merged.end());
+            if (!merged.empty())
+                merged.erase(std::remove_if(merged.begin(), merged.end(), isGone), merged.end());
         }
 }
 
 void DeleteGraphic(CGraphicsLine* g, GoneSegments& gone)
 {
-    for (const CLineObject* s : g->m_vecLineObjects)
-        gone.insert(s);
+    gone.insert(gone.end(), g->m_vecLineObjects.begin(), g->m_vecLineObjects.end());
     delete g;
+}
+
+// Sorts nodes by a key of their box, in the order list::sort gives: both
+// sorts are stable, so while every key is a number a sort of the pointers
+// in a vector gives the same order, far quicker on half a million nodes.
+// Keys that are not numbers order nothing, and there the list sorts itself.
+template <class Less, class Key>
+void SortNodes(std::list<sGraphics*>& nodes, Less less, Key key)
+{
+    for (const sGraphics* n : nodes)
+        if (std::isnan(key(n))) {
+            nodes.sort(less);
+            return;
+        }
+    std::vector<sGraphics*> v(nodes.begin(), nodes.end());
+    std::stable_sort(v.begin(), v.end(), less);
+    std::copy(v.begin(), v.end(), nodes.begin());
 }
 
 // The region of a box for a search by position; a box with a part that is
@@ -316,21 +334,27 @@ void GraphicsFilter(CTextPage* page)
         return;
     }
 
-    // 2. Sorting out.
+    // 2. Sorting out. A cancel seen on the way (here or in the steps below)
+    // leaves every graphic not yet sorted out or absorbed a graphic of the
+    // page, which is dropped whole.
     GoneSegments gone;
     std::vector<CGraphicsLine*> all;
     all.swap(page->m_vecGraphicsLines);
     std::list<sGraphics*> bands;
     CTableAreas tableAreas(page->m_vecTableGrids);
+    bool cancelled = false;
+    size_t looked = 0;
     for (CGraphicsLine* g : all) {
         if (!g)
             continue;
+        if (++looked % kCancelStride == 0 && !cancelled)
+            cancelled = nsCommon::WorkCancelled();
         const CLayout& box = g->m_layout;
-        if (!g->m_bVisible || (box.siz.sx <= 2.0f && box.siz.sy <= 2.0f)) {
+        if (!cancelled && (!g->m_bVisible || (box.siz.sx <= 2.0f && box.siz.sy <= 2.0f))) {
             DeleteGraphic(g, gone);
             continue;
         }
-        if (g->m_bClip) {
+        if (!cancelled && g->m_bClip) {
             const CLayout& clip = g->m_clipLayout;
             const bool drop = ImageAreaCovers(page->m_vecImageGrids, clip) || tableAreas.DropsClip(clip);
             if (!drop) {
@@ -359,14 +383,20 @@ void GraphicsFilter(CTextPage* page)
     }
 
     // 4. Bands of vertically overlapping graphics.
-    bands.sort(SortLineByYPos);
-    MergeNeighbours(
-        bands, [](const CLayout& a, const CLayout& b) { return CommonRect(a, b).siz.sy > 0.0f; },
-        [](sGraphics& into, sGraphics& from) { into.m_lstChildren.splice(into.m_lstChildren.end(), from.m_lstChildren); });
+    cancelled = cancelled || nsCommon::WorkCancelled();
+    if (!cancelled) {
+        SortNodes(bands, SortLineByYPos, [](const sGraphics* n) { return n->m_layout.pos.y; });
+        MergeNeighbours(
+            bands, [](const CLayout& a, const CLayout& b) { return CommonRect(a, b).siz.sy > 0.0f; },
+            [](sGraphics& into, sGraphics& from) { into.m_lstChildren.splice(into.m_lstChildren.end(), from.m_lstChildren); });
+    }
 
     // 5. Clusters of horizontally overlapping graphics inside each band.
+    cancelled = cancelled || nsCommon::WorkCancelled();
     for (sGraphics* band : bands) {
-        band->m_lstChildren.sort(SortLineByXPos);
+        if (cancelled)
+            break;
+        SortNodes(band->m_lstChildren, SortLineByXPos, [](const sGraphics* n) { return n->m_layout.pos.x; });
         MergeNeighbours(
             band->m_lstChildren, [](const CLayout& a, const CLayout& b) { return CommonRect(a, b).siz.sx > 0.0f; },
             [](sGraphics& into, sGraphics& from) { into.m_lstGraphics.splice(into.m_lstGraphics.end(), from.m_lstGraphics); });
@@ -375,7 +405,10 @@ void GraphicsFilter(CTextPage* page)
     // 6. Dense clusters become pictures. The picture takes the drawing order
     // of the cluster's first-drawn piece, uncapped, so that it still stacks
     // above whatever was drawn before it however long the session has run.
+    cancelled = cancelled || nsCommon::WorkCancelled();
     for (sGraphics* band : bands) {
+        if (cancelled)
+            break;
         for (auto it = band->m_lstChildren.begin(); it != band->m_lstChildren.end();) {
             sGraphics* k = *it;
             size_t segments = 0;
@@ -404,19 +437,19 @@ void GraphicsFilter(CTextPage* page)
     }
 
     // 7.
-    if (!page->m_lstImages.empty())
+    cancelled = cancelled || nsCommon::WorkCancelled();
+    if (!cancelled && !page->m_lstImages.empty())
         ImageWordFilter(page);
 
-    // 8. Graphics inside a picture are absorbed into it. A cancelled page
-    // keeps the rest as they are (it is dropped whole).
+    // 8. Graphics inside a picture are absorbed into it.
     std::vector<CGraphicsLine*> kept;
     CAbsorbingPictures pictures(page->m_lstImages);
-    bool cancelled = false;
-    size_t looked = 0;
+    looked = 0;
     for (sGraphics* band : bands) {
         for (sGraphics* k : band->m_lstChildren) {
             for (CGraphicsLine* g : k->m_lstGraphics) {
-                if (++looked % kCancelStride == 0 && !cancelled) cancelled = nsCommon::WorkCancelled();
+                if (++looked % kCancelStride == 0 && !cancelled)
+                    cancelled = nsCommon::WorkCancelled();
                 float m = 2.0f;
                 if (!g->m_bFill)
                     m = g->m_vecLineObjects.empty() ? 0.0f : g->m_vecLineObjects[0]->m_fWidth / 2.0f;

@@ -42,7 +42,7 @@ void DivideLinesArea(std::list<CGrid*>& areas, std::list<CLineObject*>& hori, st
     // Every group asks whether a curve lies in it: the page's curves by
     // position, once for all groups.
     const CPageCurves curves(graphics);
-    work.sort(SortHorilize);
+    SortRules(work, true);
 
     // Row bands of vertically overlapping rules.
     std::list<sLineObjects*> bands;
@@ -59,7 +59,7 @@ void DivideLinesArea(std::list<CGrid*>& areas, std::list<CLineObject*>& hori, st
     }
     for (sLineObjects* band : bands) {
         // Column clusters of horizontally overlapping rules.
-        band->m_lstHoriLines.sort(SortVertical);
+        SortRules(band->m_lstHoriLines, false);
         for (CLineObject* l : band->m_lstHoriLines) {
             auto& cl = band->m_lstSubGroups;
             if (!cl.empty() && HoriOverlap(cl.back()->m_layout, RuleBox(l))) {
@@ -73,7 +73,7 @@ void DivideLinesArea(std::list<CGrid*>& areas, std::list<CLineObject*>& hori, st
             }
         }
         for (sLineObjects* cluster : band->m_lstSubGroups) {
-            cluster->m_lstHoriLines.sort(SortHorilize);
+            SortRules(cluster->m_lstHoriLines, true);
             sLineObjects g;
             bool started = false;
             for (CLineObject* l : cluster->m_lstHoriLines) {

@@ -80,6 +80,14 @@ inline CLayout Recombine(CTextLine* node) { return CombineSubRect(node); }
 RuleList::iterator EraseAreaRule(CGrid* area, RuleList& list, RuleList::iterator it, CLineObject* keep = nullptr);
 bool IsBorder(const CGrid* area, const CLineObject* rule);
 
+// Sorts a rule list by top y (SortHorilize) or left x (SortVertical), in the
+// order list::sort gives: both sorts are stable, so on keys that are all
+// numbers a sort of the list's pointers in a vector gives the same order,
+// without the list sort's walk through memory (a second for half a million
+// rules). Keys that are not numbers order nothing, and both sorts may then
+// leave different orders, so such a list is sorted as a list.
+void SortRules(RuleList& rules, bool byY);
+
 // Takes the words a table marked (sequence number below 0) out of one flow,
 // with the lines and blocks they leave empty; true when it lost words.
 bool ClearFlowOfTableWords(CTextLine* flow);

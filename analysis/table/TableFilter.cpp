@@ -175,7 +175,9 @@ void TableFilter(CTextPage* page, std::vector<CGraphicsLine*>& rectangles, bool 
     std::list<CLineObject*> hori, vert;
     PreProcessLines(page->m_vecGraphicsLines, hori, vert, page->m_lstImages, page->m_layout.siz.sx,
                     page->m_layout.siz.sy);
-    if (hori.empty() || vert.empty()) return;
+    // A page of half a million candidate rules spends a second in each of
+    // these steps; a cancel between them need not wait for the next.
+    if (hori.empty() || vert.empty() || nsCommon::WorkCancelled()) return;
     std::list<CGrid*> areas;
     DivideLinesArea(areas, hori, vert, page->m_vecGraphicsLines, page->m_lstImages);
     if (areas.empty()) return;
