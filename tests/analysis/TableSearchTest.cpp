@@ -343,8 +343,10 @@ void ExpectSameCell(const CUnitCellAttributes& p, const CUnitCellAttributes& q)
 
 // Flows of one-line blocks (some of several blocks and lines), boxes that
 // need not be the union of what they hold, now and then a box not a number
-// or of negative size, a node that is no flow, words marked already.
-void AddFlows(CTextPage& page, CRandom& rnd, int count, bool odd)
+// or of negative size, a node that is no flow, words marked already (the
+// caller's to free once a clearing took them out).
+void AddFlows(CTextPage& page, CRandom& rnd, int count, bool odd,
+              std::vector<std::unique_ptr<CTextBase>>* marked = nullptr)
 {
     for (int i = 0; i < count; ++i) {
         if (odd && rnd.Chance(0.03)) {
@@ -364,6 +366,7 @@ void AddFlows(CTextPage& page, CRandom& rnd, int count, bool odd)
                     word->m_strText = L"w" + std::to_wstring(i);
                     word->m_layout = CLayout(fx + rnd.Real(0, 40), fy + rnd.Real(0, 20), rnd.Real(2, 20), 8);
                     word->m_iSeqNum = odd && rnd.Chance(0.02) ? -1 : rnd.Int(1, 1000);
+                    if (word->m_iSeqNum < 0 && marked) marked->emplace_back(word);
                     line->m_lstTextWords.push_back(word);
                 }
                 line->m_layout = CLayout(fx, fy, 40, 10);
@@ -409,6 +412,7 @@ std::vector<std::unique_ptr<CTextBase>> MarkSome(std::list<CTextBase*>& text, CR
     std::function<void(CTextBase*)> mark = [&](CTextBase* n) {
         if (n->m_type == CTextBase::emWord) {
             const int roll = rnd.Int(0, 9);
+            if (static_cast<CTextWord*>(n)->m_iSeqNum < 0) return;  // came marked: the page maker's
             if (roll < 4) static_cast<CTextWord*>(n)->m_iSeqNum = roll == 0 ? -2 : -1;
             if (roll > 0 && roll < 4) taken.emplace_back(n);
             return;
@@ -618,10 +622,11 @@ TEST(TableSearch, AreaTextAndItsRemovalAsTheWalk)
     for (bool odd : {false, true}) {
         for (unsigned seed = 1; seed <= 120; ++seed) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << (odd ? " odd" : ""));
+            std::vector<std::unique_ptr<CTextBase>> marked0, marked1;
             CTextPage expected, actual;
             CRandom a(seed), b(seed);
-            AddFlows(expected, a, 80, odd);
-            AddFlows(actual, b, 80, odd);
+            AddFlows(expected, a, 80, odd, &marked0);
+            AddFlows(actual, b, 80, odd, &marked1);
             CPageFlows flows(actual.m_lstTextFlows);
             CRandom areas(seed * 7 + 1), marksA(seed * 13), marksB(seed * 13);
             for (int k = 0; k < 25; ++k) {
@@ -643,6 +648,12 @@ TEST(TableSearch, AreaTextAndItsRemovalAsTheWalk)
                 flows.ClearTable(t1);
                 ASSERT_EQ(Shape(expected), Shape(actual)) << k;
             }
+            // A last clearing takes the words that came marked out of both
+            // pages, whatever the areas did.
+            std::list<CTextBase*> none0, none1;
+            ClearTextsForTable(none0, expected.m_lstTextFlows);
+            flows.ClearTable(none1);
+            ASSERT_EQ(Shape(expected), Shape(actual));
         }
     }
 }
