@@ -815,5 +815,16 @@ TEST(TableSearch, ACancelStopsTheFilterWithThePageWhole)
         for (CLogicUnitCell* cell : table->m_vecLogicCells) withSides += cell->m_attributes.m_fTopWidth > 0;
         EXPECT_GT(withSides, 0u);
         EXPECT_LT(withSides, table->m_vecLogicCells.size());
+
+        // The logical cells of a grid stop too: the cells made are whole
+        // (each covers its base cells), the rest never made.
+        CLogicTable grid;
+        grid.m_vecRowPos = ys;
+        grid.m_vecColPos = xs;
+        DivideLogicCells(&grid, b.page->m_vecTableGrids[0]);
+        EXPECT_GT(grid.m_vecLogicCells.size(), 0u);
+        EXPECT_LT(grid.m_vecLogicCells.size(), 500u * 40u);
+        for (const CLogicUnitCell* cell : grid.m_vecLogicCells)
+            EXPECT_LE(cell->m_startUnitCell.m_iRowNum, cell->m_endUnitCell.m_iRowNum);
     }
 }
