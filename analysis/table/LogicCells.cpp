@@ -15,6 +15,10 @@ namespace {
 // Base cells a loop takes between two looks at the job's cancel.
 constexpr size_t kCancelStride = 4096;
 
+// Graphics the rule removal takes between two looks at the cancel: fewer,
+// as each may cost the extractor a walk of every graphic reported before.
+constexpr size_t kRemovalStride = 256;
+
 // The area's rules by position, for the question every base cell asks: is
 // there a rule between its middle and its neighbour's, and does one of them
 // cross it? Asked of the sorted rule lists, from their start, that costs the
@@ -236,7 +240,16 @@ void ClearGraphicsLinesForTable(std::vector<CGraphicsLine*>& graphics, const Tab
     // one moved the rest each time.
     std::vector<CGraphicsLine*> made;
     size_t kept = 0;
-    for (CGraphicsLine* G : graphics) {
+    bool cancelled = false;
+    for (size_t at = 0; at < graphics.size(); ++at) {
+        CGraphicsLine* G = graphics[at];
+        // A cancelled page keeps the graphics not yet looked at as they are;
+        // it is dropped whole.
+        if (!cancelled && at % kRemovalStride == kRemovalStride - 1) cancelled = nsCommon::WorkCancelled();
+        if (cancelled) {
+            graphics[kept++] = G;
+            continue;
+        }
         if (G->m_bTableLine) {
             report(G->m_iSeqNum, G->m_layout);
             delete G;

@@ -759,6 +759,37 @@ TEST(TableSearch, RuleRemovalAsTheWalk)
     }
 }
 
+TEST(TableSearch, ACancelStopsTheRuleRemovalWithTheGraphicsWhole)
+{
+    auto make = [] {
+        std::vector<CGraphicsLine*> graphics;
+        for (int i = 0; i < 5000; ++i) {
+            CGraphicsLine* g = new CGraphicsLine;
+            g->m_iSeqNum = i + 1;
+            g->m_bTableLine = true;
+            const float y = static_cast<float>(i);
+            g->m_vecLineObjects.push_back(new CLineObject(CPoint(0, y), CPoint(0, y), CPoint(0, y), CPoint(50, y), false));
+            g->m_layout = g->m_vecLineObjects[0]->m_layout;
+            graphics.push_back(g);
+        }
+        return graphics;
+    };
+    std::vector<CGraphicsLine*> graphics = make();
+    ClearGraphicsLinesForTable(graphics);
+    EXPECT_TRUE(graphics.empty());
+
+    graphics = make();
+    std::atomic<bool> cancel{true};
+    nsCommon::CWorkCancelScope scope(&cancel);
+    size_t reported = 0;
+    ClearGraphicsLinesForTable(graphics, [&reported](SeqNum, const CLayout&) { ++reported; });
+    // It stopped early; what it did not reach is there as it was, in order.
+    EXPECT_GT(reported, 0u);
+    EXPECT_EQ(reported + graphics.size(), 5000u);
+    for (size_t i = 0; i < graphics.size(); ++i) EXPECT_EQ(graphics[i]->m_iSeqNum, static_cast<SeqNum>(reported + i + 1));
+    for (CGraphicsLine* g : graphics) delete g;
+}
+
 namespace {
 
 // A page of many small ruled tables, each with a word per cell.
