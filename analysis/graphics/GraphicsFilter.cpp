@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
 #include <vector>
 
+#include "Common/BoxIndex.h"
 #include "Common/RectHelper.h"
+#include "Common/WorkCancel.h"
 #include "analysis/Comparators.h"
 
 using namespace nsPDFData;
@@ -42,14 +43,19 @@ bool ImageAreaCovers(const std::vector<CGrid*>& areas, const CLayout& r)
     return false;
 }
 
+// The segments of the graphics deleted, to be forgotten by the lists that
+// point at them: gathered as they go, sorted once when some list asks.
+typedef std::vector<const CLineObject*> GoneSegments;
+
 // Other lists of the page and of its table areas point at segments of the
 // page graphics without owning them; once graphics are deleted, those
 // pointers must go too.
-void ForgetSegments(CTextPage* page, const std::set<const CLineObject*>& gone)
+void ForgetSegments(CTextPage* page, GoneSegments& gone)
 {
     if (gone.empty())
         return;
-    auto isGone = [&](const CLineObject* s) { return gone.count(s) != 0; };
+    std::sort(gone.begin(), gone.end());
+    auto isGone = [&](const CLineObject* s) { return std::binary_search(gone.begin(), gone.end(), s); };
     page->m_lstHoriLines.remove_if(isGone);
     page->m_lstVertLines.remove_if(isGone);
     for (CGrid* area : page->m_vecTableGrids) {
@@ -66,16 +72,160 @@ void ForgetSegments(CTextPage* page, const std::set<const CLineObject*>& gone)
     for (CGraphicsLine* g : page->m_vecGraphicsLines)
         for (CLineObject* s : g->m_vecLineObjects) {
             auto& merged = s->m_tableLine.m_vecMergedLines;
-            merged.erase(std::remove_if(merged.begin(), merged.end(), isGone), merged.end());
+            if (!merged.empty())
+                merged.erase(std::remove_if(merged.begin(), merged.end(), isGone), merged.end());
         }
 }
 
-void DeleteGraphic(CGraphicsLine* g, std::set<const CLineObject*>& gone)
+void DeleteGraphic(CGraphicsLine* g, GoneSegments& gone)
 {
-    for (const CLineObject* s : g->m_vecLineObjects)
-        gone.insert(s);
+    gone.insert(gone.end(), g->m_vecLineObjects.begin(), g->m_vecLineObjects.end());
     delete g;
 }
+
+// Sorts nodes by a key of their box, in the order list::sort gives: both
+// sorts are stable, so while every key is a number a sort of the pointers
+// in a vector gives the same order, far quicker on half a million nodes.
+// Keys that are not numbers order nothing, and there the list sorts itself.
+template <class Less, class Key>
+void SortNodes(std::list<sGraphics*>& nodes, Less less, Key key)
+{
+    for (const sGraphics* n : nodes)
+        if (std::isnan(key(n))) {
+            nodes.sort(less);
+            return;
+        }
+    std::vector<sGraphics*> v(nodes.begin(), nodes.end());
+    std::stable_sort(v.begin(), v.end(), less);
+    std::copy(v.begin(), v.end(), nodes.begin());
+}
+
+// The region of a box for a search by position; a box with a part that is
+// not finite finds (and is found by) everything, as no test of position can
+// rule it out.
+nsCommon::SRegion SearchRegion(const CLayout& b, float margin = 0)
+{
+    if (!(std::isfinite(b.pos.x) && std::isfinite(b.pos.y) && std::isfinite(b.siz.sx) && std::isfinite(b.siz.sy)) ||
+        !std::isfinite(margin))
+        return {NAN, NAN, NAN, NAN};
+    return nsCommon::RegionOf(b, margin);
+}
+
+// What a search region adds to a "within d points" test to hold every box
+// the test accepts, whatever the rounding of single-precision sums.
+float Slack(const CLayout& b)
+{
+    const float far = std::max(std::max(std::fabs(b.pos.x), std::fabs(b.pos.y)),
+                               std::max(std::fabs(b.pos.x + b.siz.sx), std::fabs(b.pos.y + b.siz.sy)));
+    return far * 1e-6f + 1e-5f;
+}
+
+// The table areas a clipped graphic may fall in: it is dropped when one of
+// them, grown by 6 points, contains its clip rectangle and holds no white
+// text. Asked per clipped graphic, the walk over every area (and its text)
+// grew with both; the areas are found by position, their text read once.
+class CTableAreas {
+public:
+    explicit CTableAreas(const std::vector<CGrid*>& areas) : m_areas(areas), m_white(areas.size(), kUnknown)
+    {
+        std::vector<nsCommon::SRegion> regions;
+        for (const CGrid* area : areas)
+            regions.push_back(area ? SearchRegion(area->m_layout, kAreaGrowth + Slack(area->m_layout))
+                                   : nsCommon::SRegion{});
+        m_index.Build(regions);
+    }
+
+    bool DropsClip(const CLayout& clip)
+    {
+        if (m_areas.empty()) return false;
+        return !m_index.ForEach(SearchRegion(clip, Slack(clip)), [&](uint32_t i) {
+            CGrid* area = m_areas[i];
+            return !(area && ContainRectOffset(area->m_layout, clip, kAreaGrowth) && !White(i));
+        });
+    }
+
+private:
+    static constexpr float kAreaGrowth = 6.0f;
+    static constexpr signed char kUnknown = -1;
+
+    bool White(size_t i)
+    {
+        if (m_white[i] == kUnknown) m_white[i] = HasWhiteText(m_areas[i]) ? 1 : 0;
+        return m_white[i] == 1;
+    }
+
+    const std::vector<CGrid*>& m_areas;
+    std::vector<signed char> m_white;
+    nsCommon::CBoxIndex m_index;
+};
+
+// The page's pictures while graphics inside them are absorbed: a graphic
+// goes to the first picture, in list order, that holds it, and that picture
+// grows to take it. The pictures are found by position; one that has grown
+// since the index was made is asked always, until so many have that the
+// index is made again.
+class CAbsorbingPictures {
+public:
+    explicit CAbsorbingPictures(std::list<CImage*>& images) : m_images(images.begin(), images.end()) { Index(); }
+
+    // The picture that takes a graphic with box gb and margin m, grown to
+    // take it; null when none holds it.
+    CImage* Take(const CLayout& gb, float m)
+    {
+        if (m_images.empty() || std::isnan(m)) return nullptr;
+        std::vector<size_t> asked = m_grown;
+        m_index.ForEach(SearchRegion(gb, std::max(m, 0.0f) + Slack(gb)), [&](uint32_t i) {
+            asked.push_back(i);
+            return true;
+        });
+        std::sort(asked.begin(), asked.end());
+        for (size_t i : asked) {
+            CImage* img = m_images[i];
+            const CLayout& b = img->m_layout;
+            if (b.pos.x - m <= gb.pos.x && b.pos.y - m <= gb.pos.y && gb.pos.x + gb.siz.sx <= b.pos.x + b.siz.sx + m &&
+                gb.pos.y + gb.siz.sy <= b.pos.y + b.siz.sy + m) {
+                const CLayout before = b;
+                img->m_layout = UnionRect(b, gb);
+                if (!SameBox(before, img->m_layout)) Grew(i);
+                return img;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr size_t kGrownPictures = 256;
+
+    static bool SameBox(const CLayout& a, const CLayout& b)
+    {
+        return a.pos.x == b.pos.x && a.pos.y == b.pos.y && a.siz.sx == b.siz.sx && a.siz.sy == b.siz.sy;
+    }
+
+    void Index()
+    {
+        std::vector<nsCommon::SRegion> regions;
+        for (const CImage* img : m_images) regions.push_back(SearchRegion(img->m_layout));
+        m_index.Build(regions);
+        m_grown.clear();
+        m_isGrown.assign(m_images.size(), false);
+    }
+
+    void Grew(size_t i)
+    {
+        if (m_isGrown[i]) return;
+        m_isGrown[i] = true;
+        m_grown.push_back(i);
+        if (m_grown.size() > kGrownPictures + m_images.size() / 16) Index();
+    }
+
+    std::vector<CImage*> m_images;
+    nsCommon::CBoxIndex m_index;
+    std::vector<size_t> m_grown;
+    std::vector<bool> m_isGrown;
+};
+
+// Graphics a loop takes between two looks at the job's cancel.
+constexpr size_t kCancelStride = 4096;
 
 CImage* NewPicture(const CLayout& r, SeqNum seq)
 {
@@ -147,7 +297,7 @@ void AllInOneImage(CTextPage* page)
     for (CImage* img : page->m_lstImages)
         delete img;
     page->m_lstImages.clear();
-    std::set<const CLineObject*> gone;
+    GoneSegments gone;
     for (CGraphicsLine* g : page->m_vecGraphicsLines)
         DeleteGraphic(g, gone);
     page->m_vecGraphicsLines.clear();
@@ -184,30 +334,29 @@ void GraphicsFilter(CTextPage* page)
         return;
     }
 
-    // 2. Sorting out.
-    std::set<const CLineObject*> gone;
+    // 2. Sorting out. A cancel seen on the way (here or in the steps below)
+    // leaves every graphic not yet sorted out or absorbed a graphic of the
+    // page, which is dropped whole.
+    GoneSegments gone;
     std::vector<CGraphicsLine*> all;
     all.swap(page->m_vecGraphicsLines);
     std::list<sGraphics*> bands;
+    CTableAreas tableAreas(page->m_vecTableGrids);
+    bool cancelled = false;
+    size_t looked = 0;
     for (CGraphicsLine* g : all) {
         if (!g)
             continue;
+        if (++looked % kCancelStride == 0 && !cancelled)
+            cancelled = nsCommon::WorkCancelled();
         const CLayout& box = g->m_layout;
-        if (!g->m_bVisible || (box.siz.sx <= 2.0f && box.siz.sy <= 2.0f)) {
+        if (!cancelled && (!g->m_bVisible || (box.siz.sx <= 2.0f && box.siz.sy <= 2.0f))) {
             DeleteGraphic(g, gone);
             continue;
         }
-        if (g->m_bClip) {
+        if (!cancelled && g->m_bClip) {
             const CLayout& clip = g->m_clipLayout;
-            bool drop = ImageAreaCovers(page->m_vecImageGrids, clip);
-            if (!drop) {
-                for (CGrid* area : page->m_vecTableGrids) {
-                    if (area && ContainRectOffset(area->m_layout, clip, 6.0f) && !HasWhiteText(area)) {
-                        drop = true;
-                        break;
-                    }
-                }
-            }
+            const bool drop = ImageAreaCovers(page->m_vecImageGrids, clip) || tableAreas.DropsClip(clip);
             if (!drop) {
                 CImage* img = NewPicture(clip, g->m_iSeqNum);
                 img->m_nPixelWidth = box.siz.sx;
@@ -234,14 +383,20 @@ void GraphicsFilter(CTextPage* page)
     }
 
     // 4. Bands of vertically overlapping graphics.
-    bands.sort(SortLineByYPos);
-    MergeNeighbours(
-        bands, [](const CLayout& a, const CLayout& b) { return CommonRect(a, b).siz.sy > 0.0f; },
-        [](sGraphics& into, sGraphics& from) { into.m_lstChildren.splice(into.m_lstChildren.end(), from.m_lstChildren); });
+    cancelled = cancelled || nsCommon::WorkCancelled();
+    if (!cancelled) {
+        SortNodes(bands, SortLineByYPos, [](const sGraphics* n) { return n->m_layout.pos.y; });
+        MergeNeighbours(
+            bands, [](const CLayout& a, const CLayout& b) { return CommonRect(a, b).siz.sy > 0.0f; },
+            [](sGraphics& into, sGraphics& from) { into.m_lstChildren.splice(into.m_lstChildren.end(), from.m_lstChildren); });
+    }
 
     // 5. Clusters of horizontally overlapping graphics inside each band.
+    cancelled = cancelled || nsCommon::WorkCancelled();
     for (sGraphics* band : bands) {
-        band->m_lstChildren.sort(SortLineByXPos);
+        if (cancelled)
+            break;
+        SortNodes(band->m_lstChildren, SortLineByXPos, [](const sGraphics* n) { return n->m_layout.pos.x; });
         MergeNeighbours(
             band->m_lstChildren, [](const CLayout& a, const CLayout& b) { return CommonRect(a, b).siz.sx > 0.0f; },
             [](sGraphics& into, sGraphics& from) { into.m_lstGraphics.splice(into.m_lstGraphics.end(), from.m_lstGraphics); });
@@ -250,7 +405,10 @@ void GraphicsFilter(CTextPage* page)
     // 6. Dense clusters become pictures. The picture takes the drawing order
     // of the cluster's first-drawn piece, uncapped, so that it still stacks
     // above whatever was drawn before it however long the session has run.
+    cancelled = cancelled || nsCommon::WorkCancelled();
     for (sGraphics* band : bands) {
+        if (cancelled)
+            break;
         for (auto it = band->m_lstChildren.begin(); it != band->m_lstChildren.end();) {
             sGraphics* k = *it;
             size_t segments = 0;
@@ -279,34 +437,26 @@ void GraphicsFilter(CTextPage* page)
     }
 
     // 7.
-    if (!page->m_lstImages.empty())
+    cancelled = cancelled || nsCommon::WorkCancelled();
+    if (!cancelled && !page->m_lstImages.empty())
         ImageWordFilter(page);
 
     // 8. Graphics inside a picture are absorbed into it.
     std::vector<CGraphicsLine*> kept;
+    CAbsorbingPictures pictures(page->m_lstImages);
+    looked = 0;
     for (sGraphics* band : bands) {
         for (sGraphics* k : band->m_lstChildren) {
             for (CGraphicsLine* g : k->m_lstGraphics) {
+                if (++looked % kCancelStride == 0 && !cancelled)
+                    cancelled = nsCommon::WorkCancelled();
                 float m = 2.0f;
                 if (!g->m_bFill)
                     m = g->m_vecLineObjects.empty() ? 0.0f : g->m_vecLineObjects[0]->m_fWidth / 2.0f;
-                const CLayout& gb = g->m_layout;
-                CImage* host = nullptr;
-                for (CImage* img : page->m_lstImages) {
-                    const CLayout& i = img->m_layout;
-                    if (i.pos.x - m <= gb.pos.x && i.pos.y - m <= gb.pos.y &&
-                        gb.pos.x + gb.siz.sx <= i.pos.x + i.siz.sx + m &&
-                        gb.pos.y + gb.siz.sy <= i.pos.y + i.siz.sy + m) {
-                        host = img;
-                        break;
-                    }
-                }
-                if (host) {
-                    host->m_layout = UnionRect(host->m_layout, gb);
+                if (!cancelled && pictures.Take(g->m_layout, m))
                     DeleteGraphic(g, gone);
-                } else {
+                else
                     kept.push_back(g);
-                }
             }
             k->m_lstGraphics.clear();
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "analysis/table/TableRecognizer.h"
 
@@ -185,20 +186,73 @@ CLogicUnitCell* FindLogicCell(const CLogicTable* table, int row, int col) {
     return nullptr;
 }
 
-void FindUnitCellsInLogicCells(const CLogicTable* table, CBaseUnitCellNum& start, CBaseUnitCellNum& end,
-                               std::vector<CLogicUnitCell*>& cells) {
+namespace {
+
+// The base cells' logical cells, found once for a whole selection: asked
+// base cell by base cell, a selection across a table of 90,000 cells read
+// every cell for each. A base cell takes the first logical cell, in the
+// table's order, that holds it, as FindLogicCell answers; a place outside
+// the base grid is asked of FindLogicCell itself.
+class CCellMap {
+public:
+    explicit CCellMap(const CLogicTable* table) : m_table(table) {
+        const size_t rows = table->m_vecRowPos.size(), cols = table->m_vecColPos.size();
+        if (rows < 2 || cols < 2 || (rows - 1) * (cols - 1) > kMostBaseCells) return;
+        m_rows = static_cast<int>(rows - 1);
+        m_cols = static_cast<int>(cols - 1);
+        m_cells.assign(static_cast<size_t>(m_rows) * static_cast<size_t>(m_cols), nullptr);
+        for (CLogicUnitCell* c : table->m_vecLogicCells) {
+            const int r0 = std::max(1, c->m_startUnitCell.m_iRowNum), r1 = std::min(m_rows, c->m_endUnitCell.m_iRowNum);
+            const int c0 = std::max(1, c->m_startUnitCell.m_iColNum), c1 = std::min(m_cols, c->m_endUnitCell.m_iColNum);
+            for (int r = r0; r <= r1; ++r)
+                for (int k = c0; k <= c1; ++k) {
+                    CLogicUnitCell*& at = m_cells[Slot(r, k)];
+                    if (!at) at = c;
+                }
+        }
+    }
+
+    CLogicUnitCell* At(int row, int col) const {
+        if (row < 1 || col < 1 || row > m_rows || col > m_cols) return FindLogicCell(m_table, row, col);
+        return m_cells[Slot(row, col)];
+    }
+
+private:
+    // Past this many base cells (a grid of 4,000 x 4,000) the map is not
+    // made and each base cell is asked of the table instead.
+    static constexpr size_t kMostBaseCells = size_t(16) << 20;
+
+    size_t Slot(int row, int col) const {
+        return static_cast<size_t>(row - 1) * static_cast<size_t>(m_cols) + static_cast<size_t>(col - 1);
+    }
+
+    const CLogicTable* m_table;
+    int m_rows = 0, m_cols = 0;
+    std::vector<CLogicUnitCell*> m_cells;
+};
+
+void UnitCellsInLogicCells(const CCellMap& map, CBaseUnitCellNum& start, CBaseUnitCellNum& end,
+                           std::vector<CLogicUnitCell*>& cells) {
     const int r0 = start.m_iRowNum, r1 = end.m_iRowNum, c0 = start.m_iColNum, c1 = end.m_iColNum;
+    std::unordered_set<const CLogicUnitCell*> listed(cells.begin(), cells.end());
     for (int r = r0; r <= r1; ++r) {
         for (int c = c0; c <= c1; ++c) {
-            CLogicUnitCell* cell = FindLogicCell(table, r, c);
+            CLogicUnitCell* cell = map.At(r, c);
             if (!cell) continue;
             start.m_iRowNum = std::min(start.m_iRowNum, cell->m_startUnitCell.m_iRowNum);
             start.m_iColNum = std::min(start.m_iColNum, cell->m_startUnitCell.m_iColNum);
             end.m_iRowNum = std::max(end.m_iRowNum, cell->m_endUnitCell.m_iRowNum);
             end.m_iColNum = std::max(end.m_iColNum, cell->m_endUnitCell.m_iColNum);
-            if (std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
+            if (listed.insert(cell).second) cells.push_back(cell);
         }
     }
+}
+
+}  // namespace
+
+void FindUnitCellsInLogicCells(const CLogicTable* table, CBaseUnitCellNum& start, CBaseUnitCellNum& end,
+                               std::vector<CLogicUnitCell*>& cells) {
+    UnitCellsInLogicCells(CCellMap(table), start, end, cells);
 }
 
 void GetSelectedCells(CGrid* grid, CSelectedCellInfo* sel) {
@@ -212,10 +266,11 @@ void GetSelectedCells(CGrid* grid, CSelectedCellInfo* sel) {
     if (sel->m_startUnitCell.m_iRowNum < 0 || sel->m_startUnitCell.m_iColNum < 0 ||
         sel->m_endUnitCell.m_iRowNum < 0 || sel->m_endUnitCell.m_iColNum < 0)
         return;
+    const CCellMap map(t);
     for (;;) {
         CBaseUnitCellNum s = sel->m_startUnitCell, e = sel->m_endUnitCell;
         std::vector<CLogicUnitCell*> cells;
-        FindUnitCellsInLogicCells(t, s, e, cells);
+        UnitCellsInLogicCells(map, s, e, cells);
         sel->m_vecLogicCells = cells;
         const bool grew = s.m_iRowNum < sel->m_startUnitCell.m_iRowNum ||
                           s.m_iColNum < sel->m_startUnitCell.m_iColNum ||

@@ -1,5 +1,6 @@
 // Table areas from connected ruling lines, rules and text of marked areas.
 #include <cmath>
+#include <functional>
 
 #include "analysis/table/TableCommon.h"
 #include "analysis/table/TableRecognizer.h"
@@ -15,10 +16,11 @@ bool HoriOverlap(const CLayout& a, const CLayout& b) { return CommonOffset(a, b,
 
 CLineObject* CopyRule(const CLayout& e) { return CreateFakeLineObject(e.pos.x, e.pos.y, e.siz.sx, e.siz.sy); }
 
-void EmitGroup(sLineObjects& g, std::list<CGrid*>& areas, std::vector<CGraphicsLine*>& graphics,
-               const std::list<CImage*>& images)
+CGrid* FitGroup(sLineObjects* group, const std::function<bool(const CLayout&)>& curveInside);
+
+void EmitGroup(sLineObjects& g, std::list<CGrid*>& areas, const CPageCurves& curves)
 {
-    if (CGrid* a = FitTableRule(&g, graphics, images)) areas.push_back(a);
+    if (CGrid* a = FitGroup(&g, [&curves](const CLayout& box) { return curves.AnyInside(box); })) areas.push_back(a);
     g.m_lstHoriLines.clear();
     g.m_lstVertLines.clear();
 }
@@ -32,12 +34,15 @@ void StartGroup(sLineObjects& g, CLineObject* l)
 }  // namespace
 
 void DivideLinesArea(std::list<CGrid*>& areas, std::list<CLineObject*>& hori, std::list<CLineObject*>& vert,
-                     std::vector<CGraphicsLine*>& graphics, const std::list<CImage*>& images)
+                     std::vector<CGraphicsLine*>& graphics, const std::list<CImage*>& /*images*/)
 {
     std::list<CLineObject*> work(hori.begin(), hori.end());
     work.insert(work.end(), vert.begin(), vert.end());
     if (work.empty()) return;
-    work.sort(SortHorilize);
+    // Every group asks whether a curve lies in it: the page's curves by
+    // position, once for all groups.
+    const CPageCurves curves(graphics);
+    SortRules(work, true);
 
     // Row bands of vertically overlapping rules.
     std::list<sLineObjects*> bands;
@@ -54,7 +59,7 @@ void DivideLinesArea(std::list<CGrid*>& areas, std::list<CLineObject*>& hori, st
     }
     for (sLineObjects* band : bands) {
         // Column clusters of horizontally overlapping rules.
-        band->m_lstHoriLines.sort(SortVertical);
+        SortRules(band->m_lstHoriLines, false);
         for (CLineObject* l : band->m_lstHoriLines) {
             auto& cl = band->m_lstSubGroups;
             if (!cl.empty() && HoriOverlap(cl.back()->m_layout, RuleBox(l))) {
@@ -68,7 +73,7 @@ void DivideLinesArea(std::list<CGrid*>& areas, std::list<CLineObject*>& hori, st
             }
         }
         for (sLineObjects* cluster : band->m_lstSubGroups) {
-            cluster->m_lstHoriLines.sort(SortHorilize);
+            SortRules(cluster->m_lstHoriLines, true);
             sLineObjects g;
             bool started = false;
             for (CLineObject* l : cluster->m_lstHoriLines) {
@@ -79,17 +84,24 @@ void DivideLinesArea(std::list<CGrid*>& areas, std::list<CLineObject*>& hori, st
                     (l->m_tableLine.m_bHorizontal ? g.m_lstHoriLines : g.m_lstVertLines).push_back(l);
                     g.m_layout = Union(g.m_layout, RuleBox(l));
                 } else {
-                    EmitGroup(g, areas, graphics, images);
+                    EmitGroup(g, areas, curves);
                     StartGroup(g, l);
                 }
             }
-            if (started) EmitGroup(g, areas, graphics, images);
+            if (started) EmitGroup(g, areas, curves);
         }
     }
     for (sLineObjects* b : bands) delete b;
 }
 
 CGrid* FitTableRule(sLineObjects* group, std::vector<CGraphicsLine*>& graphics, const std::list<CImage*>& /*images*/)
+{
+    return FitGroup(group, [&graphics](const CLayout& box) { return FindCurve(box, graphics); });
+}
+
+namespace {
+
+CGrid* FitGroup(sLineObjects* group, const std::function<bool(const CLayout&)>& curveInside)
 {
     const CLayout box = group->m_layout;
     const float x = box.pos.x, y = box.pos.y, w = box.siz.sx, h = box.siz.sy;
@@ -129,7 +141,7 @@ CGrid* FitTableRule(sLineObjects* group, std::vector<CGraphicsLine*>& graphics, 
     }
     group->m_lstHoriLines.clear();
 
-    if (FindCurve(box, graphics)) {
+    if (curveInside(box)) {
         delete area;
         return nullptr;
     }
@@ -205,6 +217,8 @@ CGrid* FitTableRule(sLineObjects* group, std::vector<CGraphicsLine*>& graphics, 
     }
     return area;
 }
+
+}  // namespace
 
 bool FindCurve(const CLayout& area, std::vector<CGraphicsLine*>& graphics)
 {

@@ -19,6 +19,25 @@ CTextLineCopy* NewCopyNode(int type, int seq, const CLayout& box)
     return new CTextLineCopy(&proto);
 }
 
+void SortRules(RuleList& rules, bool byY)
+{
+    auto key = [byY](const CLineObject* r) { return byY ? RuleBox(r).pos.y : RuleBox(r).pos.x; };
+    bool numbers = true;
+    for (const CLineObject* r : rules)
+        if (std::isnan(key(r))) {
+            numbers = false;
+            break;
+        }
+    auto less = [&key](const CLineObject* a, const CLineObject* b) { return key(a) < key(b); };
+    if (!numbers) {
+        rules.sort(less);
+        return;
+    }
+    std::vector<CLineObject*> v(rules.begin(), rules.end());
+    std::stable_sort(v.begin(), v.end(), less);
+    std::copy(v.begin(), v.end(), rules.begin());
+}
+
 bool IsBorder(const CGrid* area, const CLineObject* rule)
 {
     return rule == area->m_pLeftLine || rule == area->m_pTopLine || rule == area->m_pRightLine ||

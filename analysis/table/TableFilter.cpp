@@ -6,6 +6,8 @@
 #include <cmath>
 #include <memory>
 
+#include "Common/WorkCancel.h"
+
 #include "analysis/table/TableCommon.h"
 #include "analysis/table/TableRecognizer.h"
 
@@ -28,6 +30,7 @@ int FillMapSide(float size)
 struct FillData {
     std::vector<CColor> colours;
     std::unique_ptr<FillMapEntry[]> map;
+    FillRectangles fills;  // the rectangles as the map left them
     int W = 0;
     int H = 0;
 
@@ -36,16 +39,29 @@ struct FillData {
         W = FillMapSide(page->m_layout.siz.sx);
         H = FillMapSide(page->m_layout.siz.sy);
         map.reset(ProcessFilledRectangles(colours, rectangles, W, H));
+        if (map) fills = IndexFillRectangles(rectangles);
     }
 };
+
+// Cells the text test asks of the text by walking it, before it asks an
+// index of it: most tables have text in their first cells.
+constexpr size_t kWalkedTextCells = 16;
 
 // The text test: the area is a table when two cells with text come before
 // any cell that spans most of the table.
 bool PassesTextTest(std::list<CTextBase*>& text, CLogicTable* table)
 {
     int sum = 0;
+    std::unique_ptr<CAreaText> indexed;
+    size_t asked = 0;
     for (CLogicUnitCell* cell : table->m_vecLogicCells) {
-        int r = foundTextForLogicCell(text, table, cell);
+        int r;
+        if (++asked <= kWalkedTextCells) {
+            r = foundTextForLogicCell(text, table, cell);
+        } else {
+            if (!indexed) indexed = std::make_unique<CAreaText>(text);
+            r = indexed->Found(text, table, cell);
+        }
         if (r == -1) return false;
         sum += r;
         if (sum > 1) return true;
@@ -53,22 +69,43 @@ bool PassesTextTest(std::list<CTextBase*>& text, CLogicTable* table)
     return false;
 }
 
+// The page as the filter's areas ask about it: its flows and candidate
+// rules by position.
+struct PageParts {
+    CPageFlows flows;
+    CPageRules rules;
+
+    PageParts(CTextPage* page, const std::list<CLineObject*>& hori, const std::list<CLineObject*>& vert)
+        : flows(page->m_lstTextFlows), rules(hori, vert)
+    {
+    }
+};
+
 // Cell text, borders, fills; the table's words leave the page flows and its
-// page rules are marked for removal.
-void FinishArea(CTextPage* page, CGrid* area, CLogicTable* table, std::list<CTextBase*>& text,
-                std::list<CLineObject*>& hori, std::list<CLineObject*>& vert, std::vector<CGraphicsLine*>& rectangles,
-                FillData& fill)
+// page rules are marked for removal. False when the job was cancelled part
+// way: the area is the page's, whole, and the page is to be dropped.
+bool FinishArea(CTextPage* page, CGrid* area, CLogicTable* table, std::list<CTextBase*>& text,
+                std::vector<CGraphicsLine*>& rectangles, FillData& fill, PageParts& parts)
 {
     area->m_pLogicTable = table;
     page->m_vecTableGrids.push_back(area);
     page->m_vecOwnedGrids.push_back(area);
     ClearTexts(text);
-    GetTableAreaText(text, page, area->m_layout);
-    GetTableRealLines(hori, vert, nullptr, area);
-    setAttributesForLogicCells(text, table, area, rectangles, fill.map.get(), fill.colours, fill.W, fill.H);
-    ClearTextsForTable(text, page->m_lstTextFlows);
+    parts.flows.AreaText(text, area->m_layout);
+    parts.rules.RealLines(area);
+    const bool whole = setAttributesForLogicCells(text, table, area, rectangles, fill.map.get(), fill.colours,
+                                                  fill.W, fill.H, &fill.fills);
+    parts.flows.ClearTable(text);
     for (CLineObject* r : area->m_lstRealHoriLines) MarkTableLineCustomized(r, area->m_layout);
     for (CLineObject* r : area->m_lstRealVertLines) MarkTableLineCustomized(r, area->m_layout);
+    return whole;
+}
+
+// Frees the areas from `from` on (those a cancel left unexamined).
+void DropAreas(std::list<CGrid*>& areas, std::list<CGrid*>::iterator from)
+{
+    for (auto it = from; it != areas.end(); ++it) delete *it;
+    areas.erase(from, areas.end());
 }
 
 CLogicTable* BuildByMode(CGrid* area, std::list<CTextBase*>& text, CTextPage* page, bool byDataStruct,
@@ -138,15 +175,23 @@ void TableFilter(CTextPage* page, std::vector<CGraphicsLine*>& rectangles, bool 
     std::list<CLineObject*> hori, vert;
     PreProcessLines(page->m_vecGraphicsLines, hori, vert, page->m_lstImages, page->m_layout.siz.sx,
                     page->m_layout.siz.sy);
-    if (hori.empty() || vert.empty()) return;
+    // A page of half a million candidate rules spends a second in each of
+    // these steps; a cancel between them need not wait for the next.
+    if (hori.empty() || vert.empty() || nsCommon::WorkCancelled()) return;
     std::list<CGrid*> areas;
     DivideLinesArea(areas, hori, vert, page->m_vecGraphicsLines, page->m_lstImages);
     if (areas.empty()) return;
     FillData fill(page, rectangles);
+    PageParts parts(page, hori, vert);
     std::list<CTextBase*> text;
-    for (CGrid* area : areas) {
+    for (auto it = areas.begin(); it != areas.end(); ++it) {
+        if (nsCommon::WorkCancelled()) {
+            DropAreas(areas, it);
+            break;
+        }
+        CGrid* area = *it;
         ClearTexts(text);
-        GetTableAreaText(text, page, area->m_layout);
+        parts.flows.AreaText(text, area->m_layout);
         if (text.empty()) {
             delete area;
             continue;
@@ -158,7 +203,7 @@ void TableFilter(CTextPage* page, std::vector<CGraphicsLine*>& rectangles, bool 
             // text test judges the page's own lines, as in the border mode.
             if (byDataStruct || minimumDivide) {
                 ClearTexts(text);
-                GetTableAreaText(text, page, area->m_layout);
+                parts.flows.AreaText(text, area->m_layout);
             }
             text.sort(ByY);
             keep = PassesTextTest(text, t);
@@ -169,7 +214,10 @@ void TableFilter(CTextPage* page, std::vector<CGraphicsLine*>& rectangles, bool 
             delete area;
             continue;
         }
-        FinishArea(page, area, t, text, hori, vert, rectangles, fill);
+        if (!FinishArea(page, area, t, text, rectangles, fill, parts)) {
+            DropAreas(areas, std::next(it));
+            break;
+        }
     }
     ClearTexts(text);
 }
@@ -193,11 +241,20 @@ void TableFilterCustomized(CTextPage* page, std::vector<CGraphicsLine*>& rectang
         copies.push_back(copy);
     }
     FillData fill(page, rectangles);
+    PageParts parts(page, hori, vert);
     std::list<CTextBase*> text;
-    for (CGrid* u : copies) {
+    for (size_t i = 0; i < copies.size(); ++i) {
+        CGrid* u = copies[i];
+        if (nsCommon::WorkCancelled()) {
+            for (size_t k = i; k < copies.size(); ++k) delete copies[k];
+            break;
+        }
         CLogicTable* t = DivideBaseCellsByBorder(u);
         DivideLogicCells(t, u);
-        FinishArea(page, u, t, text, hori, vert, rectangles, fill);
+        if (!FinishArea(page, u, t, text, rectangles, fill, parts)) {
+            for (size_t k = i + 1; k < copies.size(); ++k) delete copies[k];
+            break;
+        }
     }
     ClearTexts(text);
 }
@@ -213,10 +270,16 @@ void RecognizeTableFilter(CTextPage* page, bool /*byDataStruct*/, bool /*minimum
     if (page->m_lstHoriLines.empty() || page->m_lstVertLines.empty()) return;
     std::list<CGrid*> areas;
     DivideLinesArea(areas, page->m_lstHoriLines, page->m_lstVertLines, page->m_vecGraphicsLines, page->m_lstImages);
+    CPageFlows flows(page->m_lstTextFlows);
     std::list<CTextBase*> text;
-    for (CGrid* area : areas) {
+    for (auto it = areas.begin(); it != areas.end(); ++it) {
+        if (nsCommon::WorkCancelled()) {
+            DropAreas(areas, it);
+            break;
+        }
+        CGrid* area = *it;
         ClearTexts(text);
-        GetTableAreaText(text, page, area->m_layout);
+        flows.AreaText(text, area->m_layout);
         if (text.empty()) {
             delete area;
             continue;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
+#include "analysis/table/OrderedBoxes.h"
 
 namespace nsPDFData {
 
@@ -129,10 +130,17 @@ typedef unsigned int FillMapEntry;
 FillMapEntry* ProcessFilledRectangles(std::vector<nsPDFData::CColor>& colours,
                                       std::vector<nsPDFData::CGraphicsLine*>& rectangles, int W, int H);
 int FindColorInTable(const std::vector<nsPDFData::CColor>& colours, nsPDFData::CColor colour);
-void setAttributesForLogicCells(std::list<nsPDFData::CTextBase*>& areaText, nsPDFData::CLogicTable* table,
+// The filled rectangles by position, in the order ProcessFilledRectangles
+// left them (by top y), for the cells that consume them.
+typedef nsTableDetail::COrderedBoxes<nsPDFData::CGraphicsLine*> FillRectangles;
+FillRectangles IndexFillRectangles(const std::vector<nsPDFData::CGraphicsLine*>& rectangles);
+// Text, sides and fill of every cell. `fills`, when given, is the index of
+// `rectangles` as they are. False when the job was cancelled part way (the
+// cells done so far are whole; the page is to be dropped).
+bool setAttributesForLogicCells(std::list<nsPDFData::CTextBase*>& areaText, nsPDFData::CLogicTable* table,
                                 nsPDFData::CGrid* area, std::vector<nsPDFData::CGraphicsLine*>& rectangles,
                                 const FillMapEntry* fillMap, const std::vector<nsPDFData::CColor>& colours, int W,
-                                int H = -1);
+                                int H = -1, const FillRectangles* fills = nullptr);
 void SetLogicUnitCellAttr(nsPDFData::CLogicTable* table, nsPDFData::CLogicUnitCell* cell, nsPDFData::CGrid* area,
                           std::vector<nsPDFData::CGraphicsLine*>& rectangles, const FillMapEntry* fillMap,
                           const std::vector<nsPDFData::CColor>& colours, int W, int H = -1);

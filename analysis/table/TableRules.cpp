@@ -74,13 +74,13 @@ bool PreProcessLines(std::vector<CGraphicsLine*>& graphics, std::list<CLineObjec
             (horizontal ? hori : vert).push_back(s);
         }
     }
-    hori.sort(SortHorilize);
-    vert.sort(SortVertical);
+    SortRules(hori, true);
+    SortRules(vert, false);
     MoveOutLongLines(hori, vert, pageWidth, pageHeight);
     MergeLines(hori, true);
     MergeLines(vert, false);
-    hori.sort(SortHorilize);
-    vert.sort(SortVertical);
+    SortRules(hori, true);
+    SortRules(vert, false);
     return true;
 }
 

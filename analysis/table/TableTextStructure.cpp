@@ -2,6 +2,8 @@
 // rows), blocks of a band (candidate cells), white strips between them.
 #include <cmath>
 
+#include "Common/BoxIndex.h"
+
 #include "analysis/table/TableCommon.h"
 #include "analysis/table/TableRecognizer.h"
 
@@ -197,14 +199,48 @@ float GetFlowLineHeight(CTextBase* b)
     return b->m_layout.siz.sy;
 }
 
+namespace {
+
+// The y extent of a strip as a region of an index of one axis (a strip
+// with a part that is not a number is found by every question, as the
+// intersection test cannot rule it out).
+nsCommon::SRegion StripRegion(const CLayout& s)
+{
+    const float a = s.pos.y, b = s.pos.y + s.siz.sy;
+    if (std::isnan(a) || std::isnan(b)) return {NAN, NAN, NAN, NAN};
+    return {0, std::min(a, b), 0, std::max(a, b)};
+}
+
+// Below this many pairs the strips are simply compared pair by pair.
+constexpr size_t kFewStripPairs = 256;
+
+}  // namespace
+
 void CombineBlockDistancesHori(std::vector<CLayout>& acc, std::vector<CLayout>& other)
 {
+    // A block of a band of 2,000 lines has as many strips, and a band of many
+    // such blocks met every strip of one with every strip of the next; only
+    // strips that share some height can intersect, so each strip asks for
+    // those, in order, and the intersections come out as the pairs did.
     std::vector<CLayout> out;
-    for (const CLayout& a : acc)
-        for (const CLayout& o : other) {
-            CLayout x = Common(a, o);
-            if (x.siz.sy > 0) out.push_back(x);
-        }
+    auto meet = [&out](const CLayout& a, const CLayout& o) {
+        CLayout x = Common(a, o);
+        if (x.siz.sy > 0) out.push_back(x);
+    };
+    if (acc.size() * other.size() <= kFewStripPairs) {
+        for (const CLayout& a : acc)
+            for (const CLayout& o : other) meet(a, o);
+    } else {
+        std::vector<nsCommon::SRegion> regions;
+        regions.reserve(other.size());
+        for (const CLayout& o : other) regions.push_back(StripRegion(o));
+        const nsCommon::CBoxIndex index(regions);
+        for (const CLayout& a : acc)
+            index.ForEach(StripRegion(a), [&](uint32_t i) {
+                meet(a, other[i]);
+                return true;
+            });
+    }
     acc.swap(out);
 }
 
