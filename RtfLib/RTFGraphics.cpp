@@ -250,6 +250,15 @@ std::wstring RTFGraphics::GetCLineObject(const CGraphicsLine& graphic, int drawi
 std::wstring RTFGraphics::GetPageGraphicsElements(const std::vector<CGraphicsLine*>& graphics,
                                                   CShapeNumbers& numbers) const {
     std::wstring out;
+    ForEachPageGraphic(graphics, numbers, [&out](std::wstring&& shapes) {
+        out += shapes;
+        return true;
+    });
+    return out;
+}
+
+bool RTFGraphics::ForEachPageGraphic(const std::vector<CGraphicsLine*>& graphics, CShapeNumbers& numbers,
+                                     const std::function<bool(std::wstring&&)>& take) const {
     for (size_t index = 0; index < graphics.size(); ++index) {
         const CGraphicsLine* graphic = graphics[index];
         if (!graphic) continue;
@@ -257,12 +266,11 @@ std::wstring RTFGraphics::GetPageGraphicsElements(const std::vector<CGraphicsLin
         // The page model never marks an outline closed itself, so only the
         // shape of the path decides.
         const bool closed = IsGraphicalLinesConnect(*graphic);
-        if (closed || graphic->m_bFill)
-            out += GetGraphicalStr(*graphic, drawingNumber, closed, numbers);
-        else
-            out += GetCLineObject(*graphic, drawingNumber, numbers);
+        std::wstring shapes = closed || graphic->m_bFill ? GetGraphicalStr(*graphic, drawingNumber, closed, numbers)
+                                                         : GetCLineObject(*graphic, drawingNumber, numbers);
+        if (!take(std::move(shapes))) return false;
     }
-    return out;
+    return true;
 }
 
 std::wstring RTFGraphics::GetImageFrameStr(float left, float top, float right, float bottom,

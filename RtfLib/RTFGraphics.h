@@ -2,6 +2,7 @@
 // Vector graphics as RTF drawing objects, pictures (the page's images and
 // the pictures fills are made into) as drawing objects of picture kind
 // behind the text, and the positioned frames that hold text boxes.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     // in the vector is its drawing number.
     std::wstring GetPageGraphicsElements(const std::vector<nsPDFData::CGraphicsLine*>& graphics,
                                          CShapeNumbers& numbers) const;
+    // The same, each graphic's shapes handed to `take` as they are made,
+    // until it returns false (then false).
+    bool ForEachPageGraphic(const std::vector<nsPDFData::CGraphicsLine*>& graphics, CShapeNumbers& numbers,
+                            const std::function<bool(std::wstring&&)>& take) const;
 
     // A picture group (RTFImage::GetImageObject) as a drawing object behind
     // the text, stretched over the rectangle.

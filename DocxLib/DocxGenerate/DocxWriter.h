@@ -3,13 +3,15 @@
 //
 // Per job: initConvert lays out the package folder "QuibrixPDFTempDir" in
 // the temporary folder from the "DocxRes" templates; writePage appends each
-// page's body XML (moving it to a spill file every 50 pages); writeDocxFile
+// page's body XML (moving it to a spill file every 50 pages, and sooner
+// whenever it has grown large); writeDocxFile
 // streams word/document.xml from the spill files and the rest, writes the
 // relationships, zips the folder into the output path and removes it.
 #include <string>
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
+#include "DocxLib/DocxGenerate/BodyOut.h"
 #include "DocxLib/DocxGenerate/DocxDefines.h"
 
 namespace nsDocxWriter {
@@ -113,6 +115,19 @@ public:
     static std::wstring getDocumentTail();
 
 private:
+    // The body as the page writer hands it over: held in m_strPageXml and
+    // moved to the next spill file once it is large.
+    class CSpillingBody final : public IBodyOut {
+    public:
+        explicit CSpillingBody(CDocxWriter& writer) : m_writer(writer) {}
+        bool add(std::wstring&& xml) override;
+
+    private:
+        CDocxWriter& m_writer;
+    };
+    // Moves the body held so far to the next spill file; false when it
+    // cannot be written.
+    bool spill();
     bool writeHeader();
     std::wstring spillFolder() const;
     std::wstring spillFile(int n) const;

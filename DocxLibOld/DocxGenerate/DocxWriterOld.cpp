@@ -7,6 +7,7 @@
 #include "Common/FileHelper.h"
 #include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "DocxLibOld/DocxGenerate/PageWriter.h"
 
 using namespace nsPDFData;
@@ -91,7 +92,8 @@ bool CDocxWriter::writePage(const CTextPage& page, int k) {
         default:  // image output: the job runner writes the page images
             break;
     }
-    return true;
+    // A page cut short by a cancel is not whole: the job drops it.
+    return !nsCommon::WorkCancelled();
 }
 
 bool CDocxWriter::hasScheme(const std::wstring& target) {
