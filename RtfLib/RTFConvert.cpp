@@ -1,5 +1,6 @@
 #include "RtfLib/RTFConvert.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cmath>
@@ -28,6 +29,8 @@ constexpr const char* kPageTextName = "rtf-pages-XXXXXX";
 // How much of the work file the final write holds at a time: large enough
 // for few system calls, small beside any document.
 constexpr size_t kReadBackPiece = size_t(1) << 20;
+// Picture bytes turned into text at a time.
+constexpr size_t kHexPiece = size_t(1) << 19;
 
 void InsertBeforeLastBrace(std::wstring& group, const std::wstring& entry) {
     const size_t at = group.rfind(L'}');
@@ -181,6 +184,24 @@ bool RTFConvert::AddDrawings(const PageDrawings& drawings, std::string& error) {
 
 bool PageDrawings::Add(const std::wstring& drawing, std::string& error) {
     return drawing.empty() || m_file.Append(AsciiBytes(drawing), error);
+}
+
+bool PageDrawings::AddHex(const unsigned char* bytes, long length, std::string& error) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    if (!bytes || length <= 0) return true;
+    std::string text;
+    text.reserve(2 * std::min<size_t>(static_cast<size_t>(length), kHexPiece));
+    for (size_t from = 0; from < static_cast<size_t>(length); from += kHexPiece) {
+        if (nsCommon::WorkCancelled()) return false;
+        text.clear();
+        const size_t end = std::min(static_cast<size_t>(length), from + kHexPiece);
+        for (size_t index = from; index < end; ++index) {
+            text.push_back(kHex[bytes[index] >> 4]);
+            text.push_back(kHex[bytes[index] & 0x0F]);
+        }
+        if (!m_file.Append(text, error)) return false;
+    }
+    return true;
 }
 
 std::wstring RTFConvert::CombineRTFStr() const {

@@ -73,6 +73,9 @@ public:
     explicit PageDrawings(std::string folder) : m_file(std::move(folder)) {}
     // False (with the reason) when the work file cannot be written.
     bool Add(const std::wstring& drawing, std::string& error);
+    // Picture bytes as the lower-case hexadecimal text of a "\\pict" group,
+    // written as they are turned into it.
+    bool AddHex(const unsigned char* bytes, long length, std::string& error);
     bool Empty() const { return m_file.Empty(); }
     const PageTextFile& File() const { return m_file; }
 

@@ -37,6 +37,11 @@ public:
     // the text, stretched over the rectangle.
     std::wstring GetPictureShapeStr(float left, float top, float right, float bottom, const std::wstring& picture,
                                     int drawingNumber, CShapeNumbers& numbers) const;
+    // The same shape in parts, for a picture too large to be held as text:
+    // the head, then the picture group, then kPictureShapeTail.
+    std::wstring GetPictureShapeHead(float left, float top, float right, float bottom, int drawingNumber,
+                                     CShapeNumbers& numbers) const;
+    static constexpr const wchar_t* kPictureShapeTail = L"}}}}";
 
     // A positioned text-box frame around `content` (paragraphs), 3 pt wider
     // and 6 pt taller than the rectangle.
@@ -69,6 +74,7 @@ private:
                                CShapeNumbers& numbers) const;
     static std::wstring AssembleShape(const std::wstring& anchorAndProperties);
     static std::wstring PictureShape(const std::wstring& anchor, const std::wstring& picture);
+    static std::wstring PictureShapeHead(const std::wstring& anchor);
 
     RtfFlavor m_flavor;
 };
@@ -79,6 +85,9 @@ public:
 
     // The "\pict" group of the image's JPEG bytes, sized to its box.
     std::wstring GetImageObject(const nsPDFData::CImage& image) const;
+    // What stands before the bytes in that group (they follow as
+    // TranslatePictureData gives them, then "}").
+    std::wstring GetImageObjectHead(const nsPDFData::CImage& image) const;
 
     static std::wstring TranslatePictureData(const unsigned char* bytes, long length);
     std::wstring GetImageInfoStr(float width, float height) const;

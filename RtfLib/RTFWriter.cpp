@@ -96,11 +96,15 @@ bool CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
         if (!image) continue;
         if (nsCommon::WorkCancelled()) return false;
         const auto& area = image->m_layout;
-        const std::wstring picture = m_graphics.GetPictureShapeStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx,
-                                                                   area.pos.y + area.siz.sy,
-                                                                   m_image.GetImageObject(*image), number++,
-                                                                   m_shapeNumbers);
-        if (!drawings.Add(picture, m_error)) return false;
+        // A picture is written as it is turned into text: a page picture
+        // of megabytes is never held as a wide string, let alone twice.
+        const std::wstring head =
+            m_graphics.GetPictureShapeHead(area.pos.x, area.pos.y, area.pos.x + area.siz.sx, area.pos.y + area.siz.sy,
+                                           number++, m_shapeNumbers) +
+            m_image.GetImageObjectHead(*image);
+        if (!drawings.Add(head, m_error) || !drawings.AddHex(image->m_pData, image->m_nDataLen, m_error) ||
+            !drawings.Add(std::wstring(L"}") + nsRtf::RTFGraphics::kPictureShapeTail, m_error))
+            return false;
     }
     std::wstring boxes;
     for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {

@@ -281,6 +281,13 @@ CDocxWriter::EPackageEnd CDocxWriter::finishPackage(const std::wstring& packageD
     return zipOk ? EPackageEnd::Written : EPackageEnd::OutputFailed;
 }
 
+void CDocxWriter::abandon() {
+    if (!m_strPackageDir.empty()) deletePathDir(m_strPackageDir);
+    m_strPageXml.clear();
+    m_strPageXml.shrink_to_fit();
+    m_nSpillFiles = 0;
+}
+
 bool CDocxWriter::writeTxtFile(const std::wstring& ignored) {
     if (m_strPageXml.empty()) return false;
     // Written whole under a work name and renamed onto the reserved name: an

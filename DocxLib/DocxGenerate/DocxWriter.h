@@ -74,6 +74,9 @@ public:
     bool failedInTempFolder() const { return m_bFailedInTemp; }
     // Plain text collected by writePage (appended with a byte-order mark).
     bool writeTxtFile(const std::wstring& ignored);
+    // The job ends without its final write (a cancel, a failure): the
+    // package folder and the body gathered so far go.
+    void abandon();
 
     // The switches of the job being written on this thread (its options);
     // outside a writer call, the thread's defaults (its last job's, changed

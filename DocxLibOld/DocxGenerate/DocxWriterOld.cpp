@@ -144,6 +144,12 @@ int CDocxWriter::writeDocxFile(const std::wstring& ignored) {
     return end == EPackageEnd::Written ? 1 : 0;
 }
 
+void CDocxWriter::abandon() {
+    if (!m_strPackageDir.empty()) deletePathDir(m_strPackageDir);
+    m_strPageXml.clear();
+    m_strPageXml.shrink_to_fit();
+}
+
 bool CDocxWriter::writeTxtFile(const std::wstring& ignored) {
     if (m_strPageXml.empty()) return false;
     // Written whole under a work name and renamed onto the reserved name: an
