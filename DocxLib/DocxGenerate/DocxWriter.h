@@ -88,6 +88,8 @@ public:
 
     // Inspection for callers and checks.
     const std::wstring& packageDir() const { return m_strPackageDir; }
+    // The body text held, not yet moved to a spill file.
+    size_t heldBodyChars() const { return m_strPageXml.size(); }
     const RelationshipList& relationships() const { return m_vecRelationships; }
     // The relationships part (word/_rels/document.xml.rels) for the list.
     // webTarget, when given, rewrites the escaped target of a web link (the

@@ -135,6 +135,9 @@ int CDocxWriter::writeDocxFile(const std::wstring& ignored) {
         if (m_fileType != emImage && !m_strPackageDir.empty()) deletePathDir(m_strPackageDir);
         return 1;
     }
+    // The document is written in one piece: a cancel is seen before it (and
+    // in the zip after it).
+    if (nsCommon::WorkCancelled()) return 0;
     writeHeader();
     const bool documentOk = fileFromString(m_strPackageDir + L"/word/document.xml", m_strPageXml);
     using EPackageEnd = nsDocxWriter::CDocxWriter::EPackageEnd;
@@ -151,7 +154,7 @@ void CDocxWriter::abandon() {
 }
 
 bool CDocxWriter::writeTxtFile(const std::wstring& ignored) {
-    if (m_strPageXml.empty()) return false;
+    if (m_strPageXml.empty() || nsCommon::WorkCancelled()) return false;
     // Written whole under a work name and renamed onto the reserved name: an
     // open by name at the end of a long job would follow a link planted there
     // meanwhile, or add to a file someone else made.
