@@ -2,6 +2,7 @@
 #include "Common/FileHelper.h"
 #include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -101,6 +102,8 @@ bool DeflatesSmaller(const std::string& path) {
     unsigned long long original = 0, packed = 0;
     bool done = false;
     while (!done) {
+        // The archive is given up at a cancel; the guess no longer matters.
+        if (nsCommon::WorkCancelled()) break;
         ssize_t n = ::read(fd, in.data(), in.size());
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -124,11 +127,23 @@ bool DeflatesSmaller(const std::string& path) {
     return packed < original;
 }
 
+// Asked by libzip while it compresses and copies at the close: a large
+// document takes it seconds, and a cancel is not to wait for them.
+int CancelWanted(zip_t*, void*) { return nsCommon::WorkCancelled() ? 1 : 0; }
+
 bool BuildArchive(const std::string& archive, const std::vector<Entry>& entries) {
     int err = 0;
     zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!za) return false;
+    if (zip_register_cancel_callback_with_state(za, CancelWanted, nullptr, nullptr) != 0) {
+        zip_discard(za);
+        return false;
+    }
     for (const Entry& e : entries) {
+        if (nsCommon::WorkCancelled()) {
+            zip_discard(za);
+            return false;
+        }
         zip_int64_t idx;
         if (e.folder) {
             idx = zip_dir_add(za, e.name.c_str(), ZIP_FL_ENC_UTF_8);

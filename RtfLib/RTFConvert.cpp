@@ -1,7 +1,9 @@
 #include "RtfLib/RTFConvert.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "Common/FileHelper.h"
 #include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "RtfLib/RTFTextHelper.h"
 #include "platform/TempDir.h"
 
@@ -26,6 +29,8 @@ constexpr const char* kPageTextName = "rtf-pages-XXXXXX";
 // How much of the work file the final write holds at a time: large enough
 // for few system calls, small beside any document.
 constexpr size_t kReadBackPiece = size_t(1) << 20;
+// Picture bytes turned into text at a time.
+constexpr size_t kHexPiece = size_t(1) << 19;
 
 void InsertBeforeLastBrace(std::wstring& group, const std::wstring& entry) {
     const size_t at = group.rfind(L'}');
@@ -33,10 +38,10 @@ void InsertBeforeLastBrace(std::wstring& group, const std::wstring& entry) {
 }
 
 // The document's bytes: one per character, every character being ASCII.
-std::string AsciiBytes(const std::wstring& text) {
+std::string AsciiBytes(std::wstring_view text) {
     // Everything from the PDF is escaped where it enters, so a character above U+007F
     // here is a fault of this writer, not of the PDF.
-    assert(RTFTextHelper::IsAscii(text));
+    assert(RTFTextHelper::IsAscii(std::wstring(text)));
     std::string bytes;
     bytes.reserve(text.size());
     constexpr unsigned kLastAscii = 0x7F;
@@ -86,7 +91,8 @@ RTFConvert::RTFConvert(RtfDocumentOptions options, const std::wstring& workFolde
       m_strColorTable(L"{\\colortbl ;}"),
       m_content(dvout::PathBytes(workFolder)),  // the folder keeps its bytes, UTF-8 or not
       m_strDocSettings(L"\\jexpand\\dntblnsbdb\\viewkind1"),
-      m_options(options) {}
+      m_options(options),
+      m_workFolder(dvout::PathBytes(workFolder)) {}
 
 const wchar_t* RTFConvert::StyleSheet() {
     return L"{\\stylesheet{\\sqformat\\spriority1 Normal}{\\s1\\sbasedon0\\sqformat\\spriority1 Body Text}"
@@ -95,16 +101,18 @@ const wchar_t* RTFConvert::StyleSheet() {
 }
 
 int RTFConvert::GetFontNamesIndex(const std::wstring& name, bool& found) {
-    for (size_t index = 0; index < m_vecFontNames.size(); ++index)
-        if (m_vecFontNames[index] == name) {
-            found = true;
-            return static_cast<int>(index);
-        }
-    found = false;
-    m_vecFontNames.push_back(name);
-    const int outIndex = static_cast<int>(m_vecFontNames.size()) - 1;
-    assert(outIndex >= 0 && outIndex < static_cast<int>(m_vecFontNames.size()));
-    return outIndex;
+    const auto [at, added] = m_fontIndex.emplace(name, static_cast<int>(m_vecFontNames.size()));
+    found = !added;
+    if (added) m_vecFontNames.push_back(name);
+    assert(at->second >= 0 && at->second < static_cast<int>(m_vecFontNames.size()));
+    return at->second;
+}
+
+size_t RTFConvert::ColorKeyHash::operator()(const ColorKey& key) const {
+    // Equal keys hash alike: -0 is hashed as 0, which it equals.
+    auto part = [](double v) { return std::hash<double>()(v == 0.0 ? 0.0 : v); };
+    constexpr size_t kMix = 0x9E3779B97F4A7C15ull;
+    return (part(key.red) * kMix ^ part(key.green)) * kMix ^ part(key.blue);
 }
 
 int RTFConvert::GetColorInTblIndex(double red, double green, double blue, bool& found, bool scale) {
@@ -113,16 +121,20 @@ int RTFConvert::GetColorInTblIndex(double red, double green, double blue, bool& 
         green *= kColorScale;
         blue *= kColorScale;
     }
-    for (size_t index = 0; index < m_vecColorTables.size(); ++index) {
-        const ColorTable& entry = m_vecColorTables[index];
-        if (entry.m_dRed == red && entry.m_dGreen == green && entry.m_dBlue == blue) {
+    const int next = static_cast<int>(m_vecColorTables.size());
+    // A component that is not a number equals nothing, not even itself: such
+    // a colour is never found and always gets an entry of its own.
+    const bool comparable = !std::isnan(red) && !std::isnan(green) && !std::isnan(blue);
+    found = false;
+    if (comparable) {
+        const auto [at, added] = m_colorIndex.emplace(ColorKey{red, green, blue}, next);
+        if (!added) {
             found = true;
-            return static_cast<int>(index);
+            return at->second;
         }
     }
-    found = false;
     m_vecColorTables.push_back(ColorTable{red, green, blue});
-    return static_cast<int>(m_vecColorTables.size()) - 1;
+    return next;
 }
 
 int RTFConvert::GetPaperInfoInTblIndex(float width, float height, bool& found) {
@@ -158,8 +170,38 @@ std::wstring RTFConvert::DocumentHead() const {
 
 std::wstring RTFConvert::DocumentTail() const { return m_strDocFrame.substr(m_strDocFrame.rfind(L'}')); }
 
-bool RTFConvert::SetContentStr(const std::wstring& text, std::string& error) {
+bool RTFConvert::SetContentStr(std::wstring_view text, std::string& error) {
     return m_content.Append(AsciiBytes(text), error);
+}
+
+bool RTFConvert::AddDrawings(const PageDrawings& drawings, std::string& error) {
+    std::string why;
+    const bool read = drawings.File().ReadBack(
+        [&](std::string_view bytes) { return !nsCommon::WorkCancelled() && m_content.Append(bytes, error); }, why);
+    if (!read && error.empty()) error = why;
+    return read;
+}
+
+bool PageDrawings::Add(const std::wstring& drawing, std::string& error) {
+    return drawing.empty() || m_file.Append(AsciiBytes(drawing), error);
+}
+
+bool PageDrawings::AddHex(const unsigned char* bytes, long length, std::string& error) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    if (!bytes || length <= 0) return true;
+    std::string text;
+    text.reserve(2 * std::min<size_t>(static_cast<size_t>(length), kHexPiece));
+    for (size_t from = 0; from < static_cast<size_t>(length); from += kHexPiece) {
+        if (nsCommon::WorkCancelled()) return false;
+        text.clear();
+        const size_t end = std::min(static_cast<size_t>(length), from + kHexPiece);
+        for (size_t index = from; index < end; ++index) {
+            text.push_back(kHex[bytes[index] >> 4]);
+            text.push_back(kHex[bytes[index] & 0x0F]);
+        }
+        if (!m_file.Append(text, error)) return false;
+    }
+    return true;
 }
 
 std::wstring RTFConvert::CombineRTFStr() const {
@@ -184,7 +226,9 @@ bool RTFConvert::WriteInFile(std::string& error) const {
             why = "cannot write " + path + ": " + std::strerror(errno);
             return false;
         };
-        return put(AsciiBytes(DocumentHead())) && m_content.ReadBack(put, why) && put(AsciiBytes(DocumentTail()));
+        // A cancel stops the write between pieces; the work name is removed.
+        auto piece = [&](std::string_view bytes) { return !nsCommon::WorkCancelled() && put(bytes); };
+        return put(AsciiBytes(DocumentHead())) && m_content.ReadBack(piece, why) && put(AsciiBytes(DocumentTail()));
     };
     return WriteFileAtomically(path, fill, error);
 }
@@ -222,7 +266,10 @@ bool PageTextFile::Append(std::string_view bytes, std::string& error) {
         NoteWriteError(cause);
         m_failure = "cannot write " + m_path + ": " + std::strerror(cause);
     }
-    if (m_failure.empty()) return true;
+    if (m_failure.empty()) {
+        m_bytes += bytes.size();
+        return true;
+    }
     error = m_failure;
     return false;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
     bool Append(std::string_view bytes, std::string& error);
     // Hands what was appended, in pieces of bounded size, to `sink`.
     bool ReadBack(const std::function<bool(std::string_view)>& sink, std::string& error) const;
+    // Whether anything was appended.
+    bool Empty() const { return m_bytes == 0; }
 
 private:
     bool Create(std::string& error);
@@ -58,6 +61,26 @@ private:
     std::string m_path;
     int m_fd = -1;
     std::string m_failure;
+    size_t m_bytes = 0;
+};
+
+// A page's drawings (shapes and pictures), which stand inside the page's
+// text but are made before it: kept in a work file of their own until the
+// text is made, so that a page of 100,000 curves or a thousand pictures is
+// never held as one string (of four bytes a character).
+class PageDrawings {
+public:
+    explicit PageDrawings(std::string folder) : m_file(std::move(folder)) {}
+    // False (with the reason) when the work file cannot be written.
+    bool Add(const std::wstring& drawing, std::string& error);
+    // Picture bytes as the lower-case hexadecimal text of a "\\pict" group,
+    // written as they are turned into it.
+    bool AddHex(const unsigned char* bytes, long length, std::string& error);
+    bool Empty() const { return m_file.Empty(); }
+    const PageTextFile& File() const { return m_file; }
+
+private:
+    PageTextFile m_file;
 };
 
 class RTFConvert {
@@ -80,7 +103,11 @@ public:
     void SetPagerInfoStr(const std::wstring& text) { m_strDocSettings += text; }
     // Appends one page's text to the work file; false with a one-line reason
     // naming that file when it cannot be written.
-    bool SetContentStr(const std::wstring& text, std::string& error);
+    bool SetContentStr(std::wstring_view text, std::string& error);
+    // Appends a page's drawings, as they were kept.
+    bool AddDrawings(const PageDrawings& drawings, std::string& error);
+    // The temporary folder the work files go to (empty: the process's own).
+    const std::string& WorkFolder() const { return m_workFolder; }
 
     // The whole document, the pages read back from the work file (tests,
     // debugging: a job's write streams them instead).
@@ -96,9 +123,25 @@ private:
     std::wstring DocumentHead() const;
     std::wstring DocumentTail() const;
 
+    // A colour as the table compares it: equal components, 0 and -0 alike.
+    struct ColorKey {
+        double red, green, blue;
+        bool operator==(const ColorKey& other) const {
+            return red == other.red && green == other.green && blue == other.blue;
+        }
+    };
+    struct ColorKeyHash {
+        size_t operator()(const ColorKey& key) const;
+    };
+
     std::vector<PagerInfo> m_vecPagerInfos;
     std::vector<ColorTable> m_vecColorTables;
     std::vector<std::wstring> m_vecFontNames;
+    // Where each name and colour stands in its table: a page of 30,000 fonts
+    // or a heat map of 50,000 colours asked the whole table for every word
+    // or cell.
+    std::unordered_map<std::wstring, int> m_fontIndex;
+    std::unordered_map<ColorKey, int, ColorKeyHash> m_colorIndex;
     std::wstring m_strDocFrame;
     std::wstring m_strFileName;
     std::wstring m_strFontTable;
@@ -107,6 +150,7 @@ private:
     std::wstring m_strDocSettings;
     bool m_bColorTableUsed = false;
     RtfDocumentOptions m_options;
+    std::string m_workFolder;
 };
 
 }  // namespace nsRtf

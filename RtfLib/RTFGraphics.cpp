@@ -204,12 +204,16 @@ std::wstring RTFGraphics::GetFilledPictureStr(const CGraphicsLine& graphic, int 
 // asks so; a text-box frame holding the same picture it may draw in front
 // (LibreOffice always does), hiding the words under it.
 std::wstring RTFGraphics::PictureShape(const std::wstring& anchor, const std::wstring& picture) {
+    return PictureShapeHead(anchor) + picture + kPictureShapeTail;
+}
+
+std::wstring RTFGraphics::PictureShapeHead(const std::wstring& anchor) {
     std::wstring out = L"\n{\\shp{\\*\\shpinst" + anchor;
     out += CreateGraphicsElementsStr(L"shapeType", kPictureShape);
     out += CreateGraphicsElementsStr(L"fLine", 0L);
     out += CreateGraphicsElementsStr(L"fBehindDocument", 1L);
-    out += CreateGraphicsElementsStr(L"pib", picture);
-    out += L"}}";
+    // The picture is the value of the last property.
+    out += L"\n{\\sp{\\sn pib}{\\sv ";
     return out;
 }
 
@@ -217,6 +221,11 @@ std::wstring RTFGraphics::GetPictureShapeStr(float left, float top, float right,
                                              const std::wstring& picture, int drawingNumber,
                                              CShapeNumbers& numbers) const {
     return PictureShape(CreateGraphicsTitileStr(left, top, right, bottom, numbers.next(), drawingNumber), picture);
+}
+
+std::wstring RTFGraphics::GetPictureShapeHead(float left, float top, float right, float bottom, int drawingNumber,
+                                              CShapeNumbers& numbers) const {
+    return PictureShapeHead(CreateGraphicsTitileStr(left, top, right, bottom, numbers.next(), drawingNumber));
 }
 
 std::wstring RTFGraphics::GetCLineObject(const CGraphicsLine& graphic, int drawingNumber,
@@ -250,6 +259,15 @@ std::wstring RTFGraphics::GetCLineObject(const CGraphicsLine& graphic, int drawi
 std::wstring RTFGraphics::GetPageGraphicsElements(const std::vector<CGraphicsLine*>& graphics,
                                                   CShapeNumbers& numbers) const {
     std::wstring out;
+    ForEachPageGraphic(graphics, numbers, [&out](std::wstring&& shapes) {
+        out += shapes;
+        return true;
+    });
+    return out;
+}
+
+bool RTFGraphics::ForEachPageGraphic(const std::vector<CGraphicsLine*>& graphics, CShapeNumbers& numbers,
+                                     const std::function<bool(std::wstring&&)>& take) const {
     for (size_t index = 0; index < graphics.size(); ++index) {
         const CGraphicsLine* graphic = graphics[index];
         if (!graphic) continue;
@@ -257,12 +275,11 @@ std::wstring RTFGraphics::GetPageGraphicsElements(const std::vector<CGraphicsLin
         // The page model never marks an outline closed itself, so only the
         // shape of the path decides.
         const bool closed = IsGraphicalLinesConnect(*graphic);
-        if (closed || graphic->m_bFill)
-            out += GetGraphicalStr(*graphic, drawingNumber, closed, numbers);
-        else
-            out += GetCLineObject(*graphic, drawingNumber, numbers);
+        std::wstring shapes = closed || graphic->m_bFill ? GetGraphicalStr(*graphic, drawingNumber, closed, numbers)
+                                                         : GetCLineObject(*graphic, drawingNumber, numbers);
+        if (!take(std::move(shapes))) return false;
     }
-    return out;
+    return true;
 }
 
 std::wstring RTFGraphics::GetImageFrameStr(float left, float top, float right, float bottom,
@@ -314,11 +331,14 @@ std::wstring RTFImage::TranslatePictureData(const unsigned char* bytes, long len
 // The picture's own properties are the shape's (RTFGraphics::PictureShape),
 // so the group holds only its size and bytes.
 std::wstring RTFImage::GetImageObject(const nsPDFData::CImage& image) const {
-    std::wstring out = L"{\\pict";
-    out += GetImageInfoStr(image.m_layout.siz.sx, image.m_layout.siz.sy);
+    std::wstring out = GetImageObjectHead(image);
     out += TranslatePictureData(image.m_pData, image.m_nDataLen);
     out += L"}";
     return out;
+}
+
+std::wstring RTFImage::GetImageObjectHead(const nsPDFData::CImage& image) const {
+    return L"{\\pict" + GetImageInfoStr(image.m_layout.siz.sx, image.m_layout.siz.sy);
 }
 
 }  // namespace nsRtf

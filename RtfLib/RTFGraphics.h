@@ -2,6 +2,7 @@
 // Vector graphics as RTF drawing objects, pictures (the page's images and
 // the pictures fills are made into) as drawing objects of picture kind
 // behind the text, and the positioned frames that hold text boxes.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,20 @@ public:
     // in the vector is its drawing number.
     std::wstring GetPageGraphicsElements(const std::vector<nsPDFData::CGraphicsLine*>& graphics,
                                          CShapeNumbers& numbers) const;
+    // The same, each graphic's shapes handed to `take` as they are made,
+    // until it returns false (then false).
+    bool ForEachPageGraphic(const std::vector<nsPDFData::CGraphicsLine*>& graphics, CShapeNumbers& numbers,
+                            const std::function<bool(std::wstring&&)>& take) const;
 
     // A picture group (RTFImage::GetImageObject) as a drawing object behind
     // the text, stretched over the rectangle.
     std::wstring GetPictureShapeStr(float left, float top, float right, float bottom, const std::wstring& picture,
                                     int drawingNumber, CShapeNumbers& numbers) const;
+    // The same shape in parts, for a picture too large to be held as text:
+    // the head, then the picture group, then kPictureShapeTail.
+    std::wstring GetPictureShapeHead(float left, float top, float right, float bottom, int drawingNumber,
+                                     CShapeNumbers& numbers) const;
+    static constexpr const wchar_t* kPictureShapeTail = L"}}}}";
 
     // A positioned text-box frame around `content` (paragraphs), 3 pt wider
     // and 6 pt taller than the rectangle.
@@ -64,6 +74,7 @@ private:
                                CShapeNumbers& numbers) const;
     static std::wstring AssembleShape(const std::wstring& anchorAndProperties);
     static std::wstring PictureShape(const std::wstring& anchor, const std::wstring& picture);
+    static std::wstring PictureShapeHead(const std::wstring& anchor);
 
     RtfFlavor m_flavor;
 };
@@ -74,6 +85,9 @@ public:
 
     // The "\pict" group of the image's JPEG bytes, sized to its box.
     std::wstring GetImageObject(const nsPDFData::CImage& image) const;
+    // What stands before the bytes in that group (they follow as
+    // TranslatePictureData gives them, then "}").
+    std::wstring GetImageObjectHead(const nsPDFData::CImage& image) const;
 
     static std::wstring TranslatePictureData(const unsigned char* bytes, long length);
     std::wstring GetImageInfoStr(float width, float height) const;

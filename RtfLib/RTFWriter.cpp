@@ -1,8 +1,10 @@
 #include "RtfLib/RTFWriter.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "RtfLib/RTFTextHelper.h"
 
 namespace nsRtf {
@@ -22,7 +24,7 @@ void CRTFWriter::initConvert(int, nsPDFData::EWordOption, const std::wstring& ou
     m_iPageIndex = 0;
     m_bMultiColumns = false;
     m_create.RealseStructTextAttri();
-    m_pendingDrawings.clear();
+    m_bDrawingsPending = false;
     m_error.clear();
 }
 
@@ -76,24 +78,38 @@ ParagraphFormat CRTFWriter::FormatOf(const CTextLine& node, bool inTable) {
 bool CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
     if (!m_pRTFConvert) initConvert(0, nsPDFData::emFlowLayout, L" ", L"", L"", nullptr);
     m_create.RealseStructTextAttri();
-    std::wstring text, shapes, pictures, boxes;
     m_fPageHeight = page.m_layout.siz.sy;
     m_fPageWidth = page.m_layout.siz.sx;
     m_iPageIndex = pageIndex;
     HasSamePageInfo(page, pageIndex);
 
-    if (!page.m_vecGraphicsLines.empty())
-        shapes = m_graphics.GetPageGraphicsElements(page.m_vecGraphicsLines, m_shapeNumbers);
+    // The shapes, then the pictures, then the text-box frames take their
+    // shape numbers in this order, and the frames' words come into the font
+    // and colour tables before the page's text.
+    PageDrawings drawings(m_pRTFConvert->WorkFolder());
+    const bool drawn = m_graphics.ForEachPageGraphic(page.m_vecGraphicsLines, m_shapeNumbers, [&](std::wstring&& shape) {
+        return !nsCommon::WorkCancelled() && drawings.Add(shape, m_error);
+    });
+    if (!drawn) return false;
     int number = static_cast<int>(page.m_vecGraphicsLines.size());
     for (const nsPDFData::CImage* image : page.m_lstImages) {
         if (!image) continue;
+        if (nsCommon::WorkCancelled()) return false;
         const auto& area = image->m_layout;
-        pictures += m_graphics.GetPictureShapeStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx,
-                                                  area.pos.y + area.siz.sy, m_image.GetImageObject(*image), number++,
-                                                  m_shapeNumbers);
+        // A picture is written as it is turned into text: a page picture
+        // of megabytes is never held as a wide string, let alone twice.
+        const std::wstring head =
+            m_graphics.GetPictureShapeHead(area.pos.x, area.pos.y, area.pos.x + area.siz.sx, area.pos.y + area.siz.sy,
+                                           number++, m_shapeNumbers) +
+            m_image.GetImageObjectHead(*image);
+        if (!drawings.Add(head, m_error) || !drawings.AddHex(image->m_pData, image->m_nDataLen, m_error) ||
+            !drawings.Add(std::wstring(L"}") + nsRtf::RTFGraphics::kPictureShapeTail, m_error))
+            return false;
     }
+    std::wstring boxes;
     for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {
         if (!box) continue;
+        if (nsCommon::WorkCancelled()) return false;
         std::wstring content;
         if (box->m_pText && box->m_pText->m_type == CTextBase::emBlock)
             content = GetPdfTextSectionsStr(static_cast<const CTextLine&>(*box->m_pText), TextPlace{false, true});
@@ -102,7 +118,7 @@ bool CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
                                              content, FrameTextFlow{box->m_iAngle > 0, box->m_iAngle}, number++,
                                              m_shapeNumbers);
     }
-    const std::wstring drawings = shapes + pictures + boxes;
+    bool ok = true;
     if (!page.m_lstTextFlows.empty()) {
         // Pictures and fills are pictures behind the text (RTFGraphics), and
         // a reader makes a paragraph of its own for a picture met before a
@@ -110,21 +126,43 @@ bool CRTFWriter::writePage(const CTextPage& page, int pageIndex) {
         // paragraph outside a table takes them in after its head. The
         // text-box frames stand right after the page's break word, and so do
         // the pictures when no paragraph took them.
-        m_pendingDrawings = shapes + pictures;
-        text = GetPdfTextFlowsStr(page, pageIndex);
-        const std::wstring unplaced = TakePendingDrawings() + boxes;
+        m_bDrawingsPending = !drawings.Empty();
+        const std::wstring text = GetPdfTextFlowsStr(page, pageIndex);
+        if (nsCommon::WorkCancelled()) return false;
+        const bool unplaced = std::exchange(m_bDrawingsPending, false);
         const wchar_t* breakWord = pageIndex == kFirstPage ? L"\\sbknone" : L"\\sbkpage";
-        const size_t at = text.find(breakWord);
-        if (at != std::wstring::npos)
-            text.insert(at + std::wcslen(breakWord), unplaced);
-        else
-            text.insert(0, unplaced);
+        size_t at = text.find(breakWord);
+        at = at == std::wstring::npos ? 0 : at + std::wcslen(breakWord);
+        const size_t taken = text.find(kDrawingsMark);
+        std::vector<PagePiece> pieces{{at, &boxes, unplaced}};
+        if (taken != std::wstring::npos) pieces.push_back({taken, nullptr, true});
+        ok = WritePageText(text, pieces, drawings);
     } else {
-        text = RTFCreate::CreateSectStr(pageIndex, m_fPageWidth, m_fPageHeight);
-        text += drawings.empty() ? std::wstring(L"\\pard\\par") : drawings;
+        ok = m_pRTFConvert->SetContentStr(RTFCreate::CreateSectStr(pageIndex, m_fPageWidth, m_fPageHeight), m_error);
+        if (drawings.Empty() && boxes.empty())
+            ok = ok && m_pRTFConvert->SetContentStr(L"\\pard\\par", m_error);
+        else
+            ok = ok && m_pRTFConvert->AddDrawings(drawings, m_error) && m_pRTFConvert->SetContentStr(boxes, m_error);
     }
     m_create.RealseStructTextAttri();
-    return m_pRTFConvert->SetContentStr(text, m_error);
+    return ok && !nsCommon::WorkCancelled();
+}
+
+bool CRTFWriter::WritePageText(const std::wstring& text, std::vector<PagePiece> pieces, const PageDrawings& drawings) {
+    // The mark of the drawings is no text of the page; the text-box frames
+    // go before it where both stand at one place, as they were inserted
+    // after it was.
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const PagePiece& a, const PagePiece& b) { return a.at < b.at; });
+    size_t from = 0;
+    for (const PagePiece& piece : pieces) {
+        if (!m_pRTFConvert->SetContentStr(std::wstring_view(text).substr(from, piece.at - from), m_error)) return false;
+        from = piece.at;
+        if (!piece.text) ++from;  // the mark itself
+        if (piece.drawings && !m_pRTFConvert->AddDrawings(drawings, m_error)) return false;
+        if (piece.text && !m_pRTFConvert->SetContentStr(*piece.text, m_error)) return false;
+    }
+    return m_pRTFConvert->SetContentStr(std::wstring_view(text).substr(from), m_error);
 }
 
 std::wstring CRTFWriter::GetPdfTextFlowsStr(const CTextPage& page, int pageIndex) {

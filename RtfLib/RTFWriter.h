@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Common/BaseData/PDFData.h"
 #include "RtfLib/RTFConvert.h"
@@ -73,10 +74,23 @@ private:
     GetStringWidthFunc m_pfnGetStringWidth = nullptr;
     std::optional<RTFConvert> m_pRTFConvert;
     RTFCreate m_create;
-    // The page's shapes and pictures until the first paragraph of its text
-    // takes them in, right after that paragraph's head (see writePage).
-    std::wstring m_pendingDrawings;
-    std::wstring TakePendingDrawings() { return std::exchange(m_pendingDrawings, std::wstring()); }
+    // The page's shapes and pictures wait (in a work file) until the first
+    // paragraph of its text takes them in, right after that paragraph's
+    // head (see writePage): the paragraph gets a mark there, which no text
+    // holds (all of it is ASCII), and the drawings are written in its place.
+    static constexpr wchar_t kDrawingsMark = 0xFFFF;
+    bool m_bDrawingsPending = false;
+    std::wstring TakePendingDrawings() {
+        return std::exchange(m_bDrawingsPending, false) ? std::wstring(1, kDrawingsMark) : std::wstring();
+    }
+    // What goes into the page's text at `at`: the drawings (in place of their
+    // mark when `text` is null), then `text`.
+    struct PagePiece {
+        size_t at;
+        const std::wstring* text;
+        bool drawings;
+    };
+    bool WritePageText(const std::wstring& text, std::vector<PagePiece> pieces, const PageDrawings& drawings);
     RTFGraphics m_graphics{RtfFlavor::current()};
     RTFImage m_image{RtfFlavor::current()};
     CShapeNumbers m_shapeNumbers;

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "RtfLib/RTFCreate.h"
 #include "RtfLib/RTFTable.h"
 #include "RtfLib/RTFTextHelper.h"
@@ -134,19 +135,32 @@ bool CRTFWriterOld::writePage(const CTextPage& page, int pageIndex) {
     m_iPageIndex = pageIndex;
     HasSamePageInfo(page, pageIndex);
 
-    std::wstring shapes, drawings;
-    if (!page.m_vecGraphicsLines.empty())
-        shapes = m_graphics.GetPageGraphicsElements(page.m_vecGraphicsLines, m_shapeNumbers);
+    // Shapes, pictures and then frames take their shape numbers in this
+    // order, and the frames' words come into the tables before the text's.
+    nsRtf::PageDrawings shapes(m_pRTFConvert->WorkFolder());
+    const bool drawn = m_graphics.ForEachPageGraphic(page.m_vecGraphicsLines, m_shapeNumbers, [&](std::wstring&& shape) {
+        return !nsCommon::WorkCancelled() && shapes.Add(shape, m_error);
+    });
+    if (!drawn) return false;
     int number = static_cast<int>(page.m_vecGraphicsLines.size());
     for (const nsPDFData::CImage* image : page.m_lstImages) {
         if (!image) continue;
+        if (nsCommon::WorkCancelled()) return false;
         const auto& area = image->m_layout;
-        shapes += m_graphics.GetPictureShapeStr(area.pos.x, area.pos.y, area.pos.x + area.siz.sx,
-                                                area.pos.y + area.siz.sy, m_image.GetImageObject(*image), number++,
-                                                m_shapeNumbers);
+        // A picture is written as it is turned into text: a page picture
+        // of megabytes is never held as a wide string, let alone twice.
+        const std::wstring head =
+            m_graphics.GetPictureShapeHead(area.pos.x, area.pos.y, area.pos.x + area.siz.sx, area.pos.y + area.siz.sy,
+                                           number++, m_shapeNumbers) +
+            m_image.GetImageObjectHead(*image);
+        if (!shapes.Add(head, m_error) || !shapes.AddHex(image->m_pData, image->m_nDataLen, m_error) ||
+            !shapes.Add(std::wstring(L"}") + nsRtf::RTFGraphics::kPictureShapeTail, m_error))
+            return false;
     }
+    std::wstring drawings;
     for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {
         if (!box) continue;
+        if (nsCommon::WorkCancelled()) return false;
         const std::wstring content = TextBoxContent(*box);
         const auto& area = box->m_layout;
         drawings += m_graphics.GetImageFrameStr(
@@ -154,28 +168,33 @@ bool CRTFWriterOld::writePage(const CTextPage& page, int pageIndex) {
             nsRtf::FrameTextFlow{box->m_iAngle > 0, box->m_iAngle}, number++, m_shapeNumbers);
     }
 
-    std::wstring text;
+    bool ok = true;
     if (!page.m_lstTextFlows.empty()) {
-        text = GetPdfTextFlowsStr(page, pageIndex);
+        const std::wstring text = GetPdfTextFlowsStr(page, pageIndex);
+        if (nsCommon::WorkCancelled()) return false;
         const wchar_t* key = pageIndex == nsRtf::kFirstPage ? L"\\sbknone" : L"\\sbkpage";
-        const size_t at = text.find(key);
+        size_t at = text.find(key);
+        at = at == std::wstring::npos ? 0 : at + std::wcslen(key);
         // The shapes and pictures inside the separator, after its head:
         // they are pictures behind the text (fills too, see RTFGraphics),
         // and a reader makes a paragraph of its own for a picture met before
         // a paragraph's head.
-        const std::wstring inserted = drawings + kSeparatorHead + shapes + L"\\par";
-        if (at != std::wstring::npos)
-            text.insert(at + std::wcslen(key), inserted);
-        else
-            text.insert(0, inserted);
+        const std::wstring_view all(text);
+        ok = m_pRTFConvert->SetContentStr(all.substr(0, at), m_error) &&
+             m_pRTFConvert->SetContentStr(drawings + kSeparatorHead, m_error) &&
+             m_pRTFConvert->AddDrawings(shapes, m_error) && m_pRTFConvert->SetContentStr(L"\\par", m_error) &&
+             m_pRTFConvert->SetContentStr(all.substr(at), m_error);
     } else {
-        text = RTFCreateOld::CreateSectStr(pageIndex, m_fPageWidth, m_fPageHeight);
-        text += shapes.empty() && drawings.empty() ? std::wstring(L"\\pard\\par") : shapes + drawings;
+        ok = m_pRTFConvert->SetContentStr(RTFCreateOld::CreateSectStr(pageIndex, m_fPageWidth, m_fPageHeight), m_error);
+        if (shapes.Empty() && drawings.empty())
+            ok = ok && m_pRTFConvert->SetContentStr(L"\\pard\\par", m_error);
+        else
+            ok = ok && m_pRTFConvert->AddDrawings(shapes, m_error) && m_pRTFConvert->SetContentStr(drawings, m_error);
     }
     m_fErrorValue = 0.0f;
     m_pNextLine = nullptr;
     m_create = RTFCreateOld();
-    return m_pRTFConvert->SetContentStr(text, m_error);
+    return ok && !nsCommon::WorkCancelled();
 }
 
 std::wstring CRTFWriterOld::TextBoxContent(const nsPDFData::CTextBox& box) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
+#include "epub/KeyQueue.h"
 
 namespace nsEPubWriter {
 
@@ -59,6 +61,123 @@ long WholePixels(float value) {
 
 float Bottom(const CLayout& box) { return box.pos.y + box.siz.sy; }
 
+// The page's pictures not yet written, asked by each paragraph for those
+// FindImage would hand it one by one: of the pictures before the first one
+// (in the page's order) whose top lies below the paragraph's bottom, those
+// wholly above the paragraph or starting left of it, by their left edge.
+// Taking one out changes neither that first one nor what the others are,
+// so the paragraph takes them all at once, in FindImage's order.
+class CPagePictures {
+public:
+    explicit CPagePictures(const std::list<CImage*>& pictures)
+        : m_pictures(pictures.begin(), pictures.end()),
+          m_tops(Keys([](const CImage& p) { return -p.m_layout.pos.y; })),
+          m_bottoms(Keys([](const CImage& p) { return Bottom(p.m_layout); })),
+          m_lefts(Keys([](const CImage& p) { return p.m_layout.pos.x; })),
+          m_in(m_pictures.size(), true) {}
+
+    std::vector<CImage*> takeFor(const CLayout& box) {
+        // A top below the bottom is a negated top below the negated bottom.
+        const size_t end = m_tops.firstBelow(-Bottom(box));
+        std::vector<size_t> found;
+        m_bottoms.allBelow(end, box.pos.y, found);
+        m_lefts.allBelow(end, box.pos.x, found);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        std::vector<CImage*> taken;
+        for (size_t i : found) taken.push_back(m_pictures[i]);
+        inOrderOfFinding(taken);
+        for (size_t i : found) {
+            m_tops.remove(i);
+            m_bottoms.remove(i);
+            m_lefts.remove(i);
+            m_in[i] = false;
+        }
+        return taken;
+    }
+
+    // The pictures no paragraph took, in the page's order.
+    std::vector<CImage*> rest() const {
+        std::vector<CImage*> out;
+        for (size_t i = 0; i < m_pictures.size(); ++i)
+            if (m_in[i]) out.push_back(m_pictures[i]);
+        return out;
+    }
+
+private:
+    template <class Key>
+    std::vector<float> Keys(Key key) const {
+        std::vector<float> keys;
+        keys.reserve(m_pictures.size());
+        for (const CImage* p : m_pictures) keys.push_back(key(*p));
+        return keys;
+    }
+
+    // FindImage hands the smallest left edge first, the earliest on the page
+    // among equal ones. A left edge that is not a number compares with none,
+    // so the order is its sort's, asked anew after each picture as it was.
+    static void inOrderOfFinding(std::vector<CImage*>& taken) {
+        const bool comparable = std::none_of(taken.begin(), taken.end(),
+                                             [](const CImage* p) { return std::isnan(p->m_layout.pos.x); });
+        if (comparable) {
+            std::stable_sort(taken.begin(), taken.end(), CHtmlPageWriter::SortImagesByXPos);
+            return;
+        }
+        std::vector<CImage*> left = taken, ordered;
+        while (!left.empty()) {
+            std::vector<CImage*> sorted = left;
+            std::stable_sort(sorted.begin(), sorted.end(), CHtmlPageWriter::SortImagesByXPos);
+            ordered.push_back(sorted.front());
+            left.erase(std::find(left.begin(), left.end(), sorted.front()));
+        }
+        taken.swap(ordered);
+    }
+
+    std::vector<CImage*> m_pictures;
+    CKeyQueue m_tops, m_bottoms, m_lefts;
+    std::vector<bool> m_in;
+};
+
+// The page's link destinations still waiting for their anchors, asked by
+// each paragraph for those that lie above its bottom, in their order.
+class CPageAnchors {
+public:
+    explicit CPageAnchors(const std::list<SPageLink>& links)
+        : m_links(links.begin(), links.end()), m_above(DestinationKeys(m_links)), m_in(m_links.size(), true) {}
+
+    // The link numbers whose anchors go before the paragraph, taken out.
+    std::vector<int> takeAbove(float sectionBottom) {
+        std::vector<size_t> found;
+        m_above.allBelow(m_links.size(), sectionBottom, found);
+        std::vector<int> numbers;
+        for (size_t i : found) {
+            numbers.push_back(m_links[i].m_iLinkNum);
+            m_above.remove(i);
+            m_in[i] = false;
+        }
+        return numbers;
+    }
+
+    // Those no paragraph took, in their order.
+    std::list<SPageLink> rest() const {
+        std::list<SPageLink> out;
+        for (size_t i = 0; i < m_links.size(); ++i)
+            if (m_in[i]) out.push_back(m_links[i]);
+        return out;
+    }
+
+private:
+    static std::vector<float> DestinationKeys(const std::vector<SPageLink>& links) {
+        std::vector<float> keys;
+        for (const SPageLink& link : links) keys.push_back(link.m_fDestY);
+        return keys;
+    }
+
+    std::vector<SPageLink> m_links;
+    CKeyQueue m_above;
+    std::vector<bool> m_in;
+};
+
 // The open elements of the paragraph being written.
 struct SRunState {
     bool bold = false;
@@ -70,8 +189,9 @@ struct SRunState {
 
 class CSectionWriter {
 public:
-    CSectionWriter(std::string& out, SPageState& state, std::list<CImage*>& pictures, bool addWhiteLine)
-        : m_out(out), m_state(state), m_pictures(pictures), m_addWhiteLine(addWhiteLine) {}
+    CSectionWriter(std::string& out, SPageState& state, CPagePictures& pictures, CPageAnchors& anchors,
+                   bool addWhiteLine)
+        : m_out(out), m_state(state), m_pictures(pictures), m_anchors(anchors), m_addWhiteLine(addWhiteLine) {}
 
     void writePicture(const CImage& picture) {
         if (!m_state.imageFolder.empty()) {
@@ -88,11 +208,7 @@ public:
 
     // lines: the section's lines in order (one line for a bare line child).
     void writeSection(const CLayout& box, const std::vector<const CTextLine*>& lines) {
-        while (!m_pictures.empty()) {
-            CImage* picture = CHtmlPageWriter::FindImage(box, m_pictures);
-            if (!picture) break;
-            writePicture(*picture);
-        }
+        for (CImage* picture : m_pictures.takeFor(box)) writePicture(*picture);
         m_out += "\t\t";
         m_run = SRunState();
         writeAnchors(Bottom(box));
@@ -140,14 +256,9 @@ private:
     // Anchors stand empty before the paragraph's text, so they never nest
     // with the paragraph's links.
     void writeAnchors(float sectionBottom) {
-        for (auto it = m_state.links.begin(); it != m_state.links.end();) {
-            if (it->m_fDestY < sectionBottom) {
-                m_out += "<a id=\"C" + Decimal(it->m_iLinkNum) + "\"></a>";
-                m_state.anchors.push_back(it->m_iLinkNum);
-                it = m_state.links.erase(it);
-            } else {
-                ++it;
-            }
+        for (int number : m_anchors.takeAbove(sectionBottom)) {
+            m_out += "<a id=\"C" + Decimal(number) + "\"></a>";
+            m_state.anchors.push_back(number);
         }
     }
 
@@ -217,7 +328,8 @@ private:
 
     std::string& m_out;
     SPageState& m_state;
-    std::list<CImage*>& m_pictures;
+    CPagePictures& m_pictures;
+    CPageAnchors& m_anchors;
     bool m_addWhiteLine;
     SRunState m_run;
 };
@@ -288,13 +400,17 @@ std::string CHtmlPageWriter::WritePage(const CTextPage& page, SPageState& state,
     // text, line breaks, links or pictures directly in the body.
     text += "\t<div>\n";
 
-    std::list<CImage*> pictures;
+    std::list<CImage*> images;
     for (CImage* picture : page.m_lstImages)
-        if (picture) pictures.push_back(picture);
-    CSectionWriter writer(text, state, pictures, options.addWhiteLine);
+        if (picture) images.push_back(picture);
+    CPagePictures pictures(images);
+    CPageAnchors anchors(state.links);
+    CSectionWriter writer(text, state, pictures, anchors, options.addWhiteLine);
 
     if (!page.m_lstTextFlows.empty()) {
         for (const CTextBase* flowNode : page.m_lstTextFlows) {
+            // Stopped by a cancel, the page is not used (see CHtmlWriter).
+            if (nsCommon::WorkCancelled()) break;
             if (!flowNode || flowNode->m_type == CTextBase::emWord) continue;
             const CTextLine* flow = static_cast<const CTextLine*>(flowNode);
             if (flow->m_bEmptyLine) continue;
@@ -321,15 +437,16 @@ std::string CHtmlPageWriter::WritePage(const CTextPage& page, SPageState& state,
     } else {
         const CLayout everywhere(kBeyondEveryPicture, kBeyondEveryPicture, kBeyondEveryPictureSize,
                                  kBeyondEveryPictureSize);
-        while (CImage* picture = FindImage(everywhere, pictures)) writer.writePicture(*picture);
+        for (CImage* picture : pictures.takeFor(everywhere)) writer.writePicture(*picture);
     }
 
+    state.links = anchors.rest();
     for (SPageLink& link : state.links) {
         link.m_nLinkPage += 1;
         link.m_fDestY = kAboveEverySection;
     }
 
-    std::vector<CImage*> rest(pictures.begin(), pictures.end());
+    std::vector<CImage*> rest = pictures.rest();
     std::stable_sort(rest.begin(), rest.end(), SortImagesByXPos);
     for (CImage* picture : rest) writer.writePicture(*picture);
 

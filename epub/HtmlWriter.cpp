@@ -6,9 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <unordered_set>
 
 #include "Common/FileHelper.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 
 namespace nsEPubWriter {
 
@@ -176,18 +178,20 @@ bool CHtmlWriter::WritePage(const nsPDFData::CTextPage* page, int index) {
     state.pictureCounter = m_iPictureCount;
     state.imageFolder = m_strImageFolder;
     state.links.swap(m_lstCarriedLinks);
+    std::unordered_set<int> waiting;
+    for (const SPageLink& l : state.links) waiting.insert(l.m_iLinkNum);
     for (const nsPDFData::CycleLink* link : page->m_lstLinks) {
         // A link no word carries has no number and nothing points at it; an
-        // anchor already written must not appear twice.
+        // anchor already written or waiting must not appear twice.
         if (!link || link->m_nMarkNum <= 0 || m_mapAnchorPage.count(link->m_nMarkNum)) continue;
-        const bool waiting = std::any_of(state.links.begin(), state.links.end(),
-                                         [&](const SPageLink& l) { return l.m_iLinkNum == link->m_nMarkNum; });
-        if (waiting) continue;
+        if (!waiting.insert(link->m_nMarkNum).second) continue;
         state.links.push_back({link->m_nMarkNum, link->m_nLinkPage, link->m_fDestTop});
     }
     SPageWriteOptions options;
     options.addWhiteLine = m_bAddWhiteLine;
     m_vecPageTexts.push_back(CHtmlPageWriter::WritePage(*page, state, options));
+    // A page cut short by a cancel is not whole: the job drops the book.
+    if (nsCommon::WorkCancelled()) return false;
     const int pageNumber = int(m_vecPageTexts.size());
     for (int anchor : state.anchors) m_mapAnchorPage.emplace(anchor, pageNumber);
     m_iPictureCount = state.pictureCounter;
@@ -253,6 +257,7 @@ bool CHtmlWriter::WriteHtmlFile(const std::wstring& /*folder*/) {
 
     const std::string outName = ToUtf8(m_strOutputPath);
     for (const SHtmlFile& f : files) {
+        if (nsCommon::WorkCancelled()) return false;
         std::string text = CHtmlPageWriter::writeHead() + "\t<body>\n";
         for (int p = f.firstPage; p <= f.lastPage; ++p)
             text += CHtmlPageWriter::ResolvePageLinks(m_vecPageTexts[size_t(p - 1)], fileOfAnchor);

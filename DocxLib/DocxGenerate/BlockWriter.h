@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Common/BaseData/PDFData.h"
+#include "DocxLib/DocxGenerate/BodyOut.h"
 #include "DocxLib/DocxGenerate/DocxDefines.h"
 
 namespace nsDocxWriter {
@@ -13,12 +14,19 @@ class CFlowWriter {
 public:
     static std::wstring writeFlow(const nsPDFData::CTextLine& flow, bool continuous, bool wrap, bool bookmark,
                                   int pageNumber, nsPDFData::CSize pageSize, RelationshipList& rels);
+    // The same handed to `out` block by block; false when `out` could not
+    // keep a piece or the job was cancelled.
+    static bool writeFlowTo(const nsPDFData::CTextLine& flow, bool continuous, bool wrap, bool bookmark,
+                            int pageNumber, nsPDFData::CSize pageSize, RelationshipList& rels, IBodyOut& out);
 };
 
 class CBlockWriter {
 public:
     static std::wstring writeBlock(const nsPDFData::CTextLine& block, bool severalBlocks, bool firstBlock,
                                    bool bookmark, int pageNumber, bool inTextBox, RelationshipList& rels);
+    // The same handed to `out` paragraph by paragraph (a table row by row).
+    static bool writeBlockTo(const nsPDFData::CTextLine& block, bool severalBlocks, bool firstBlock, bool bookmark,
+                             int pageNumber, bool inTextBox, RelationshipList& rels, IBodyOut& out);
     static std::wstring writeRotatedBlock(const nsPDFData::CTextLine& block, int pageNumber, RelationshipList& rels);
 };
 

@@ -48,6 +48,7 @@ public:
         m_error = m_writer.failedInTempFolder() ? kPackageNotWritten : std::string();
         return false;
     }
+    void abandon() override { m_writer.abandon(); }
     std::string error() const override { return m_error; }
 
 private:

@@ -1,6 +1,7 @@
 #include "DocxLib/DocxGenerate/DocxTable.h"
 
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "DocxLib/DocxGenerate/SectionWriter.h"
 
 namespace {
@@ -201,32 +202,46 @@ std::wstring CDocxTable::GetTblCellMarginDefault() {
 }
 
 std::wstring CDocxTable::GetLogicTableStr(std::vector<float> columnEdges, bool inTextBox) {
+    nsDocxWriter::CBodyText text;
+    WriteLogicTable(columnEdges, inTextBox, text);
+    return std::move(text.text());
+}
+
+std::wstring CDocxTable::RowStr(int i, const std::vector<float>& columnEdges) {
     CTableHelper& h = *m_pTableHelper;
-    std::wstring rows;
-    for (int i = 0; i < m_nRows; ++i) {
-        // A row whose first column no cell covers still gets its shell.
-        if (m_vecRowStrings[i].empty()) SetRowsStrInVector(m_vecRowEdges, i);
-        std::wstring cells;
-        const size_t base = static_cast<size_t>(i) * m_nColumns;
-        for (int c = 0; c < m_nColumns; ++c) {
-            if (!m_vecCellStrings[base + c].empty()) {
-                cells += m_vecCellStrings[base + c];
-            } else if (!m_vecCovered[base + c]) {
-                // A grid position no logical cell covers: an empty cell of
-                // that column's width keeps the row's spans whole.
-                float width = static_cast<size_t>(c) + 1 < columnEdges.size() ? columnEdges[c + 1] - columnEdges[c]
-                                                                               : 0.0f;
-                cells += L"<w:tc><w:tcPr>" +
-                         h.SubNodeInsertNodeStr(h.CreateSubNodeStr(L"w:tcW"),
-                                                h.CreateNodeAttribute(L" w:w", T(width)) +
-                                                    h.CreateNodeAttribute(L" w:type", L"dxa"),
-                                                L"/") +
-                         L"</w:tcPr><w:p><w:pPr /></w:p></w:tc>";
-            }
+    // A row whose first column no cell covers still gets its shell.
+    if (m_vecRowStrings[i].empty()) SetRowsStrInVector(m_vecRowEdges, i);
+    std::wstring cells;
+    const size_t base = static_cast<size_t>(i) * m_nColumns;
+    for (int c = 0; c < m_nColumns; ++c) {
+        if (!m_vecCellStrings[base + c].empty()) {
+            cells += m_vecCellStrings[base + c];
+        } else if (!m_vecCovered[base + c]) {
+            // A grid position no logical cell covers: an empty cell of
+            // that column's width keeps the row's spans whole.
+            float width = static_cast<size_t>(c) + 1 < columnEdges.size() ? columnEdges[c + 1] - columnEdges[c]
+                                                                           : 0.0f;
+            cells += L"<w:tc><w:tcPr>" +
+                     h.SubNodeInsertNodeStr(h.CreateSubNodeStr(L"w:tcW"),
+                                            h.CreateNodeAttribute(L" w:w", T(width)) +
+                                                h.CreateNodeAttribute(L" w:type", L"dxa"),
+                                            L"/") +
+                     L"</w:tcPr><w:p><w:pPr /></w:p></w:tc>";
         }
-        rows += h.SubNodeInsertNodeStr(m_vecRowStrings[i], cells, L"</w:tr>");
     }
+    return h.SubNodeInsertNodeStr(m_vecRowStrings[i], cells, L"</w:tr>");
+}
+
+bool CDocxTable::WriteLogicTable(const std::vector<float>& columnEdges, bool inTextBox, nsDocxWriter::IBodyOut& out) {
     const float firstEdge = columnEdges.empty() ? 0.0f : columnEdges[0];
-    return L"<w:tbl>" + GetTblPositionPropertiyStr(firstEdge, inTextBox) + GetGridColumnWidthStr(columnEdges) + rows +
-           L"</w:tbl>";
+    if (!out.add(L"<w:tbl>" + GetTblPositionPropertiyStr(firstEdge, inTextBox) + GetGridColumnWidthStr(columnEdges)))
+        return false;
+    for (int i = 0; i < m_nRows; ++i) {
+        if (nsCommon::WorkCancelled()) return false;
+        if (!out.add(RowStr(i, columnEdges))) return false;
+        // A written row is not needed again: the table's text is held once.
+        const size_t base = static_cast<size_t>(i) * m_nColumns;
+        for (int c = 0; c < m_nColumns; ++c) std::wstring().swap(m_vecCellStrings[base + c]);
+    }
+    return out.add(L"</w:tbl>");
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
+#include "DocxLib/DocxGenerate/BodyOut.h"
 #include "DocxLib/DocxGenerate/TableHelper.h"
 
 class CDocxTable {
@@ -23,6 +24,10 @@ public:
                               std::vector<float> columnEdges, std::vector<float> rowEdges);
     // The whole table; inTextBox leaves out the table indent.
     std::wstring GetLogicTableStr(std::vector<float> columnEdges, bool inTextBox);
+    // The same handed to `out` row by row, each row's cells dropped once it
+    // is written (so once only); false when `out` could not keep a piece or
+    // the job was cancelled.
+    bool WriteLogicTable(const std::vector<float>& columnEdges, bool inTextBox, nsDocxWriter::IBodyOut& out);
 
     // The left page margin subtracted from the table indent. By default the
     // current generation's margin of the page being written is used; a
@@ -50,6 +55,9 @@ public:
     std::wstring GetTblCellMarginDefault();
 
 private:
+    // Row i (from 0) with its cells.
+    std::wstring RowStr(int i, const std::vector<float>& columnEdges);
+
     CTableHelper* m_pTableHelper;
     std::vector<std::wstring> m_vecRowStrings;   // per grid row: w:tr holding its w:trPr
     std::vector<std::wstring> m_vecCellStrings;  // rows x columns, row-major

@@ -10,6 +10,7 @@
 #include "Common/FileHelper.h"
 #include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "DocxLib/DocxGenerate/PageWriter.h"
 
 namespace nsDocxWriter {
@@ -19,6 +20,10 @@ namespace {
 thread_local const SDocxJobOptions* t_pCurrentOptions = nullptr;
 
 const int kPagesPerSpill = 50;
+// The body text held before it goes to the next spill file however few
+// pages made it: 16 MB as wide characters, a few dozen writes for a page
+// of 64,000 shapes.
+const size_t kSpillChars = size_t(1) << 22;
 
 const wchar_t* const kTemplateFiles[][2] = {
     {L"[Content_Types].xml", L"[Content_Types].xml"},
@@ -148,17 +153,26 @@ bool CDocxWriter::writePage(const nsPDFData::CTextPage& page, int k) {
     CJobOptionsScope scope(m_options);
     if (k == 1 && !page.m_strImagePath.empty() && fileExist(page.m_strImagePath))
         storeThumbnail(page.m_strImagePath, m_strPackageDir);
-    AppendMoved(m_strPageXml,
-                CPageWriter::getPageString(page, m_vecRelationships, m_strPackageDir, m_nPictureCount, k == 1,
-                                           k == m_nPageCount, k, static_cast<nsPDFData::EWordOption>(m_wordOption)));
+    CSpillingBody body(*this);
+    if (!CPageWriter::writePageBody(page, m_vecRelationships, m_strPackageDir, m_nPictureCount, k == 1,
+                                    k == m_nPageCount, k, static_cast<nsPDFData::EWordOption>(m_wordOption), body))
+        return false;
     ++m_nWrittenPages;
-    if (m_nWrittenPages % kPagesPerSpill == 0) {
-        if (m_nSpillFiles == 0 && !CreatePathDir(spillFolder())) return false;
-        ++m_nSpillFiles;
-        if (!fileFromString(spillFile(m_nSpillFiles), m_strPageXml)) return false;
-        m_strPageXml.clear();
-        m_strPageXml.shrink_to_fit();
-    }
+    return m_nWrittenPages % kPagesPerSpill != 0 || spill();
+}
+
+bool CDocxWriter::CSpillingBody::add(std::wstring&& xml) {
+    AppendMoved(m_writer.m_strPageXml, std::move(xml));
+    return m_writer.m_strPageXml.size() < kSpillChars || m_writer.spill();
+}
+
+bool CDocxWriter::spill() {
+    if (m_strPageXml.empty()) return true;
+    if (m_nSpillFiles == 0 && !CreatePathDir(spillFolder())) return false;
+    ++m_nSpillFiles;
+    if (!fileFromString(spillFile(m_nSpillFiles), m_strPageXml)) return false;
+    m_strPageXml.clear();
+    m_strPageXml.shrink_to_fit();
     return true;
 }
 
@@ -189,6 +203,7 @@ bool CDocxWriter::writeHeader() {
     // Spill files are numbered 1 .. m_nSpillFiles without gaps; a missing or
     // unreadable one is a failure, never a silent loss of pages.
     for (int n = 1; ok && n <= m_nSpillFiles; ++n) {
+        if (nsCommon::WorkCancelled()) return false;
         std::string spill;
         WideStringToMultiBytesString(spillFile(n), spill);
         std::ifstream in(spill, std::ios::binary);
@@ -264,6 +279,13 @@ CDocxWriter::EPackageEnd CDocxWriter::finishPackage(const std::wstring& packageD
     deletePathDir(packageDir);
     if (!documentOk || !relsOk) return EPackageEnd::PackageFolderFailed;
     return zipOk ? EPackageEnd::Written : EPackageEnd::OutputFailed;
+}
+
+void CDocxWriter::abandon() {
+    if (!m_strPackageDir.empty()) deletePathDir(m_strPackageDir);
+    m_strPageXml.clear();
+    m_strPageXml.shrink_to_fit();
+    m_nSpillFiles = 0;
 }
 
 bool CDocxWriter::writeTxtFile(const std::wstring& ignored) {

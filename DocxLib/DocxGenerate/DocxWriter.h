@@ -3,13 +3,15 @@
 //
 // Per job: initConvert lays out the package folder "QuibrixPDFTempDir" in
 // the temporary folder from the "DocxRes" templates; writePage appends each
-// page's body XML (moving it to a spill file every 50 pages); writeDocxFile
+// page's body XML (moving it to a spill file every 50 pages, and sooner
+// whenever it has grown large); writeDocxFile
 // streams word/document.xml from the spill files and the rest, writes the
 // relationships, zips the folder into the output path and removes it.
 #include <string>
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
+#include "DocxLib/DocxGenerate/BodyOut.h"
 #include "DocxLib/DocxGenerate/DocxDefines.h"
 
 namespace nsDocxWriter {
@@ -72,6 +74,9 @@ public:
     bool failedInTempFolder() const { return m_bFailedInTemp; }
     // Plain text collected by writePage (appended with a byte-order mark).
     bool writeTxtFile(const std::wstring& ignored);
+    // The job ends without its final write (a cancel, a failure): the
+    // package folder and the body gathered so far go.
+    void abandon();
 
     // The switches of the job being written on this thread (its options);
     // outside a writer call, the thread's defaults (its last job's, changed
@@ -83,6 +88,8 @@ public:
 
     // Inspection for callers and checks.
     const std::wstring& packageDir() const { return m_strPackageDir; }
+    // The body text held, not yet moved to a spill file.
+    size_t heldBodyChars() const { return m_strPageXml.size(); }
     const RelationshipList& relationships() const { return m_vecRelationships; }
     // The relationships part (word/_rels/document.xml.rels) for the list.
     // webTarget, when given, rewrites the escaped target of a web link (the
@@ -113,6 +120,19 @@ public:
     static std::wstring getDocumentTail();
 
 private:
+    // The body as the page writer hands it over: held in m_strPageXml and
+    // moved to the next spill file once it is large.
+    class CSpillingBody final : public IBodyOut {
+    public:
+        explicit CSpillingBody(CDocxWriter& writer) : m_writer(writer) {}
+        bool add(std::wstring&& xml) override;
+
+    private:
+        CDocxWriter& m_writer;
+    };
+    // Moves the body held so far to the next spill file; false when it
+    // cannot be written.
+    bool spill();
     bool writeHeader();
     std::wstring spillFolder() const;
     std::wstring spillFile(int n) const;

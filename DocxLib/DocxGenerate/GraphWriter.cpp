@@ -24,16 +24,41 @@ std::wstring Hex(const nsPDFData::CColor& c) {
 
 }  // namespace
 
+// Curves are drawn as a polyline of this many points along the curve.
+constexpr int kCurveSamples = 120;
+
+bool CGraphWriter::isStraight(const nsPDFData::CLineObject& segment) {
+    // Control points at the segment's ends (the extractor puts both at the
+    // start of a line) keep every point of the curve on the segment, met in
+    // order from start to end: the segment itself. A point that is not a
+    // finite number is left to the sampling, which says what it gives.
+    const nsPDFData::CPoint& s = segment.m_ptStart;
+    const nsPDFData::CPoint& e = segment.m_ptEnd;
+    auto finite = [](const nsPDFData::CPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+    auto same = [](const nsPDFData::CPoint& a, const nsPDFData::CPoint& b) { return a.x == b.x && a.y == b.y; };
+    auto atAnEnd = [&](const nsPDFData::CPoint& c) { return same(c, s) || same(c, e); };
+    return finite(s) && finite(e) && atAnEnd(segment.m_ptControl1) && atAnEnd(segment.m_ptControl2);
+}
+
 std::wstring CGraphWriter::writeLine(const nsPDFData::CLineObject& segment, const std::pair<float, float>& origin,
                                      bool first) {
     std::wstring path;
     if (first) path = L" path=\"m" + T(segment.m_ptStart.x) + L"," + T(segment.m_ptStart.y) + L"l";
+    if (isStraight(segment)) {
+        // Its two ends: the first and the last of the samples a curve gets,
+        // the same line in every reader, in a hundredth of the text (a form
+        // of 64,000 rules took gigabytes as sampled polylines).
+        if (!first) path += L",";
+        path += T(segment.m_ptStart.x) + L"," + T(segment.m_ptStart.y) + L"," + T(segment.m_ptEnd.x) + L"," +
+                T(segment.m_ptEnd.y);
+        return path;
+    }
     const double x0 = segment.m_ptStart.x, y0 = segment.m_ptStart.y;
     const double x1 = segment.m_ptControl1.x, y1 = segment.m_ptControl1.y;
     const double x2 = segment.m_ptControl2.x, y2 = segment.m_ptControl2.y;
     const double x3 = segment.m_ptEnd.x, y3 = segment.m_ptEnd.y;
-    for (int i = 0; i < 120; ++i) {
-        const float tf = static_cast<float>(i) / 119.0f;
+    for (int i = 0; i < kCurveSamples; ++i) {
+        const float tf = static_cast<float>(i) / static_cast<float>(kCurveSamples - 1);
         const double t = tf, u = 1.0 - t;
         const double bx = u * u * u * x0 + 3.0 * t * u * u * x1 + 3.0 * t * t * u * x2 + t * t * t * x3;
         const double by = u * u * u * y0 + 3.0 * t * u * u * y1 + 3.0 * t * t * u * y2 + t * t * t * y3;

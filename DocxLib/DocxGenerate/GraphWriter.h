@@ -1,7 +1,8 @@
 #pragma once
 // VML graphics of the current Word writer: one painted path becomes one
 // absolutely placed w:pict with a v:group holding one v:shape whose path is
-// a polyline of 120 sampled points per segment, in twips of the page.
+// one polyline in twips of the page: a straight segment gives its two ends,
+// a curve 120 points sampled along it.
 #include <string>
 #include <utility>
 
@@ -16,6 +17,9 @@ public:
     // puts graphics behind the text; `behind` is accepted for the page
     // writer's sake.
     static std::wstring writeGraph(const nsPDFData::CGraphicsLine& graphic, RelationshipList& rels, bool behind);
+    // Whether the segment is a straight line: its control points lie at its
+    // ends.
+    static bool isStraight(const nsPDFData::CLineObject& segment);
     // Path text of one segment; origin is not used.
     static std::wstring writeLine(const nsPDFData::CLineObject& segment, const std::pair<float, float>& origin,
                                   bool first);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
+#include "DocxLib/DocxGenerate/BodyOut.h"
 #include "DocxLib/DocxGenerate/BlockWriter.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
 #include "DocxLib/DocxGenerate/GraphWriter.h"
@@ -13,18 +15,12 @@
 
 namespace nsDocxWriter {
 
-// Readers take a w:pict only from inside a run, so the page's positioned
-// shapes (graphics, pictures, text boxes), in their order, go into the runs
-// of one paragraph of 1 pt exact height at the start of the page; they are
-// placed relative to the page, so the paragraph only anchors them.
 std::wstring AnchorParagraph(const std::vector<std::wstring>& shapes) {
-    std::wstring runs;
-    for (const std::wstring& s : shapes)
-        if (!s.empty()) runs += L"\n\t\t<w:r>" + s + L"\n\t\t</w:r>";
-    if (runs.empty()) return runs;
-    return L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
-           L"w:lineRule=\"exact\"/>\n\t\t\t<w:ind w:left=\"0\" w:right=\"0\"/>\n\t\t</w:pPr>" +
-           runs + L"\n\t</w:p>";
+    CBodyText text;
+    CAnchorParagraph anchor(text);
+    for (const std::wstring& s : shapes) anchor.add(std::wstring(s));
+    anchor.close();
+    return std::move(text.text());
 }
 
 // The picture shape type the pictures refer to. Without its definition
@@ -44,6 +40,27 @@ const wchar_t* const kPictureShapeType =
 
 
 
+CTextCover::CTextCover(const nsPDFData::CTextPage& page) {
+    for (const nsPDFData::CTextBase* flow : page.m_lstTextFlows) {
+        const nsPDFData::CTextLine* f = dynamic_cast<const nsPDFData::CTextLine*>(flow);
+        if (!f) continue;
+        for (const nsPDFData::CTextBase* block : f->m_lstTextLines) {
+            const nsPDFData::CTextLine* b = dynamic_cast<const nsPDFData::CTextLine*>(block);
+            if (!b) continue;
+            for (const nsPDFData::CTextBase* child : b->m_lstTextLines)
+                if (child) m_boxes.push_back(child->m_layout);
+        }
+    }
+    m_index = nsCommon::CBoxIndex(m_boxes);
+}
+
+bool CTextCover::crosses(const nsPDFData::CLayout& box) const {
+    // Every box the strict test accepts meets the shape's own region.
+    const bool none = m_index.ForEach(nsCommon::RegionOf(box),
+                                      [&](uint32_t i) { return !CPageWriter::isCross(box, m_boxes[i]); });
+    return !none;
+}
+
 bool CPageWriter::isCross(const nsPDFData::CLayout& a, const nsPDFData::CLayout& b) {
     const float w = std::min(a.pos.x + a.siz.sx, b.pos.x + b.siz.sx) - std::max(a.pos.x, b.pos.x);
     const float h = std::min(a.pos.y + a.siz.sy, b.pos.y + b.siz.sy) - std::max(a.pos.y, b.pos.y);
@@ -53,32 +70,48 @@ bool CPageWriter::isCross(const nsPDFData::CLayout& a, const nsPDFData::CLayout&
 std::wstring CPageWriter::getPageString(const nsPDFData::CTextPage& page, RelationshipList& rels,
                                         const std::wstring& packageFolder, int& pictureCount, bool firstPage,
                                         bool lastPage, int k, nsPDFData::EWordOption option) {
+    CBodyText text;
+    if (!writePageBody(page, rels, packageFolder, pictureCount, firstPage, lastPage, k, option, text)) return {};
+    return std::move(text.text());
+}
+
+bool CPageWriter::writePageBody(const nsPDFData::CTextPage& page, RelationshipList& rels,
+                                const std::wstring& packageFolder, int& pictureCount, bool firstPage, bool lastPage,
+                                int k, nsPDFData::EWordOption option, IBodyOut& out) {
     // Every layout option gets the flowing body: the blank layout differs
     // only in its text colour, which the run writer applies.
-    std::wstring result;
     const nsPDFData::CLayout& tl = page.m_textLayout;
     const nsPDFData::CSize pageSize = page.m_layout.siz;
     CSectionWriter::setPageTextMargin(tl.pos.x, tl.pos.y, pageSize.sx - (tl.pos.x + tl.siz.sx),
                                       pageSize.sy - (tl.pos.y + tl.siz.sy));
+    if (!writePageShapes(page, rels, packageFolder, pictureCount, k, out)) return false;
 
-    std::vector<std::wstring> shapes;
-    std::vector<nsPDFData::CLayout> textBoxes;
-    for (const nsPDFData::CTextBase* flow : page.m_lstTextFlows) {
-        const nsPDFData::CTextLine* f = dynamic_cast<const nsPDFData::CTextLine*>(flow);
-        if (!f) continue;
-        for (const nsPDFData::CTextBase* block : f->m_lstTextLines) {
-            const nsPDFData::CTextLine* b = dynamic_cast<const nsPDFData::CTextLine*>(block);
-            if (!b) continue;
-            for (const nsPDFData::CTextBase* child : b->m_lstTextLines)
-                if (child) textBoxes.push_back(child->m_layout);
-        }
+    size_t i = 0;
+    const size_t flowCount = page.m_lstTextFlows.size();
+    for (const nsPDFData::CTextBase* node : page.m_lstTextFlows) {
+        if (nsCommon::WorkCancelled()) return false;
+        const nsPDFData::CTextLine* flow = dynamic_cast<const nsPDFData::CTextLine*>(node);
+        const bool continuous = i > 0;
+        const bool bookmark = !continuous;
+        const bool wrap = !(lastPage && i + 1 == flowCount);
+        ++i;
+        if (!flow) continue;
+        const bool written =
+            flow->m_bEmptyLine
+                ? out.add(CSectionWriter::writeWhiteParagraph(flow->m_fLineSpace, flow->m_fLeftIndent, continuous,
+                                                              bookmark, pageSize, k))
+                : CFlowWriter::writeFlowTo(*flow, continuous, wrap, bookmark, k, pageSize, rels, out);
+        if (!written) return false;
     }
-    auto behindText = [&textBoxes](const nsPDFData::CLayout& box) {
-        for (const nsPDFData::CLayout& t : textBoxes)
-            if (isCross(box, t)) return true;
-        return false;
-    };
+    if (page.m_lstTextFlows.empty()) return out.add(CSectionWriter::writeGraphSect(pageSize, !lastPage, k));
+    return true;
+}
 
+bool CPageWriter::writePageShapes(const nsPDFData::CTextPage& page, RelationshipList& rels,
+                                  const std::wstring& packageFolder, int& pictureCount, int k, IBodyOut& out) {
+    const CTextCover text(page);
+    auto behindText = [&text](const nsPDFData::CLayout& box) { return text.crosses(box); };
+    CAnchorParagraph anchor(out);
     if (!page.m_vecGraphicsLines.empty() || !page.m_lstImages.empty()) {
         std::vector<GraphicsImageObject> order;
         for (const nsPDFData::CGraphicsLine* g : page.m_vecGraphicsLines) {
@@ -107,42 +140,28 @@ std::wstring CPageWriter::getPageString(const nsPDFData::CTextPage& page, Relati
                 static const std::wstring pictEnd = L"\n\t</w:pict>";
                 types.insert(types.size() - pictEnd.size(), kTextBoxShapeType);
             }
-            shapes.push_back(types);
+            if (!anchor.add(std::move(types))) return false;
         }
         std::sort(order.begin(), order.end(),
                   [](const GraphicsImageObject& a, const GraphicsImageObject& b) { return a.m_iSeqNum < b.m_iSeqNum; });
         for (const GraphicsImageObject& o : order) {
+            if (nsCommon::WorkCancelled()) return false;
+            std::wstring shape;
             if (o.m_bGraphic) {
-                shapes.push_back(CGraphWriter::writeGraph(*o.m_pGraphic, rels, behindText(o.m_pGraphic->m_layout)));
+                shape = CGraphWriter::writeGraph(*o.m_pGraphic, rels, behindText(o.m_pGraphic->m_layout));
             } else {
                 const bool behind = behindText(o.m_pImage->m_layout);
                 const int index = pictureCount++;
-                shapes.push_back(CImageWriter::writeImage(*o.m_pImage, index, rels, packageFolder, false, behind));
+                shape = CImageWriter::writeImage(*o.m_pImage, index, rels, packageFolder, false, behind);
             }
+            if (!anchor.add(std::move(shape))) return false;
         }
     }
-
-    for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes)
-        if (box) shapes.push_back(CTextboxWriter::writeRotatedTextbox(rels, *box, k));
-    result += AnchorParagraph(shapes);
-
-    size_t i = 0;
-    const size_t flowCount = page.m_lstTextFlows.size();
-    for (const nsPDFData::CTextBase* node : page.m_lstTextFlows) {
-        const nsPDFData::CTextLine* flow = dynamic_cast<const nsPDFData::CTextLine*>(node);
-        const bool continuous = i > 0;
-        const bool bookmark = !continuous;
-        const bool wrap = !(lastPage && i + 1 == flowCount);
-        ++i;
-        if (!flow) continue;
-        if (flow->m_bEmptyLine)
-            result += CSectionWriter::writeWhiteParagraph(flow->m_fLineSpace, flow->m_fLeftIndent, continuous, bookmark,
-                                                          pageSize, k);
-        else
-            AppendMoved(result, CFlowWriter::writeFlow(*flow, continuous, wrap, bookmark, k, pageSize, rels));
+    for (const nsPDFData::CTextBox* box : page.m_vecTextBoxes) {
+        if (nsCommon::WorkCancelled()) return false;
+        if (box && !anchor.add(CTextboxWriter::writeRotatedTextbox(rels, *box, k))) return false;
     }
-    if (page.m_lstTextFlows.empty()) result += CSectionWriter::writeGraphSect(pageSize, !lastPage, k);
-    return result;
+    return anchor.close();
 }
 
 std::wstring CPageWriter::getPageTextString(const nsPDFData::CTextPage& page, int k) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "DocxLib/DocxGenerate/BlockWriter.h"
 #include "DocxLib/DocxGenerate/DocxTable.h"
 #include "DocxLib/DocxGenerate/WordWriter.h"
@@ -165,27 +166,32 @@ std::wstring CSectionWriter::textParagraph(const nsPDFData::CTextLine* section, 
 std::wstring CSectionWriter::writeParagraphLines(const nsPDFData::CTextLine* section, bool columnBreakCandidate,
                                                  bool firstBlock, bool bookmark, int pageNumber, bool inTextBox,
                                                  RelationshipList& rels) {
-    if (!section) return std::wstring();
+    CBodyText text;
+    writeParagraphLinesTo(section, columnBreakCandidate, firstBlock, bookmark, pageNumber, inTextBox, rels, text);
+    return std::move(text.text());
+}
+
+bool CSectionWriter::writeParagraphLinesTo(const nsPDFData::CTextLine* section, bool columnBreakCandidate,
+                                           bool firstBlock, bool bookmark, int pageNumber, bool inTextBox,
+                                           RelationshipList& rels, IBodyOut& out) {
+    if (!section) return true;
     // A table handed over without its section is written as the table it is.
     const nsPDFData::CLogicTable* table = dynamic_cast<const nsPDFData::CLogicTable*>(section);
     if (!table && section->m_lstTextLines.size() == 1 && section->m_lstTextLines.front() &&
         section->m_lstTextLines.front()->m_type == nsPDFData::CTextBase::emTable)
         table = dynamic_cast<const nsPDFData::CLogicTable*>(section->m_lstTextLines.front());
-    if (!table && section->m_lstTextLines.empty()) return std::wstring();
-    {
-        if (table) {
-            const int rows = static_cast<int>(table->m_vecRowPos.size()) - 1;
-            const int cols = static_cast<int>(table->m_vecColPos.size()) - 1;
-            CDocxTable builder(rows, cols);
-            for (const nsPDFData::CLogicUnitCell* cell : table->m_vecLogicCells) {
-                if (!cell) continue;
-                builder.SetLogicCellStrInVec(cell, writeLogicUnitCell(cell, pageNumber, rels), table->m_vecColPos,
-                                             table->m_vecRowPos);
-            }
-            return builder.GetLogicTableStr(table->m_vecColPos, inTextBox);
-        }
+    if (!table && section->m_lstTextLines.empty()) return true;
+    if (!table) return out.add(textParagraph(section, columnBreakCandidate, firstBlock, bookmark, pageNumber, rels));
+    const int rows = static_cast<int>(table->m_vecRowPos.size()) - 1;
+    const int cols = static_cast<int>(table->m_vecColPos.size()) - 1;
+    CDocxTable builder(rows, cols);
+    for (const nsPDFData::CLogicUnitCell* cell : table->m_vecLogicCells) {
+        if (nsCommon::WorkCancelled()) return false;
+        if (!cell) continue;
+        builder.SetLogicCellStrInVec(cell, writeLogicUnitCell(cell, pageNumber, rels), table->m_vecColPos,
+                                     table->m_vecRowPos);
     }
-    return textParagraph(section, columnBreakCandidate, firstBlock, bookmark, pageNumber, rels);
+    return builder.WriteLogicTable(table->m_vecColPos, inTextBox, out);
 }
 
 std::wstring CSectionWriter::writeRotatedParagraphLines(const nsPDFData::CTextLine* section,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
+#include "DocxLib/DocxGenerate/BodyOut.h"
 #include "DocxLib/DocxGenerate/DocxDefines.h"
 
 namespace nsDocxWriter {
@@ -39,6 +40,11 @@ public:
     static std::wstring writeParagraphLines(const nsPDFData::CTextLine* section, bool columnBreakCandidate,
                                             bool firstBlock, bool bookmark, int pageNumber, bool inTextBox,
                                             RelationshipList& rels);
+    // The same handed to `out` (a table row by row); false when `out` could
+    // not keep a piece or the job was cancelled.
+    static bool writeParagraphLinesTo(const nsPDFData::CTextLine* section, bool columnBreakCandidate,
+                                      bool firstBlock, bool bookmark, int pageNumber, bool inTextBox,
+                                      RelationshipList& rels, IBodyOut& out);
     static std::wstring writeRotatedParagraphLines(const nsPDFData::CTextLine* section, bool columnBreakCandidate,
                                                    bool firstBlock, bool bookmark, int pageNumber, bool inTextBox,
                                                    RelationshipList& rels);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "Common/WorkCancel.h"
 #include "DocxLibOld/DocxGenerate/SectionWriter.h"
 
 using namespace nsPDFData;
@@ -69,6 +70,8 @@ std::wstring CFlowWriter::writeFlow(const CTextLine& flow, float top, float bott
     std::wstring result;
     int i = 0;
     for (auto it = flow.m_lstTextLines.begin(); it != flow.m_lstTextLines.end(); ++it, ++i) {
+        // Stopped by a cancel, the page is dropped: what is written so far is enough.
+        if (nsCommon::WorkCancelled()) break;
         const CTextLine* block = dynamic_cast<const CTextLine*>(*it);
         if (!block) continue;
         const CTextBase* following = i + 1 < n ? *std::next(it) : nullptr;
@@ -102,7 +105,7 @@ std::wstring CBlockWriter::writeBlock(const CTextLine& block, float left, float 
     float reference = top;
     const float blankIndent = block.m_layout.pos.x - left;
     std::wstring result;
-    for (size_t j = 0; j < lines.size(); ++j) {
+    for (size_t j = 0; j < lines.size() && !nsCommon::WorkCancelled(); ++j) {
         CTextLine& line = *lines[j];
         const CTextLine* next = j + 1 < lines.size() ? lines[j + 1] : nullptr;
         const bool isTable = line.m_type == CTextBase::emTable;

@@ -47,6 +47,7 @@ public:
         return false;
     }
 
+    void abandon() override { m_writer.abandon(); }
     std::string error() const override { return m_error; }
     bool wroteNothing() const override { return m_bNothing; }
 

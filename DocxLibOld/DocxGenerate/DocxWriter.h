@@ -44,6 +44,9 @@ public:
     // Plain text: appends EF BB BF and the collected text to the output
     // path. False when there is no text (no file is made) or the write failed.
     bool writeTxtFile(const std::wstring& ignored);
+    // The job ends without its final write: the package folder and the
+    // text gathered so far go.
+    void abandon();
 
     // Fewer blanks between words (OCR jobs): a gap of two or three blanks is
     // written as one.

@@ -7,6 +7,7 @@
 #include "Common/FileHelper.h"
 #include "Common/OutputFiles.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "DocxLibOld/DocxGenerate/PageWriter.h"
 
 using namespace nsPDFData;
@@ -91,7 +92,8 @@ bool CDocxWriter::writePage(const CTextPage& page, int k) {
         default:  // image output: the job runner writes the page images
             break;
     }
-    return true;
+    // A page cut short by a cancel is not whole: the job drops it.
+    return !nsCommon::WorkCancelled();
 }
 
 bool CDocxWriter::hasScheme(const std::wstring& target) {
@@ -133,6 +135,9 @@ int CDocxWriter::writeDocxFile(const std::wstring& ignored) {
         if (m_fileType != emImage && !m_strPackageDir.empty()) deletePathDir(m_strPackageDir);
         return 1;
     }
+    // The document is written in one piece: a cancel is seen before it (and
+    // in the zip after it).
+    if (nsCommon::WorkCancelled()) return 0;
     writeHeader();
     const bool documentOk = fileFromString(m_strPackageDir + L"/word/document.xml", m_strPageXml);
     using EPackageEnd = nsDocxWriter::CDocxWriter::EPackageEnd;
@@ -142,8 +147,14 @@ int CDocxWriter::writeDocxFile(const std::wstring& ignored) {
     return end == EPackageEnd::Written ? 1 : 0;
 }
 
+void CDocxWriter::abandon() {
+    if (!m_strPackageDir.empty()) deletePathDir(m_strPackageDir);
+    m_strPageXml.clear();
+    m_strPageXml.shrink_to_fit();
+}
+
 bool CDocxWriter::writeTxtFile(const std::wstring& ignored) {
-    if (m_strPageXml.empty()) return false;
+    if (m_strPageXml.empty() || nsCommon::WorkCancelled()) return false;
     // Written whole under a work name and renamed onto the reserved name: an
     // open by name at the end of a long job would follow a link planted there
     // meanwhile, or add to a file someone else made.

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "Common/WorkCancel.h"
 #include "DocxLib/DocxGenerate/PageWriter.h"
 #include "DocxLibOld/DocxGenerate/BlockWriter.h"
 #include "DocxLibOld/DocxGenerate/DocxWriter.h"
@@ -45,20 +46,8 @@ std::wstring CPageWriter::getPageString(const CTextPage& page, RelationshipList&
     // only in its text colour, which the run writer applies.
     const CSize pageSize = page.m_layout.siz;
 
-    std::vector<CLayout> textBoxes;
-    for (const CTextBase* node : page.m_lstTextFlows) {
-        const auto* flow = dynamic_cast<const CTextLine*>(node);
-        if (!flow) continue;
-        for (const CTextBase* bnode : flow->m_lstTextLines) {
-            const auto* block = dynamic_cast<const CTextLine*>(bnode);
-            if (!block) continue;
-            for (const CTextBase* child : block->m_lstTextLines)
-                if (child) textBoxes.push_back(child->m_layout);
-        }
-    }
-    auto behindText = [&textBoxes](const CLayout& box) {
-        return std::any_of(textBoxes.begin(), textBoxes.end(), [&box](const CLayout& t) { return isCross(box, t); });
-    };
+    const nsDocxWriter::CTextCover text(page);
+    auto behindText = [&text](const CLayout& box) { return text.crosses(box); };
 
     std::vector<std::wstring> shapes;
     std::vector<GraphicsImageObject> order;
@@ -71,7 +60,9 @@ std::wstring CPageWriter::getPageString(const CTextPage& page, RelationshipList&
     std::sort(order.begin(), order.end(), [](const GraphicsImageObject& a, const GraphicsImageObject& b) {
         return a.m_iSeqNum < b.m_iSeqNum;
     });
+    // Stopped by a cancel, the page is dropped (see CDocxWriter::writePage).
     for (const GraphicsImageObject& e : order) {
+        if (nsCommon::WorkCancelled()) break;
         if (e.m_bGraphic) {
             shapes.push_back(CGraphWriter::writeGraph(*e.m_pGraphic, rels, behindText(e.m_pGraphic->m_layout)));
         } else {
@@ -90,6 +81,7 @@ std::wstring CPageWriter::getPageString(const CTextPage& page, RelationshipList&
     const size_t flowCount = page.m_lstTextFlows.size();
     size_t i = 0;
     for (auto it = page.m_lstTextFlows.begin(); it != page.m_lstTextFlows.end(); ++it, ++i) {
+        if (nsCommon::WorkCancelled()) break;
         const auto* flow = dynamic_cast<const CTextLine*>(*it);
         if (!flow) continue;
         const bool continuous = i > 0 || firstPage;

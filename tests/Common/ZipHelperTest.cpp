@@ -1,7 +1,9 @@
 #include "Common/FileHelper.h"
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "support/TestSupport.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -294,6 +296,29 @@ TEST(Zip, FailuresReportFalseAndLeaveNoFile) {
         EXPECT_EQ(dvtest::ReadFile(dir / "out" / "b.epub"), before);
         EXPECT_EQ(Listing(dir / "out"), (std::vector<std::string>{"b.epub", "c.epub"}));
     }
+}
+
+// The job's cancel stops the archive: false, the archive that was there
+// stays as it was, and no work file is left beside it. A cancel in the
+// middle of a large file is obeyed the same way (libzip asks at every
+// piece it copies), and so the same path is taken.
+TEST(Zip, ACancelStopsTheArchiveAndLeavesNoFile) {
+    dvtest::ScratchDir dir;
+    MakeEpubFolder(dir / "pkg");
+    fs::create_directories(dir / "out");
+    ASSERT_TRUE(writeZipFile(W(dir / "pkg"), W(dir / "out" / "c.epub"), L""));
+    const std::string before = dvtest::ReadFile(dir / "out" / "c.epub");
+    dvtest::WriteFile(dir / "pkg" / "OEBPS" / "more.xhtml", std::string(1 << 20, 'x'));
+    std::atomic<bool> cancel{true};
+    {
+        nsCommon::CWorkCancelScope scope(&cancel);
+        EXPECT_FALSE(writeZipFile(W(dir / "pkg"), W(dir / "out" / "c.epub"), L""));
+        EXPECT_FALSE(writeZipFile(W(dir / "pkg"), W(dir / "out" / "d.epub"), L""));
+    }
+    EXPECT_EQ(dvtest::ReadFile(dir / "out" / "c.epub"), before);
+    EXPECT_EQ(Listing(dir / "out"), std::vector<std::string>{"c.epub"});
+    // Outside the cancelled job, the same folder zips as ever.
+    EXPECT_TRUE(writeZipFile(W(dir / "pkg"), W(dir / "out" / "d.epub"), L""));
 }
 
 TEST(Zip, ArchiveGetsAnOrdinaryFileMode) {

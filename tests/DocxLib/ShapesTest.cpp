@@ -1,6 +1,7 @@
 // Text boxes, VML graphics, pictures and the page body.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "DocxLib/DocxGenerate/GraphWriter.h"
@@ -127,12 +128,69 @@ TEST_F(Shapes, StraightSegmentPath) {
         L",3000,4000e\" filled=\"f\" stroked=\"t\" strokeweight=\"1.000pt\" strokecolor=\"#000000\">\n\t\t\t\t<v:path "
         L"arrowok=\"t\" />\n\t\t\t</v:shape>\n\t\t</v:group>\n\t</w:pict>";
     EXPECT_EQ(xml.substr(xml.size() - tail.size()), tail);
-    // 120 points: one move, then 120 x,y pairs.
-    const std::wstring path = xml.substr(xml.find(L"path=\"m") + 7, xml.find(L"e\"") - xml.find(L"path=\"m") - 7);
-    EXPECT_EQ(Count(path, L","), 1u + 120u * 2u - 1u);
+    // A straight segment is its two ends: the move, then start and end.
+    EXPECT_NE(xml.find(L" path=\"m2000,4000l2000,4000,3000,4000e\" "), std::wstring::npos);
     // Behind or not, the current generation puts graphics at z-index -10.
     EXPECT_NE(CGraphWriter::writeGraph(*g, rels, false).find(L"z-index:-10\""), std::wstring::npos);
     EXPECT_TRUE(rels.empty());
+}
+
+// The path of one segment, after the shape's move ("m x,y l").
+std::wstring SegmentPath(const CLineObject& segment) {
+    const std::wstring path = CGraphWriter::writeLine(segment, {0.0f, 0.0f}, true);
+    return path.substr(path.find(L'l') + 1);
+}
+
+// The polyline a curve is drawn as: 120 points at t = i / 119, in twips.
+std::wstring SampledPath(const CLineObject& c) {
+    std::wstring path;
+    for (int i = 0; i < 120; ++i) {
+        const double t = static_cast<float>(i) / 119.0f, u = 1.0 - t;
+        auto at = [&](double p0, double p1, double p2, double p3) {
+            const double v = u * u * u * p0 + 3 * t * u * u * p1 + 3 * t * t * u * p2 + t * t * t * p3;
+            return std::to_wstring(POUNDS_TO_T(static_cast<float>(v)));
+        };
+        if (i > 0) path += L",";
+        path += at(c.m_ptStart.x, c.m_ptControl1.x, c.m_ptControl2.x, c.m_ptEnd.x) + L"," +
+                at(c.m_ptStart.y, c.m_ptControl1.y, c.m_ptControl2.y, c.m_ptEnd.y);
+    }
+    return path;
+}
+
+TEST_F(Shapes, StraightSegmentsAreTheirEndsAndCurvesStaySampled) {
+    const CPoint s(10, 20), e(110, 70), elsewhere(60, 0), nan(std::nanf(""), 0);
+    struct { CPoint c1, c2; bool straight; const char* what; } cases[] = {
+        {s, s, true, "both control points at the start (a line of the page)"},
+        {s, e, true, "control points at either end"},
+        {e, s, true, "control points at the ends, swapped"},
+        {e, e, true, "both at the end"},
+        {s, elsewhere, false, "one control point off the segment"},
+        {elsewhere, e, false, "the other one off it"},
+        {nan, s, false, "a control point that is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLineObject segment(s, c.c1, c.c2, e, !c.straight);
+        EXPECT_EQ(CGraphWriter::isStraight(segment), c.straight);
+        const std::wstring path = SegmentPath(segment);
+        if (c.straight)
+            EXPECT_EQ(path, L"200,400,2200,1400");
+        else
+            EXPECT_EQ(path, SampledPath(segment));
+    }
+    // Whatever the curve flag says, the points decide; a later segment
+    // continues the one polyline after a comma.
+    CLineObject flaggedCurve(s, s, s, e, true);
+    EXPECT_EQ(CGraphWriter::writeLine(flaggedCurve, {0.0f, 0.0f}, false), L",200,400,2200,1400");
+    CLineObject arc(s, elsewhere, elsewhere, e, false);
+    EXPECT_EQ(CGraphWriter::writeLine(arc, {0.0f, 0.0f}, false), L"," + SampledPath(arc));
+    // A path of a line and a curve: one move, two points, then 120.
+    std::unique_ptr<CGraphicsLine> g(
+        Graphic({new CLineObject(s, s, s, e, false), new CLineObject(e, elsewhere, elsewhere, s, true)},
+                CLayout(10, 0, 100, 70)));
+    const std::wstring xml = CGraphWriter::writeGraph(*g, rels, false);
+    const size_t from = xml.find(L"path=\"m") + 7, to = xml.find(L"e\"", from);
+    EXPECT_EQ(Count(xml.substr(from, to - from), L","), 1u + (2u + 120u) * 2u - 1u);
 }
 
 TEST_F(Shapes, ClosedFilledStrokedDashed) {

@@ -1,6 +1,9 @@
 // The document frame, the font, colour and paper tables, and the one write
 // of the finished file.
+#include <array>
 #include <clocale>
+#include <cmath>
+#include <random>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -28,6 +31,42 @@ std::unique_ptr<CTextPage> OneWordPage(float width, float height, const std::wst
 std::string Slurp(const std::filesystem::path& p) { return dvtest::ReadFile(p); }
 
 }  // namespace
+
+// The font and colour tables answer as a scan of their entries would: the
+// first equal entry, 0 and -0 alike, a component that is not a number
+// equal to nothing (so always a new entry), scaled colours compared scaled.
+TEST(RtfDocument, TableEntriesAreFoundAsByAScan) {
+    nsRtf::RTFConvert tables;
+    std::vector<std::wstring> fonts;
+    std::vector<std::array<double, 3>> colours;
+    auto scan = [](const auto& entries, const auto& value, bool& found) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i] == value) return found = true, static_cast<int>(i);
+        return found = false, static_cast<int>(entries.size());
+    };
+    const double nan = std::nan("");
+    const double values[] = {0.0, -0.0, 1.0, 0.5, 255.0, nan, 1e-300};
+    std::mt19937 rng(11);
+    for (int i = 0; i < 3000; ++i) {
+        const std::wstring font = L"Font" + std::to_wstring(rng() % 200);
+        bool expected = false, found = true;
+        const int index = scan(fonts, font, expected);
+        if (!expected) fonts.push_back(font);
+        EXPECT_EQ(tables.GetFontNamesIndex(font, found), index);
+        EXPECT_EQ(found, expected);
+
+        const bool scale = rng() % 2 == 0;
+        std::array<double, 3> c{values[rng() % 7], values[rng() % 7], values[rng() % 3]};
+        const int got = tables.GetColorInTblIndex(c[0], c[1], c[2], found, scale);
+        if (scale)
+            for (double& v : c) v *= nsRtf::kColorScale;
+        const int want = scan(colours, c, expected);  // NaN != NaN: never found
+        if (!expected) colours.push_back(c);
+        EXPECT_EQ(got, want) << i;
+        EXPECT_EQ(found, expected) << i;
+    }
+    EXPECT_GT(colours.size(), 100u);
+}
 
 TEST(RtfDocument, EmptyJobWritesTheBareFrame) {
     CRTFWriter w;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "Common/StringHelper.h"
+#include "Common/WorkCancel.h"
 #include "support/TestSupport.h"
 #include "tests/epub/EpubTestPages.h"
 
@@ -76,4 +79,44 @@ TEST(EpubJobWriter, AStartThatCannotMakeItsFolderFailsWithAReason) {
     auto writer = nsEPubWriter::MakeEpubJobWriter();
     EXPECT_FALSE(writer->init(job, setup));
     EXPECT_NE(writer->error().find("work folder"), std::string::npos) << writer->error();
+}
+
+// The job's cancel seen in a long page or in the final write stops the
+// writer there with false; the job's abandon leaves no book and nothing in
+// the temporary folder.
+TEST(EpubJobWriter, ACancelStopsAPageOrTheFinalWriteAndLeavesNothing) {
+    for (const bool inFinish : {false, true}) {
+        SCOPED_TRACE(inFinish ? "final write" : "page");
+        dvtest::ScratchDir dir;
+        std::filesystem::create_directories(dir / "tmp");
+        CImageFolderExtractor extractor;
+        ConvertTargetObj job;
+        job.m_destType = 6;
+        job.m_destFile = FromUtf8((dir / "b.epub").string());
+        job.m_destDir = FromUtf8(dir.path().string());
+        dvjobs::WriterSetup setup;
+        setup.pageCount = 1;
+        setup.tempPath = FromUtf8((dir / "tmp").string()) + L"/";
+        setup.extractor = &extractor;
+        auto writer = nsEPubWriter::MakeEpubJobWriter();
+        ASSERT_TRUE(writer->init(job, setup)) << writer->error();
+        auto page = epubtest::MakePage();
+        std::vector<nsPDFData::CTextBase*> sections;
+        for (int i = 0; i < 2000; ++i)
+            sections.push_back(epubtest::MakeSection({{{L"line", 72, 72 + 0.3f * float(i), 30, 0.3f}}}));
+        epubtest::AddBlock(*page, sections);
+        std::atomic<bool> cancel{false};
+        nsCommon::CWorkCancelScope scope(&cancel);
+        if (inFinish) {
+            ASSERT_TRUE(writer->writePage(*page, 1));
+            cancel = true;
+            EXPECT_FALSE(writer->finish(job));
+        } else {
+            cancel = true;
+            EXPECT_FALSE(writer->writePage(*page, 1));
+        }
+        writer->abandon();
+        EXPECT_FALSE(std::filesystem::exists(dir / "b.epub"));
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+    }
 }

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cmath>
+#include <list>
 #include <locale>
+#include <random>
+#include <regex>
 
 #include "tests/epub/EpubTestPages.h"
 
@@ -286,4 +291,80 @@ TEST(HtmlPageWriter, BlankFlowsTablesAndEmptySectionsAreSkipped) {
     blank->m_lstTextLines.push_back(block);
     page->m_lstTextFlows.push_back(blank);
     EXPECT_EQ(Write(*page), InDiv("\t\tkept<br/>\n"));
+}
+
+// A catalogue page: pictures in a grid and scattered, with captions and
+// link destinations among them. Each paragraph takes the pictures FindImage
+// would hand it one by one, and the anchors above it, as a scan of every
+// picture and destination does; the rest follow by their left edges.
+TEST(HtmlPageWriter, PicturesAndAnchorsComeWhereAScanPutsThem) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> at(0, 700);
+    for (int variant = 0; variant < 4; ++variant) {
+        SCOPED_TRACE(variant);
+        auto page = MakePage();
+        std::vector<CTextBase*> sections;
+        std::vector<nsPDFData::CLayout> boxes;
+        const bool grid = variant < 2;
+        std::vector<CImage*> images;
+        std::vector<std::pair<float, float>> captions;
+        for (int i = 0; i < 300; ++i) {
+            // Grid columns 60 pt apart, some pairs sharing their left edge;
+            // or anywhere, in reading order as a page holds them.
+            const float x = grid ? 20.0f + 60.0f * float(i % 10 / 2 * 2) + float(i % 2) * (i % 4 == 1 ? 0 : 30) : at(rng);
+            const float y = grid ? 20.0f + 24.0f * float(i / 10) : at(rng);
+            images.push_back(MakePicture(i + 1, x, y, 25, variant == 3 ? at(rng) / 10 : 16));
+            if (variant == 2 && i % 30 == 0) images.back()->m_layout.pos.x = std::nanf("");
+            if (variant == 2 && i % 45 == 0) images.back()->m_layout.pos.y = std::nanf("");
+            // Captions under their pictures, or beside them (the left edges
+            // decide then), or anywhere.
+            const float nudge = float(i % 3) * 0.5f;
+            captions.push_back(variant == 1 ? std::make_pair(x + 27 * float(i % 2) + nudge, y)
+                               : grid       ? std::make_pair(x + nudge, y + 17)
+                                            : std::make_pair(at(rng), at(rng)));
+        }
+        if (!grid) {
+            std::stable_sort(images.begin(), images.end(),
+                             [](const CImage* a, const CImage* b) { return a->m_layout.pos.y < b->m_layout.pos.y; });
+            std::sort(captions.begin(), captions.end(), [](auto a, auto b) { return a.second < b.second; });
+        }
+        for (CImage* image : images) page->m_lstImages.push_back(image);
+        for (const auto& [cx, cy] : captions) {
+            sections.push_back(MakeSection({{{L"cap", cx, cy, 20, 6}}}));
+            boxes.push_back(sections.back()->m_layout);
+        }
+        AddBlock(*page, sections);
+        SPageState state;
+        for (int n = 1; n <= 200; ++n) state.links.push_back(SPageLink{n, 1, variant == 2 && n % 17 == 0 ? std::nanf("") : at(rng)});
+
+        // The scan, one picture and one destination at a time.
+        std::vector<std::string> want;
+        std::list<CImage*> pictures(page->m_lstImages.begin(), page->m_lstImages.end());
+        std::list<SPageLink> links = state.links;
+        for (const nsPDFData::CLayout& box : boxes) {
+            while (CImage* p = CHtmlPageWriter::FindImage(box, pictures)) want.push_back("img " + std::to_string(p->m_iImageNum));
+            for (auto it = links.begin(); it != links.end();) {
+                if (it->m_fDestY < box.pos.y + box.siz.sy) {
+                    want.push_back("anchor " + std::to_string(it->m_iLinkNum));
+                    it = links.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        std::vector<CImage*> rest(pictures.begin(), pictures.end());
+        std::stable_sort(rest.begin(), rest.end(), CHtmlPageWriter::SortImagesByXPos);
+        for (CImage* p : rest) want.push_back("img " + std::to_string(p->m_iImageNum));
+
+        const std::string text = CHtmlPageWriter::WritePage(*page, state, Middle());
+        std::vector<std::string> got;
+        const std::regex item("<img src=\"../Images/([0-9]+)\\.jpg\"|<a id=\"C([0-9]+)\">");
+        for (std::sregex_iterator m(text.begin(), text.end(), item), end; m != end; ++m)
+            got.push_back((*m)[1].matched ? "img " + (*m)[1].str() : "anchor " + (*m)[2].str());
+        EXPECT_EQ(got, want);
+        // The destinations no paragraph took move on, in their order.
+        ASSERT_EQ(state.links.size(), links.size());
+        auto left = links.begin();
+        for (const SPageLink& l : state.links) EXPECT_EQ(l.m_iLinkNum, (left++)->m_iLinkNum);
+    }
 }
