@@ -3,10 +3,11 @@
 # what a page may draw (tools/fixtures/budget_pages.py, at sizes just past
 # the limits): a map of 300,000 small curved fills with 11 labels spread
 # through them, a label sheet of 101,000 uses of a form holding a word, a
-# Type 3 text after 101,000 forms. Each keeps every word in plain text and
-# in Word (as LibreOffice prints it, or, for the sheet of 101,000 words, as
-# python-docx reads it), with one reader and with eight, and the outputs are
-# the same; the page is named on the line of what was left out. A page of
+# Type 3 text after 101,000 forms, two pages of 300,000 filled paths with 11
+# labels each. Each keeps every word in plain text and in Word (as
+# LibreOffice prints it, or, for the sheet and the two pages, as python-docx
+# reads it), and the page is named on the line of what was left out; the
+# two pages come out the same with one reader and with two. A page of
 # 10,000 soft-masked drop shadows is drawn masked (its dark pixels within
 # twice those of the engine's own render, mutool draw), with no line. The
 # pages after one whose Type 3 glyph draws a form after 150,000 forms draw
@@ -33,6 +34,7 @@ make() {  # KIND COUNT [PAGES]
 make map 300000
 make formsheet 101000
 make type3text 101000
+make heavy 300000 2
 make shadows 10000
 make cutglyph 150000 8
 
@@ -92,10 +94,9 @@ same_docx() {  # A B: the same document part
     fail "$(basename "$1"): the Word output differs between $(dirname "$1") and $(dirname "$2")"
 }
 
-for jobs in 1 8; do
-  for type in txt docx; do
-    for name in map formsheet type3text; do convert "$name" "$type" "j$jobs" "$LEFT_OUT" --jobs "$jobs"; done
-  done
+for type in txt docx; do
+  for name in map formsheet type3text; do convert "$name" "$type" j1 "$LEFT_OUT" --jobs 1; done
+  for jobs in 1 2; do convert heavy "$type" "j$jobs" "pages 1, 2 hold content that could not be drawn" --jobs "$jobs"; done
 done
 
 # Every word, in the text and in the Word output.
@@ -122,11 +123,13 @@ if printed "$work/j1/type3text.docx" "$work/type3text.lo.txt"; then
     tr -d ' \n' < "$work/type3text.lo.txt" | grep -q "${line// /}" || fail "Type 3 page: '$line' is not in the print"
   done
 fi
-# The same output with eight readers.
-for name in map formsheet type3text; do
-  cmp -s "$work/j1/$name.txt" "$work/j8/$name.txt" || fail "$name: the text differs with eight readers"
-  same_docx "$work/j1/$name.docx" "$work/j8/$name.docx"
+# Both pages' labels, and the same output with a reader for each page.
+docx_text "$work/j1/heavy.docx" "$work/heavy.docx.txt"
+for file in "$work/j1/heavy.txt" "$work/heavy.docx.txt"; do
+  [ "$(grep -oE "Label [0-9]+" "$file" | wc -l)" -eq 22 ] || fail "two pages: $(basename "$file") lacks labels"
 done
+cmp -s "$work/j1/heavy.txt" "$work/j2/heavy.txt" || fail "two pages: the text differs with two readers"
+same_docx "$work/j1/heavy.docx" "$work/j2/heavy.docx"
 
 # Small masked shadows are drawn masked, with nothing left out.
 if convert shadows png shadows "" --dpi 72; then
