@@ -5,8 +5,8 @@
 # through them, a label sheet of 101,000 uses of a form holding a word, a
 # Type 3 text after 101,000 forms, two pages of 300,000 filled paths with 11
 # labels each. Each keeps every word in plain text and in Word (as
-# LibreOffice prints it, or, for the sheet and the two pages, as python-docx
-# reads it), and the page is named on the line of what was left out; the
+# python-docx reads it, and for the Type 3 text as LibreOffice prints it),
+# and the page is named on the line of what was left out; the
 # two pages come out the same with one reader and with two. A page of
 # 10,000 soft-masked drop shadows is drawn masked (its dark pixels within
 # twice those of the engine's own render, mutool draw), with no line. The
@@ -101,9 +101,8 @@ done
 
 # Every word, in the text and in the Word output.
 [ "$(labels "$work/j1/map.txt")" = "$ALL_LABELS" ] || fail "map: the text's labels: $(labels "$work/j1/map.txt")"
-if printed "$work/j1/map.docx" "$work/map.lo.txt"; then
-  [ "$(labels "$work/map.lo.txt")" = "$ALL_LABELS" ] || fail "map: the print's labels: $(labels "$work/map.lo.txt")"
-fi
+docx_text "$work/j1/map.docx" "$work/map.docx.txt"
+[ "$(labels "$work/map.docx.txt")" = "$ALL_LABELS" ] || fail "map: the Word output's labels: $(labels "$work/map.docx.txt")"
 [ "$(times "$work/j1/formsheet.txt" Label)" -eq 101000 ] ||
   fail "form sheet: $(times "$work/j1/formsheet.txt" Label) labels in the text"
 docx_text "$work/j1/formsheet.docx" "$work/formsheet.docx.txt"
