@@ -734,16 +734,19 @@ bool ConvertModule::Job::open() {
 }
 
 void ConvertModule::Job::addReaders() {
+    // The memory is read once: the readers' count and the pages' limits
+    // follow the same figure.
+    SReaderDemand demand;
+    demand.pages = m_count;
+    demand.recognises = m_target.m_bUseOCR;
+    demand.pageImages = m_profile.pageImages;
+    demand.cores = UsableCpuCount();
+    demand.availableBytes = m_module.m_availableMemory();
     int wanted = std::min({std::max(m_target.m_readerCount, 1), kMaxReaders, m_count});
-    if (m_target.m_readerCount <= 0) {
-        SReaderDemand demand;
-        demand.pages = m_count;
-        demand.recognises = m_target.m_bUseOCR;
-        demand.pageImages = m_profile.pageImages;
-        demand.cores = UsableCpuCount();
-        demand.availableBytes = m_target.m_bUseOCR ? m_module.m_availableMemory() : -1;
-        wanted = DefaultReaderCount(demand);
-    }
+    if (m_target.m_readerCount <= 0) wanted = DefaultReaderCount(demand);
+    // A job that asks for more readers than the memory holds gets those
+    // it holds.
+    wanted = std::min(wanted, MostReadersThatFit(demand));
     if (!m_module.m_moreReaders || m_profile.extractor.bookPictures || WritesDrawingOrderNumbers(m_profile) ||
         m_module.m_muInterface->pagesShareState())
         wanted = 1;
@@ -761,11 +764,11 @@ void ConvertModule::Job::addReaders() {
         r.opensInPool = true;
         m_readers.push_back(std::move(r));
     }
-    // Each reader may draw a page within its share of the memory the run may use.
-    const size_t drawing = PageDrawingBytesPerReader(m_module.m_availableMemory(), int(m_readers.size()));
+    // Every page of the run has the same limits, however many read it.
+    const nsDvEngine::sPageLimits limits = PageLimitsFor(demand.availableBytes);
     std::vector<IPageExtractor*> all;
     for (PageReader& r : m_readers) {
-        r.mu->setPageDrawingBytes(drawing);
+        r.mu->setPageLimits(limits);
         all.push_back(r.mu);
     }
     m_module.registerReaders(all);
@@ -1004,16 +1007,16 @@ std::string LeftOutNotice(const std::vector<int>& cutShort, const std::vector<in
         const bool one = cutShort.size() == 1;
         notice = PageList(cutShort) + (one ? " holds" : " hold") +
                  " content that could not be drawn (forms or soft masks nested deeper or drawn more often than can"
-                 " be followed, a pattern repeated more often than can be drawn, shapes painted past what a page"
-                 " may take, a shading or colour that is damaged, or a picture within the content that cannot be"
-                 " read); it was left out and the rest converted";
+                 " be followed, a pattern repeated more often than can be drawn, shapes, pictures and shadings"
+                 " past what a page may draw or hand its writer, a shading or colour that is damaged, or a picture"
+                 " within the content that cannot be read); it was left out and the rest converted";
     }
     if (!endedEarly.empty()) {
         const bool one = endedEarly.size() == 1;
         if (!notice.empty()) notice += "; ";
         notice += PageList(endedEarly) + (one ? " would" : " would each") +
-                  " take more memory or drawing than a page may: " + (one ? "it was" : "they were") +
-                  " converted as far as that point, and what follows there is missing";
+                  " show more text than a page may hold: " + (one ? "it was" : "they were") +
+                  " converted as far as that point, and the words after it are missing";
     }
     return notice;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
+#include "extraction/engine/PageLimits.h"
 #include "jobs/ConvertTypes.h"
 
 namespace dvjobs {
@@ -79,10 +80,10 @@ public:
     virtual void setNeedImage(bool need) = 0;
     virtual void setTableToImage(bool toImage) = 0;
     virtual void setCanReleasePage(bool release) = 0;
-    // The memory one page's drawing may add on this extractor, its share of
-    // what the run may use (0: the engine's own bound). Set by the job on
-    // its thread before the extractor's first page.
-    virtual void setPageDrawingBytes(size_t) {}
+    // What each page may cost to draw and read on this extractor, the same
+    // for every reader of a run (ReaderPool.h). Set by the job on its thread
+    // before the extractor's first page.
+    virtual void setPageLimits(const nsDvEngine::sPageLimits&) {}
     virtual void setCustomizedTable(bool customized) = 0;
     virtual void setPageImageRotation(int degrees) = 0;
     virtual void SetTempFilePath(const std::wstring& folder) = 0;
@@ -109,8 +110,9 @@ public:
     // masks nested too deep, a damaged shading or colour); the page holds
     // the rest.
     virtual bool lastReadCutShort() const { return false; }
-    // The last Read's page would have taken more than a page may: it was
-    // ended there, and what it draws after that point is not on it.
+    // The last Read's page would have shown more than a page may: it was
+    // ended there, and what it shows after that point, its words included,
+    // is not on it.
     virtual bool lastReadEndedEarly() const { return false; }
     // Why this extractor cannot recognise pages (its recognition engine
     // cannot be loaded); empty when it can.

@@ -40,7 +40,7 @@ public:
     std::shared_ptr<nsPDFData::CTextPage> handOverPage() override { return m_mu.HandOverPage(); }
     bool lastReadCutShort() const override { return m_mu.lastReadCutShort(); }
     bool lastReadEndedEarly() const override { return m_mu.lastReadEndedEarly(); }
-    void setPageDrawingBytes(size_t bytes) override { m_mu.setPageDrawingBytes(bytes); }
+    void setPageLimits(const nsDvEngine::sPageLimits& limits) override { m_mu.setPageLimits(limits); }
     std::string ocrProblem() const override { return nsDvOcr::OcrModuleProblem(); }
     void Close() override { m_mu.Close(); }
     void requestAbort() override { m_mu.requestAbort(); }

@@ -12,21 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "engine/PageWork.h"
 
 namespace dvjobs {
 
 namespace {
-
-// A page's drawing, once recorded, is built into a page model and written
-// from it, which take about as much again as the recording (a plan of
-// 400,000 paths: 180 MB recorded, 400 MB at the program's peak); a third
-// of a reader's share leaves room for that and for the writer's pages.
-constexpr long long kDrawingShareDivisor = 3;
-// A page may always record this much (a plan of some 60,000 paths): a run
-// with less room than that per reader gets too many readers, which is the
-// pool's business (for recognition it is sized by memory), not the page's.
-constexpr long long kLeastPageDrawingBytes = 32LL << 20;
 
 constexpr long long kLargest = std::numeric_limits<long long>::max();
 
@@ -271,21 +260,41 @@ int UsableCpuCount() {
     return std::max(cpus, 1);
 }
 
-size_t PageDrawingBytesPerReader(long long availableBytes, int readers) {
-    if (availableBytes < 0) return 0;
-    const long long share = availableBytes / std::max(readers, 1) / kDrawingShareDivisor;
-    return size_t(std::clamp<long long>(share, kLeastPageDrawingBytes, (long long)nsDvEngine::kPageDrawingBytes));
+int ReadersThatFit(long long availableBytes) {
+    if (availableBytes < 0) return kMaxReaders;
+    return int(std::clamp<long long>(availableBytes / kReaderPageRoomBytes, 1, kMaxReaders));
+}
+
+nsDvEngine::sPageLimits PageLimitsFor(long long availableBytes) {
+    nsDvEngine::sPageLimits limits;
+    if (availableBytes < 0 || availableBytes >= kReaderPageRoomBytes) return limits;
+    // What costs memory shrinks with the room, in steps of the least share,
+    // so that runs in one container, whose room differs by the little the
+    // system holds at their start, read their pages alike; the content
+    // streams and the calls cost time, the same in any room.
+    const long long step = kReaderPageRoomBytes / kLeastLimitsShareDivisor;
+    const long long room = std::max(availableBytes / step * step, step);
+    auto shrink = [room](auto full) { return decltype(full)((long long)full * room / kReaderPageRoomBytes); };
+    limits.drawingBytes = shrink(limits.drawingBytes);
+    limits.pageBytes = shrink(limits.pageBytes);
+    limits.glyphs = shrink(limits.glyphs);
+    limits.shapes = shrink(limits.shapes);
+    return limits;
 }
 
 int PagesAheadOfWriter(int readers) { return std::max(readers, 1) * kPagesAheadPerReader; }
+
+int MostReadersThatFit(const SReaderDemand& demand) {
+    if (!demand.recognises) return ReadersThatFit(demand.availableBytes);
+    if (demand.availableBytes < 0) return kMaxReaders;
+    return int(std::clamp<long long>(demand.availableBytes / kOcrMemoryShareDivisor / kOcrReaderBytes, 1, kMaxReaders));
+}
 
 int DefaultReaderCount(const SReaderDemand& demand) {
     long long wanted = std::max(demand.cores, 1);
     if (!demand.recognises && !demand.pageImages)
         wanted = std::min<long long>(wanted, (demand.pages + kTextPagesPerReader - 1) / kTextPagesPerReader);
-    if (demand.recognises && demand.availableBytes >= 0)
-        wanted = std::min(wanted, demand.availableBytes / kOcrMemoryShareDivisor / kOcrReaderBytes);
-    wanted = std::min<long long>({wanted, kMaxReaders, demand.pages});
+    wanted = std::min<long long>({wanted, MostReadersThatFit(demand), kMaxReaders, demand.pages});
     return int(std::max<long long>(wanted, 1));
 }
 

@@ -10,6 +10,8 @@
 
 #include <sched.h>
 
+#include "engine/PageLimits.h"
+
 namespace dvjobs {
 
 // More readers than this only add open documents and engines: the writer
@@ -43,11 +45,34 @@ constexpr long long kOcrMemoryShareDivisor = 2;
 // its words), far less than a reader's engine and raster.
 constexpr int kPagesAheadPerReader = 3;
 
-// What one page's drawing may add in memory on each of `readers` readers of
-// a run that may use `availableBytes` (AvailableMemoryBytes; -1 unknown):
-// a share of it, held between a floor and the engine's own bound; 0 (the
-// engine's own bound) when the memory is not known.
-size_t PageDrawingBytesPerReader(long long availableBytes, int readers);
+// What one reader of text or page images may hold for one page at its
+// limits (nsDvEngine::sPageLimits): the recording, the page model and the
+// analysis built from it, the raster, and the writer's part, with the
+// program's share. Pages at their limits measured 350 to 550 MB at the
+// program's peak with one reader (a map of 1.2 million fills, a page of
+// 150,000 forms, pages of 800,000 paths, to text and Word). A run takes no
+// more such readers than its memory holds this many times (one at least),
+// so that its readers never take more than it may use, whatever pages they
+// meet; a room of 1 GB, a container's or a batch slot's, keeps its one
+// reader's full limits.
+constexpr long long kReaderPageRoomBytes = 768LL << 20;
+// A run whose memory holds less than one reader's room still reads: its
+// one reader's pages get limits shrunk with the room, in steps of this share
+// of the full ones, and never below it.
+constexpr long long kLeastLimitsShareDivisor = 8;
+
+// The readers of text or page images the memory a run may use
+// (AvailableMemoryBytes; -1 unknown) holds: one per kReaderPageRoomBytes,
+// at least 1; kMaxReaders when the memory is not known.
+int ReadersThatFit(long long availableBytes);
+
+// The limits of every page of a run that may use `availableBytes` (-1
+// unknown): the full ones where it holds a reader's room (the readers then
+// follow the room, not the limits), less in proportion where it holds less
+// (in whole steps of kLeastLimitsShareDivisor).
+// They never depend on the number of readers, so every reader count gives
+// the same output.
+nsDvEngine::sPageLimits PageLimitsFor(long long availableBytes);
 
 // The most pages the readers may have taken (read, or being read) that the
 // writer has not yet been given, for a pool of `readers`.
@@ -128,9 +153,13 @@ struct SReaderDemand {
 };
 
 // Readers for a job that asks for none: one per usable CPU, no more than its
-// pages (of text: one per kTextPagesPerReader of them), and recognising
-// readers no more than the memory available holds. At least 1, at most
+// pages (of text: one per kTextPagesPerReader of them), and no more than the
+// memory available holds (MostReadersThatFit). At least 1, at most
 // kMaxReaders.
 int DefaultReaderCount(const SReaderDemand& demand);
+// The most readers the memory available holds (`pages` and `cores` aside):
+// recognising readers at kOcrReaderBytes within kOcrMemoryShareDivisor of
+// it, the others ReadersThatFit. A job that asks for more gets these.
+int MostReadersThatFit(const SReaderDemand& demand);
 
 }  // namespace dvjobs

@@ -243,6 +243,12 @@ bool WriteFully(int fd, struct iovec* iov, int count) {
 // size or /UserUnit) is drawn at a lower resolution, the bound the capture
 // lowers its rasters at, so the file converts instead of failing the page.
 constexpr double kMaxPageImagePixels = 60.0 * 1000 * 1000;
+// A cover shows the page at a glance, at 75 in the renderer's units (54 dpi)
+// for pages of ordinary size; a poster's or a map's is made smaller, so that
+// it is not a raster of 60 million pixels (which the writer that stores it
+// decodes once more).
+constexpr float kCoverValue = 75.0f;
+constexpr double kMaxCoverPixels = 4.0 * 1000 * 1000;
 
 }  // namespace
 
@@ -363,7 +369,14 @@ std::wstring CXpdfImageOutputDev::Read(int page, int value, int& width, int& hei
 }
 
 std::wstring CXpdfImageOutputDev::GetCoverImage(int page, int& width, int& height) {
-    return readTiff(page, 75.0f, width, height);
+    float value = kCoverValue;
+    fz_rect bounds;
+    if (m_pDocument && page >= 1 && PageBounds(m_pContext, m_pDocument, page - 1, &bounds)) {
+        const double s = value / 100.0;
+        const double pixels = (double(bounds.x1) - bounds.x0) * (double(bounds.y1) - bounds.y0) * s * s;
+        if (pixels > kMaxCoverPixels) value = float(value * std::sqrt(kMaxCoverPixels / pixels));
+    }
+    return readTiff(page, value, width, height);
 }
 
 std::wstring CXpdfImageOutputDev::Read(int page, int dpi, fz_context* ctx, fz_document* doc, int& width, int& height,

@@ -59,8 +59,10 @@ public:
     void setCustomizedTable(bool customized);
     void setImageDPI(int dpi);
     void setCanReleasePage(bool canRelease);
-    // The memory one page's drawing may add (0: the engine's own bound).
-    void setPageDrawingBytes(size_t bytes) { m_engineState.pageDrawingBytes = bytes; }
+    // What each page may cost to draw and read (PageLimits.h): the same for
+    // every page of a run; a run with less memory than a reader needs gives
+    // its one reader less, and checks try the rules on small pages.
+    void setPageLimits(const nsDvEngine::sPageLimits& limits) { m_engineState.pageLimits = limits; }
     void setTableToImage(bool tableToImage);
     void setNeedImage(bool needImage);
     void SetTempFilePath(const std::wstring& path);
@@ -107,11 +109,13 @@ public:
     // Whether the OCR pass of the last Read failed (its page is then empty).
     bool lastOcrFailed() const { return m_bLastOcrFailed; }
     // Whether the last Read left out content that could not be drawn: forms
-    // or soft masks nested too deep to follow, a damaged shading or colour
-    // (the page holds what was drawn before and after it).
+    // or soft masks nested too deep to follow, a damaged shading or colour,
+    // shapes past what a page may draw or hand its writer (the page holds
+    // what was drawn before and after it).
     bool lastReadCutShort() const { return m_bLastReadCutShort; }
-    // Whether the page would have taken more than a page may, and its
-    // drawing was ended there: what came after that point is not on it.
+    // Whether the page would have shown more text than a page may hold, and
+    // was ended there: what came after that point, its words included, is
+    // not on it.
     bool lastReadEndedEarly() const { return m_bLastReadEndedEarly; }
 
     // The 1-based page's width and height in points; (0, 0) when it cannot be loaded.

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <unordered_set>
+#include <vector>
 
 #include <mupdf/fitz.h>
 
@@ -88,6 +90,32 @@ bool RuleOverPicture(const std::list<CImage*>& pictures) {
         if (over) return true;
     }
     return false;
+}
+
+// Keeps the first `most` of the page's shapes in drawing order and deletes
+// the others, with their segments among the page's rules; true when any
+// went. The writers draw each shape of a page as one of its own (a
+// positioned shape of some kilobytes of markup), so what a writer holds
+// for a page grows with its shapes far faster than what its reader held:
+// past the bound a page gives up its last shapes, as past its drawing.
+bool KeepShapesWithin(CTextPage* p, long most) {
+    std::vector<nsPDFData::CGraphicsLine*>& shapes = p->m_vecGraphicsLines;
+    if (most < 0 || shapes.size() <= size_t(most)) return false;
+    std::stable_sort(shapes.begin(), shapes.end(), [](const nsPDFData::CGraphicsLine* a,
+                                                      const nsPDFData::CGraphicsLine* b) {
+        return (a ? a->m_iSeqNum : 0) < (b ? b->m_iSeqNum : 0);
+    });
+    std::unordered_set<const nsPDFData::CLineObject*> gone;
+    for (size_t i = size_t(most); i < shapes.size(); ++i) {
+        if (!shapes[i]) continue;
+        gone.insert(shapes[i]->m_vecLineObjects.begin(), shapes[i]->m_vecLineObjects.end());
+        delete shapes[i];
+    }
+    shapes.resize(size_t(most));
+    auto goneRule = [&gone](const nsPDFData::CLineObject* line) { return gone.count(line) > 0; };
+    p->m_lstHoriLines.remove_if(goneRule);
+    p->m_lstVertLines.remove_if(goneRule);
+    return true;
 }
 
 CImage* rasterOf(fz_context* ctx, fz_pixmap* pix) {
@@ -248,10 +276,10 @@ void CMuInterface::cropOne(const CImage* raster, CImage* picture, bool writeFile
 }
 
 void CMuInterface::DivideImages(const CImage* raster, CTextPage* page, bool writeFiles) {
-    if (!raster) return;
     for (const std::string& f : m_lstTempImageFiles) ::unlink(f.c_str());
     m_lstTempImageFiles.clear();
     m_iTempImageNum = 0;
+    if (!raster) return;
     size_t cut = 0;
     for (CImage* im : page->m_lstImages) {
         // Cancelled, the page is dropped: the pictures left uncut go with it.
@@ -386,6 +414,7 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
     nsAnalysisStages::RunAnalysisStages(p, s);
     // A cancelled page is no page: the stages it skipped leave it half laid out.
     if (m_pCookie->aborted.load()) return false;
+    if (KeepShapesWithin(p, m_engineState.pageLimits.shapes)) m_bLastReadCutShort = true;
 
     // Picture crops.
     const bool crops = knobs.pictureCrops;
@@ -401,7 +430,9 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
             fz_drop_pixmap(ctx, pix);
             DivideImages(raster.get(), p, cropFiles);
         } else {
-            std::unique_ptr<CImage> raster(rasterOf(ctx, cap->raster));
+            // A page without pictures crops nothing from its raster: a copy
+            // of it (180 MB for a poster) would only add to the page's peak.
+            std::unique_ptr<CImage> raster(p->m_lstImages.empty() ? nullptr : rasterOf(ctx, cap->raster));
             DivideImages(raster.get(), p, cropFiles);
         }
         const bool tablesAsPictures = knobs.tablesAsPictures && m_bTableToImage && !p->m_vecTableGrids.empty();

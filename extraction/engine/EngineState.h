@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/BaseData/PDFData.h"
+#include "extraction/engine/PageLimits.h"
 
 // The engine's stop request of an extractor's passes (EngineDoc.h).
 struct sEngineCookie;
@@ -99,9 +100,8 @@ struct sEngineState {
     // Where a cancel reaches the engine during this extractor's passes; null
     // outside an extractor (checks that drive the devices directly).
     sEngineCookie* cookie = nullptr;
-    // The memory a page's drawing may add on this extractor (PageWork.h);
-    // 0 for the engine's own bound.
-    size_t pageDrawingBytes = 0;
+    // What each page may cost to draw and read on this extractor.
+    nsDvEngine::sPageLimits pageLimits;
 };
 
 // The state of the pass running on this thread; outside any pass, the

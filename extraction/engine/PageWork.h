@@ -3,13 +3,18 @@
 // own, and so on down, draws the inner mask again for every painting, so
 // where each form paints twice the work doubles with every level; forms
 // that draw forms twice do the same without masks. A page is therefore
-// drawn within a budget: soft masks nested deeper, or covering more in all,
-// than the page can afford are left out (the painting they mask is drawn
-// without them), so are forms, patterns and shapes past the page's share,
-// and a page whose drawing would hold more memory or make more calls than
-// a reader may spend on one page is ended where it stands. Either way the
-// rest of the run goes on and the page is reported as holding content that
-// could not be drawn.
+// drawn within a budget (PageLimits.h): soft masks nested deeper, or
+// covering more in all, than the page can afford are left out (the painting
+// they mask is drawn without them), and so are patterns past the page's
+// share. The budget bounds drawing, never reading: once a page's drawing is
+// spent (its memory, its drawing calls or its content streams), its shapes,
+// pictures and shadings stop being drawn and its text is still read to the
+// end of the page, the words of its forms included (a form whose earlier
+// run showed no text is not run again). The text has a bound of its own
+// (glyphs, and memory in all): only past that does the page end where it
+// stands, its later words lost. Either way the rest of the run goes on and
+// the page is reported as holding content that could not be drawn, or as
+// having lost words.
 //
 // The budget is the page's, not one run's: a page read records the page
 // and replays the recording twice, and each pass draws the Type 3 glyphs
@@ -17,6 +22,11 @@
 // replays inside it share it. A cancel of the pass ends the drawing too,
 // wherever it is: in a content stream, a form, a soft mask, a pattern's
 // cell or a Type 3 glyph.
+//
+// A Type 3 glyph's drawing is kept in its font for every later page (and
+// rendered from there into the engine's glyph cache): a font one of whose
+// glyphs was drawn short, its page past its budget, is not kept for later
+// pages, which load it anew and draw the glyph within their own budgets.
 #pragma once
 
 #include <cstddef>
@@ -24,21 +34,17 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include "engine/PageLimits.h"
+
 namespace nsDvEngine {
 
-// Memory a page's drawing may add to its engine context (the recording,
-// the engine's paths, texts and pictures, the layers of the raster being
-// drawn), at most: a job gives each of its readers a share of the memory
-// it may use (sEngineState::pageDrawingBytes). A plan of 400,000 paths
-// records in about 180 MB, and the program converting it peaks near
-// 400 MB with the page model built from it.
-constexpr size_t kPageDrawingBytes = 256u << 20;
 // Soft masks defined inside the forms of soft masks: real documents nest
-// two or three. Each open level holds page-sized layers on the raster.
+// two or three. Each open level holds layers of its area on the raster.
 constexpr int kMaxSoftMaskDepth = 6;
 // All the soft masks of a page together, in areas of the page: each costs
-// its area in layers made, filled and blended, and a page of small masked
-// shapes (icons, a shaded chart) stays far below this.
+// its own area (its box within the page and the clip) in layers made,
+// filled and blended, and a page of small masked shapes (thousands of
+// icons or drop shadows) stays far below this.
 constexpr double kMaxSoftMaskPageAreas = 256;
 // All that a page paints, in areas of the page: filling costs its area.
 // A real page paints its background, its pictures and its shapes a few
@@ -46,15 +52,6 @@ constexpr double kMaxSoftMaskPageAreas = 256;
 // this the page's shapes, pictures and shadings are left out; its text is
 // still drawn and read.
 constexpr double kMaxPaintedPageAreas = 1024;
-// Content streams a page may run: its own, and every form it draws, every
-// soft mask's form and every pattern's cell, each time it is drawn. A page of a map drawing its symbol form at each of 20,000 places
-// runs 20,000; forms that draw forms twice, 30 deep, would run a billion.
-// Past this, further forms are left out as forms nested too deep are, and
-// the page's own content goes on.
-constexpr long kMaxContentStreamsPerPage = 100000;
-// Drawing calls a page may make (each shape, text, picture, clip and
-// level): a plan of 400,000 paths makes about as many.
-constexpr long kMaxDrawingCallsPerPage = 1000000;
 // Cells of tiling patterns a page may repeat: each repeat is a copy of the
 // cell's raster, however small the cell. A hatching of 2 points over a
 // whole page repeats 120,000; a cell smaller than a pixel repeated over a
@@ -62,7 +59,8 @@ constexpr long kMaxDrawingCallsPerPage = 1000000;
 constexpr double kMaxPatternCellsPerPage = 16e6;
 // Type 3 glyph drawings a page may run: each character of such a font is
 // a small content stream of its own, drawn once for the font's cache, or
-// each time it is painted where it carries colours of its own.
+// each time it is painted where it carries colours of its own. Past this
+// further ones are left out; their text is still read.
 constexpr long kMaxGlyphRunsPerPage = 200000;
 // Content streams (forms, soft masks, pattern cells) one Type 3 glyph's
 // drawing may run: a glyph is a few shapes or a picture, and its drawing is
@@ -85,29 +83,37 @@ public:
 };
 
 // Whether the page's drawing on this thread left something out (a mask, a
-// form, the rest of the page), so far.
+// form, shapes past its drawing, the rest of the page), so far.
 bool PageWorkCutShort();
-// Whether it ended before the page's end, its budget spent: what the page
-// draws after that point is lost, not only the part that could not be drawn.
+// Whether it ended before the page's end, its text past its bound: what
+// the page shows after that point is lost, its words included.
 bool PageWorkEndedEarly();
+
+// The content streams the page's drawing on this thread has run so far.
+long PageWorkStreamsRun();
 
 // ---- for the runs and devices inside a page's drawing --------------------
 
 // Ends the page's drawing where it stands: its content streams end at
-// their next operator and nothing more is drawn. `budgetSpent` marks the
-// page as cut short (a cancel does not: its page is dropped).
+// their next operator and nothing more is drawn or read. `budgetSpent`
+// marks the page as ended early (a cancel does not: its page is dropped).
 void StopPageWork(bool budgetSpent);
 // Marks the page as holding something left out, and says so when asked.
 void NotePageCutShort();
 // Checks the memory and the cancel of the page; false (and the page
-// stopped) when either ends it.
+// stopped) when either ends it. Past its drawing's memory the page only
+// stops drawing (PageMayDraw).
 bool PageWorkMayGoOn();
-// Charges one drawing call; false (and the page stopped) past the page's
-// calls, or where PageWorkMayGoOn is false.
+// Whether the page may still draw shapes, pictures, shadings, clips and
+// levels: false once its drawing is spent, or where PageWorkMayGoOn is.
+bool PageMayDraw();
+// Charges one drawing call; false past the page's drawing (its calls spend
+// it), or where PageMayDraw is false.
 bool ChargeDrawingCall();
-// Whether the page may still run a content stream of its forms, masks or
-// patterns (without charging one).
-bool MayRunMoreStreams();
+// Charges a text of `glyphs` glyphs; false (and the page stopped, its
+// words lost from there) past the glyphs a page may show, or where
+// PageWorkMayGoOn is false. Text goes on past the page's drawing.
+bool ChargeText(long glyphs);
 // Charges `areas` page areas of painting; false once the page has painted
 // more than it may: what it paints then is left out (and the page marked
 // so) where it can be without losing words.

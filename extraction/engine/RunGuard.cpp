@@ -26,6 +26,21 @@ struct sLevel {
     bool leftOut;    // a soft mask being defined that the page leaves out
 };
 
+// A luminosity mask whose definition waits for its first call: the
+// interpreter gives such a mask no area (what its form leaves unpainted
+// takes the backdrop's luminosity, over the whole clip), but where the
+// backdrop is black nothing outside the form's box shows through it, and
+// the form's first call (the group or the clip of its box) tells that box.
+// The mask then costs, and is drawn over, that box alone.
+struct sPendingMask {
+    bool pending = false;
+    fz_rect area = fz_infinite_rect;
+    int luminosity = 0;
+    fz_colorspace* cs = nullptr;  // kept while pending
+    float bc[FZ_MAX_COLORS] = {0};
+    fz_color_params cp = {0, 0, 0, 0};
+};
+
 struct sGuard {
     fz_device* target = nullptr;
     fz_rect pageBox = fz_empty_rect;
@@ -33,6 +48,7 @@ struct sGuard {
     std::vector<sLevel> levels;
     int masksBeingDefined = 0;  // forwarded masks between begin and end
     int masksLeftOut = 0;       // left-out masks between begin and end
+    sPendingMask mask;
 };
 
 struct sGuardDevice {
@@ -56,20 +72,13 @@ double PageAreasOf(fz_device* dev, fz_rect box) {
     return (double(box.x1) - box.x0) * (double(box.y1) - box.y0) / g.pageArea;
 }
 
-// A painting call goes on while the page may paint it.
-bool MayPaint(fz_device* dev, fz_rect box) {
+// A painting call goes on while the page may paint it; its box is measured
+// only then.
+template <typename BoxOf>
+bool MayPaint(fz_device* dev, BoxOf boxOf) {
     sGuard& g = G(dev);
     if (Dropping(g)) return false;
-    return ChargePainting(PageAreasOf(dev, box));
-}
-
-// Text goes on past the page's painting: its words are what the page is
-// read for, and it is drawn glyph by glyph from a cache. It still counts.
-bool MayPaintText(fz_device* dev, fz_rect box) {
-    sGuard& g = G(dev);
-    if (Dropping(g)) return false;
-    ChargePainting(PageAreasOf(dev, box));
-    return true;
+    return ChargePainting(PageAreasOf(dev, boxOf()));
 }
 
 // The box of a text without letting an engine error of a glyph's outline
@@ -85,6 +94,27 @@ bool MayPaintText(fz_device* dev, fz_rect box) {
     return box;
 }
 
+// The glyphs of a text, each character of it (one that maps to several
+// characters counts each).
+long GlyphsOf(const fz_text* text) {
+    long glyphs = 0;
+    for (const fz_text_span* span = text ? text->head : nullptr; span; span = span->next) glyphs += span->len;
+    return glyphs;
+}
+
+// Text goes on past the page's drawing and its painting: its words are
+// what the page is read for, and it is drawn glyph by glyph from a cache.
+// It is charged its glyphs, and while the page draws, a call and its
+// painting as well. False inside a mask left out, or once the page has
+// shown more glyphs than it may (which ends it).
+bool MayShowText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke, fz_matrix ctm) {
+    sGuard& g = G(dev);
+    if (g.masksLeftOut > 0) return false;
+    if (!ChargeText(GlyphsOf(text))) return false;
+    if (ChargeDrawingCall()) ChargePainting(PageAreasOf(dev, TextBox(ctx, text, stroke, ctm)));
+    return true;
+}
+
 void Open(fz_device* dev, int kind, bool forward) { G(dev).levels.push_back({kind, forward, false}); }
 
 // The level a closing call closes; the engine's balance check on this
@@ -97,19 +127,77 @@ sLevel Close(fz_device* dev) {
     return level;
 }
 
+// Whether a soft mask may be defined here at all: not nested too deep, and
+// with error frames left for its form.
+bool MayDefineMask(fz_context* ctx, fz_device* dev) {
+    sGuard& g = G(dev);
+    if (g.masksBeingDefined >= kMaxSoftMaskDepth) return false;
+    return FreeErrorFrames(ctx) >= kMinFreeErrorFrames + kSoftMaskErrorFrames;
+}
+
+// The mask on top of the levels is left out: nothing of its definition
+// reaches the target, and its form's content is not run.
+void LeaveMaskOut(sGuard& g, sLevel& level) {
+    level.forwarded = false;
+    level.leftOut = true;
+    ++g.masksLeftOut;
+    SetLeavingOutMask(true);
+    NotePageCutShort();
+}
+
+// Whether a luminosity mask's backdrop is black, so that nothing outside
+// its form's box shows through it; an error in its colour counts as not.
+[[gnu::noinline]] bool BackdropIsBlack(fz_context* ctx, fz_colorspace* cs, const float* bc, fz_color_params cp) {
+    if (!bc) return true;
+    volatile float gray = 1;
+    fz_try(ctx) fz_convert_color(ctx, cs ? cs : fz_device_gray(ctx), bc, fz_device_gray(ctx), (float*)&gray, nullptr, cp);
+    fz_catch(ctx) {
+        if (fz_caught(ctx) == FZ_ERROR_ABORT) fz_rethrow(ctx);
+        gray = 1;
+    }
+    // The raster clears a luminosity mask to the backdrop's grey level.
+    constexpr float kBlackestLevel = 0.5f / 255;
+    return gray < kBlackestLevel;
+}
+
+// Defines the mask that waits for its form's first call over `formBox` (in
+// device space; infinite where the call tells none), or leaves it out where
+// the page cannot afford it. Every call of the device comes here first.
+void SettleMask(fz_context* ctx, fz_device* dev, fz_rect formBox = fz_infinite_rect) {
+    sGuard& g = G(dev);
+    if (!g.mask.pending) return;
+    sPendingMask m = g.mask;
+    g.mask = sPendingMask{};
+    // The mask's level is the last one opened: no call came since.
+    sLevel& level = g.levels.back();
+    const fz_rect area = fz_intersect_rect(m.area, formBox);
+    if (!ChargeSoftMask(PageAreasOf(dev, area))) {
+        --g.masksBeingDefined;
+        LeaveMaskOut(g, level);
+        fz_drop_colorspace(ctx, m.cs);
+        return;
+    }
+    fz_try(ctx) fz_begin_mask(ctx, g.target, area, m.luminosity, m.cs, m.bc, m.cp);
+    fz_always(ctx) fz_drop_colorspace(ctx, m.cs);
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
 void guard_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eo, fz_matrix ctm, fz_colorspace* cs,
                      const float* color, float alpha, fz_color_params cp) {
-    if (MayPaint(dev, fz_bound_path(ctx, path, nullptr, ctm)))
+    SettleMask(ctx, dev);
+    if (MayPaint(dev, [&] { return fz_bound_path(ctx, path, nullptr, ctm); }))
         fz_fill_path(ctx, G(dev).target, path, eo, ctm, cs, color, alpha, cp);
 }
 
 void guard_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
                        fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
-    if (MayPaint(dev, fz_bound_path(ctx, path, stroke, ctm)))
+    SettleMask(ctx, dev);
+    if (MayPaint(dev, [&] { return fz_bound_path(ctx, path, stroke, ctm); }))
         fz_stroke_path(ctx, G(dev).target, path, stroke, ctm, cs, color, alpha, cp);
 }
 
 void guard_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eo, fz_matrix ctm, fz_rect scissor) {
+    if (G(dev).mask.pending) SettleMask(ctx, dev, fz_bound_path(ctx, path, nullptr, ctm));
     const bool forward = !Dropping(G(dev));
     Open(dev, emLevelClip, forward);
     if (forward) fz_clip_path(ctx, G(dev).target, path, eo, ctm, scissor);
@@ -117,6 +205,7 @@ void guard_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int e
 
 void guard_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
                             fz_matrix ctm, fz_rect scissor) {
+    SettleMask(ctx, dev);
     const bool forward = !Dropping(G(dev));
     Open(dev, emLevelClip, forward);
     if (forward) fz_clip_stroke_path(ctx, G(dev).target, path, stroke, ctm, scissor);
@@ -124,91 +213,106 @@ void guard_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path
 
 void guard_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
                      const float* color, float alpha, fz_color_params cp) {
-    if (MayPaintText(dev, TextBox(ctx, text, nullptr, ctm)))
-        fz_fill_text(ctx, G(dev).target, text, ctm, cs, color, alpha, cp);
+    SettleMask(ctx, dev);
+    if (MayShowText(ctx, dev, text, nullptr, ctm)) fz_fill_text(ctx, G(dev).target, text, ctm, cs, color, alpha, cp);
 }
 
 void guard_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
                        fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
-    if (MayPaintText(dev, TextBox(ctx, text, stroke, ctm)))
-        fz_stroke_text(ctx, G(dev).target, text, stroke, ctm, cs, color, alpha, cp);
+    SettleMask(ctx, dev);
+    if (MayShowText(ctx, dev, text, stroke, ctm)) fz_stroke_text(ctx, G(dev).target, text, stroke, ctm, cs, color, alpha, cp);
 }
 
+// Text that clips is text too: it goes on past the page's drawing, as a
+// clip of its own.
 void guard_clip_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor) {
-    const bool forward = !Dropping(G(dev));
+    SettleMask(ctx, dev);
+    const bool forward = MayShowText(ctx, dev, text, nullptr, ctm);
     Open(dev, emLevelClip, forward);
     if (forward) fz_clip_text(ctx, G(dev).target, text, ctm, scissor);
 }
 
 void guard_clip_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
                             fz_matrix ctm, fz_rect scissor) {
-    const bool forward = !Dropping(G(dev));
+    SettleMask(ctx, dev);
+    const bool forward = MayShowText(ctx, dev, text, stroke, ctm);
     Open(dev, emLevelClip, forward);
     if (forward) fz_clip_stroke_text(ctx, G(dev).target, text, stroke, ctm, scissor);
 }
 
 void guard_ignore_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm) {
-    if (!Dropping(G(dev))) fz_ignore_text(ctx, G(dev).target, text, ctm);
+    SettleMask(ctx, dev);
+    if (MayShowText(ctx, dev, text, nullptr, ctm)) fz_ignore_text(ctx, G(dev).target, text, ctm);
 }
 
 void guard_fill_shade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matrix ctm, float alpha,
                       fz_color_params cp) {
-    if (MayPaint(dev, fz_bound_shade(ctx, shade, ctm))) fz_fill_shade(ctx, G(dev).target, shade, ctm, alpha, cp);
+    SettleMask(ctx, dev);
+    if (MayPaint(dev, [&] { return fz_bound_shade(ctx, shade, ctm); })) fz_fill_shade(ctx, G(dev).target, shade, ctm, alpha, cp);
 }
 
 void guard_fill_image(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float alpha,
                       fz_color_params cp) {
-    if (MayPaint(dev, fz_transform_rect(fz_unit_rect, ctm))) fz_fill_image(ctx, G(dev).target, image, ctm, alpha, cp);
+    SettleMask(ctx, dev);
+    if (MayPaint(dev, [&] { return fz_transform_rect(fz_unit_rect, ctm); })) fz_fill_image(ctx, G(dev).target, image, ctm, alpha, cp);
 }
 
 void guard_fill_image_mask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_colorspace* cs,
                            const float* color, float alpha, fz_color_params cp) {
-    if (MayPaint(dev, fz_transform_rect(fz_unit_rect, ctm)))
+    SettleMask(ctx, dev);
+    if (MayPaint(dev, [&] { return fz_transform_rect(fz_unit_rect, ctm); }))
         fz_fill_image_mask(ctx, G(dev).target, image, ctm, cs, color, alpha, cp);
 }
 
 void guard_clip_image_mask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_rect scissor) {
+    SettleMask(ctx, dev);
     const bool forward = !Dropping(G(dev));
     Open(dev, emLevelClip, forward);
     if (forward) fz_clip_image_mask(ctx, G(dev).target, image, ctm, scissor);
 }
 
 void guard_pop_clip(fz_context* ctx, fz_device* dev) {
+    SettleMask(ctx, dev);
     if (Close(dev).forwarded) fz_pop_clip(ctx, G(dev).target);
 }
 
-// Whether the page can afford a soft mask over `area` now.
-bool MayDefineMask(fz_context* ctx, fz_device* dev) {
-    sGuard& g = G(dev);
-    if (g.masksBeingDefined >= kMaxSoftMaskDepth) return false;
-    if (FreeErrorFrames(ctx) < kMinFreeErrorFrames + kSoftMaskErrorFrames) return false;
-    // A mask whose form would not be run would hide what it masks.
-    if (!MayRunMoreStreams()) return false;
-    return ChargeSoftMask(PageAreasOf(dev, fz_infinite_rect));
-}
-
+// A soft mask costs its own area: its box within the page and the clip.
 void guard_begin_mask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosity, fz_colorspace* cs,
                       const float* bc, fz_color_params cp) {
+    SettleMask(ctx, dev);
     sGuard& g = G(dev);
+    // A page that draws no more defines no mask, and runs nothing of its
+    // form: what a mask's form paints, its words too, is not on the page.
     if (Dropping(g)) {
-        Open(dev, emLevelMask, false);
+        g.levels.push_back({emLevelMask, false, false});
+        LeaveMaskOut(g, g.levels.back());
         return;
     }
-    if (!MayDefineMask(ctx, dev)) {
-        g.levels.push_back({emLevelMask, false, true});
-        ++g.masksLeftOut;
-        SetLeavingOutMask(true);
-        NotePageCutShort();
+    const bool waits = luminosity && fz_is_infinite_rect(area) && BackdropIsBlack(ctx, cs, bc, cp);
+    if (!MayDefineMask(ctx, dev) || (!waits && !ChargeSoftMask(PageAreasOf(dev, area)))) {
+        g.levels.push_back({emLevelMask, false, false});
+        LeaveMaskOut(g, g.levels.back());
         return;
     }
     Open(dev, emLevelMask, true);
     ++g.masksBeingDefined;
-    fz_begin_mask(ctx, g.target, area, luminosity, cs, bc, cp);
+    if (!waits) {
+        fz_begin_mask(ctx, g.target, area, luminosity, cs, bc, cp);
+        return;
+    }
+    g.mask.pending = true;
+    g.mask.area = area;
+    g.mask.luminosity = luminosity;
+    g.mask.cs = fz_keep_colorspace(ctx, cs);
+    const int n = std::min(cs ? fz_colorspace_n(ctx, cs) : 1, int(FZ_MAX_COLORS));
+    for (int i = 0; i < n && bc; ++i) g.mask.bc[i] = bc[i];
+    g.mask.cp = cp;
 }
 
 // The mask defined becomes a clip of the painting it masks; a mask left
 // out becomes a clip that is not there.
 void guard_end_mask(fz_context* ctx, fz_device* dev) {
+    SettleMask(ctx, dev);
     sGuard& g = G(dev);
     if (g.levels.empty()) return;
     sLevel& level = g.levels.back();
@@ -225,12 +329,14 @@ void guard_end_mask(fz_context* ctx, fz_device* dev) {
 
 void guard_begin_group(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspace* cs, int isolated, int knockout,
                        int blendmode, float alpha) {
+    if (G(dev).mask.pending) SettleMask(ctx, dev, area);
     const bool forward = !Dropping(G(dev));
     Open(dev, emLevelGroup, forward);
     if (forward) fz_begin_group(ctx, G(dev).target, area, cs, isolated, knockout, blendmode, alpha);
 }
 
 void guard_end_group(fz_context* ctx, fz_device* dev) {
+    SettleMask(ctx, dev);
     if (Close(dev).forwarded) fz_end_group(ctx, G(dev).target);
 }
 
@@ -251,6 +357,7 @@ double PatternCells(fz_device* dev, fz_rect area, float xstep, float ystep, fz_m
 // pattern of more repeats than the page can afford.
 int guard_begin_tile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, float xstep, float ystep,
                      fz_matrix ctm, int id) {
+    SettleMask(ctx, dev);
     bool forward = !Dropping(G(dev));
     if (forward && !ChargePatternCells(PatternCells(dev, area, xstep, ystep, ctm))) {
         NotePageCutShort();
@@ -262,25 +369,30 @@ int guard_begin_tile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view
 }
 
 void guard_end_tile(fz_context* ctx, fz_device* dev) {
+    SettleMask(ctx, dev);
     if (Close(dev).forwarded) fz_end_tile(ctx, G(dev).target);
 }
 
 void guard_render_flags(fz_context* ctx, fz_device* dev, int set, int clear) {
+    SettleMask(ctx, dev);
     fz_render_flags(ctx, G(dev).target, set, clear);
 }
 
 void guard_set_default_colorspaces(fz_context* ctx, fz_device* dev, fz_default_colorspaces* dcs) {
+    SettleMask(ctx, dev);
     fz_set_default_colorspaces(ctx, G(dev).target, dcs);
 }
 
 // Layers are not among the engine's balanced levels: kept here as one.
 void guard_begin_layer(fz_context* ctx, fz_device* dev, const char* name) {
+    SettleMask(ctx, dev);
     const bool forward = !Dropping(G(dev));
     Open(dev, emLevelLayer, forward);
     if (forward) fz_begin_layer(ctx, G(dev).target, name);
 }
 
 void guard_end_layer(fz_context* ctx, fz_device* dev) {
+    SettleMask(ctx, dev);
     sGuard& g = G(dev);
     if (g.levels.empty() || g.levels.back().kind != emLevelLayer) {
         // A layer ended that this run did not begin: as the target would.
@@ -290,7 +402,8 @@ void guard_end_layer(fz_context* ctx, fz_device* dev) {
     if (Close(dev).forwarded) fz_end_layer(ctx, g.target);
 }
 
-void guard_drop(fz_context*, fz_device* dev) {
+void guard_drop(fz_context* ctx, fz_device* dev) {
+    fz_drop_colorspace(ctx, G(dev).mask.cs);
     delete reinterpret_cast<sGuardDevice*>(dev)->guard;
     reinterpret_cast<sGuardDevice*>(dev)->guard = nullptr;
 }

@@ -6,8 +6,9 @@
 # image with every word of its page, as the readers show them, none of the
 # words the masks' forms paint, exit 0 and the page named on a warning line.
 # A page that paints more than a page may (1,500 fills of most of it) keeps
-# its words; one whose drawing would hold more than a page may (1,200,000
-# squares) is converted as far as that point, and the line says so.
+# its words, and so does one whose drawing would hold more than a page may
+# (1,200,000 squares): past its drawing it reads on, and the line says what
+# was left out.
 # The time limit only keeps a regression (which ran to the machine's memory
 # or for minutes) from hanging the suite; the figures are in
 # tools/bench/hostile_pages.sh.
@@ -26,7 +27,6 @@ LIMIT_SECONDS=120
 # this much (in KB).
 LIMIT_ADDRESS_KB=$((4 << 20))
 LEFT_OUT="page 1 holds content that could not be drawn"
-ENDED="page 1 would take more memory or drawing than a page may: it was converted as far as that point"
 
 /usr/bin/python3 "$SRC/tools/fixtures/robustness_nested_masks.py" "$work/pdf" || { echo "FAIL: no fixtures"; exit 1; }
 MASKS="Before the masks After the masks Masked words"
@@ -70,34 +70,35 @@ for name, (y0, y1) in (("Before", (82, 95)), ("After", (132, 145))):
 PY
 }
 
+# printed NAME: the Word output as LibreOffice prints it, as text, in $work/lo/NAME.txt
+printed() {
+  local name=$1
+  mkdir -p "$work/home"
+  HOME="$work/home" timeout 180 soffice --headless --convert-to pdf --outdir "$work/lo" "$work/docx/$name.docx" \
+    > "$work/lo.log" 2>&1 || { fail "$name: LibreOffice to pdf: $(cat "$work/lo.log")"; return 1; }
+  [ -s "$work/lo/$name.pdf" ] || { fail "$name: LibreOffice printed nothing"; return 1; }
+  pdftotext "$work/lo/$name.pdf" "$work/lo/$name.txt" || { fail "$name: pdftotext of the print"; return 1; }
+}
+
 for c in "nested_masks_30:$MASKS" "nested_masks_doubling_12:$MASKS" "nested_masks_200:$MASKS" \
          "forms_doubling_30:$DRAWING" "type3_forms_30:$DRAWING" "pattern_tiny_cells:$DRAWING"; do
   name=${c%%:*}
   read -r -a words <<< "${c#*:}"
   if convert "$name" txt "$LEFT_OUT"; then has_words "$name" "text" "$work/txt/$name.txt" "${words[@]}"; fi
-  if convert "$name" docx "$LEFT_OUT"; then
-    mkdir -p "$work/home"
-    HOME="$work/home" timeout 180 soffice --headless --convert-to pdf --outdir "$work/lo" "$work/docx/$name.docx" \
-      > "$work/lo.log" 2>&1 || fail "$name: LibreOffice to pdf: $(cat "$work/lo.log")"
-    if [ -s "$work/lo/$name.pdf" ]; then
-      pdftotext "$work/lo/$name.pdf" "$work/lo/$name.txt" || fail "$name: pdftotext of the print"
-      has_words "$name" "Word output as LibreOffice prints it" "$work/lo/$name.txt" "${words[@]}"
-    else
-      fail "$name: LibreOffice printed nothing"
-    fi
+  if convert "$name" docx "$LEFT_OUT" && printed "$name"; then
+    has_words "$name" "Word output as LibreOffice prints it" "$work/lo/$name.txt" "${words[@]}"
   fi
   if convert "$name" png "$LEFT_OUT"; then
     dark_lines "$work/png/$name/1.png" || fail "$name: the page image"
   fi
 done
 
-# The page past its painting keeps its words; the page past its memory its
-# first line only.
+# The pages past their painting and past their drawing keep their words,
+# in the text and on the page image.
 if convert overpainted txt "$LEFT_OUT"; then has_words overpainted "text" "$work/txt/overpainted.txt" $DRAWING; fi
-if convert overfilled txt "$ENDED"; then
-  grep -q "Before the drawing" "$work/txt/overfilled.txt" || fail "overfilled: the first line is lost"
-  ! grep -q "After" "$work/txt/overfilled.txt" || fail "overfilled: the line after the cut is in the text"
+if convert overfilled txt "$LEFT_OUT"; then has_words overfilled "text" "$work/txt/overfilled.txt" $DRAWING; fi
+if convert overfilled docx "$LEFT_OUT" && printed overfilled; then
+  has_words overfilled "Word output as LibreOffice prints it" "$work/lo/overfilled.txt" $DRAWING
 fi
-convert overfilled docx "$ENDED"
-convert overfilled png "$ENDED"
+if convert overfilled png "$LEFT_OUT"; then dark_lines "$work/png/overfilled/1.png" || fail "overfilled: the page image"; fi
 exit $status

@@ -5,10 +5,9 @@
 // time without bound (or, 200 masks deep, to lose the rest of its page).
 // Now what the page cannot afford is left out: the page's words are read,
 // its page image is drawn, and the read says it left something out. A page
-// that would take more than a page may (overfilled.pdf: 1,200,000 squares
-// between its two lines) is ended where it stands, and the read says that
-// too; one that paints more than a page may (overpainted.pdf) keeps its
-// words.
+// whose drawing would take more than a page may (overfilled.pdf: 1,200,000
+// squares between its two lines) stops drawing there and reads on, as one
+// that paints more than a page may (overpainted.pdf) does.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -130,6 +129,28 @@ INSTANTIATE_TEST_SUITE_P(HostilePages, WhatAPageCannotAfford,
                              return name.substr(0, name.find('.'));
                          });
 
+// A page whose drawing is spent before its soft masks runs nothing of their
+// forms: the words a mask's form paints are not read, the page's are.
+TEST_F(HostilePages, APagePastItsDrawingReadsNothingOfItsMasksForms) {
+    ASSERT_TRUE(s_made) << "the fixture script did not run";
+    nsDvEngine::sPageLimits limits;
+    limits.drawingCalls = 1;
+    for (EFileType type : {emTxt, emDocx}) {
+        SCOPED_TRACE(type == emTxt ? "txt" : "docx");
+        CMuInterface mu;
+        mu.setType(type, emExactLayout);
+        mu.setPageLimits(limits);
+        ASSERT_EQ(mu.Open(Path("nested_masks_30.pdf"), "", ""), 1);
+        CTextPage* page = mu.Read(1, true, false, false);
+        ASSERT_NE(page, nullptr);
+        for (const wchar_t* word : {L"Before", L"After", L"Masked", L"words"})
+            EXPECT_TRUE(dvtest::HasWord(page, word)) << ToUtf8(word);
+        EXPECT_FALSE(dvtest::HasWord(page, L"Inside"));
+        EXPECT_TRUE(mu.lastReadCutShort());
+        EXPECT_FALSE(mu.lastReadEndedEarly());
+    }
+}
+
 // Soft masks nested as real documents nest them are drawn whole.
 TEST_F(HostilePages, MasksAsDocumentsNestThemAreNotLeftOut) {
     for (EFileType type : {emDocx, emImage}) {
@@ -155,43 +176,46 @@ TEST_F(HostilePages, APagePastItsPaintingKeepsItsWords) {
     EXPECT_FALSE(mu.lastReadEndedEarly());
 }
 
-// A page whose drawing would hold more than a page may is ended where it
-// stands: its first line is read, its last is not, and the read says so.
-// A reader given a smaller share of the memory ends a page sooner.
-TEST_F(HostilePages, APagePastItsMemoryEndsWhereItStands) {
+// A page whose drawing would hold more than a page may stops drawing where
+// it stands, and reads on: both its lines are read, and drawn on its image,
+// and the read says it left something out, not that it lost words. A reader
+// given a smaller drawing stops drawing sooner, its words kept all the same.
+TEST_F(HostilePages, APagePastItsDrawingsMemoryKeepsItsWords) {
     ASSERT_TRUE(s_made) << "the fixture script did not run";
-    // The forms drawing forms record some 180 MB before their count ends
-    // them: within the engine's own bound, past a share of 16 MB.
-    constexpr size_t kSmallShare = 16u << 20;
+    // The forms drawing forms record some 180 MB before their count spends
+    // them: past a drawing of 16 MB.
+    constexpr size_t kSmallDrawing = 16u << 20;
     const struct {
         const char* fixture;
-        size_t share;  // 0: the engine's own bound
-        bool endsEarly;
+        size_t drawing;  // 0: the full limits
     } cases[] = {
-        {"overfilled.pdf", 0, true},
-        {"forms_doubling_30.pdf", 0, false},
-        {"forms_doubling_30.pdf", kSmallShare, true},
+        {"overfilled.pdf", 0},
+        {"forms_doubling_30.pdf", 0},
+        {"forms_doubling_30.pdf", kSmallDrawing},
     };
     for (const auto& c : cases) {
         for (EFileType type : {emTxt, emImage}) {
-            SCOPED_TRACE(std::string(c.fixture) + " share " + std::to_string(c.share) + " type " +
+            SCOPED_TRACE(std::string(c.fixture) + " drawing " + std::to_string(c.drawing) + " type " +
                          std::to_string(type));
             CMuInterface mu;
             mu.setType(type, emExactLayout);
-            mu.setPageDrawingBytes(c.share);
+            nsDvEngine::sPageLimits limits;
+            if (c.drawing > 0) limits.drawingBytes = c.drawing;
+            mu.setPageLimits(limits);
             ASSERT_EQ(mu.Open(Path(c.fixture), "", ""), 1);
             CTextPage* page = mu.Read(1, true, false, false);
             ASSERT_NE(page, nullptr);
             EXPECT_TRUE(mu.lastReadCutShort());
-            // A page image draws the page without recording it: only the
-            // page of a million squares comes near its drawing calls.
-            if (type == emImage) {
-                EXPECT_EQ(mu.lastReadEndedEarly(), c.share == 0 && c.endsEarly);
-                continue;
-            }
-            EXPECT_EQ(mu.lastReadEndedEarly(), c.endsEarly);
+            EXPECT_FALSE(mu.lastReadEndedEarly());
+            if (type == emImage) continue;
             EXPECT_TRUE(dvtest::HasWord(page, L"Before"));
-            EXPECT_EQ(dvtest::HasWord(page, L"After"), !c.endsEarly);
+            EXPECT_TRUE(dvtest::HasWord(page, L"After"));
         }
     }
+    CMuInterface drawn;
+    ASSERT_EQ(drawn.Open(Path("overfilled.pdf"), "", ""), 1);
+    std::unique_ptr<CImage> raster(drawn.getPageRaster(1, kRasterDpi));
+    ASSERT_NE(raster, nullptr);
+    EXPECT_TRUE(dvtest::DarkWithin(*raster, kRasterDpi, kBeforeLine));
+    EXPECT_TRUE(dvtest::DarkWithin(*raster, kRasterDpi, kAfterLine));
 }

@@ -73,7 +73,7 @@ public:
     bool ocrRasterMissing = false;       // OCR pages come without the raster they are read from
     std::vector<int> cutShortPages;      // reads of these report content left out
     bool shareState = false;             // pagesShareState's answer
-    size_t pageDrawingBytes = 0;  // what the job last gave for a page's drawing
+    nsDvEngine::sPageLimits pageLimits;  // what the job last gave for its pages
     std::atomic<bool> aborted{false};    // requestAbort was called since the last Open
     std::string rasterFolder;            // image output: where the fake rasters go
     // Image output: these pages come drawn, with their box, but without the
@@ -99,7 +99,7 @@ public:
     void setImageDPI(int dpi) override { m_log->add("setImageDPI " + std::to_string(dpi)); }
     void setNeedImage(bool) override {}
     void setTableToImage(bool) override {}
-    void setPageDrawingBytes(size_t bytes) override { pageDrawingBytes = bytes; }
+    void setPageLimits(const nsDvEngine::sPageLimits& limits) override { pageLimits = limits; }
     void setCanReleasePage(bool r) override {
         m_release = r;
         m_log->add(std::string("setCanReleasePage ") + (r ? "1" : "0"));

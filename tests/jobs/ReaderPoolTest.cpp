@@ -227,9 +227,9 @@ TEST(ReaderPool, DefaultReadersFollowThePagesOfText) {
 }
 
 // Recognising readers take at most half the memory the system has left, at
-// one engine's cost each; the pages of text and a job that names its count
-// are not bound by it.
-TEST(ReaderPool, RecognisingReadersAreBoundByTheMemoryLeft) {
+// one engine's cost each; readers of text take a reader's page room each.
+// A job that names its count gets no more than the memory holds either.
+TEST(ReaderPool, ReadersAreBoundByTheMemoryLeft) {
     const int cores = dvjobs::UsableCpuCount();
     struct Case {
         const char* name;
@@ -240,12 +240,17 @@ TEST(ReaderPool, RecognisingReadersAreBoundByTheMemoryLeft) {
         int readers;
     };
     constexpr long long kOne = dvjobs::kOcrReaderBytes * dvjobs::kOcrMemoryShareDivisor;
+    constexpr long long kText = dvjobs::kReaderPageRoomBytes;
     for (const Case& c : {Case{"room for three engines", 3 * kOne + kOne / 2, true, 8, 0, 3},
                           Case{"room for none", kOne / 2, true, 8, 0, 1},
                           Case{"unknown", -1, true, 8, 0, 8},
                           Case{"plenty", 100 * kOne, true, 8, 0, 8},
-                          Case{"text is not bound", 0, false, 30, 0, 3},
-                          Case{"an asked count is kept", kOne, true, 8, 4, 4}}) {
+                          Case{"text with room for two readers", 2 * kText + kText / 2, false, 36, 0, 2},
+                          Case{"text with room for less than one", kText / 2, false, 36, 0, 1},
+                          Case{"text, memory unknown", -1, false, 30, 0, 3},
+                          Case{"an asked count within the room is kept", 8 * kOne, true, 8, 4, 4},
+                          Case{"an asked count past the room is not", kOne, true, 8, 4, 1},
+                          Case{"asked text readers past the room", kText, false, 8, 8, 1}}) {
         SCOPED_TRACE(c.name);
         PoolRig::Setup s;
         s.availableMemory = [&c] { return c.available; };
@@ -258,26 +263,30 @@ TEST(ReaderPool, RecognisingReadersAreBoundByTheMemoryLeft) {
         rig.module->pushTargets({job});
         ASSERT_TRUE(rig.listener.waitForResults(1));
         EXPECT_EQ(rig.listener.results()[0].type, 0) << rig.listener.results()[0].reason;
-        EXPECT_EQ(rig.madeCount(), size_t(c.asked > 0 ? c.asked : std::min(cores, c.readers)));
+        EXPECT_EQ(rig.madeCount(), size_t(c.asked > 0 ? c.readers : std::min(cores, c.readers)));
         EXPECT_EQ(rig.writer.pagesSeen, pages);
     }
 }
 
-// Every reader may draw a page within its share of the memory the run may
-// use, between a floor and the engine's own bound; where the memory is not
-// known, within the engine's own bound (0).
-TEST(ReaderPool, EveryReaderDrawsAPageWithinItsShareOfTheMemory) {
+// Every reader of a run reads its pages within the same limits, whatever
+// their number: the full ones where the memory holds a reader's room (or
+// is not known), smaller ones in proportion where it holds less.
+TEST(ReaderPool, EveryReaderOfARunHasThePagesLimitsOfItsRoom) {
     constexpr long long kMiB = 1LL << 20;
+    const nsDvEngine::sPageLimits full;
+    const size_t half = full.drawingBytes / 2;
     struct Case {
         const char* name;
         long long available;
-        int readers;
+        int asked;
+        size_t readers;
         size_t drawing;
     };
-    for (const Case& c : {Case{"one reader, 900 MB", 900 * kMiB, 1, size_t(256 * kMiB)},
-                          Case{"three readers, 900 MB", 900 * kMiB, 3, size_t(100 * kMiB)},
-                          Case{"eight readers, 100 MB", 100 * kMiB, 8, size_t(32 * kMiB)},
-                          Case{"unknown", -1, 2, 0}}) {
+    for (const Case& c : {Case{"one reader, 900 MB", 900 * kMiB, 1, 1, full.drawingBytes},
+                          Case{"three asked, 900 MB", 900 * kMiB, 3, 1, full.drawingBytes},
+                          Case{"three asked, 4 GB", 4096 * kMiB, 3, 3, full.drawingBytes},
+                          Case{"two asked, half a reader's room", dvjobs::kReaderPageRoomBytes / 2, 2, 1, half},
+                          Case{"unknown", -1, 2, 2, full.drawingBytes}}) {
         SCOPED_TRACE(c.name);
         PoolRig::Setup s;
         s.availableMemory = [&c] { return c.available; };
@@ -285,20 +294,50 @@ TEST(ReaderPool, EveryReaderDrawsAPageWithinItsShareOfTheMemory) {
         std::set<size_t> seen;
         s.onRead = [&](FakeExtractor& ex, int) {
             std::lock_guard<std::mutex> lock(seenMutex);
-            seen.insert(ex.pageDrawingBytes);
+            seen.insert(ex.pageLimits.drawingBytes);
         };
         PoolRig rig(s);
         std::vector<int> pages(12, 0);
         std::iota(pages.begin(), pages.end(), 1);
-        rig.module->pushTargets({rig.job(pages, c.readers)});
+        rig.module->pushTargets({rig.job(pages, c.asked)});
         ASSERT_TRUE(rig.listener.waitForResults(1));
-        EXPECT_EQ(rig.madeCount(), size_t(c.readers));
+        EXPECT_EQ(rig.madeCount(), c.readers);
         EXPECT_EQ(seen, std::set<size_t>{c.drawing});
     }
 }
 
+// The limits of a room: full from a reader's room up, in proportion below
+// it, in steps, down to a floor; the content streams cost time, not memory,
+// and stay.
+TEST(ReaderPool, PageLimitsShrinkOnlyBelowAReadersRoom) {
+    const nsDvEngine::sPageLimits full;
+    const long long room = dvjobs::kReaderPageRoomBytes;
+    struct Case {
+        const char* name;
+        long long available;
+        long long numerator, denominator;  // of the full limits
+    } cases[] = {
+        {"unknown", -1, 1, 1},
+        {"a reader's room", room, 1, 1},
+        {"far more", 40 * room, 1, 1},
+        {"a quarter of it", room / 4, 1, 4},
+        {"a little more than a quarter", room / 4 + room / 20, 1, 4},
+        {"nothing", 0, 1, dvjobs::kLeastLimitsShareDivisor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const nsDvEngine::sPageLimits l = dvjobs::PageLimitsFor(c.available);
+        EXPECT_EQ(l.drawingBytes, size_t((long long)full.drawingBytes * c.numerator / c.denominator));
+        EXPECT_EQ(l.pageBytes, size_t((long long)full.pageBytes * c.numerator / c.denominator));
+        EXPECT_EQ(l.glyphs, full.glyphs * c.numerator / c.denominator);
+        EXPECT_EQ(l.shapes, full.shapes * c.numerator / c.denominator);
+        EXPECT_EQ(l.contentStreams, full.contentStreams);
+    }
+}
+
 // The default count alone, for a machine of 15 cores: one reader per core,
-// per dozen pages of text, and per engine that half the memory left holds.
+// per dozen pages of text, per engine that half the memory left holds, and
+// for the others per reader's page room the memory holds.
 TEST(ReaderPool, DefaultCountOfAFifteenCoreMachine) {
     constexpr long long kGiB = 1LL << 30;
     struct Case {
@@ -314,10 +353,12 @@ TEST(ReaderPool, DefaultCountOfAFifteenCoreMachine) {
                           Case{"60 scans, 1 GiB free", 60, true, false, kGiB, 5},
                           Case{"60 scans, memory unknown", 60, true, false, -1, 15},
                           Case{"3 scans", 3, true, false, 20 * kGiB, 3},
-                          Case{"656 text pages", 656, false, false, 0, 15},
-                          Case{"30 text pages", 30, false, false, 0, 3},
-                          Case{"one text page", 1, false, false, 0, 1},
-                          Case{"40 page images", 40, false, true, 0, 15}}) {
+                          Case{"656 text pages", 656, false, false, 20 * kGiB, 15},
+                          Case{"656 text pages, 2 GiB free", 656, false, false, 2 * kGiB, 2},
+                          Case{"30 text pages", 30, false, false, -1, 3},
+                          Case{"one text page", 1, false, false, 20 * kGiB, 1},
+                          Case{"40 page images", 40, false, true, 20 * kGiB, 15},
+                          Case{"40 page images, 1 GiB free", 40, false, true, kGiB, 1}}) {
         SCOPED_TRACE(c.name);
         dvjobs::SReaderDemand d;
         d.pages = c.pages;

@@ -9,12 +9,24 @@
 # long a cancel takes while such a page is drawn: SIGTERM is sent a few
 # seconds into jobs that are still drawing one (target: ended within 2 s,
 # exit 143, nothing written).
+# Then heavy pages whose words must all come out (tools/fixtures/budget_pages.py:
+# a map of 1.2 million small curved fills and 11 labels, a sheet of 150,000
+# uses of a form holding a word, a Type 3 text after 150,000 forms, eight
+# pages of 800,000 filled paths and 11 labels each), to .txt and .docx in
+# memory groups of 512 MB and 1 GB with 1, 2, 4 and 8 readers (the target:
+# never killed, every word written, the same output in every group of 1 GB
+# and with every reader count); a page of 400,000 words; 10,000 soft-masked
+# drop shadows to .png, against the engine's own render (mutool draw); the
+# pages after a Type 3 glyph that draws a form after 150,000 forms, to .png
+# with 1 and 4 readers, against the pages converted alone.
 #   tools/bench/hostile_pages.sh [BUILD_DIR]   (default build/; another
 #       build, an earlier commit's, gives the figures before a change)
 # Needs root and cgroup v1's memory controller (tools/bench/lib/memory_group.sh).
 # Env: DV_BENCH_GROUP_MB (default 1024), DV_BENCH_LIMIT (seconds a run may
 # take before it is killed, default 120), DV_BENCH_SETTLE (seconds before
-# the signal, default 3).
+# the signal, default 3), DV_BENCH_WORD_GROUPS (default "512 1024"),
+# DV_BENCH_WORD_JOBS (default "1 2 4 8"), DV_BENCH_WORD_KINDS (default "map
+# formsheet type3text heavy"), DV_BENCH_WORDS=0 (only the hostile shapes).
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
@@ -72,4 +84,91 @@ for c in "nested_masks_doubling_12:--ocr eng --to txt" "nested_masks_doubling_12
   t1=$(date +%s%N)
   printf '%-26s %-26s exit %d, %5d ms after SIGTERM, %d files left\n' "$name" "${c#*:}" "$rc" \
     $(((t1 - t0) / 1000000)) "$(ls -A "$work/out" | wc -l)"
+done
+
+[ "${DV_BENCH_WORDS:-1}" != 0 ] || exit 0
+/usr/bin/python3 "$here/tools/fixtures/budget_pages.py" "$work/words"
+
+# The paragraphs of a Word output, its text boxes' included, as python-docx
+# reads them: a line each.
+DOCX_TEXT='
+import sys
+import docx
+from docx.oxml.ns import qn
+for p in docx.Document(sys.argv[1]).element.body.iter(qn("w:p")):
+    print("".join(t.text or "" for t in p.iter(qn("w:t"))))
+'
+
+# words FILE KIND: what of the page's words the output holds, as
+# "written/shown"; a Word output is read as python-docx reads it.
+words() {
+  local file=$1 kind=$2 text=$work/words.txt
+  [ -s "$file" ] || { echo "-"; return; }
+  case $file in
+    *.docx) /usr/bin/python3 -c "$DOCX_TEXT" \
+              "$file" > "$text" 2> /dev/null || { echo "unreadable"; return; } ;;
+    *) cp "$file" "$text" ;;
+  esac
+  case $kind in
+    map) echo "$(grep -oE "Label [0-9]+" "$text" | sort -u | wc -l)/11 labels" ;;
+    heavy) echo "$(grep -oE "Label [0-9]+" "$text" | wc -l)/88 labels" ;;
+    formsheet) echo "$(grep -o Label "$text" | wc -l)/150000 labels" ;;
+    type3text) echo "$(grep -c "Type three words after the forms" "$text")/1 Type 3 lines" ;;
+    words) echo "$(grep -oE "[a-z]+" "$text" | wc -l)/400006 words" ;;
+  esac
+}
+
+echo "-- heavy pages whose words must come out, in memory groups, each reader count"
+printf '%-10s %-5s %6s %5s %5s %9s %9s  %s\n' page type "group" jobs exit "peak MB" seconds "words written"
+for group in ${DV_BENCH_WORD_GROUPS:-512 1024}; do
+  for kind in ${DV_BENCH_WORD_KINDS:-map formsheet type3text heavy}; do
+    for type in txt docx; do
+      for jobs in ${DV_BENCH_WORD_JOBS:-1 2 4 8}; do
+        rm -rf "$work/out" && mkdir -p "$work/out"
+        GROUP_LOG="$work/log" group_run "$group" "$limit" "$exe" convert -q --jobs "$jobs" --to "$type" \
+          --out "$work/out" "$work/words/$kind.pdf" || { echo "cannot run in a memory group" >&2; exit 2; }
+        printf '%-10s %-5s %6d %5d %5d %9d %9s  %s\n' "$kind" "$type" "$group" "$jobs" "$GROUP_STATUS" \
+          "$GROUP_PEAK_MB" "$GROUP_SECONDS" "$(words "$work/out/$kind.$type" "$kind")"
+      done
+    done
+  done
+done
+for type in txt docx; do
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  GROUP_LOG="$work/log" group_run "$group_mb" "$limit" "$exe" convert -q --to "$type" --out "$work/out" \
+    "$work/words/words.pdf" || { echo "cannot run in a memory group" >&2; exit 2; }
+  printf '%-10s %-5s %6d %5s %5d %9d %9s  %s\n' words "$type" "$group_mb" - "$GROUP_STATUS" "$GROUP_PEAK_MB" \
+    "$GROUP_SECONDS" "$(words "$work/out/words.$type" words)"
+done
+
+echo "-- 10,000 soft-masked drop shadows at 72 dpi: dark pixels, and the engine's own render's"
+rm -rf "$work/out" && mkdir -p "$work/out"
+GROUP_LOG="$work/log" group_run "$group_mb" "$limit" "$exe" convert -q --to png --dpi 72 --out "$work/out" \
+  "$work/words/shadows.pdf" || { echo "cannot run in a memory group" >&2; exit 2; }
+mutool draw -q -r 72 -o "$work/shadows.mutool.png" "$work/words/shadows.pdf" 1 2> /dev/null
+/usr/bin/python3 - "$work/out/shadows/1.png" "$work/shadows.mutool.png" "$GROUP_STATUS" "$GROUP_PEAK_MB" \
+  "$GROUP_SECONDS" <<'PY'
+import os, sys
+from PIL import Image
+def dark(path):
+    if not os.path.exists(path):
+        return "-"
+    return sum(1 for v in Image.open(path).convert("L").getdata() if v < 128)
+print("exit %s, %s MB, %s s: %s dark pixels, mutool draw %s" % (sys.argv[3], sys.argv[4], sys.argv[5],
+                                                               dark(sys.argv[1]), dark(sys.argv[2])))
+PY
+
+echo "-- a Type 3 glyph drawing a form after 150,000 forms: pages 2 to 50 that differ from the page alone"
+rm -rf "$work/alone" && mkdir -p "$work/alone"
+"$exe" convert -q --to png --dpi 72 --pages 2-50 --out "$work/alone" "$work/words/cutglyph.pdf" > /dev/null 2>&1
+for jobs in 1 4 4; do
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  GROUP_LOG="$work/log" group_run "$group_mb" "$limit" "$exe" convert -q --jobs "$jobs" --to png --dpi 72 \
+    --out "$work/out" "$work/words/cutglyph.pdf" || { echo "cannot run in a memory group" >&2; exit 2; }
+  differ=()
+  for k in $(seq 2 50); do
+    cmp -s "$work/alone/cutglyph/$((k - 1)).png" "$work/out/cutglyph/$k.png" || differ+=("$k")
+  done
+  printf '%d readers: exit %d, %d MB, %s s; %d pages differ: %s\n' "$jobs" "$GROUP_STATUS" "$GROUP_PEAK_MB" \
+    "$GROUP_SECONDS" "${#differ[@]}" "${differ[*]}"
 done
