@@ -80,7 +80,11 @@ for kind in $kinds; do
       previous[$variant]=${seconds%!}
       words=
       if [ "$type" = txt ] && [ "$rc" -eq 0 ]; then
-        words="$(cat "$work/out/"*.txt 2>/dev/null | wc -w) / $(pdftotext "$pdf" - 2>/dev/null | wc -w)"
+        # The other reader is only a reference: on the largest ruled tables it
+        # takes minutes, and a count it did not finish is shown as such.
+        reference=$(timeout -s KILL "$limit" pdftotext "$pdf" "$work/reference.txt" 2>/dev/null &&
+          wc -w <"$work/reference.txt" || echo "(pdftotext over ${limit} s)")
+        words="$(cat "$work/out/"*.txt 2>/dev/null | wc -w) / $reference"
       fi
       printf '%-11s %7d %-5s %5d %9s %8d %7s  %s\n' "$kind" "$size" "$variant" "$rc" "$seconds" $((kib / 1024)) \
         "$growth" "$words"
