@@ -107,8 +107,8 @@ size_t BandsFor(size_t segments, int y0, int y1, sBand* bands, size_t most) {
     return made;
 }
 
-fz_device* NewBandedDrawDevice(fz_context* ctx, fz_matrix transform, fz_pixmap* dest) {
-    fz_device* dev = fz_new_draw_device(ctx, transform, dest);
+fz_device* NewBandedDrawDevice(fz_context* ctx, fz_pixmap* dest) {
+    fz_device* dev = fz_new_draw_device(ctx, fz_identity, dest);
     if (dev->stroke_path == EngineStroke(dev)) dev->stroke_path = banded_stroke_path;
     return dev;
 }

@@ -23,8 +23,9 @@ namespace nsDvEngine {
 // below this a path rasterises in well under the cancel's time.
 constexpr size_t kBandedPathSegments = 50000;
 
-// fz_new_draw_device for `dest`, stroking long paths in bands.
-fz_device* NewBandedDrawDevice(fz_context* ctx, fz_matrix transform, fz_pixmap* dest);
+// fz_new_draw_device(ctx, fz_identity, dest), stroking long paths in bands
+// (its bands lie in the device space of the pixmap, so no other transform).
+fz_device* NewBandedDrawDevice(fz_context* ctx, fz_pixmap* dest);
 
 // The rows [y0, y1) of the bands a path over rows [y0, y1) of the raster is
 // painted in, for a path of `segments` segments: one band below

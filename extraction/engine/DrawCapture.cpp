@@ -853,7 +853,7 @@ int fz_validate_graphic(fz_graphic* g) {
 }
 
 fz_device* NewDrawCaptureDevice(fz_context* ctx, fz_pixmap* dest) {
-    fz_device* inner = NewBandedDrawDevice(ctx, fz_identity, dest);
+    fz_device* inner = NewBandedDrawDevice(ctx, dest);
     sCaptureDevice* d = nullptr;
     fz_try(ctx) d = fz_new_derived_device(ctx, sCaptureDevice);
     fz_catch(ctx) {

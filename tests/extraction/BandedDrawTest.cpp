@@ -44,7 +44,7 @@ struct sShape {
 std::vector<unsigned char> Draw(fz_context* ctx, const sShape& s, bool banded) {
     fz_pixmap* pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), fz_make_irect(0, 0, kWidth, kHeight), nullptr, 0);
     fz_clear_pixmap_with_value(ctx, pix, 255);
-    fz_device* dev = banded ? NewBandedDrawDevice(ctx, fz_identity, pix) : fz_new_draw_device(ctx, fz_identity, pix);
+    fz_device* dev = banded ? NewBandedDrawDevice(ctx, pix) : fz_new_draw_device(ctx, fz_identity, pix);
     fz_path* path = Zigzag(ctx, s.points, s.fill);
     const float blue[3] = {0.1f, 0.2f, 0.9f};
     fz_stroke_state* stroke = fz_new_stroke_state(ctx);
