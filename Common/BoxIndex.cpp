@@ -42,6 +42,13 @@ void TileOrder(std::vector<uint32_t>& items, const std::vector<SRegion>& boxes) 
 }  // namespace
 
 SRegion RegionOf(const nsPDFData::CLayout& box, float margin) {
+    // std::min and std::max keep the finite one of a pair with a NaN, so a
+    // box with a side that is not a number would get a region of its other
+    // corner and be missed where a scan's own test would have compared it;
+    // such a box (or margin) gets the region that meets everything instead.
+    if (!(std::isfinite(box.pos.x) && std::isfinite(box.pos.y) && std::isfinite(box.siz.sx) &&
+          std::isfinite(box.siz.sy) && std::isfinite(margin)))
+        return {NAN, NAN, NAN, NAN};
     const float xa = box.pos.x, xb = box.pos.x + box.siz.sx;
     const float ya = box.pos.y, yb = box.pos.y + box.siz.sy;
     return {std::min(xa, xb) - margin, std::min(ya, yb) - margin, std::max(xa, xb) + margin,

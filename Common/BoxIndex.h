@@ -26,7 +26,9 @@ struct SRegion {
 };
 
 // The region a box covers (whichever way its size points), grown by
-// `margin` on every side.
+// `margin` on every side; for a box or margin with a part that is not
+// finite, a region of NaN, which meets every box (and, in an index, is met
+// by every question), so that the caller's exact test decides.
 SRegion RegionOf(const nsPDFData::CLayout& box, float margin = 0);
 
 class CBoxIndex {

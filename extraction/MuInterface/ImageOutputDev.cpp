@@ -16,6 +16,7 @@
 
 #include "Jpeg/JPEGFilter.h"
 #include "platform/TempDir.h"
+#include "engine/BandedDraw.h"
 #include "engine/EngineDoc.h"
 #include "engine/PageWork.h"
 #include "engine/EngineUtil.h"
@@ -297,7 +298,7 @@ fz_pixmap* CXpdfImageOutputDev::drawPage(int page, float s) {
         }
         pix = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), box, nullptr, 0, m_pRenderBuffer);
         fz_clear_pixmap_with_value(ctx, pix, 255);
-        dev = fz_new_draw_device(ctx, fz_identity, pix);
+        dev = nsDvEngine::NewBandedDrawDevice(ctx, pix);
         if (!RunPageKeepingWhatWasDrawn(ctx, pg, dev, fz_scale(drawScale, drawScale), &m_bLastPageCutShort))
             fz_throw(ctx, FZ_ERROR_GENERIC, "rendering stopped");
         fz_close_device(ctx, dev);

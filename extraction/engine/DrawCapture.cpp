@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Common/GrowingBoxIndex.h"
+#include "engine/BandedDraw.h"
 
 namespace nsDvEngine {
 
@@ -852,7 +853,7 @@ int fz_validate_graphic(fz_graphic* g) {
 }
 
 fz_device* NewDrawCaptureDevice(fz_context* ctx, fz_pixmap* dest) {
-    fz_device* inner = fz_new_draw_device(ctx, fz_identity, dest);
+    fz_device* inner = NewBandedDrawDevice(ctx, dest);
     sCaptureDevice* d = nullptr;
     fz_try(ctx) d = fz_new_derived_device(ctx, sCaptureDevice);
     fz_catch(ctx) {

@@ -3,6 +3,7 @@
 
 #include <mupdf/pdf.h>
 
+#include "engine/BandedDraw.h"
 #include "engine/EngineState.h"
 #include "engine/PageRun.h"
 #include "engine/PageWork.h"
@@ -279,7 +280,7 @@ fz_pixmap* RenderPage(fz_context* ctx, fz_document* doc, int pageIndex, float sc
         if (w <= 0 || h <= 0 || w * h > 400LL * 1000 * 1000) fz_throw(ctx, FZ_ERROR_GENERIC, "page raster too large");
         pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, alpha);
         fz_clear_pixmap_with_value(ctx, pix, 255);
-        dev = fz_new_draw_device(ctx, fz_identity, pix);
+        dev = NewBandedDrawDevice(ctx, pix);
         if (!RunPageKeepingWhatWasDrawn(ctx, page, dev, ctm, cutShort))
             fz_throw(ctx, FZ_ERROR_GENERIC, "rendering stopped");
         fz_close_device(ctx, dev);

@@ -83,6 +83,27 @@ TEST(BoxIndex, RegionOfTakesEitherDirectionAndAMargin) {
     EXPECT_EQ(index.Find(RegionOf(CLayout(12, 12, 1, 1), 2)), (std::vector<uint32_t>{0}));
 }
 
+TEST(BoxIndex, ABoxWithAPartThatIsNotFiniteIsFoundByEveryQuestion) {
+    // A scan's own test compares such a box (a NaN side, an endless
+    // corner); the index must hand it over wherever it is asked, and a
+    // question made of it must find every box.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<CLayout> odd{CLayout(10, 10, nan, 5), CLayout(10, 10, 5, nan), CLayout(nan, 10, 5, 5),
+                                   CLayout(10, nan, 5, 5),  CLayout(inf, 10, -inf, 5), CLayout(10, -inf, 5, 5)};
+    for (size_t k = 0; k < odd.size(); ++k) {
+        SCOPED_TRACE(k);
+        std::vector<CLayout> boxes{CLayout(0, 0, 10, 10), CLayout(500, 500, 10, 10), odd[k]};
+        const CBoxIndex index(boxes);
+        // Far from both of its finite corners, and far from every placed box.
+        EXPECT_EQ(index.Find(RegionOf(CLayout(900, 900, 1, 1))), (std::vector<uint32_t>{2}));
+        EXPECT_EQ(index.Find(RegionOf(odd[k])).size(), boxes.size());
+    }
+    // A margin that is not finite asks for everything too.
+    const CBoxIndex index(std::vector<CLayout>{CLayout(0, 0, 10, 10), CLayout(500, 500, 10, 10)});
+    EXPECT_EQ(index.Find(RegionOf(CLayout(900, 900, 1, 1), nan)).size(), 2u);
+}
+
 TEST(BoxIndex, AVisitMayAskAgainAndStopEarly) {
     const std::vector<SRegion> boxes = Boxes(2000, 5);
     const CBoxIndex index(boxes);
