@@ -2,6 +2,7 @@
 #include <cmath>
 #include <functional>
 
+#include "Common/WorkCancel.h"
 #include "analysis/table/TableCommon.h"
 #include "analysis/table/TableRecognizer.h"
 
@@ -20,6 +21,14 @@ CGrid* FitGroup(sLineObjects* group, const std::function<bool(const CLayout&)>& 
 
 void EmitGroup(sLineObjects& g, std::list<CGrid*>& areas, const CPageCurves& curves)
 {
+    // A dot map's squares make hundreds of thousands of groups, each fitted
+    // on its own: a cancel leaves the rest unfitted (the caller drops the
+    // areas it sees under a cancel).
+    if (nsCommon::WorkCancelled()) {
+        g.m_lstHoriLines.clear();
+        g.m_lstVertLines.clear();
+        return;
+    }
     if (CGrid* a = FitGroup(&g, [&curves](const CLayout& box) { return curves.AnyInside(box); })) areas.push_back(a);
     g.m_lstHoriLines.clear();
     g.m_lstVertLines.clear();
@@ -58,6 +67,7 @@ void DivideLinesArea(std::list<CGrid*>& areas, std::list<CLineObject*>& hori, st
         }
     }
     for (sLineObjects* band : bands) {
+        if (nsCommon::WorkCancelled()) break;
         // Column clusters of horizontally overlapping rules.
         SortRules(band->m_lstHoriLines, false);
         for (CLineObject* l : band->m_lstHoriLines) {

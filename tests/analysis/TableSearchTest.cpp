@@ -859,3 +859,25 @@ TEST(TableSearch, ACancelStopsTheFilterWithThePageWhole)
             EXPECT_LE(cell->m_startUnitCell.m_iRowNum, cell->m_endUnitCell.m_iRowNum);
     }
 }
+
+// The areas of a page of many small tables are fitted one group at a time;
+// a cancel ends the fitting where it stands, and the rules it read from stay
+// as they were.
+TEST(TableSearch, ACancelStopsTheAreaFittingWithTheRulesWhole)
+{
+    for (const bool cancelled : {false, true}) {
+        tabletest::PageBuilder b(1600, 3300);
+        SmallTables(b, 400);
+        std::list<CLineObject*> hori, vert;
+        PreProcessLines(b.page->m_vecGraphicsLines, hori, vert, b.page->m_lstImages, b.page->m_layout.siz.sx,
+                        b.page->m_layout.siz.sy);
+        const size_t rules = hori.size() + vert.size();
+        std::atomic<bool> cancel{cancelled};
+        nsCommon::CWorkCancelScope scope(&cancel);
+        std::list<CGrid*> areas;
+        DivideLinesArea(areas, hori, vert, b.page->m_vecGraphicsLines, b.page->m_lstImages);
+        EXPECT_EQ(areas.size(), cancelled ? 0u : 400u) << (cancelled ? "cancelled" : "not cancelled");
+        EXPECT_EQ(hori.size() + vert.size(), rules);
+        for (CGrid* a : areas) delete a;
+    }
+}
