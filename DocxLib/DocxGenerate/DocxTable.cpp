@@ -37,7 +37,8 @@ void CDocxTable::SetLeftPageMargin(float margin) {
 }
 
 void CDocxTable::SetLogicCellStrInVec(const nsPDFData::CLogicUnitCell* cell, const std::wstring& content,
-                                      std::vector<float> columnEdges, std::vector<float> rowEdges) {
+                                      const std::vector<float>& columnEdges,
+                                      const std::vector<float>& rowEdges) {
     if (!cell) return;
     if (m_vecRowEdges.empty()) m_vecRowEdges = rowEdges;
     const int r0 = cell->m_startUnitCell.m_iRowNum, c0 = cell->m_startUnitCell.m_iColNum;
@@ -201,7 +202,7 @@ std::wstring CDocxTable::GetTblCellMarginDefault() {
     return h.SubNodeInsertNodeStr(h.CreateTableNodeStr(L"w:tblCellMar"), sides, L"</");
 }
 
-std::wstring CDocxTable::GetLogicTableStr(std::vector<float> columnEdges, bool inTextBox) {
+std::wstring CDocxTable::GetLogicTableStr(const std::vector<float>& columnEdges, bool inTextBox) {
     nsDocxWriter::CBodyText text;
     WriteLogicTable(columnEdges, inTextBox, text);
     return std::move(text.text());

@@ -21,9 +21,9 @@ public:
 
     // Stores the w:tc pieces of one logical cell (any order of cells).
     void SetLogicCellStrInVec(const nsPDFData::CLogicUnitCell* cell, const std::wstring& content,
-                              std::vector<float> columnEdges, std::vector<float> rowEdges);
+                              const std::vector<float>& columnEdges, const std::vector<float>& rowEdges);
     // The whole table; inTextBox leaves out the table indent.
-    std::wstring GetLogicTableStr(std::vector<float> columnEdges, bool inTextBox);
+    std::wstring GetLogicTableStr(const std::vector<float>& columnEdges, bool inTextBox);
     // The same handed to `out` row by row, each row's cells dropped once it
     // is written (so once only); false when `out` could not keep a piece or
     // the job was cancelled.
