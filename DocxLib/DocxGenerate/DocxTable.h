@@ -47,6 +47,9 @@ public:
                                                float fillAlpha, const std::wstring& fillColor);
     std::wstring GetColumnBorderAttriStr(const std::wstring& side, float width, int style, double alpha,
                                          const std::wstring& color);
+    // The same side written at the end of `out`.
+    void AppendColumnBorder(std::wstring& out, const std::wstring& side, float width, int style, double alpha,
+                            const std::wstring& color);
     std::wstring GetColumnSpanStr(int count);
     std::wstring GetRowsSpanStr(bool first);
     std::wstring GetFillCellStr(const std::wstring& color);
