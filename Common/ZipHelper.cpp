@@ -145,8 +145,9 @@ bool DeflatesSmaller(const std::string& path) {
             packed += out.size() - zs.avail_out;
         } while (rc == Z_OK && (zs.avail_out == 0 || flush == Z_FINISH));
         done = (n == 0);
-        if (!done && sized && original <= size &&
-            packed + MostStillWritten(size - original + std::min(original, kHeldBack)) < size) {
+        const unsigned long long taken = zs.total_in;
+        if (!done && sized && taken <= size &&
+            packed + MostStillWritten(size - taken + std::min(taken, kHeldBack)) < size) {
             surelySmaller = true;
             break;
         }
