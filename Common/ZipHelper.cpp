@@ -90,17 +90,41 @@ bool SyncFile(const std::string& path) {
 // Whether Deflate at level 6 makes the file smaller. libzip keeps deflated
 // data even when it came out larger (JPEG pictures do), so the choice is
 // made here, by a dry run that keeps only the count.
+//
+// The dry run ends as soon as the rest of the file can no longer bring the
+// count up to the file's size, which for text comes after a small part of
+// it (libzip deflates the whole file again at the close). Deflate holds
+// back at most one block of symbols and its window; whatever it has not yet
+// written out it writes in blocks of no more than the fixed codes' longest
+// (9 bits) a byte plus a few bytes each, a block holding one byte a symbol
+// at least.
+constexpr int kDryRunMemLevel = 8;
+constexpr unsigned long long kBlockSymbols = (1ULL << (kDryRunMemLevel + 6)) - 1;  // the symbol buffer
+constexpr unsigned long long kLongestMatch = 258;
+constexpr unsigned long long kWindowBytes = 2ULL * 32768;  // the window and its lookahead
+constexpr unsigned long long kHeldBack = (kBlockSymbols + 1) * kLongestMatch + kWindowBytes;
+constexpr unsigned long long kBlockOverhead = 4;  // header, end code, byte alignment, stored lengths
+constexpr unsigned long long kStreamEnd = 3;      // the bits still in the bit buffer, the last padding
+
+// The most bytes Deflate can still write for `unwritten` bytes of input.
+unsigned long long MostStillWritten(unsigned long long unwritten) {
+    return unwritten + unwritten / 8 + kBlockOverhead * (unwritten / kBlockSymbols + 2) + kStreamEnd + 1;
+}
+
 bool DeflatesSmaller(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return true;  // let the real pass report the failure
+    struct stat st;
+    const bool sized = ::fstat(fd, &st) == 0 && st.st_size > 0;
+    const unsigned long long size = sized ? static_cast<unsigned long long>(st.st_size) : 0;
     z_stream zs{};
-    if (deflateInit2(&zs, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&zs, 6, Z_DEFLATED, -MAX_WBITS, kDryRunMemLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
         ::close(fd);
         return true;
     }
     std::vector<unsigned char> in(64 * 1024), out(64 * 1024);
     unsigned long long original = 0, packed = 0;
-    bool done = false;
+    bool done = false, surelySmaller = false;
     while (!done) {
         // The archive is given up at a cancel; the guess no longer matters.
         if (nsCommon::WorkCancelled()) break;
@@ -121,10 +145,16 @@ bool DeflatesSmaller(const std::string& path) {
             packed += out.size() - zs.avail_out;
         } while (rc == Z_OK && (zs.avail_out == 0 || flush == Z_FINISH));
         done = (n == 0);
+        const unsigned long long taken = zs.total_in;
+        if (!done && sized && taken <= size &&
+            packed + MostStillWritten(size - taken + std::min(taken, kHeldBack)) < size) {
+            surelySmaller = true;
+            break;
+        }
     }
     deflateEnd(&zs);
     ::close(fd);
-    return packed < original;
+    return surelySmaller || packed < original;
 }
 
 // Asked by libzip while it compresses and copies at the close: a large

@@ -86,11 +86,25 @@ bool DecodeUtf8(const unsigned char* s, size_t n, std::wstring& out) {
 }
 
 bool EncodeUtf8(const wchar_t* s, size_t n, std::string& out) {
+    using Unit = std::make_unsigned_t<wchar_t>;
     bool ok = true;
     out.reserve(out.size() + n);
-    for (size_t i = 0; i < n; ++i) {
-        if (!AppendUtf8(out, static_cast<unsigned long>(static_cast<std::make_unsigned_t<wchar_t>>(s[i]))))
-            ok = false;
+    size_t i = 0;
+    while (i < n) {
+        // Runs of ASCII, most of any XML part written, go in a byte each
+        // without the per-character growth checks.
+        size_t end = i;
+        while (end < n && static_cast<Unit>(s[end]) < 0x80) ++end;
+        if (end > i) {
+            const size_t at = out.size();
+            out.resize(at + (end - i));
+            char* p = out.data() + at;
+            for (size_t k = i; k < end; ++k) *p++ = static_cast<char>(s[k]);
+            i = end;
+            continue;
+        }
+        if (!AppendUtf8(out, static_cast<unsigned long>(static_cast<Unit>(s[i])))) ok = false;
+        ++i;
     }
     return ok;
 }

@@ -16,6 +16,10 @@ int Eighths(float width) {
     return static_cast<int>(s);
 }
 
+// Room for a cell's properties without its content: width, spans, four
+// borders and a fill.
+constexpr size_t kCellPropertiesChars = 640;
+
 bool EndsWith(const std::wstring& s, const std::wstring& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -37,7 +41,8 @@ void CDocxTable::SetLeftPageMargin(float margin) {
 }
 
 void CDocxTable::SetLogicCellStrInVec(const nsPDFData::CLogicUnitCell* cell, const std::wstring& content,
-                                      std::vector<float> columnEdges, std::vector<float> rowEdges) {
+                                      const std::vector<float>& columnEdges,
+                                      const std::vector<float>& rowEdges) {
     if (!cell) return;
     if (m_vecRowEdges.empty()) m_vecRowEdges = rowEdges;
     const int r0 = cell->m_startUnitCell.m_iRowNum, c0 = cell->m_startUnitCell.m_iColNum;
@@ -66,14 +71,14 @@ void CDocxTable::SetLogicCellStrInVec(const nsPDFData::CLogicUnitCell* cell, con
         if (!columnInGrid) continue;
         const float width = columnEdges[c1] - columnEdges[c0 - 1];
         const bool first = m_pTableHelper->IsFirstCellInMerge(r0, c0, r, c0);
-        std::wstring tc = L"<w:tc>" +
-                          GetColumnPositionPropertiyStr(
-                              width, a.m_fLeftWidth, a.m_iLeftStyle, a.m_leftColor.a, left, a.m_fTopWidth,
-                              a.m_iTopStyle, a.m_topColor.a, top, a.m_fRightWidth, a.m_iRightStyle,
-                              a.m_rightColor.a, right, a.m_fBottomWidth, a.m_iBottomStyle, a.m_bottomColor.a,
-                              bottom, rowMerged, c1 - c0 + 1, columnMerged, first, content,
-                              static_cast<float>(a.m_fillColor.a), fill) +
-                          L"</w:tc>";
+        std::wstring tc = L"<w:tc>";
+        tc += GetColumnPositionPropertiyStr(width, a.m_fLeftWidth, a.m_iLeftStyle, a.m_leftColor.a, left,
+                                            a.m_fTopWidth, a.m_iTopStyle, a.m_topColor.a, top, a.m_fRightWidth,
+                                            a.m_iRightStyle, a.m_rightColor.a, right, a.m_fBottomWidth,
+                                            a.m_iBottomStyle, a.m_bottomColor.a, bottom, rowMerged, c1 - c0 + 1,
+                                            columnMerged, first, content, static_cast<float>(a.m_fillColor.a),
+                                            fill);
+        tc += L"</w:tc>";
         const size_t base = static_cast<size_t>(r - 1) * m_nColumns;
         m_vecCellStrings[base + (c0 - 1)] = std::move(tc);
         for (int c = c0; c <= c1; ++c) m_vecCovered[base + (c - 1)] = true;
@@ -99,26 +104,28 @@ std::wstring CDocxTable::GetColumnPositionPropertiyStr(
     double rightAlpha, const std::wstring& rightColor, float bottomWidth, int bottomStyle, double bottomAlpha,
     const std::wstring& bottomColor, bool rowMerged, int columnCount, bool columnMerged, bool first,
     const std::wstring& content, float fillAlpha, const std::wstring& fillColor) {
-    CTableHelper& h = *m_pTableHelper;
-    std::wstring props = h.SubNodeInsertNodeStr(
-        h.CreateSubNodeStr(L"w:tcW"), h.CreateNodeAttribute(L" w:w", T(width)) + h.CreateNodeAttribute(L" w:type", L"dxa"),
-        L"/");
-    if (columnMerged) props += GetColumnSpanStr(columnCount);
-    if (rowMerged) props += GetRowsSpanStr(first);
-    std::wstring borders = GetColumnBorderAttriStr(L"w:left", leftWidth, leftStyle, leftAlpha, leftColor) +
-                           GetColumnBorderAttriStr(L"w:top", topWidth, topStyle, topAlpha, topColor) +
-                           GetColumnBorderAttriStr(L"w:right", rightWidth, rightStyle, rightAlpha, rightColor) +
-                           GetColumnBorderAttriStr(L"w:bottom", bottomWidth, bottomStyle, bottomAlpha, bottomColor);
-    props += h.SubNodeInsertNodeStr(h.CreateTableNodeStr(L"w:tcBorders"), borders, L"</");
-    if (fillAlpha != 0.0f) props += GetFillCellStr(fillColor);
-    std::wstring result = h.SubNodeInsertNodeStr(h.CreateTableNodeStr(L"w:tcPr"), props, L"</");
+    // Written once per cell of every table: the pieces are appended in place
+    // rather than spliced into element shells.
+    std::wstring result;
+    result.reserve(kCellPropertiesChars + content.size());
+    result += L"<w:tcPr><w:tcW  w:w=\"";
+    result += T(width);
+    result += L"\" w:type=\"dxa\"/>";
+    if (columnMerged) result += GetColumnSpanStr(columnCount);
+    if (rowMerged) result += GetRowsSpanStr(first);
+    result += L"<w:tcBorders>";
+    AppendColumnBorder(result, L"w:left", leftWidth, leftStyle, leftAlpha, leftColor);
+    AppendColumnBorder(result, L"w:top", topWidth, topStyle, topAlpha, topColor);
+    AppendColumnBorder(result, L"w:right", rightWidth, rightStyle, rightAlpha, rightColor);
+    AppendColumnBorder(result, L"w:bottom", bottomWidth, bottomStyle, bottomAlpha, bottomColor);
+    result += L"</w:tcBorders>";
+    if (fillAlpha != 0.0f) result += GetFillCellStr(fillColor);
+    result += L"</w:tcPr>";
     if (first) {
         // A cell must hold at least one paragraph and end with one; content
         // that is empty or ends with a nested table gets an empty paragraph.
-        if (content.empty() || EndsWith(content, L"</w:tbl>"))
-            result += content + L"<w:p><w:pPr/></w:p>";
-        else
-            result += content;
+        result += content;
+        if (content.empty() || EndsWith(content, L"</w:tbl>")) result += L"<w:p><w:pPr/></w:p>";
     } else {
         result += L"<w:p><w:pPr /></w:p>";
     }
@@ -127,17 +134,28 @@ std::wstring CDocxTable::GetColumnPositionPropertiyStr(
 
 std::wstring CDocxTable::GetColumnBorderAttriStr(const std::wstring& side, float width, int style, double alpha,
                                                  const std::wstring& color) {
-    CTableHelper& h = *m_pTableHelper;
-    std::wstring attrs;
+    std::wstring out;
+    AppendColumnBorder(out, side, width, style, alpha, color);
+    return out;
+}
+
+void CDocxTable::AppendColumnBorder(std::wstring& out, const std::wstring& side, float width, int style,
+                                    double alpha, const std::wstring& color) {
+    out += L'<';
+    out += side;
+    out += L" w:space=\"0\"";
     if (alpha != 0.0) {
-        attrs = h.CreateNodeAttribute(L"w:space", 0) + h.CreateNodeAttribute(L" w:color", color) +
-                h.CreateNodeAttribute(L" w:val", h.GetBorderTypeForDocx(style)) +
-                h.CreateNodeAttribute(L" w:sz", Eighths(width));
+        out += L" w:color=\"";
+        out += color;
+        out += L"\" w:val=\"";
+        out += m_pTableHelper->GetBorderTypeForDocx(style);
+        out += L'"';
     } else {
-        attrs = h.CreateNodeAttribute(L"w:space", 0) + h.CreateNodeAttribute(L" w:color", L"auto") +
-                h.CreateNodeAttribute(L" w:val", L"nil") + h.CreateNodeAttribute(L" w:sz", Eighths(width));
+        out += L" w:color=\"auto\" w:val=\"nil\"";
     }
-    return h.SubNodeInsertNodeStr(h.CreateSubNodeStr(side), attrs, L"/");
+    out += L" w:sz=\"";
+    out += std::to_wstring(Eighths(width));
+    out += L"\"/>";
 }
 
 std::wstring CDocxTable::GetColumnSpanStr(int count) {
@@ -201,7 +219,7 @@ std::wstring CDocxTable::GetTblCellMarginDefault() {
     return h.SubNodeInsertNodeStr(h.CreateTableNodeStr(L"w:tblCellMar"), sides, L"</");
 }
 
-std::wstring CDocxTable::GetLogicTableStr(std::vector<float> columnEdges, bool inTextBox) {
+std::wstring CDocxTable::GetLogicTableStr(const std::vector<float>& columnEdges, bool inTextBox) {
     nsDocxWriter::CBodyText text;
     WriteLogicTable(columnEdges, inTextBox, text);
     return std::move(text.text());

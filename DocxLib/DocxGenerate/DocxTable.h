@@ -21,9 +21,9 @@ public:
 
     // Stores the w:tc pieces of one logical cell (any order of cells).
     void SetLogicCellStrInVec(const nsPDFData::CLogicUnitCell* cell, const std::wstring& content,
-                              std::vector<float> columnEdges, std::vector<float> rowEdges);
+                              const std::vector<float>& columnEdges, const std::vector<float>& rowEdges);
     // The whole table; inTextBox leaves out the table indent.
-    std::wstring GetLogicTableStr(std::vector<float> columnEdges, bool inTextBox);
+    std::wstring GetLogicTableStr(const std::vector<float>& columnEdges, bool inTextBox);
     // The same handed to `out` row by row, each row's cells dropped once it
     // is written (so once only); false when `out` could not keep a piece or
     // the job was cancelled.
@@ -47,6 +47,9 @@ public:
                                                float fillAlpha, const std::wstring& fillColor);
     std::wstring GetColumnBorderAttriStr(const std::wstring& side, float width, int style, double alpha,
                                          const std::wstring& color);
+    // The same side written at the end of `out`.
+    void AppendColumnBorder(std::wstring& out, const std::wstring& side, float width, int style, double alpha,
+                            const std::wstring& color);
     std::wstring GetColumnSpanStr(int count);
     std::wstring GetRowsSpanStr(bool first);
     std::wstring GetFillCellStr(const std::wstring& color);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 #include <zip.h>
+#include <zlib.h>
 
 namespace fs = std::filesystem;
 
@@ -232,6 +233,73 @@ TEST(Zip, DataThatDoesNotShrinkIsStored) {
     EXPECT_EQ(byName["picture.jpg"].data, noise);
     EXPECT_EQ(byName["ab"].method, ZIP_CM_STORE);
     EXPECT_EQ(byName["text.xml"].method, ZIP_CM_DEFLATE);
+}
+
+// The whole file deflated at level 6 as the dry run does, for its size.
+bool PlainDeflateSmaller(const std::string& data) {
+    z_stream zs{};
+    if (deflateInit2(&zs, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return true;
+    std::vector<unsigned char> out(64 * 1024);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    size_t packed = 0;
+    int rc;
+    do {
+        zs.next_out = out.data();
+        zs.avail_out = static_cast<uInt>(out.size());
+        rc = deflate(&zs, Z_FINISH);
+        packed += out.size() - zs.avail_out;
+    } while (rc == Z_OK);
+    deflateEnd(&zs);
+    return packed < data.size();
+}
+
+std::string Noise(size_t n, uint32_t seed) {
+    std::string s;
+    s.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        s.push_back(static_cast<char>(seed >> 24));
+    }
+    return s;
+}
+
+std::string Text(size_t n) {
+    std::string s;
+    s.reserve(n + 64);
+    for (size_t i = 0; s.size() < n; ++i) s += "<w:t>cell " + std::to_string(i % 977) + "</w:t>";
+    s.resize(n);
+    return s;
+}
+
+// The dry run stops early once the rest cannot undo the saving: the choice
+// stays that of the whole file deflated, also where the text ends or starts
+// with data that does not shrink, around the sizes where it may stop.
+TEST(Zip, StoreOrDeflateAsTheWholeFileDecides) {
+    constexpr size_t MB = 1 << 20;
+    const struct {
+        const char* name;
+        std::string data;
+    } cases[] = {
+        {"text", Text(6 * MB)},
+        {"text then noise", Text(8 * MB) + Noise(1 * MB, 7)},
+        {"text then much noise", Text(5 * MB) + Noise(9 * MB, 8)},
+        {"noise with a text head", Text(2048) + Noise(6 * MB, 9)},
+        {"noise then text", Noise(5 * MB, 10) + Text(1 * MB)},
+        {"noise", Noise(6 * MB, 11)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dvtest::ScratchDir dir;
+        fs::create_directories(dir / "pkg");
+        dvtest::WriteFile(dir / "pkg" / "part.bin", c.data);
+        fs::path out = dir / "p.zip";
+        ASSERT_TRUE(writeZipFile(W(dir / "pkg"), W(out), L""));
+        auto entries = ReadZip(out);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].method, PlainDeflateSmaller(c.data) ? ZIP_CM_DEFLATE : ZIP_CM_STORE);
+        EXPECT_TRUE(entries[0].data == c.data);
+    }
 }
 
 TEST(Zip, EmptyFolderGivesEmptyArchive) {
