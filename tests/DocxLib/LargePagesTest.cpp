@@ -46,12 +46,6 @@ std::string Unzipped(const fs::path& zip, const std::string& part) {
     return out;
 }
 
-std::vector<fs::path> Left(const fs::path& folder) {
-    std::vector<fs::path> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) names.push_back(entry.path());
-    return names;
-}
-
 }  // namespace
 
 // One page larger than the body a writer holds goes to its spill file while
@@ -142,7 +136,7 @@ TEST(LargePages, ACancelStopsAPageOrTheFinalWriteAndLeavesNothing) {
         }
         writer->abandon();
         EXPECT_FALSE(fs::exists(out));
-        EXPECT_TRUE(Left(dir.path() / "tmp").empty());
-        EXPECT_EQ(Left(dir.path()).size(), 1u) << "only the temporary folder stays";
+        EXPECT_TRUE(dvtest::FilesBelow(dir.path() / "tmp").empty());
+        EXPECT_EQ(dvtest::FilesBelow(dir.path()).size(), 1u) << "only the temporary folder stays";
     }
 }

@@ -48,12 +48,6 @@ std::unique_ptr<CTextPage> LongPage(int lines) {
     return page;
 }
 
-std::vector<fs::path> Left(const fs::path& folder) {
-    std::vector<fs::path> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) names.push_back(entry.path());
-    return names;
-}
-
 }  // namespace
 
 TEST(SecondGenJob, ACancelStopsAPageOrTheFinalWriteAndLeavesNothing) {
@@ -93,7 +87,7 @@ TEST(SecondGenJob, ACancelStopsAPageOrTheFinalWriteAndLeavesNothing) {
             }
             writer->abandon();
             EXPECT_FALSE(fs::exists(out));
-            EXPECT_TRUE(Left(temp).empty());
+            EXPECT_TRUE(dvtest::FilesBelow(temp).empty());
         }
     }
 }

@@ -44,12 +44,6 @@ std::unique_ptr<CTextPage> LongPage(int lines) {
     return page;
 }
 
-std::vector<fs::path> Left(const fs::path& folder) {
-    std::vector<fs::path> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) names.push_back(entry.path());
-    return names;
-}
-
 }  // namespace
 
 TEST(RtfJobCancel, ACancelStopsAPageOrTheFinalWriteAndLeavesNothing) {
@@ -85,8 +79,8 @@ TEST(RtfJobCancel, ACancelStopsAPageOrTheFinalWriteAndLeavesNothing) {
             }
             writer->abandon();
             EXPECT_FALSE(fs::exists(out));
-            EXPECT_TRUE(Left(temp).empty());
-            EXPECT_EQ(Left(dir.path()).size(), 1u) << "only the temporary folder stays";
+            EXPECT_TRUE(dvtest::FilesBelow(temp).empty());
+            EXPECT_EQ(dvtest::FilesBelow(dir.path()).size(), 1u) << "only the temporary folder stays";
         }
     }
 }

@@ -45,6 +45,8 @@ bool HaveProgram(const std::string& name);
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+// Every file and folder below `folder`, at any depth: what a job left.
+std::vector<std::filesystem::path> FilesBelow(const std::filesystem::path& folder);
 
 // A PDF of the given object bodies, numbered from 1 (object 1 the catalog),
 // with a cross-reference table.
