@@ -268,13 +268,18 @@ int ReadersThatFit(long long availableBytes) {
 nsDvEngine::sPageLimits PageLimitsFor(long long availableBytes) {
     nsDvEngine::sPageLimits limits;
     if (availableBytes < 0 || availableBytes >= kReaderPageRoomBytes) return limits;
-    // What costs memory shrinks with the room, in steps of the least share,
-    // so that runs in one container, whose room differs by the little the
-    // system holds at their start, read their pages alike; the content
-    // streams and the calls cost time, the same in any room.
-    const long long step = kReaderPageRoomBytes / kLeastLimitsShareDivisor;
-    const long long room = std::max(availableBytes / step * step, step);
-    auto shrink = [room](auto full) { return decltype(full)((long long)full * room / kReaderPageRoomBytes); };
+    // What costs memory shrinks with the room beyond the part every page
+    // takes, in whole steps, so that runs in one container, whose room
+    // differs by the little the system holds at their start, read their
+    // pages alike; the content streams and the calls cost time, the same in
+    // any room.
+    const long long growing = kReaderPageRoomBytes - kReaderFixedBytes;
+    const long long beyond = std::max(availableBytes - kReaderFixedBytes, 0LL);
+    const long long steps = std::clamp<long long>(beyond * kLeastLimitsShareDivisor / growing, 1,
+                                                  kLeastLimitsShareDivisor);
+    auto shrink = [steps](auto full) {
+        return decltype(full)((long long)full * steps / kLeastLimitsShareDivisor);
+    };
     limits.drawingBytes = shrink(limits.drawingBytes);
     limits.pageBytes = shrink(limits.pageBytes);
     limits.glyphs = shrink(limits.glyphs);

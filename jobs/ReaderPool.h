@@ -48,17 +48,27 @@ constexpr int kPagesAheadPerReader = 3;
 // What one reader of text or page images may hold for one page at its
 // limits (nsDvEngine::sPageLimits): the recording, the page model and the
 // analysis built from it, the raster, and the writer's part, with the
-// program's share. Pages at their limits measured 350 to 550 MB at the
-// program's peak with one reader (a map of 1.2 million fills, a page of
-// 150,000 forms, pages of 800,000 paths, to text and Word). A run takes no
-// more such readers than its memory holds this many times (one at least),
-// so that its readers never take more than it may use, whatever pages they
-// meet; a room of 1 GB, a container's or a batch slot's, keeps its one
-// reader's full limits.
-constexpr long long kReaderPageRoomBytes = 768LL << 20;
+// program's share. The heaviest pages measured at the full limits took 880
+// MB at the program's peak with one reader (a sheet of 300,000 labels, each
+// a text of its own, to Word; a map of 1.2 million fills and pages of
+// 800,000 paths take far less, their drawing being bounded sooner). A run
+// takes no more such readers than its memory holds this many times (one at
+// least), so that its readers never take more than it may use, whatever
+// pages they meet; a room of 1 GB, a container's or a batch slot's, keeps
+// its one reader's full limits.
+constexpr long long kReaderPageRoomBytes = 896LL << 20;
+// Of that room, what a page takes whatever its limits: the program, and the
+// raster the page is captured into for its picture crops (60 million pixels
+// at most, 180 MB, for a poster), which a page of few shapes and words
+// holds as well, with what its page model and analysis leave behind. Only
+// the rest of the room grows with the limits: a sheet of labels to Word
+// peaked at 200 MB plus 84 MB for each eighth of its recording's bound,
+// so that each eighth's part of the rest (80 MB) and the fixed part keep
+// the room's tenth spare in a room of 512 MB.
+constexpr long long kReaderFixedBytes = 256LL << 20;
 // A run whose memory holds less than one reader's room still reads: its
-// one reader's pages get limits shrunk with the room, in steps of this share
-// of the full ones, and never below it.
+// one reader's pages get limits shrunk with the room left beyond the fixed
+// part, in steps of this share of the full ones, and never below it.
 constexpr long long kLeastLimitsShareDivisor = 8;
 
 // The readers of text or page images the memory a run may use
@@ -68,8 +78,9 @@ int ReadersThatFit(long long availableBytes);
 
 // The limits of every page of a run that may use `availableBytes` (-1
 // unknown): the full ones where it holds a reader's room (the readers then
-// follow the room, not the limits), less in proportion where it holds less
-// (in whole steps of kLeastLimitsShareDivisor).
+// follow the room, not the limits), less in proportion to what it holds
+// beyond kReaderFixedBytes where it holds less (in whole steps of
+// kLeastLimitsShareDivisor, one step at least).
 // They never depend on the number of readers, so every reader count gives
 // the same output.
 nsDvEngine::sPageLimits PageLimitsFor(long long availableBytes);

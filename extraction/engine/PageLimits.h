@@ -22,8 +22,10 @@ constexpr size_t kPageDrawingBytes = 96u << 20;
 // this the page ends where it stands and the words after that point are
 // lost (and named). A sheet of 150,000 labels, each a text of its own,
 // records 95 MB of them past its drawing; a page of 400,000 words set as
-// lines, 32 MB.
-constexpr size_t kPageBytes = kPageDrawingBytes + (160u << 20);
+// lines, 32 MB. What the page model and the analysis then build from a
+// text takes about three times its recording again: at this bound a page
+// peaks within a reader's room (jobs/ReaderPool.h), its raster included.
+constexpr size_t kPageBytes = kPageDrawingBytes + (128u << 20);
 // Drawing calls a page may make (each shape, text, picture, clip and
 // level): a plan of 400,000 paths makes about as many. Past this the page's
 // drawing is spent as past its memory.

@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
 # Heavy pages whose words must all come out although their drawing is past
 # what a page may draw (tools/fixtures/budget_pages.py, at sizes just past
-# the limits): a map of 300,000 small curved fills with 11 labels spread
-# through them, a label sheet of 101,000 uses of a form holding a word, a
-# Type 3 text after 101,000 forms, two pages of 300,000 filled paths with 11
-# labels each. Each keeps every word in plain text and in Word (as
-# python-docx reads it, and for the Type 3 text as LibreOffice prints it),
-# and the page is named on the line of what was left out; the
-# two pages come out the same with one reader and with two. A page of
-# 10,000 soft-masked drop shadows is drawn masked (its dark pixels within
-# twice those of the engine's own render, mutool draw), with no line. The
-# pages after one whose Type 3 glyph draws a form after 150,000 forms draw
-# the glyph as they do alone, with one reader and four, run after run.
+# the limits), as one file of five pages: a map of 300,000 small curved
+# fills with 11 labels spread through them, a label sheet of 101,000 uses of
+# a form holding a word, a Type 3 text after 101,000 forms, two pages of
+# 300,000 filled paths with 11 labels each. Each page keeps every word in
+# plain text and in Word (as python-docx reads it, and for the Type 3 text
+# as LibreOffice prints it), and the pages are named on the line of what was
+# left out; the output is the same with the default readers (one, for so
+# few pages of text), with eight asked (a reader for each page) and in a
+# memory group of 1 GB (where the memory holds one reader), and a group of
+# 512 MB does not kill the run. A page of 10,000 soft-masked drop shadows is
+# drawn masked (its dark pixels within twice those of the engine's own
+# render, mutool draw), with no line. The pages after one whose Type 3 glyph
+# draws a form after 150,000 forms draw the glyph as they do alone, with one
+# reader and four, run after run.
 # The time and address-space bounds only keep a regression from hanging the
 # suite or taking the machine; the figures are in tools/bench/hostile_pages.sh.
+# The memory groups need root and cgroup v1's memory controller
+# (tools/bench/lib/memory_group.sh): without them the check ends skipped.
 set -uo pipefail
 source "$(dirname "$0")/lib/need.sh"
-need soffice pdftotext mutool
+need soffice pdftotext mutool qpdf
 need_python PIL docx
 BIN="${DV_BIN:?}/docuvane"
 SRC="${DV_SRC:?}"
@@ -25,8 +30,14 @@ trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 LIMIT_SECONDS=240
-LIMIT_ADDRESS_KB=$((4 << 20))
+# Eight readers asked of five heavy pages read them all at once.
+LIMIT_ADDRESS_KB=$((8 << 20))
 LEFT_OUT="page 1 holds content that could not be drawn"
+WORD_PAGES="pages 1, 2, 3, 4, 5 hold content that could not be drawn"
+# In a group of 512 MB the sheet's words are more than its page may hold.
+SMALL_ROOM="pages 1, 3, 4, 5 hold content that could not be drawn .*; page 2 would show more text than a page may hold"
+source "$SRC/tools/bench/lib/memory_group.sh"
+group=$(group_problem)
 
 make() {  # KIND COUNT [PAGES]
   /usr/bin/python3 "$SRC/tools/fixtures/budget_pages.py" "$work/pdf" "$@" || { echo "FAIL: no fixture $1"; exit 1; }
@@ -37,22 +48,31 @@ make type3text 101000
 make heavy 300000 2
 make shadows 10000
 make cutglyph 150000 8
+qpdf --empty --pages "$work/pdf/map.pdf" "$work/pdf/formsheet.pdf" "$work/pdf/type3text.pdf" "$work/pdf/heavy.pdf" \
+  -- "$work/pdf/words.pdf" || { echo "FAIL: no five-page file"; exit 1; }
 
 # convert NAME TYPE OUT WANT [OPTIONS...]: exit 0 and the one line WANT
 # (empty: no line at all); the output goes to $work/OUT.
 convert() {
   local name=$1 type=$2 out=$3 want=$4 rc=0
   shift 4
-  (ulimit -v "$LIMIT_ADDRESS_KB" && exec timeout -s KILL "$LIMIT_SECONDS" "$BIN" convert -q "$@" \
-    "$work/pdf/$name.pdf" --to "$type" --out "$work/$out") > /dev/null 2> "$work/$out.$name.err" || rc=$?
-  [ "$rc" -eq 0 ] || { fail "$name to $type ($*): exit $rc: $(cat "$work/$out.$name.err")"; return 1; }
+  if [ -n "${IN_GROUP_MB:-}" ]; then
+    GROUP_LOG="$work/$out.$name.log" group_run "$IN_GROUP_MB" "$LIMIT_SECONDS" "$BIN" convert -q "$@" \
+      "$work/pdf/$name.pdf" --to "$type" --out "$work/$out" || { fail "$name: cannot run in a memory group"; return 1; }
+    rc=$GROUP_STATUS
+    grep -v -- "->" "$work/$out.$name.log" > "$work/$out.$name.err"
+  else
+    (ulimit -v "$LIMIT_ADDRESS_KB" && exec timeout -s KILL "$LIMIT_SECONDS" "$BIN" convert -q "$@" \
+      "$work/pdf/$name.pdf" --to "$type" --out "$work/$out") > /dev/null 2> "$work/$out.$name.err" || rc=$?
+  fi
+  [ "$rc" -eq 0 ] || { fail "$name to $type ($*${IN_GROUP_MB:+ in $IN_GROUP_MB MB}): exit $rc: $(cat "$work/$out.$name.err")"; return 1; }
   if [ -z "$want" ]; then
     [ ! -s "$work/$out.$name.err" ] || fail "$name to $type ($*): lines: $(cat "$work/$out.$name.err")"
     return 0
   fi
-  grep -q "^warning: .*$name.pdf: $want" "$work/$out.$name.err" ||
-    fail "$name to $type ($*): no line '$want': $(cat "$work/$out.$name.err")"
-  [ "$(wc -l < "$work/$out.$name.err")" -eq 1 ] || fail "$name to $type ($*): lines: $(cat "$work/$out.$name.err")"
+  local how="$name to $type ($*${IN_GROUP_MB:+ in $IN_GROUP_MB MB})"
+  grep -q "^warning: .*$name.pdf: $want" "$work/$out.$name.err" || fail "$how: no line '$want': $(cat "$work/$out.$name.err")"
+  [ "$(wc -l < "$work/$out.$name.err")" -eq 1 ] || fail "$how: lines: $(cat "$work/$out.$name.err")"
 }
 
 # printed DOCX TXT: the Word output as LibreOffice prints it, as text
@@ -94,41 +114,53 @@ same_docx() {  # A B: the same document part
     fail "$(basename "$1"): the Word output differs between $(dirname "$1") and $(dirname "$2")"
 }
 
+# The default readers (one), eight asked, and eight asked in a group of 1
+# GB, which holds one; a group of 512 MB converts with smaller limits.
 for type in txt docx; do
-  for name in map formsheet type3text; do convert "$name" "$type" j1 "$LEFT_OUT" --jobs 1; done
-  for jobs in 1 2; do convert heavy "$type" "j$jobs" "pages 1, 2 hold content that could not be drawn" --jobs "$jobs"; done
+  convert words "$type" default "$WORD_PAGES"
+  convert words "$type" j8 "$WORD_PAGES" --jobs 8
+  if [ -z "$group" ]; then
+    IN_GROUP_MB=1024 convert words "$type" g1024 "$WORD_PAGES" --jobs 8
+    IN_GROUP_MB=512 convert words "$type" g512 "$SMALL_ROOM" --jobs 8
+  fi
 done
 
-# Every word, in the text and in the Word output.
-[ "$(labels "$work/j1/map.txt")" = "$ALL_LABELS" ] || fail "map: the text's labels: $(labels "$work/j1/map.txt")"
-docx_text "$work/j1/map.docx" "$work/map.docx.txt"
-[ "$(labels "$work/map.docx.txt")" = "$ALL_LABELS" ] || fail "map: the Word output's labels: $(labels "$work/map.docx.txt")"
-[ "$(times "$work/j1/formsheet.txt" Label)" -eq 101000 ] ||
-  fail "form sheet: $(times "$work/j1/formsheet.txt" Label) labels in the text"
-docx_text "$work/j1/formsheet.docx" "$work/formsheet.docx.txt"
-[ "$(times "$work/formsheet.docx.txt" Label)" -eq 101000 ] ||
-  fail "form sheet: $(times "$work/formsheet.docx.txt" Label) labels in the Word output"
-for file in "$work/j1/formsheet.txt" "$work/formsheet.docx.txt"; do
-  for line in "Before the sheet" "After the sheet"; do
-    grep -q "$line" "$file" || fail "form sheet: '$line' is not in $(basename "$file")"
+# The Word outputs' paragraphs as python-docx reads them.
+for out in default j8 g1024 g512; do [ -s "$work/$out/words.docx" ] && docx_text "$work/$out/words.docx" "$work/$out/words.docx.txt"; done
+# Every word of every page, in the text and in the Word output.
+for file in "$work/default/words.txt" "$work/default/words.docx.txt"; do
+  where=$(basename "$file")
+  # The map's and the two pages' labels are numbered, the sheet's are not.
+  [ "$(labels "$file")" = "$ALL_LABELS" ] || fail "$where: the numbered labels: $(labels "$file")"
+  [ "$(grep -oE "Label [0-9]+" "$file" | wc -l)" -eq 33 ] ||
+    fail "$where: $(grep -oE "Label [0-9]+" "$file" | wc -l) of the 33 numbered labels"
+  [ "$(times "$file" Label)" -eq $((101000 + 33)) ] || fail "$where: $(times "$file" Label) of 101,033 labels"
+  for line in "Before the sheet" "After the sheet" "Type three words after the forms"; do
+    grep -q "$line" "$file" || fail "$where: '$line' is not in it"
   done
 done
+# A group of 512 MB keeps every numbered label and the Type 3 text.
+for file in "$work/g512/words.txt" "$work/g512/words.docx.txt"; do
+  [ -d "$work/g512" ] || break
+  [ "$(grep -oE "Label [0-9]+" "$file" 2> /dev/null | wc -l)" -eq 33 ] ||
+    fail "512 MB, $(basename "$file"): $(grep -oE "Label [0-9]+" "$file" 2> /dev/null | wc -l) of the 33 numbered labels"
+  grep -q "Type three words after the forms" "$file" 2> /dev/null || fail "512 MB, $(basename "$file"): no Type 3 text"
+done
+# The same output with every reader count, with and without a group of 1 GB.
+for out in j8 g1024; do
+  [ -d "$work/$out" ] || continue
+  cmp -s "$work/default/words.txt" "$work/$out/words.txt" || fail "the text differs in $out from the default readers'"
+  same_docx "$work/default/words.docx" "$work/$out/words.docx"
+done
 T3="Type three words after the forms"
-grep -q "$T3" "$work/j1/type3text.txt" || fail "Type 3 page: '$T3' is not in the text"
 # The print sets the Type 3 letters a font's em apart, as the page does,
 # which pdftotext may read as spaces: the letters are read in their order.
+convert type3text docx j1 "$LEFT_OUT"
 if printed "$work/j1/type3text.docx" "$work/type3text.lo.txt"; then
   for line in "$T3" "and a second line of them"; do
     tr -d ' \n' < "$work/type3text.lo.txt" | grep -q "${line// /}" || fail "Type 3 page: '$line' is not in the print"
   done
 fi
-# Both pages' labels, and the same output with a reader for each page.
-docx_text "$work/j1/heavy.docx" "$work/heavy.docx.txt"
-for file in "$work/j1/heavy.txt" "$work/heavy.docx.txt"; do
-  [ "$(grep -oE "Label [0-9]+" "$file" | wc -l)" -eq 22 ] || fail "two pages: $(basename "$file") lacks labels"
-done
-cmp -s "$work/j1/heavy.txt" "$work/j2/heavy.txt" || fail "two pages: the text differs with two readers"
-same_docx "$work/j1/heavy.docx" "$work/j2/heavy.docx"
 
 # Small masked shadows are drawn masked, with nothing left out.
 if convert shadows png shadows "" --dpi 72; then
@@ -149,13 +181,12 @@ fi
 # The glyph after 150,000 forms, on the pages after the first, is drawn as
 # when they are converted alone; with one reader and four, twice over.
 convert cutglyph png alone "" --dpi 72 --pages 2-8
-for run in a b; do
-  for jobs in 1 4; do
-    convert cutglyph png "glyph$run$jobs" "$LEFT_OUT" --dpi 72 --jobs "$jobs"
-    for k in 2 3 4 5 6 7 8; do
-      cmp -s "$work/alone/cutglyph/$((k - 1)).png" "$work/glyph$run$jobs/cutglyph/$k.png" ||
-        fail "the glyph's page $k differs from the page alone (run $run, $jobs readers)"
-    done
+for run in 1 4a 4b; do
+  convert cutglyph png "glyph$run" "$LEFT_OUT" --dpi 72 --jobs "${run%[ab]}"
+  for k in 2 3 4 5 6 7 8; do
+    cmp -s "$work/alone/cutglyph/$((k - 1)).png" "$work/glyph$run/cutglyph/$k.png" ||
+      fail "the glyph's page $k differs from the page alone (${run%[ab]} readers)"
   done
 done
+[ -z "$group" ] || [ "$status" -ne 0 ] || skip "the words of the five pages were not converted in memory groups: $group"
 exit $status

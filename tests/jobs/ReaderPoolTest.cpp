@@ -285,7 +285,9 @@ TEST(ReaderPool, EveryReaderOfARunHasThePagesLimitsOfItsRoom) {
     for (const Case& c : {Case{"one reader, 900 MB", 900 * kMiB, 1, 1, full.drawingBytes},
                           Case{"three asked, 900 MB", 900 * kMiB, 3, 1, full.drawingBytes},
                           Case{"three asked, 4 GB", 4096 * kMiB, 3, 3, full.drawingBytes},
-                          Case{"two asked, half a reader's room", dvjobs::kReaderPageRoomBytes / 2, 2, 1, half},
+                          Case{"two asked, the fixed part and half the rest",
+                               dvjobs::kReaderFixedBytes + (dvjobs::kReaderPageRoomBytes - dvjobs::kReaderFixedBytes) / 2,
+                               2, 1, half},
                           Case{"unknown", -1, 2, 2, full.drawingBytes}}) {
         SCOPED_TRACE(c.name);
         PoolRig::Setup s;
@@ -306,12 +308,14 @@ TEST(ReaderPool, EveryReaderOfARunHasThePagesLimitsOfItsRoom) {
     }
 }
 
-// The limits of a room: full from a reader's room up, in proportion below
-// it, in steps, down to a floor; the content streams cost time, not memory,
-// and stay.
+// The limits of a room: full from a reader's room up, below it in
+// proportion to the room beyond the part every page takes, in steps, down
+// to a floor; the content streams cost time, not memory, and stay.
 TEST(ReaderPool, PageLimitsShrinkOnlyBelowAReadersRoom) {
     const nsDvEngine::sPageLimits full;
     const long long room = dvjobs::kReaderPageRoomBytes;
+    const long long fixed = dvjobs::kReaderFixedBytes;
+    const long long least = dvjobs::kLeastLimitsShareDivisor;
     struct Case {
         const char* name;
         long long available;
@@ -320,9 +324,12 @@ TEST(ReaderPool, PageLimitsShrinkOnlyBelowAReadersRoom) {
         {"unknown", -1, 1, 1},
         {"a reader's room", room, 1, 1},
         {"far more", 40 * room, 1, 1},
-        {"a quarter of it", room / 4, 1, 4},
-        {"a little more than a quarter", room / 4 + room / 20, 1, 4},
-        {"nothing", 0, 1, dvjobs::kLeastLimitsShareDivisor},
+        {"a little less than a reader's room", room - 1, least - 1, least},
+        {"the fixed part and a quarter of the rest", fixed + (room - fixed) / 4, 1, 4},
+        {"a little more than that", fixed + (room - fixed) / 4 + (room - fixed) / 20, 1, 4},
+        {"the fixed part alone", fixed, 1, least},
+        {"a quarter of the room, less than the fixed part", room / 4, 1, least},
+        {"nothing", 0, 1, least},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,6 +340,23 @@ TEST(ReaderPool, PageLimitsShrinkOnlyBelowAReadersRoom) {
         EXPECT_EQ(l.shapes, full.shapes * c.numerator / c.denominator);
         EXPECT_EQ(l.contentStreams, full.contentStreams);
     }
+}
+
+// A memory group of 512 MB, the least a run is promised to convert in,
+// leaves its one reader's pages less than half the full limits: a sheet of
+// labels at them (200 MB with 84 MB for each eighth) keeps a tenth of the
+// group spare. A group of 1 GB keeps the full limits with room to spare for
+// the group's own use.
+TEST(ReaderPool, AGroupOf512MegabytesGivesItsReaderLimitsItHolds) {
+    constexpr long long kMiB = 1LL << 20;
+    const nsDvEngine::sPageLimits full;
+    // What such a group leaves the program as it starts: its own code and
+    // the file's first pages in its cache.
+    constexpr long long kGroupUse = 16 * kMiB;
+    const nsDvEngine::sPageLimits small = dvjobs::PageLimitsFor(512 * kMiB - kGroupUse);
+    EXPECT_LE(small.pageBytes * 2, full.pageBytes);
+    EXPECT_EQ(dvjobs::PageLimitsFor(1024 * kMiB - 4 * kGroupUse).pageBytes, full.pageBytes);
+    EXPECT_EQ(dvjobs::ReadersThatFit(1024 * kMiB - 4 * kGroupUse), 1);
 }
 
 // The default count alone, for a machine of 15 cores: one reader per core,

@@ -25,7 +25,8 @@
 # Env: DV_BENCH_GROUP_MB (default 1024), DV_BENCH_LIMIT (seconds a run may
 # take before it is killed, default 120), DV_BENCH_SETTLE (seconds before
 # the signal, default 3), DV_BENCH_WORD_GROUPS (default "512 1024"),
-# DV_BENCH_WORD_JOBS (default "1 2 4 8"), DV_BENCH_WORD_KINDS (default "map
+# DV_BENCH_WORD_JOBS (default "1 2 4 8 default": "default" asks for no
+# count), DV_BENCH_WORD_KINDS (default "map
 # formsheet type3text heavy"), DV_BENCH_WORDS=0 (only the hostile shapes).
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -99,8 +100,9 @@ for p in docx.Document(sys.argv[1]).element.body.iter(qn("w:p")):
     print("".join(t.text or "" for t in p.iter(qn("w:t"))))
 '
 
-# words FILE KIND: what of the page's words the output holds, as
-# "written/shown"; a Word output is read as python-docx reads it.
+# words FILE KIND: a sum of the output's text and what of the page's words
+# it holds, as "written/shown"; a Word output is read as python-docx reads
+# it.
 words() {
   local file=$1 kind=$2 text=$work/words.txt
   [ -s "$file" ] || { echo "-"; return; }
@@ -109,6 +111,9 @@ words() {
               "$file" > "$text" 2> /dev/null || { echo "unreadable"; return; } ;;
     *) cp "$file" "$text" ;;
   esac
+  # A short sum of the text read, to see that every group and reader
+  # count gives the same output.
+  printf '%s ' "$(md5sum < "$text" | cut -c1-8)"
   case $kind in
     map) echo "$(grep -oE "Label [0-9]+" "$text" | sort -u | wc -l)/11 labels" ;;
     heavy) echo "$(grep -oE "Label [0-9]+" "$text" | wc -l)/88 labels" ;;
@@ -119,15 +124,17 @@ words() {
 }
 
 echo "-- heavy pages whose words must come out, in memory groups, each reader count"
-printf '%-10s %-5s %6s %5s %5s %9s %9s  %s\n' page type "group" jobs exit "peak MB" seconds "words written"
+printf '%-10s %-5s %6s %7s %5s %9s %9s  %s\n' page type "group" jobs exit "peak MB" seconds "words written"
 for group in ${DV_BENCH_WORD_GROUPS:-512 1024}; do
   for kind in ${DV_BENCH_WORD_KINDS:-map formsheet type3text heavy}; do
     for type in txt docx; do
-      for jobs in ${DV_BENCH_WORD_JOBS:-1 2 4 8}; do
+      for jobs in ${DV_BENCH_WORD_JOBS:-1 2 4 8 default}; do
         rm -rf "$work/out" && mkdir -p "$work/out"
-        GROUP_LOG="$work/log" group_run "$group" "$limit" "$exe" convert -q --jobs "$jobs" --to "$type" \
+        count=(--jobs "$jobs")
+        [ "$jobs" != default ] || count=()
+        GROUP_LOG="$work/log" group_run "$group" "$limit" "$exe" convert -q "${count[@]}" --to "$type" \
           --out "$work/out" "$work/words/$kind.pdf" || { echo "cannot run in a memory group" >&2; exit 2; }
-        printf '%-10s %-5s %6d %5d %5d %9d %9s  %s\n' "$kind" "$type" "$group" "$jobs" "$GROUP_STATUS" \
+        printf '%-10s %-5s %6d %7s %5d %9d %9s  %s\n' "$kind" "$type" "$group" "$jobs" "$GROUP_STATUS" \
           "$GROUP_PEAK_MB" "$GROUP_SECONDS" "$(words "$work/out/$kind.$type" "$kind")"
       done
     done
@@ -137,7 +144,7 @@ for type in txt docx; do
   rm -rf "$work/out" && mkdir -p "$work/out"
   GROUP_LOG="$work/log" group_run "$group_mb" "$limit" "$exe" convert -q --to "$type" --out "$work/out" \
     "$work/words/words.pdf" || { echo "cannot run in a memory group" >&2; exit 2; }
-  printf '%-10s %-5s %6d %5s %5d %9d %9s  %s\n' words "$type" "$group_mb" - "$GROUP_STATUS" "$GROUP_PEAK_MB" \
+  printf '%-10s %-5s %6d %7s %5d %9d %9s  %s\n' words "$type" "$group_mb" - "$GROUP_STATUS" "$GROUP_PEAK_MB" \
     "$GROUP_SECONDS" "$(words "$work/out/words.$type" words)"
 done
 
