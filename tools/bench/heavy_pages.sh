@@ -40,6 +40,8 @@ trap 'rm -rf "$work"' EXIT
 export DOCUVANE_RESOURCES=${DOCUVANE_RESOURCES:-$here/resources}
 
 kinds=${DV_HEAVY_KINDS:-$(/usr/bin/python3 "$gen" --kinds | cut -d' ' -f1)}
+# One line of names, so that a kind can be looked for between spaces.
+kinds=$(echo $kinds)
 failed=0
 declare -A largest
 
