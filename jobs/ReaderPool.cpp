@@ -284,6 +284,8 @@ nsDvEngine::sPageLimits PageLimitsFor(long long availableBytes) {
     limits.pageBytes = shrink(limits.pageBytes);
     limits.glyphs = shrink(limits.glyphs);
     limits.shapes = shrink(limits.shapes);
+    limits.writtenShapes = shrink(limits.writtenShapes);
+    limits.shapePoints = shrink(limits.shapePoints);
     return limits;
 }
 

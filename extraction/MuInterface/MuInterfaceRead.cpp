@@ -92,26 +92,41 @@ bool RuleOverPicture(const std::list<CImage*>& pictures) {
     return false;
 }
 
-// Keeps the first `most` of the page's shapes in drawing order and deletes
-// the others, with their segments among the page's rules; true when any
-// went. The writers draw each shape of a page as one of its own (a
-// positioned shape of some kilobytes of markup), so what a writer holds
-// for a page grows with its shapes far faster than what its reader held:
-// past the bound a page gives up its last shapes, as past its drawing.
-bool KeepShapesWithin(CTextPage* p, long most) {
+// The points a writer draws a shape's outline with (see kPointsPerCurve).
+long OutlinePoints(const nsPDFData::CGraphicsLine* shape) {
+    long points = 0;
+    for (const nsPDFData::CLineObject* s : shape->m_vecLineObjects)
+        points += s && s->m_bCurve ? nsDvEngine::kPointsPerCurve : 2;
+    return points;
+}
+
+// Keeps the page's first shapes in drawing order, at most `most` of them and
+// as many as `mostPoints` of their outlines take, and deletes the others,
+// with their segments among the page's rules; true when any went. What a
+// writer holds or spends for a page grows with its shapes far faster than
+// what its reader held: past the bound a page gives up its last shapes, as
+// past its drawing.
+bool KeepShapesWithin(CTextPage* p, long most, long mostPoints) {
     std::vector<nsPDFData::CGraphicsLine*>& shapes = p->m_vecGraphicsLines;
-    if (most < 0 || shapes.size() <= size_t(most)) return false;
+    if (most < 0 || mostPoints < 0) return false;
     std::stable_sort(shapes.begin(), shapes.end(), [](const nsPDFData::CGraphicsLine* a,
                                                       const nsPDFData::CGraphicsLine* b) {
         return (a ? a->m_iSeqNum : 0) < (b ? b->m_iSeqNum : 0);
     });
+    size_t kept = 0;
+    long points = 0;
+    for (; kept < shapes.size() && kept < size_t(most); ++kept) {
+        if (shapes[kept]) points += OutlinePoints(shapes[kept]);
+        if (points > mostPoints) break;
+    }
+    if (kept == shapes.size()) return false;
     std::unordered_set<const nsPDFData::CLineObject*> gone;
-    for (size_t i = size_t(most); i < shapes.size(); ++i) {
+    for (size_t i = kept; i < shapes.size(); ++i) {
         if (!shapes[i]) continue;
         gone.insert(shapes[i]->m_vecLineObjects.begin(), shapes[i]->m_vecLineObjects.end());
         delete shapes[i];
     }
-    shapes.resize(size_t(most));
+    shapes.resize(kept);
     auto goneRule = [&gone](const nsPDFData::CLineObject* line) { return gone.count(line) > 0; };
     p->m_lstHoriLines.remove_if(goneRule);
     p->m_lstVertLines.remove_if(goneRule);
@@ -414,7 +429,9 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
     nsAnalysisStages::RunAnalysisStages(p, s);
     // A cancelled page is no page: the stages it skipped leave it half laid out.
     if (m_pCookie->aborted.load()) return false;
-    if (KeepShapesWithin(p, m_engineState.pageLimits.shapes)) m_bLastReadCutShort = true;
+    const nsDvEngine::sPageLimits& limits = m_engineState.pageLimits;
+    const long mostShapes = knobs.shapesWrittenAsMade ? limits.writtenShapes : limits.shapes;
+    if (KeepShapesWithin(p, mostShapes, limits.shapePoints)) m_bLastReadCutShort = true;
 
     // Picture crops.
     const bool crops = knobs.pictureCrops;

@@ -43,12 +43,22 @@ constexpr long kMaxContentStreamsPerPage = 100000;
 constexpr long kMaxGlyphsPerPage = 4000000;
 
 // Shapes (vector graphics, once the page's tables are found) a page may
-// hand its writer: a writer draws each as a positioned shape of its own,
-// some kilobytes of markup, and holds the page's whole part at once (a map
-// of 20,000 small curved fills takes 1.1 GB to Word, 60 MB to text; 5,000
-// squares 660 MB to Word). A real page holds a few hundred; past this its
-// last shapes are left out, as past its drawing.
+// hand its writer. A writer that holds a page's part until its final write
+// (the slide, sheet and iWork packages) draws each as a positioned shape of
+// some kilobytes of markup in memory (a sheet of 20,000 framed labels takes
+// 350 MB more to PowerPoint than to text). A real page holds a few hundred;
+// past this its last shapes are left out, as past its drawing.
 constexpr long kMaxShapesPerPage = 2000;
+// The Word and RTF writers write a page's shapes out as they make them, so
+// their memory does not grow with them, their time does: about 30 us a
+// shape and a microsecond a point of its outline (a straight segment two,
+// its ends; a curve a polyline of up to kPointsPerCurve). A form of 128,000
+// underlined fields hands them 128,000 straight shapes in 2 s; a map of
+// 100,000 small curved fills would be 24 million points and half a minute,
+// which the bound on the points keeps to a few seconds.
+constexpr long kMaxWrittenShapesPerPage = 250000;
+constexpr long kPointsPerCurve = 120;
+constexpr long kMaxShapePointsPerPage = 2000000;
 
 // The limits of one extractor's pages. The defaults are the constants
 // above; a check sets lower ones to try its rules on small pages, and a run
@@ -60,6 +70,8 @@ struct sPageLimits {
     long contentStreams = kMaxContentStreamsPerPage;
     long glyphs = kMaxGlyphsPerPage;
     long shapes = kMaxShapesPerPage;
+    long writtenShapes = kMaxWrittenShapesPerPage;
+    long shapePoints = kMaxShapePointsPerPage;
 };
 
 }  // namespace nsDvEngine

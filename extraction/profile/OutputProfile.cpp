@@ -28,6 +28,7 @@ std::vector<SOutputProfile> MakeRows() {
     docx.options = EOptionSheet::Word;
     docx.resources = "DocxRes";
     docx.extractor.firstPageThumbnail = true;
+    docx.extractor.shapesWrittenAsMade = true;
     docx.analysis = kWordPlan;
     docx.ocr = {true, EOcrRecognition::Layout, true, true, EOcrLayout::Word};
     docx.engineWriter = WriterKind::Docx;

@@ -50,6 +50,7 @@ struct SExtractorKnobs {
     bool bookCover = false;           // page 1 also becomes the book cover
     bool tablesAsPictures = false;    // the job may ask for tables cut out as pictures
     bool pageFilesInTemp = false;     // page reads leave files in the job's temporary folder
+    bool shapesWrittenAsMade = false; // the writer writes a page's shapes out as it makes them
 };
 
 struct SOcrPlan {

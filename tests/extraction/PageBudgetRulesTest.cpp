@@ -60,6 +60,9 @@ struct sRead {
     bool cutShort = false;
     bool endedEarly = false;
     size_t shapes = 0;
+    // The points of each shape's outline, in drawing order: a straight
+    // segment two, a curve as many as a writer samples it with.
+    std::vector<long> outlines;
     bool read = false;
 };
 
@@ -76,6 +79,14 @@ sRead ReadPage(const std::string& pdf, EFileType type, const nsDvEngine::sPageLi
     out.cutShort = mu.lastReadCutShort();
     out.endedEarly = mu.lastReadEndedEarly();
     out.shapes = page->m_vecGraphicsLines.size();
+    std::vector<const CGraphicsLine*> shapes(page->m_vecGraphicsLines.begin(), page->m_vecGraphicsLines.end());
+    std::stable_sort(shapes.begin(), shapes.end(),
+                     [](const CGraphicsLine* a, const CGraphicsLine* b) { return a->m_iSeqNum < b->m_iSeqNum; });
+    for (const CGraphicsLine* g : shapes) {
+        long points = 0;
+        for (const CLineObject* s : g->m_vecLineObjects) points += s->m_bCurve ? nsDvEngine::kPointsPerCurve : 2;
+        out.outlines.push_back(points);
+    }
     return out;
 }
 
@@ -264,21 +275,47 @@ TEST_F(BudgetPages, APagePastItsTextEndsWhereItStands) {
 }
 
 // A page hands its writer its first shapes in drawing order, as many as a
-// page may: the map's curved fills.
+// page may: by their number, which is larger for a writer that writes them
+// out as it makes them (Word) than for one that holds them (PowerPoint),
+// and by the points of their outlines. The map's fills are curves.
 TEST_F(BudgetPages, APageHandsItsWriterABoundedNumberOfShapes) {
     const std::string pdf = Made("map", 300);
     ASSERT_FALSE(pdf.empty()) << "the fixture script did not run";
-    nsDvEngine::sPageLimits few;
-    few.shapes = 40;
     const sRead all = ReadPage(pdf, emDocx, nsDvEngine::sPageLimits{});
-    const sRead bound = ReadPage(pdf, emDocx, few);
     ASSERT_TRUE(all.read);
-    ASSERT_TRUE(bound.read);
-    EXPECT_GT(all.shapes, size_t(few.shapes));
     EXPECT_FALSE(all.cutShort);
-    EXPECT_EQ(bound.shapes, size_t(few.shapes));
-    EXPECT_TRUE(bound.cutShort);
-    EXPECT_EQ(LabelNumbers(bound.words), LabelNumbers(all.words));
+    constexpr long kKept = 40;
+    ASSERT_GT(all.shapes, size_t(kKept));
+    ASSERT_GE(all.outlines[0], 2 * nsDvEngine::kPointsPerCurve);
+    long pointsBeforeTheNext = -1;  // just short of the points of the first kKept + 1
+    for (long i = 0; i <= kKept; ++i) pointsBeforeTheNext += all.outlines[size_t(i)];
+    struct Case {
+        const char* name;
+        EFileType type;
+        void (*bound)(nsDvEngine::sPageLimits&, long points);
+        size_t kept;
+    } cases[] = {
+        {"held, by number", emPptx, [](nsDvEngine::sPageLimits& l, long) { l.shapes = kKept; }, kKept},
+        {"written as made, by number", emDocx, [](nsDvEngine::sPageLimits& l, long) { l.writtenShapes = kKept; },
+         kKept},
+        {"written as made, not by the held number", emDocx,
+         [](nsDvEngine::sPageLimits& l, long) { l.shapes = kKept; }, all.shapes},
+        {"by points", emDocx, [](nsDvEngine::sPageLimits& l, long points) { l.shapePoints = points; }, kKept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nsDvEngine::sPageLimits few;
+        c.bound(few, pointsBeforeTheNext);
+        const sRead whole = ReadPage(pdf, c.type, nsDvEngine::sPageLimits{});
+        const sRead bound = ReadPage(pdf, c.type, few);
+        ASSERT_TRUE(whole.read);
+        ASSERT_TRUE(bound.read);
+        EXPECT_EQ(whole.shapes, all.shapes);
+        EXPECT_EQ(bound.shapes, c.kept);
+        EXPECT_EQ(bound.cutShort, c.kept < all.shapes);
+        EXPECT_EQ(LabelNumbers(bound.words), LabelNumbers(whole.words));
+        EXPECT_TRUE(std::equal(bound.outlines.begin(), bound.outlines.end(), all.outlines.begin()));
+    }
 }
 
 // Thousands of small soft-masked shadows are drawn masked: each mask costs

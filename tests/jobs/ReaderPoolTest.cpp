@@ -338,6 +338,8 @@ TEST(ReaderPool, PageLimitsShrinkOnlyBelowAReadersRoom) {
         EXPECT_EQ(l.pageBytes, size_t((long long)full.pageBytes * c.numerator / c.denominator));
         EXPECT_EQ(l.glyphs, full.glyphs * c.numerator / c.denominator);
         EXPECT_EQ(l.shapes, full.shapes * c.numerator / c.denominator);
+        EXPECT_EQ(l.writtenShapes, full.writtenShapes * c.numerator / c.denominator);
+        EXPECT_EQ(l.shapePoints, full.shapePoints * c.numerator / c.denominator);
         EXPECT_EQ(l.contentStreams, full.contentStreams);
     }
 }
