@@ -430,7 +430,13 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
     // A cancelled page is no page: the stages it skipped leave it half laid out.
     if (m_pCookie->aborted.load()) return false;
     const nsDvEngine::sPageLimits& limits = m_engineState.pageLimits;
-    const long mostShapes = knobs.shapesWrittenAsMade ? limits.writtenShapes : limits.shapes;
+    // Where a page's drawing was spent, the last shapes it reached depend on
+    // what the engine held when it stopped, which the pages read beside it
+    // change: such a page keeps only as many as any writer may take, all of
+    // them drawn long before that point, so that its output is the same
+    // however many read beside it.
+    const bool written = knobs.shapesWrittenAsMade && !m_bLastReadCutShort;
+    const long mostShapes = written ? limits.writtenShapes : limits.shapes;
     if (KeepShapesWithin(p, mostShapes, limits.shapePoints)) m_bLastReadCutShort = true;
 
     // Picture crops.

@@ -55,7 +55,8 @@ constexpr long kMaxShapesPerPage = 2000;
 // its ends; a curve a polyline of up to kPointsPerCurve). A form of 128,000
 // underlined fields hands them 128,000 straight shapes in 2 s; a map of
 // 100,000 small curved fills would be 24 million points and half a minute,
-// which the bound on the points keeps to a few seconds.
+// which the bound on the points keeps to a few seconds. A page whose drawing
+// was spent hands them no more than kMaxShapesPerPage (MuInterfaceRead.cpp).
 constexpr long kMaxWrittenShapesPerPage = 250000;
 constexpr long kPointsPerCurve = 120;
 constexpr long kMaxShapePointsPerPage = 2000000;

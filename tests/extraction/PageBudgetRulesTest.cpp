@@ -301,6 +301,14 @@ TEST_F(BudgetPages, APageHandsItsWriterABoundedNumberOfShapes) {
         {"written as made, not by the held number", emDocx,
          [](nsDvEngine::sPageLimits& l, long) { l.shapes = kKept; }, all.shapes},
         {"by points", emDocx, [](nsDvEngine::sPageLimits& l, long points) { l.shapePoints = points; }, kKept},
+        // Past its drawing, a page's last shapes are not the same from run
+        // to run: it hands every writer no more than the held number.
+        {"written as made, past its drawing", emDocx,
+         [](nsDvEngine::sPageLimits& l, long) {
+             l.shapes = kKept;
+             l.drawingCalls = 5 * kKept;
+         },
+         kKept},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
