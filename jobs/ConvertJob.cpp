@@ -765,7 +765,8 @@ void ConvertModule::Job::addReaders() {
         m_readers.push_back(std::move(r));
     }
     // Every page of the run has the same limits, however many read it.
-    const nsDvEngine::sPageLimits limits = PageLimitsFor(demand.availableBytes);
+    const nsDvEngine::sPageLimits limits =
+        PageLimitsFor(demand.availableBytes, m_profile.extractor.textBytesPerGlyph);
     std::vector<IPageExtractor*> all;
     for (PageReader& r : m_readers) {
         r.mu->setPageLimits(limits);

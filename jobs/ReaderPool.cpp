@@ -265,7 +265,7 @@ int ReadersThatFit(long long availableBytes) {
     return int(std::clamp<long long>(availableBytes / kReaderPageRoomBytes, 1, kMaxReaders));
 }
 
-nsDvEngine::sPageLimits PageLimitsFor(long long availableBytes) {
+nsDvEngine::sPageLimits PageLimitsFor(long long availableBytes, long textBytesPerGlyph) {
     nsDvEngine::sPageLimits limits;
     if (availableBytes < 0 || availableBytes >= kReaderPageRoomBytes) return limits;
     // What costs memory shrinks with the room beyond the part every page
@@ -282,7 +282,8 @@ nsDvEngine::sPageLimits PageLimitsFor(long long availableBytes) {
     };
     limits.drawingBytes = shrink(limits.drawingBytes);
     limits.pageBytes = shrink(limits.pageBytes);
-    limits.glyphs = shrink(limits.glyphs);
+    const long long textRoom = growing * steps / kLeastLimitsShareDivisor;
+    limits.glyphs = long(std::min<long long>(shrink(limits.glyphs), textRoom / std::max(textBytesPerGlyph, 1L)));
     limits.shapes = shrink(limits.shapes);
     limits.writtenShapes = shrink(limits.writtenShapes);
     limits.shapePoints = shrink(limits.shapePoints);

@@ -80,10 +80,13 @@ int ReadersThatFit(long long availableBytes);
 // unknown): the full ones where it holds a reader's room (the readers then
 // follow the room, not the limits), less in proportion to what it holds
 // beyond kReaderFixedBytes where it holds less (in whole steps of
-// kLeastLimitsShareDivisor, one step at least).
+// kLeastLimitsShareDivisor, one step at least). There the glyphs a page may
+// show are also no more than that share of the room holds at
+// `textBytesPerGlyph` (the writer's, SExtractorKnobs): a page's text costs
+// its page model and the writer's part far more than its recording.
 // They never depend on the number of readers, so every reader count gives
 // the same output.
-nsDvEngine::sPageLimits PageLimitsFor(long long availableBytes);
+nsDvEngine::sPageLimits PageLimitsFor(long long availableBytes, long textBytesPerGlyph);
 
 // The most pages the readers may have taken (read, or being read) that the
 // writer has not yet been given, for a pool of `readers`.

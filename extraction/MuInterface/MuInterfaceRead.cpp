@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <mupdf/fitz.h>
@@ -384,7 +385,11 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
     build.fonts = m_pDocFontState;
     build.ctx = m_pContext;
     build.seeThrough = &cap->seeThrough;
-    nsDvBuilder::fz_set_text_page_for_table(*cap->text, attrRects, p, build, true);
+    nsDvBuilder::fz_set_text_page_for_table(std::move(*cap->text), attrRects, p, build, true);
+    // The words are built: what is left of the capture's text (its styles
+    // and their fonts) need not last through the analysis.
+    delete cap->text;
+    cap->text = nullptr;
     FontMatcherSetCJKFonts(m_pFontMatcher, p);
     FontMatcherResetWordsFont(m_pFontMatcher, p);
     FontMatcherResetStatus(m_pFontMatcher);
@@ -481,6 +486,10 @@ bool CMuInterface::readEngineRoad(CTextPage* p, int page, bool detectTables, boo
         }
     }
     Engine().tableLines.clear();
+    // Nothing below reads the capture: its raster and recording are let go
+    // before the thumbnail draws the page a second time beside them.
+    capture.reset();
+    cap = nullptr;
 
     // Thumbnail of the first page: drawn again from the file, seconds on a
     // crowded page, so not for a page the cancel drops.
@@ -537,7 +546,7 @@ CTextPage* CMuInterface::recognize(int page, bool tables, bool byDataStruct, boo
     build.fonts = m_pDocFontState;
     build.ctx = m_pContext;
     build.seeThrough = &cap->seeThrough;
-    nsDvBuilder::fz_set_text_page_for_table(*cap->text, attrRects, p, build, false);
+    nsDvBuilder::fz_set_text_page_for_table(std::move(*cap->text), attrRects, p, build, false);
     FontMatcherResetStatus(m_pFontMatcher);
     Engine().clippedText.clear();
     Engine().boldText.clear();

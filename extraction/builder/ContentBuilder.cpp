@@ -435,8 +435,12 @@ bool isVerticalAngle(int angle) { return std::abs(angle - 90) < 10 || std::abs(a
 
 }  // namespace
 
-void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::vector<CGraphicsLine*>& rects,
-                                CTextPage* page, const sTextBuild& build, bool collectCJK) {
+namespace {
+
+// spent: the capture itself when the caller gives it up, so that each of its
+// lines is let go once read; null when the caller keeps it whole.
+void buildText(const nsDvEngine::CTextCapturePage& text, nsDvEngine::CTextCapturePage* spent,
+               std::vector<CGraphicsLine*>& rects, CTextPage* page, const sTextBuild& build, bool collectCJK) {
     std::stable_sort(rects.begin(), rects.end(), SortGraphicsLinesByCmdSeqNum);
     page->m_lstImages.sort(SortImageByCmdSeqNum);
     const float pageW = page->m_layout.siz.sx, pageH = page->m_layout.siz.sy;
@@ -460,8 +464,10 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
     // Cancelled, the page is dropped: a line ends at the span that saw it and
     // no other line is built.
     bool cancelled = false;
-    for (const nsDvEngine::sTextBlock& eb : text.blocks) {
-        for (const nsDvEngine::sTextLine& el : eb.lines) {
+    for (size_t bi = 0; bi < text.blocks.size(); ++bi) {
+        const nsDvEngine::sTextBlock& eb = text.blocks[bi];
+        for (size_t li = 0; li < eb.lines.size(); ++li) {
+            const nsDvEngine::sTextLine& el = eb.lines[li];
             if (cancelled) return;
             CTextLine* current = new CTextLine(CTextBase::emLine);
             current->m_iSeqNum = -1;
@@ -623,9 +629,23 @@ void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::v
             } else {
                 delete current;
             }
+            if (spent) std::vector<nsDvEngine::sTextSpan>().swap(spent->blocks[bi].lines[li].spans);
         }
+        if (spent) std::vector<nsDvEngine::sTextLine>().swap(spent->blocks[bi].lines);
     }
     pieces.closeUpJoinedNumbers(page);
+}
+
+}  // namespace
+
+void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::vector<CGraphicsLine*>& rects,
+                                CTextPage* page, const sTextBuild& build, bool collectCJK) {
+    buildText(text, nullptr, rects, page, build, collectCJK);
+}
+
+void fz_set_text_page_for_table(nsDvEngine::CTextCapturePage&& text, std::vector<CGraphicsLine*>& rects,
+                                CTextPage* page, const sTextBuild& build, bool collectCJK) {
+    buildText(text, &text, rects, page, build, collectCJK);
 }
 
 }  // namespace nsDvBuilder

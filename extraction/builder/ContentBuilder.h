@@ -39,6 +39,11 @@ struct sTextBuild {
 // rectangles picked from the page's graphics (sorted here by command number).
 void fz_set_text_page_for_table(const nsDvEngine::CTextCapturePage& text, std::vector<CGraphicsLine*>& rects,
                                 CTextPage* page, const sTextBuild& build, bool collectCJK);
+// The same from a capture given up: each of its lines is let go once read,
+// as on a page of hundreds of thousands of words the capture is as large as
+// the words built from it. Its styles stay until it is deleted.
+void fz_set_text_page_for_table(nsDvEngine::CTextCapturePage&& text, std::vector<CGraphicsLine*>& rects,
+                                CTextPage* page, const sTextBuild& build, bool collectCJK);
 
 // ---- pieces, open for tests --------------------------------------------------
 void CreateFilledRectangleForSolidLine(CGraphicsLine* g);

@@ -39,7 +39,9 @@ constexpr long kMaxDrawingCallsPerPage = 1000000;
 constexpr long kMaxContentStreamsPerPage = 100000;
 // Glyphs a page may show (every character of its texts, visible or not):
 // a page of 400,000 words shows 2.2 million. Past this the page ends where
-// it stands.
+// it stands, the glyphs of the text that holds that point before it kept. A
+// run with less memory than a reader's room bounds them by what its writer
+// takes for a glyph as well (jobs/ReaderPool.h).
 constexpr long kMaxGlyphsPerPage = 4000000;
 
 // Shapes (vector graphics, once the page's tables are found) a page may

@@ -145,17 +145,22 @@ bool ChargeDrawingCall() {
     return false;
 }
 
-bool ChargeText(long glyphs) {
-    if (!PageWorkMayGoOn()) return false;
-    if (!Drawing()) return true;
+long ChargeText(long glyphs) {
+    if (!PageWorkMayGoOn()) return -1;
+    if (!Drawing()) return glyphs;
     // Even a text of no glyph is a call to record.
-    t_work.glyphs += std::max(glyphs, 1L);
-    if (t_work.glyphs > t_work.limits.glyphs) {
+    const long charged = std::max(glyphs, 1L);
+    const long left = std::max(t_work.limits.glyphs - t_work.glyphs, 0L);
+    if (charged > left) {
+        t_work.glyphs = t_work.limits.glyphs;
         StopPageWork(true);
-        return false;
+        if (left == 0) return -1;
+        ++t_work.texts;
+        return std::min(left, glyphs);
     }
+    t_work.glyphs += charged;
     ++t_work.texts;
-    return true;
+    return glyphs;
 }
 
 bool ChargePainting(double areas) {

@@ -110,10 +110,13 @@ bool PageMayDraw();
 // Charges one drawing call; false past the page's drawing (its calls spend
 // it), or where PageMayDraw is false.
 bool ChargeDrawingCall();
-// Charges a text of `glyphs` glyphs; false (and the page stopped, its
-// words lost from there) past the glyphs a page may show, or where
-// PageWorkMayGoOn is false. Text goes on past the page's drawing.
-bool ChargeText(long glyphs);
+// Charges a text of `glyphs` glyphs and says how many of them the page may
+// show: all, within the glyphs a page may show; past them, its first ones up
+// to that bound, and the page is stopped there, its words lost from that
+// point (a page set as one text object of a million glyphs keeps what comes
+// before it); -1 where PageWorkMayGoOn is false. Text goes on past the
+// page's drawing.
+long ChargeText(long glyphs);
 // Charges `areas` page areas of painting; false once the page has painted
 // more than it may: what it paints then is left out (and the page marked
 // so) where it can be without losing words.

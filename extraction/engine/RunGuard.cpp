@@ -102,17 +102,62 @@ long GlyphsOf(const fz_text* text) {
     return glyphs;
 }
 
+// The first `glyphs` glyphs of a text, in its order, as a text of their own.
+fz_text* LeadingGlyphs(fz_context* ctx, const fz_text* text, long glyphs) {
+    fz_text* part = fz_new_text(ctx);
+    fz_try(ctx) {
+        long left = glyphs;
+        for (const fz_text_span* span = text->head; span && left > 0; span = span->next) {
+            const int n = int(std::min<long>(span->len, left));
+            for (int i = 0; i < n; ++i) {
+                const fz_text_item& item = span->items[i];
+                fz_matrix trm = span->trm;
+                trm.e = item.x;
+                trm.f = item.y;
+                fz_show_glyph(ctx, part, span->font, trm, item.gid, item.ucs, span->wmode, span->bidi_level,
+                              fz_bidi_direction(span->markup_dir), fz_text_language(span->language));
+            }
+            left -= n;
+        }
+    }
+    fz_catch(ctx) {
+        fz_drop_text(ctx, part);
+        fz_rethrow(ctx);
+    }
+    return part;
+}
+
 // Text goes on past the page's drawing and its painting: its words are
 // what the page is read for, and it is drawn glyph by glyph from a cache.
 // It is charged its glyphs, and while the page draws, a call and its
-// painting as well. False inside a mask left out, or once the page has
-// shown more glyphs than it may (which ends it).
-bool MayShowText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke, fz_matrix ctm) {
+// painting as well. The text to hand on: the one given; where the glyphs a
+// page may show end inside it (which ends the page), its glyphs before that
+// point, made into *part for the caller to drop; none inside a mask left
+// out, or once the page has ended.
+const fz_text* ShownText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
+                         fz_matrix ctm, fz_text** part) {
+    *part = nullptr;
     sGuard& g = G(dev);
-    if (g.masksLeftOut > 0) return false;
-    if (!ChargeText(GlyphsOf(text))) return false;
-    if (ChargeDrawingCall()) ChargePainting(PageAreasOf(dev, TextBox(ctx, text, stroke, ctm)));
-    return true;
+    if (g.masksLeftOut > 0) return nullptr;
+    const long glyphs = GlyphsOf(text);
+    const long shown = ChargeText(glyphs);
+    if (shown < 0) return nullptr;
+    if (shown < glyphs) *part = LeadingGlyphs(ctx, text, shown);
+    const fz_text* handed = *part ? *part : text;
+    if (ChargeDrawingCall()) ChargePainting(PageAreasOf(dev, TextBox(ctx, handed, stroke, ctm)));
+    return handed;
+}
+
+// Hands a text on through `forward`, then lets go of the part ShownText made.
+template <class Forward>
+void HandTextOn(fz_context* ctx, fz_text* part, Forward forward) {
+    if (!part) {
+        forward();
+        return;
+    }
+    fz_try(ctx) forward();
+    fz_always(ctx) fz_drop_text(ctx, part);
+    fz_catch(ctx) fz_rethrow(ctx);
 }
 
 void Open(fz_device* dev, int kind, bool forward) { G(dev).levels.push_back({kind, forward, false}); }
@@ -214,35 +259,44 @@ void guard_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path
 void guard_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
                      const float* color, float alpha, fz_color_params cp) {
     SettleMask(ctx, dev);
-    if (MayShowText(ctx, dev, text, nullptr, ctm)) fz_fill_text(ctx, G(dev).target, text, ctm, cs, color, alpha, cp);
+    fz_text* part = nullptr;
+    const fz_text* shown = ShownText(ctx, dev, text, nullptr, ctm, &part);
+    if (shown) HandTextOn(ctx, part, [&] { fz_fill_text(ctx, G(dev).target, shown, ctm, cs, color, alpha, cp); });
 }
 
 void guard_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
                        fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
     SettleMask(ctx, dev);
-    if (MayShowText(ctx, dev, text, stroke, ctm)) fz_stroke_text(ctx, G(dev).target, text, stroke, ctm, cs, color, alpha, cp);
+    fz_text* part = nullptr;
+    const fz_text* shown = ShownText(ctx, dev, text, stroke, ctm, &part);
+    if (shown)
+        HandTextOn(ctx, part, [&] { fz_stroke_text(ctx, G(dev).target, shown, stroke, ctm, cs, color, alpha, cp); });
 }
 
 // Text that clips is text too: it goes on past the page's drawing, as a
 // clip of its own.
 void guard_clip_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor) {
     SettleMask(ctx, dev);
-    const bool forward = MayShowText(ctx, dev, text, nullptr, ctm);
-    Open(dev, emLevelClip, forward);
-    if (forward) fz_clip_text(ctx, G(dev).target, text, ctm, scissor);
+    fz_text* part = nullptr;
+    const fz_text* shown = ShownText(ctx, dev, text, nullptr, ctm, &part);
+    Open(dev, emLevelClip, shown != nullptr);
+    if (shown) HandTextOn(ctx, part, [&] { fz_clip_text(ctx, G(dev).target, shown, ctm, scissor); });
 }
 
 void guard_clip_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
                             fz_matrix ctm, fz_rect scissor) {
     SettleMask(ctx, dev);
-    const bool forward = MayShowText(ctx, dev, text, stroke, ctm);
-    Open(dev, emLevelClip, forward);
-    if (forward) fz_clip_stroke_text(ctx, G(dev).target, text, stroke, ctm, scissor);
+    fz_text* part = nullptr;
+    const fz_text* shown = ShownText(ctx, dev, text, stroke, ctm, &part);
+    Open(dev, emLevelClip, shown != nullptr);
+    if (shown) HandTextOn(ctx, part, [&] { fz_clip_stroke_text(ctx, G(dev).target, shown, stroke, ctm, scissor); });
 }
 
 void guard_ignore_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm) {
     SettleMask(ctx, dev);
-    if (MayShowText(ctx, dev, text, nullptr, ctm)) fz_ignore_text(ctx, G(dev).target, text, ctm);
+    fz_text* part = nullptr;
+    const fz_text* shown = ShownText(ctx, dev, text, nullptr, ctm, &part);
+    if (shown) HandTextOn(ctx, part, [&] { fz_ignore_text(ctx, G(dev).target, shown, ctm); });
 }
 
 void guard_fill_shade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matrix ctm, float alpha,

@@ -29,6 +29,7 @@ std::vector<SOutputProfile> MakeRows() {
     docx.resources = "DocxRes";
     docx.extractor.firstPageThumbnail = true;
     docx.extractor.shapesWrittenAsMade = true;
+    docx.extractor.textBytesPerGlyph = 460;  // measured 435
     docx.analysis = kWordPlan;
     docx.ocr = {true, EOcrRecognition::Layout, true, true, EOcrLayout::Word};
     docx.engineWriter = WriterKind::Docx;
@@ -60,6 +61,7 @@ std::vector<SOutputProfile> MakeRows() {
     xlsx.tableDetection = ETableDetection::WhenSheetByBorders;
     xlsx.extractor.pictureCrops = false;
     xlsx.extractor.firstPageThumbnail = true;
+    xlsx.extractor.textBytesPerGlyph = 600;  // measured 550
     xlsx.analysis = Plan(ELayoutPlan::Sheet);
     xlsx.ocr = {true, EOcrRecognition::Layout, false, true, EOcrLayout::PptFlows};
     xlsx.engineWriter = xlsx.ocrWriter = WriterKind::SheetByBorders;
@@ -72,6 +74,7 @@ std::vector<SOutputProfile> MakeRows() {
     csv.extension = "";
     csv.outputIsFolder = true;
     csv.extractor.firstPageThumbnail = false;
+    csv.extractor.textBytesPerGlyph = 400;  // measured 370
     rows.push_back(csv);
 
     SOutputProfile txt;
@@ -81,6 +84,7 @@ std::vector<SOutputProfile> MakeRows() {
     txt.noTextCase = true;
     txt.options = EOptionSheet::Text;
     txt.extractor.pictureCrops = false;
+    txt.extractor.textBytesPerGlyph = 360;  // measured 340
     txt.analysis = Plan(ELayoutPlan::WordFilterOnly, ETablesAndAttributes::Never);
     txt.ocr = {true, EOcrRecognition::Formatted, false, false, EOcrLayout::None};
     txt.engineWriter = txt.ocrWriter = WriterKind::Text;
@@ -97,6 +101,7 @@ std::vector<SOutputProfile> MakeRows() {
     epub.extractor.bookPictures = true;
     epub.extractor.bookCover = true;
     epub.extractor.tablesAsPictures = true;
+    epub.extractor.textBytesPerGlyph = 600;  // measured 565
     epub.analysis =
         Plan(ELayoutPlan::Book, ETablesAndAttributes::WhenTablesAsPictures, EPictureStages::BookPictures);
     epub.ocr = {true, EOcrRecognition::Layout, true, true, EOcrLayout::None};
@@ -131,6 +136,7 @@ std::vector<SOutputProfile> MakeRows() {
     rtf.extension = ".rtf";
     rtf.resources = "";
     rtf.extractor.firstPageThumbnail = false;
+    rtf.extractor.textBytesPerGlyph = 540;  // measured 510 (.doc 490)
     rtf.engineWriter = WriterKind::Rtf;
     rtf.ocrWriter = WriterKind::RtfOld;
     rows.push_back(rtf);
@@ -150,6 +156,7 @@ std::vector<SOutputProfile> MakeRows() {
     pages.options = EOptionSheet::Pages;
     pages.extractor.cropFilesOnDisk = true;
     pages.extractor.pageFilesInTemp = true;
+    pages.extractor.textBytesPerGlyph = 620;  // measured 570 (Numbers 575)
     pages.analysis = Plan(ELayoutPlan::Pages);
     // Scanned pages have a Pages writer of their own, which needs the words.
     pages.ocr = {true, EOcrRecognition::Layout, true, true, EOcrLayout::Word};
@@ -175,6 +182,7 @@ std::vector<SOutputProfile> MakeRows() {
     keynote.extension = ".key";
     keynote.options = EOptionSheet::None;
     keynote.resources = "";
+    keynote.extractor.textBytesPerGlyph = 700;  // measured 645
     keynote.analysis = Plan(ELayoutPlan::WordFilterOnly);
     keynote.engineWriter = keynote.ocrWriter = WriterKind::Keynote;
     keynote.ocr = {false, EOcrRecognition::None, false, true, EOcrLayout::Word};

@@ -51,6 +51,14 @@ struct SExtractorKnobs {
     bool tablesAsPictures = false;    // the job may ask for tables cut out as pictures
     bool pageFilesInTemp = false;     // page reads leave files in the job's temporary folder
     bool shapesWrittenAsMade = false; // the writer writes a page's shapes out as it makes them
+    // What a page's text costs for each glyph it shows, from the capture to
+    // the writer's part, at the most measured: a page of 200,000 or 400,000
+    // words set as lines of their own. A run with less memory than a reader's
+    // room gives its page no more glyphs than its room holds at this cost
+    // (jobs/ReaderPool.h). The default is the heaviest writer's (PowerPoint,
+    // 850 bytes, which holds every run of a slide as markup until it ends).
+    long textBytesPerGlyph = kHeaviestTextBytesPerGlyph;
+    static constexpr long kHeaviestTextBytesPerGlyph = 900;
 };
 
 struct SOcrPlan {

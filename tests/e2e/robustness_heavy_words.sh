@@ -14,7 +14,8 @@
 # drawn masked (its dark pixels within twice those of the engine's own
 # render, mutool draw), with no line. The pages after one whose Type 3 glyph
 # draws a form after 150,000 forms draw the glyph as they do alone, with one
-# reader and four, run after run.
+# reader and four, run after run. A page of 400,000 words keeps every one
+# in Word in a group of 1 GB, and its first in one of 512 MB.
 # The time and address-space bounds only keep a regression from hanging the
 # suite or taking the machine; the figures are in tools/bench/hostile_pages.sh.
 # The memory groups need root and cgroup v1's memory controller
@@ -188,5 +189,27 @@ for run in 1 4a 4b; do
       fail "the glyph's page $k differs from the page alone (${run%[ab]} readers)"
   done
 done
+# A page of 400,000 words set as lines, all in one text: in a group of 1 GB
+# Word keeps every one; in 512 MB, where the page may show fewer glyphs than
+# it holds, its first words come out and the rest are named as lost.
+if [ -z "$group" ]; then
+  /usr/bin/python3 "$SRC/tools/fixtures/budget_pages.py" "$work/text" words 400000 &&
+    mv "$work/text/words.pdf" "$work/pdf/lines.pdf" || fail "no page of 400,000 words"
+  # Its words: the 400,000 and those of "Before the words" and "After the words".
+  all_words=400006
+  if IN_GROUP_MB=1024 convert lines docx lines1024 ""; then
+    docx_text "$work/lines1024/lines.docx" "$work/lines1024.txt"
+    n=$(grep -oE "[a-z]+" "$work/lines1024.txt" | wc -l)
+    [ "$n" -eq "$all_words" ] || fail "400,000 words to Word in 1 GB: $n of $all_words words"
+  fi
+  for type in txt docx; do
+    IN_GROUP_MB=512 convert lines "$type" lines512 "page 1 would show more text than a page may hold" || continue
+    file=$work/lines512/lines.$type
+    [ "$type" = txt ] || { docx_text "$file" "$file.txt"; file=$file.txt; }
+    n=$(grep -oE "[a-z]+" "$file" | wc -l)
+    grep -q "Before the words" "$file" || fail "400,000 words to $type in 512 MB: its first line is lost"
+    [ "$n" -gt 50000 ] && [ "$n" -lt "$all_words" ] || fail "400,000 words to $type in 512 MB: $n words"
+  done
+fi
 [ -z "$group" ] || [ "$status" -ne 0 ] || skip "the words of the five pages were not converted in memory groups: $group"
 exit $status

@@ -239,7 +239,8 @@ TEST_F(BudgetPages, AFormThatShowedNoTextRunsNoMorePastTheDrawing) {
 }
 
 // Past the glyphs, or the memory, a page may show, it ends where it stands:
-// its first words are read, its last are not, and the read says so.
+// its first words are read, its last are not, and the read says so; where
+// the bound falls inside one text, that text's words before it are read.
 TEST_F(BudgetPages, APagePastItsTextEndsWhereItStands) {
     nsDvEngine::sPageLimits glyphs;
     glyphs.glyphs = 10000;
@@ -255,6 +256,8 @@ TEST_F(BudgetPages, APagePastItsTextEndsWhereItStands) {
     const Case cases[] = {
         {"form sheet past its glyphs", Made("formsheet", 4000), glyphs, L"Before", L"After"},
         {"forms' words past the memory", Made("doubling", 14), memory, L"Before", L"After"},
+        // One text object of 16,000 glyphs: the bound falls inside it.
+        {"a text object past its glyphs", Made("words", 3000), glyphs, L"Before", L"After"},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.pdf.empty()) << "the fixture script did not run";

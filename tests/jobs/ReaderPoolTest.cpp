@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "JobFakes.h"
+#include "extraction/profile/OutputProfile.h"
 #include "support/TestSupport.h"
 
 using namespace jobtest;
@@ -333,7 +334,8 @@ TEST(ReaderPool, PageLimitsShrinkOnlyBelowAReadersRoom) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const nsDvEngine::sPageLimits l = dvjobs::PageLimitsFor(c.available);
+        // (A glyph of no cost leaves the glyphs to the steps alone.)
+        const nsDvEngine::sPageLimits l = dvjobs::PageLimitsFor(c.available, 1);
         EXPECT_EQ(l.drawingBytes, size_t((long long)full.drawingBytes * c.numerator / c.denominator));
         EXPECT_EQ(l.pageBytes, size_t((long long)full.pageBytes * c.numerator / c.denominator));
         EXPECT_EQ(l.glyphs, full.glyphs * c.numerator / c.denominator);
@@ -341,6 +343,42 @@ TEST(ReaderPool, PageLimitsShrinkOnlyBelowAReadersRoom) {
         EXPECT_EQ(l.writtenShapes, full.writtenShapes * c.numerator / c.denominator);
         EXPECT_EQ(l.shapePoints, full.shapePoints * c.numerator / c.denominator);
         EXPECT_EQ(l.contentStreams, full.contentStreams);
+    }
+}
+
+// Below a reader's room, a page shows no more glyphs than the room's share
+// holds at what its writer's text costs a glyph: a page of 400,000 words
+// set as lines (2.2 million glyphs) to PowerPoint would take 1.8 GB. From a
+// reader's room up, every writer keeps the full glyphs.
+TEST(ReaderPool, BelowAReadersRoomTheGlyphsFollowTheWritersCost) {
+    const nsDvEngine::sPageLimits full;
+    const long long room = dvjobs::kReaderPageRoomBytes;
+    const long long growing = room - dvjobs::kReaderFixedBytes;
+    const long long least = dvjobs::kLeastLimitsShareDivisor;
+    const long heaviest = dvprofile::SExtractorKnobs::kHeaviestTextBytesPerGlyph;
+    struct Case {
+        const char* name;
+        long long available;
+        long bytesPerGlyph;
+        long glyphs;
+    } cases[] = {
+        {"a reader's room, the heaviest writer", room, heaviest, full.glyphs},
+        {"far more, the heaviest writer", 40 * room, heaviest, full.glyphs},
+        {"unknown, the heaviest writer", -1, heaviest, full.glyphs},
+        {"half the growing part, the heaviest writer", room - growing / 2, heaviest, long(growing / 2 / heaviest)},
+        {"half the growing part, a light writer", room - growing / 2, 360, long(growing / 2 / 360)},
+        {"half the growing part, a writer of no cost", room - growing / 2, 1, full.glyphs / 2},
+        {"nothing, the heaviest writer", 0, heaviest, long(growing / least / heaviest)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dvjobs::PageLimitsFor(c.available, c.bytesPerGlyph).glyphs, c.glyphs);
+    }
+    // Every writer's row costs something, and none more than the heaviest.
+    for (const dvprofile::SOutputProfile& p : dvprofile::AllProfiles()) {
+        SCOPED_TRACE(p.name);
+        EXPECT_GT(p.extractor.textBytesPerGlyph, 0);
+        EXPECT_LE(p.extractor.textBytesPerGlyph, heaviest);
     }
 }
 
@@ -355,9 +393,9 @@ TEST(ReaderPool, AGroupOf512MegabytesGivesItsReaderLimitsItHolds) {
     // What such a group leaves the program as it starts: its own code and
     // the file's first pages in its cache.
     constexpr long long kGroupUse = 16 * kMiB;
-    const nsDvEngine::sPageLimits small = dvjobs::PageLimitsFor(512 * kMiB - kGroupUse);
+    const nsDvEngine::sPageLimits small = dvjobs::PageLimitsFor(512 * kMiB - kGroupUse, 1);
     EXPECT_LE(small.pageBytes * 2, full.pageBytes);
-    EXPECT_EQ(dvjobs::PageLimitsFor(1024 * kMiB - 4 * kGroupUse).pageBytes, full.pageBytes);
+    EXPECT_EQ(dvjobs::PageLimitsFor(1024 * kMiB - 4 * kGroupUse, 1).pageBytes, full.pageBytes);
     EXPECT_EQ(dvjobs::ReadersThatFit(1024 * kMiB - 4 * kGroupUse), 1);
 }
 

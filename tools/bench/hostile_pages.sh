@@ -15,7 +15,11 @@
 # pages of 800,000 filled paths and 11 labels each), to .txt and .docx in
 # memory groups of 512 MB and 1 GB with 1, 2, 4 and 8 readers (the target:
 # never killed, every word written, the same output in every group of 1 GB
-# and with every reader count); a page of 400,000 words; 10,000 soft-masked
+# and with every reader count); a page of 400,000 words to .txt, .docx and
+# .pptx in groups of 512 MB, 768 MB and 1 GB (below a reader's room never
+# killed, its first words kept and the rest named as lost; in 1 GB every
+# word to text and Word, while PowerPoint, which holds a slide's runs as
+# markup, takes 1.8 GB and is killed); 10,000 soft-masked
 # drop shadows to .png, against the engine's own render (mutool draw); the
 # pages after a Type 3 glyph that draws a form after 150,000 forms, to .png
 # with 1 and 4 readers, against the pages converted alone.
@@ -27,7 +31,9 @@
 # the signal, default 3), DV_BENCH_WORD_GROUPS (default "512 1024"),
 # DV_BENCH_WORD_JOBS (default "1 2 4 8 default": "default" asks for no
 # count), DV_BENCH_WORD_KINDS (default "map
-# formsheet type3text heavy"), DV_BENCH_WORDS=0 (only the hostile shapes).
+# formsheet type3text heavy"), DV_BENCH_TEXT_GROUPS (the 400,000 words'
+# groups, default "512 768" and DV_BENCH_GROUP_MB), DV_BENCH_WORDS=0 (only
+# the hostile shapes).
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
@@ -109,6 +115,8 @@ words() {
   case $file in
     *.docx) /usr/bin/python3 -c "$DOCX_TEXT" \
               "$file" > "$text" 2> /dev/null || { echo "unreadable"; return; } ;;
+    *.pptx) unzip -p "$file" 'ppt/slides/slide*.xml' 2> /dev/null | grep -o '<a:t>[^<]*' | sed 's/<a:t>//' \
+              > "$text" ;;
     *) cp "$file" "$text" ;;
   esac
   # A short sum of the text read, to see that every group and reader
@@ -140,12 +148,16 @@ for group in ${DV_BENCH_WORD_GROUPS:-512 1024}; do
     done
   done
 done
-for type in txt docx; do
-  rm -rf "$work/out" && mkdir -p "$work/out"
-  GROUP_LOG="$work/log" group_run "$group_mb" "$limit" "$exe" convert -q --to "$type" --out "$work/out" \
-    "$work/words/words.pdf" || { echo "cannot run in a memory group" >&2; exit 2; }
-  printf '%-10s %-5s %6d %7s %5d %9d %9s  %s\n' words "$type" "$group_mb" - "$GROUP_STATUS" "$GROUP_PEAK_MB" \
-    "$GROUP_SECONDS" "$(words "$work/out/words.$type" words)"
+# The page of 400,000 words in rooms below a reader's and at one, to the
+# lightest writer, Word, and PowerPoint, which holds a slide's runs.
+for group in ${DV_BENCH_TEXT_GROUPS:-512 768 $group_mb}; do
+  for type in txt docx pptx; do
+    rm -rf "$work/out" && mkdir -p "$work/out"
+    GROUP_LOG="$work/log" group_run "$group" "$limit" "$exe" convert -q --to "$type" --out "$work/out" \
+      "$work/words/words.pdf" || { echo "cannot run in a memory group" >&2; exit 2; }
+    printf '%-10s %-5s %6d %7s %5d %9d %9s  %s\n' words "$type" "$group" - "$GROUP_STATUS" "$GROUP_PEAK_MB" \
+      "$GROUP_SECONDS" "$(words "$work/out/words.$type" words)"
+  done
 done
 
 echo "-- 10,000 soft-masked drop shadows at 72 dpi: dark pixels, and the engine's own render's"
